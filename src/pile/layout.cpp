@@ -1,0 +1,395 @@
+// The record format as data: kind tags, attribute dictionary and the layout table.
+#include "pile/layout.h"
+
+#include <array>
+#include <initializer_list>
+
+#include "platform/database/messages.h"
+#include "platform/runtime/text.h"
+
+namespace qrk::pile {
+namespace {
+
+constexpr std::string_view tags =
+    "PNTCBLCRBCALCARFACENVEVLLPTLCBLSTLPREPTECBECAHNLIMGAREFRNFACENVEVLSCRLCASCALIMEVCVECPLNBASREPBTELOI";
+
+struct Attribute {
+    std::string_view key;
+    std::string_view text;
+};
+
+// Attribute numbers are the positions in this list, from 1.
+constexpr std::array<Attribute, attribute_count> attributes = {{
+    {"COD_GAUCH", "Code gauche"},
+    {"COD_ADJAC", "Code d adjacence"},
+    {"COD_ORDLS", "Code d ordre"},
+    {"COD_ORIEN", "Code d orientation"},
+    {"COD_CONTI", "Code de continuite interne"},
+    {"COD_FERME", "Code d existence de bord"},
+    {"COD__BORD", "Code specifiant le modele"},
+    {"COD_PARAM", "Code de parametrage"},
+    {"COD_REPAR", "Code de repart. des param."},
+    {"IDEN_ASSO", "Identificateur associe"},
+    {"IDEN_EQUA", "Identificateur d equation"},
+    {"IDEN_INIT", "Ident. pt image particulier"},
+    {"IDEN_RACN", "Identificateur de racine"},
+    {"IDEN_HNOL", "Identificateur de HNOL"},
+    {"IDEN_IMA1", "Identificateur 1ere image"},
+    {"IDEN_IMA2", "Identificateur 2eme image"},
+    {"IDEN_LPRM", "Ident. liste de parametres"},
+    {"NBR_COEFU", "Nombre de coefficients en U"},
+    {"NBR_COEFV", "Nombre de coefficients en V"},
+    {"NBR_CONST", "Nombre de constituants"},
+    {"NBR_NIVEA", "Nombre de niveaux"},
+    {"NBR_PARAM", "Nombre de parametres"},
+    {"TBD_COEFF", ""},
+    {"TBI_CONST", ""},
+    {"TBI_NIVEA", ""},
+    {"TBD_PARAM", ""},
+    {"DIM_ESPAC", "Dimension spatiale"},
+    {"DIM_PARAM", "Dimension parametrique"},
+    {"APL_NUMEN", "Numero d entite"},
+    {"DEB_PARAU", "Param. limitatif debut en U"},
+    {"FIN_PARAU", "Param. limitatif fin   en U"},
+    {"DEB_PARAV", "Param. limitatif debut en V"},
+    {"FIN_PARAV", "Param. limitatif fin   en V"},
+    {"DBL__LONG", "Longueur"},
+    {"DBL__AIRE", "Aire"},
+    {"GRILLE__U", "Nombre de carreaux en U"},
+    {"GRILLE__V", "Nombre de carreaux en V"},
+    {"UNIT_MULT", "Unitaire / multiple"},
+    {"IDEN_LPRU", "Ident. liste param. en U"},
+    {"IDEN_LPRV", "Ident. liste param. en V"},
+    {"COD_REPAU", "Code repar. des param. en U"},
+    {"COD_REPAV", "Code repar. des param. en V"},
+    {"IDEN_IMAG", "Ident. de la liste d images"},
+    {"IDEN_BASE", "Identificateur de base"},
+    {"COD_ORTHO", "Code d orthogonalite"},
+    {"COD__LONG", "Code longueur (norme)"},
+    {"DEB_POINT", "Ident. de point debut"},
+    {"FIN_POINT", "Ident. de point final"},
+    {"IDEN__REP", "Identificateur de repere"},
+    {"TYPE_BLOC", "Type de boite"},
+    {"IDEN_BLOC", "Identificateur de boite"},
+    {"IDEN__DIR", "Identificateur de direction"},
+    {"TYPE__LOI", "Type de loi de triedre"},
+    {"IDEN_TRAJ", "Ident. de trajectoire"},
+    {"RANG_PREF", "Rang de l image preferee"},
+}};
+
+// One kind's entries: fields stored at a position, attributes reached through the label at a
+// position, counts, constants, the array, and (ECA only) the derived dimension.
+struct Field {
+    std::string_view key;
+    int32_t offset;
+};
+struct Through {
+    int32_t position;
+    std::initializer_list<std::string_view> keys;
+};
+struct KindLayout {
+    int32_t kind;
+    std::initializer_list<Field> stored;
+    std::initializer_list<Through> through;
+    std::initializer_list<Field> counts; // offset = (array start - 5) + element width in words
+    std::initializer_list<Field> constants;
+    std::initializer_list<Field> arrays;
+};
+
+const std::initializer_list<KindLayout>& kind_layouts() {
+    static const std::initializer_list<KindLayout> table = {
+        {PNT,
+         {{"APL_NUMEN", 5}, {"IDEN_EQUA", 9}, {"IDEN_IMAG", 13}, {"RANG_PREF", 17}},
+         {{9, {"NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC"}}, {13, {"IDEN_IMA1", "IDEN_IMA2"}}},
+         {},
+         {{"DIM_PARAM", 0}, {"UNIT_MULT", 1}},
+         {}},
+        {CBL,
+         {{"IDEN_EQUA", 5}, {"COD_GAUCH", 9}, {"DBL__LONG", 13}, {"DEB_PARAU", 21}, {"FIN_PARAU", 29},
+          {"IDEN_BLOC", 37}},
+         {{5, {"NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC"}}},
+         {},
+         {{"DIM_PARAM", 1}, {"UNIT_MULT", 1}},
+         {}},
+        {CRB,
+         {{"APL_NUMEN", 5}, {"IDEN_ASSO", 9}, {"IDEN_INIT", 13}, {"IDEN_IMAG", 17}, {"RANG_PREF", 21},
+          {"COD_ORIEN", 25}},
+         {{9,
+           {"COD_GAUCH", "IDEN_EQUA", "NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC", "DEB_PARAU",
+            "FIN_PARAU", "DBL__LONG", "IDEN_BLOC"}},
+          {17, {"IDEN_IMA1", "IDEN_IMA2"}}},
+         {},
+         {{"DIM_PARAM", 1}, {"UNIT_MULT", 1}},
+         {}},
+        {CAL,
+         {{"IDEN_EQUA", 5}, {"COD_GAUCH", 9}, {"DBL__AIRE", 13}, {"DEB_PARAU", 21}, {"FIN_PARAU", 29},
+          {"DEB_PARAV", 37}, {"FIN_PARAV", 45}, {"IDEN_BLOC", 53}},
+         {{5, {"NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC"}}},
+         {},
+         {{"DIM_PARAM", 2}, {"UNIT_MULT", 1}},
+         {}},
+        {CAR,
+         {{"APL_NUMEN", 5}, {"IDEN_ASSO", 9}, {"IDEN_INIT", 13}, {"COD_ORIEN", 17}},
+         {{9,
+           {"COD_GAUCH", "IDEN_EQUA", "NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC", "DEB_PARAU",
+            "FIN_PARAU", "DEB_PARAV", "FIN_PARAV", "DBL__AIRE", "IDEN_BLOC"}}},
+         {},
+         {{"DIM_PARAM", 2}, {"UNIT_MULT", 1}},
+         {}},
+        {FAC,
+         {{"APL_NUMEN", 5}, {"IDEN_ASSO", 9}, {"IDEN_INIT", 13}, {"IDEN_BLOC", 17}},
+         {{9,
+           {"COD_GAUCH", "COD_ORIEN", "IDEN_EQUA", "NBR_COEFU", "NBR_COEFV", "NBR_CONST", "TBD_COEFF",
+            "TBI_CONST", "DIM_ESPAC"}}},
+         {},
+         {{"DIM_PARAM", 2}, {"UNIT_MULT", 1}},
+         {}},
+        {ENV,
+         {{"APL_NUMEN", 5}, {"IDEN_ASSO", 9}, {"IDEN_INIT", 13}, {"IDEN_BLOC", 17}},
+         {{9, {"NBR_CONST", "TBI_CONST", "DIM_ESPAC"}}},
+         {},
+         {{"DIM_PARAM", 2}, {"UNIT_MULT", 2}},
+         {}},
+        {EVL,
+         {{"APL_NUMEN", 5}, {"IDEN_ASSO", 9}, {"IDEN_INIT", 13}, {"COD__BORD", 17}, {"IDEN_BLOC", 21}},
+         {{9, {"COD_GAUCH", "COD_FERME", "NBR_CONST", "TBI_CONST", "DIM_ESPAC", "DIM_PARAM",
+               "UNIT_MULT"}}},
+         {},
+         {},
+         {}},
+        {LPT,
+         {{"IDEN_BLOC", 5}},
+         {},
+         {{"NBR_CONST", 5}},
+         {{"DIM_PARAM", 0}, {"UNIT_MULT", 2}},
+         {{"TBI_CONST", 9}}},
+        {LCB,
+         {{"APL_NUMEN", 5}, {"IDEN_INIT", 9}, {"COD_FERME", 13}, {"COD_ORDLS", 17}, {"COD_CONTI", 21},
+          {"COD__BORD", 25}, {"IDEN_BLOC", 29}},
+         {},
+         {{"NBR_CONST", 29}},
+         {{"DIM_PARAM", 1}, {"UNIT_MULT", 2}},
+         {{"TBI_CONST", 33}}},
+        {LST, {}, {}, {{"NBR_CONST", 1}}, {{"UNIT_MULT", 2}}, {{"TBI_CONST", 5}}},
+        {LPR, {}, {}, {{"NBR_PARAM", 2}}, {}, {{"TBD_PARAM", 5}}},
+        {EPT,
+         {},
+         {},
+         {{"DIM_ESPAC", 2}},
+         {{"NBR_COEFU", 1}, {"NBR_COEFV", 1}, {"DIM_PARAM", 0}, {"UNIT_MULT", 1}},
+         {{"TBD_COEFF", 5}}},
+        {ECB,
+         {{"DIM_ESPAC", 5}, {"NBR_COEFU", 9}},
+         {},
+         {},
+         {{"NBR_COEFV", 1}, {"DIM_PARAM", 1}, {"UNIT_MULT", 1}},
+         {{"TBD_COEFF", 13}}},
+        {ECA,
+         {{"NBR_COEFU", 5}, {"NBR_COEFV", 9}},
+         {},
+         {},
+         {{"DIM_PARAM", 2}, {"UNIT_MULT", 1}},
+         {{"TBD_COEFF", 13}}},
+        {HNL, {{"IDEN_RACN", 5}}, {}, {{"NBR_NIVEA", 5}}, {}, {{"TBI_NIVEA", 9}}},
+        {IMG,
+         {{"IDEN_EQUA", 5}, {"IDEN_HNOL", 9}},
+         {{5, {"NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC", "DIM_PARAM"}}},
+         {},
+         {{"UNIT_MULT", 1}},
+         {}},
+        {ARE,
+         {{"COD_GAUCH", 5}, {"COD_ADJAC", 5}, {"IDEN_EQUA", 9}, {"DEB_PARAU", 13}, {"FIN_PARAU", 21}},
+         {{9, {"NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC"}}},
+         {},
+         {{"DIM_PARAM", 1}, {"DBL__LONG", -1}, {"UNIT_MULT", 1}},
+         {}},
+        {FRN,
+         {},
+         {},
+         {{"NBR_CONST", 3}},
+         {{"COD_ORDLS", 1}, {"COD_FERME", 1}, {"DIM_ESPAC", 3}, {"DIM_PARAM", 1}, {"UNIT_MULT", 2}},
+         {{"TBI_CONST", 5}}},
+        {FAC_LOCAL,
+         {{"COD_GAUCH", 5}, {"COD_ORIEN", 9}, {"IDEN_EQUA", 13}},
+         {{13, {"NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC"}}},
+         {{"NBR_CONST", 13}},
+         {{"IDEN_ASSO", 0}, {"IDEN_INIT", 0}, {"DIM_PARAM", 2}, {"APL_NUMEN", 0}, {"UNIT_MULT", 1},
+          {"IDEN_BLOC", 0}},
+         {{"TBI_CONST", 17}}},
+        {ENV_LOCAL,
+         {},
+         {},
+         {{"NBR_CONST", 1}},
+         {{"IDEN_ASSO", 0}, {"IDEN_INIT", 0}, {"DIM_ESPAC", 3}, {"DIM_PARAM", 2}, {"APL_NUMEN", 0},
+          {"UNIT_MULT", 2}, {"IDEN_BLOC", 0}},
+         {{"TBI_CONST", 5}}},
+        {EVL_LOCAL,
+         {{"COD_GAUCH", 5}, {"COD__BORD", 5}, {"DIM_PARAM", 5}, {"UNIT_MULT", 5}},
+         {},
+         {{"NBR_CONST", 5}},
+         {{"COD_FERME", 0}, {"IDEN_ASSO", 0}, {"IDEN_INIT", 0}, {"DIM_ESPAC", 3}, {"APL_NUMEN", 0},
+          {"IDEN_BLOC", 0}},
+         {{"TBI_CONST", 9}}},
+        {SCR,
+         {{"IDEN_LPRM", 5}, {"IDEN_ASSO", 9}, {"COD_PARAM", 13}, {"COD_REPAR", 17}},
+         {{9, {"COD_ORDLS", "COD_CONTI", "COD_FERME", "COD__BORD", "IDEN_INIT", "NBR_CONST", "TBI_CONST",
+               "APL_NUMEN", "IDEN_BLOC"}}},
+         {},
+         {{"DIM_PARAM", 1}, {"UNIT_MULT", 2}},
+         {}},
+        {LCA,
+         {{"APL_NUMEN", 5}, {"IDEN_INIT", 9}, {"COD_FERME", 13}, {"COD_ORDLS", 17}, {"COD_CONTI", 21},
+          {"GRILLE__U", 25}, {"GRILLE__V", 29}, {"IDEN_BLOC", 33}},
+         {},
+         {{"NBR_CONST", 33}},
+         {{"DIM_PARAM", 2}, {"UNIT_MULT", 2}},
+         {{"TBI_CONST", 37}}},
+        {SCA,
+         {{"IDEN_LPRU", 5}, {"IDEN_LPRV", 9}, {"IDEN_ASSO", 13}, {"COD_REPAU", 17}, {"COD_REPAV", 21}},
+         {{13, {"COD_ORDLS", "COD_CONTI", "COD_FERME", "IDEN_INIT", "NBR_CONST", "TBI_CONST",
+                "APL_NUMEN", "GRILLE__U", "GRILLE__V", "IDEN_BLOC"}}},
+         {},
+         {{"DIM_PARAM", 2}, {"UNIT_MULT", 2}},
+         {}},
+        {LIM,
+         {{"IDEN_IMA1", 5}, {"IDEN_IMA2", 9}},
+         {},
+         {{"NBR_CONST", 1}},
+         {{"UNIT_MULT", 0}},
+         {{"TBI_CONST", 5}}},
+        {EVC, {}, {}, {{"DIM_ESPAC", 2}}, {}, {{"TBD_COEFF", 5}}},
+        {VEC, {{"IDEN_EQUA", 5}, {"DBL__LONG", 9}}, {{5, {"TBD_COEFF", "DIM_ESPAC"}}}, {}, {}, {}},
+        {PLN,
+         {{"IDEN_INIT", 5}, {"IDEN_ASSO", 9}, {"APL_NUMEN", 13}, {"IDEN_BASE", 17}},
+         {{9, {"IDEN_EQUA", "TBD_COEFF", "DIM_ESPAC", "DBL__LONG"}}},
+         {},
+         {},
+         {}},
+        {BAS,
+         {{"COD_ORTHO", 5}, {"COD__LONG", 9}, {"COD_ORIEN", 13}},
+         {},
+         {{"NBR_CONST", 13}},
+         {},
+         {{"TBI_CONST", 17}}},
+        {REP,
+         {{"IDEN_INIT", 5}, {"IDEN_BASE", 9}, {"APL_NUMEN", 13}},
+         {{9, {"COD_ORIEN", "NBR_CONST", "TBI_CONST", "COD_ORTHO", "COD__LONG"}}},
+         {},
+         {},
+         {}},
+        {BTE,
+         {{"DEB_POINT", 5}, {"FIN_POINT", 9}, {"IDEN__REP", 13}, {"TYPE_BLOC", 17}, {"DBL__LONG", 21}},
+         {},
+         {},
+         {},
+         {}},
+        {LOI,
+         {{"IDEN_TRAJ", 5}, {"IDEN__DIR", 9}, {"IDEN__REP", 13}, {"TYPE__LOI", 17}},
+         {{5, {"COD_ORDLS", "COD_CONTI", "COD_FERME", "COD__BORD", "COD_PARAM", "COD_REPAR", "IDEN_ASSO",
+               "IDEN_INIT", "IDEN_LPRM", "NBR_CONST", "TBI_CONST", "DIM_PARAM", "APL_NUMEN", "UNIT_MULT",
+               "IDEN_BLOC"}}},
+         {},
+         {},
+         {}},
+    };
+    return table;
+}
+
+using Table = std::array<std::array<LayoutEntry, kind_count>, attribute_count>;
+
+Table build_table() {
+    Table t{};
+    auto set = [&](int32_t kind, std::string_view key, int32_t vk, int32_t offset) {
+        const int32_t n = attribute_number(key);
+        t[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(kind - 1)] = {vk, offset};
+    };
+    for (const KindLayout& k : kind_layouts()) {
+        for (const Field& f : k.stored)
+            set(k.kind, f.key, stored, f.offset);
+        for (const Through& th : k.through)
+            for (std::string_view key : th.keys)
+                set(k.kind, key, indirect, th.position);
+        for (const Field& f : k.counts)
+            set(k.kind, f.key, count, f.offset);
+        for (const Field& f : k.constants)
+            set(k.kind, f.key, constant, f.offset);
+        for (const Field& f : k.arrays)
+            set(k.kind, f.key, array, f.offset);
+    }
+    set(ECA, "DIM_ESPAC", derived_dimension, 8);
+    return t;
+}
+
+const Table& table() {
+    static const Table t = build_table();
+    return t;
+}
+
+bool upper(char c) { return c >= 'A' && c <= 'Z'; }
+
+} // namespace
+
+std::string_view kind_tag(int32_t kind) {
+    if (kind < 1 || kind > kind_count)
+        return {};
+    return tags.substr(static_cast<std::size_t>(3 * (kind - 1)), 3);
+}
+
+std::string_view attribute_key(int32_t number) {
+    if (number < 1 || number > attribute_count)
+        return {};
+    return attributes[static_cast<std::size_t>(number - 1)].key;
+}
+
+std::string_view attribute_text(int32_t number) {
+    if (number < 1 || number > attribute_count)
+        return {};
+    return attributes[static_cast<std::size_t>(number - 1)].text;
+}
+
+int32_t attribute_number(std::string_view key) {
+    if (key.empty())
+        return 0;
+    const char first = key[0];
+    const char ninth = key.size() >= 9 ? key[8] : ' ';
+    if (!upper(first) || !(upper(ninth) || ninth == '1' || ninth == '2'))
+        return 0;
+    for (std::size_t i = 0; i < attributes.size(); ++i)
+        if (attributes[i].key[0] == first && attributes[i].key[8] == ninth)
+            return static_cast<int32_t>(i + 1);
+    return 0;
+}
+
+LayoutEntry layout(int32_t kind, int32_t number) {
+    if (kind < 1 || kind > kind_count || number < 1 || number > attribute_count)
+        return {absent, 0};
+    return table()[static_cast<std::size_t>(number - 1)][static_cast<std::size_t>(kind - 1)];
+}
+
+} // namespace qrk::pile
+
+using namespace qrk;
+
+extern "C" {
+
+void vrdtpa(const char* key, int32_t* number, int32_t* status, int key_len) {
+    const int32_t n = pile::attribute_number(rt::arg_text(key, key_len));
+    *status = n == 0 ? 1 : 0;
+    if (n != 0)
+        *number = n;
+    db::report_failure("VRDTPA", *status);
+}
+
+void vrdtab(const int32_t* kind, const int32_t* number, int32_t* value_kind, int32_t* offset,
+            int32_t* status) {
+    *status = 0;
+    if (*kind < 1 || *kind > pile::kind_count || *number < 1 || *number > pile::attribute_count) {
+        *status = 1;
+        db::report_failure("VRDTAB", *status);
+        return;
+    }
+    const auto e = pile::layout(*kind, *number);
+    *value_kind = e.value_kind;
+    *offset = e.offset;
+}
+}

@@ -1,0 +1,163 @@
+// Name mark stack.
+#include "pile/marks.h"
+
+#include <array>
+
+#include "pile/store.h"
+#include "platform/database/messages.h"
+#include "platform/runtime/text.h"
+#include "platform/runtime/units.h"
+
+namespace qrk::pile {
+namespace {
+
+struct Mark {
+    std::string name; // always mark_name_width characters
+    int32_t top = 0;
+    int32_t record_count = 0;
+};
+
+struct MarkStack {
+    int32_t height = 0;
+    std::array<Mark, mark_capacity> entries;
+};
+
+MarkStack& stack() {
+    static MarkStack s;
+    return s;
+}
+
+rt::ListLine out() { return rt::ListLine(rt::standard_output_unit); }
+
+bool debugging() { return nfndeb() > 0; }
+
+} // namespace
+
+int32_t push_mark(std::string_view raw_name) {
+    MarkStack& s = stack();
+    const std::string name = rt::padded(raw_name, mark_name_width);
+    for (int32_t k = 0; k < s.height; ++k) {
+        if (s.entries[k].name == name) {
+            for (int32_t j = k; j + 1 < s.height; ++j)
+                s.entries[j] = std::move(s.entries[j + 1]);
+            --s.height;
+            break;
+        }
+    }
+    if (s.height >= mark_capacity) {
+        if (debugging()) {
+            out() << "= Debug Output of  VLBMEM =";
+            out() << "Unstacked name " << name;
+            out() << " Top Position " << s.height;
+        }
+        return -1;
+    }
+    s.entries[s.height] = Mark{name, top(), record_count()};
+    ++s.height;
+    return 0;
+}
+
+int32_t release_mark(std::string_view raw_name) {
+    MarkStack& s = stack();
+    const std::string name = rt::padded(raw_name, mark_name_width);
+    if (s.height < 1 || s.height > mark_capacity) {
+        if (debugging()) {
+            out() << "= Debug Output of  VLBBAK =";
+            out() << "Invalid HPILE=" << s.height;
+        }
+    } else if (s.entries[s.height - 1].name == name) {
+        const Mark& m = s.entries[s.height - 1];
+        restore_top(m.top, m.record_count);
+        --s.height;
+    } else {
+        int32_t found = -1;
+        for (int32_t k = s.height - 2; k >= 0; --k) {
+            if (s.entries[k].name == name) {
+                found = k;
+                break;
+            }
+        }
+        if (found >= 0) {
+            const int32_t before = s.height;
+            const std::string on_top = s.entries[s.height - 1].name;
+            restore_top(s.entries[found].top, s.entries[found].record_count);
+            s.height = found; // the mark and every mark above it go
+            if (debugging()) {
+                out() << "= Debug Output of  VLBBAK =";
+                out() << "Nested call; Searching name before";
+                out() << "Stack Top name " << on_top;
+                out() << " Position " << before;
+                out() << "Unstacked name " << name;
+                out() << " Position " << s.height;
+            }
+        } else if (s.height == mark_capacity && debugging()) {
+            out() << "= Debug Output of  VLBBAK =";
+            out() << "Stack Full; Name not found";
+            out() << "Unstacked name " << name;
+            out() << " Top Position " << s.height;
+        }
+    }
+    int32_t status = 0;
+    vlbdan(&status);
+    return status;
+}
+
+int32_t mark_height() { return stack().height; }
+
+std::vector<std::string> stacked_marks() {
+    const MarkStack& s = stack();
+    std::vector<std::string> names;
+    for (int32_t k = 0; k < s.height; ++k)
+        names.push_back(s.entries[k].name);
+    return names;
+}
+
+void reset_marks_on_creation() {
+    MarkStack& s = stack();
+    if (debugging() && s.height > 0) {
+        out() << "Debug Output of VLBINI";
+        out() << " Top Position " << s.height;
+        for (int32_t k = 0; k < s.height; ++k)
+            out() << "Unstacked name " << s.entries[k].name;
+    }
+    s.height = 0;
+}
+
+} // namespace qrk::pile
+
+using namespace qrk;
+
+extern "C" {
+
+void vlbmem(const char* name, int32_t* status, int name_len) {
+    *status = pile::push_mark(rt::arg_text(name, name_len));
+}
+
+void vlbbak(const char* name, int32_t* status, int name_len) {
+    *status = pile::release_mark(rt::arg_text(name, name_len));
+}
+
+void blbzz1(int32_t* status) {
+    pile::push_mark("BLBZZ");
+    *status = 0;
+}
+
+void blbzz2(int32_t* status) { *status = pile::release_mark("BLBZZ"); }
+
+void vlbxx1(int32_t* status) {
+    pile::push_mark("VLBXX");
+    *status = 0;
+}
+
+void vlbxx2(int32_t* status) {
+    pile::release_mark("VLBXX");
+    *status = 0;
+}
+
+void vlbyy1(int32_t* status) {
+    pile::push_mark("VLBYY");
+    *status = 0;
+}
+
+void vlbyy2(int32_t* status) { *status = pile::release_mark("VLBYY"); }
+}

@@ -1,0 +1,274 @@
+// Typed attribute readers.
+#include "pile/readers.h"
+
+#include <cstring>
+
+#include "pile/layout.h"
+#include "pile/records.h"
+#include "pile/store.h"
+#include "platform/database/messages.h"
+#include "platform/runtime/text.h"
+
+namespace qrk::pile {
+namespace {
+
+// A chain of indirect labels is at most a few records long; a longer one loops.
+constexpr int max_hops = 64;
+
+struct Found {
+    int32_t record = 0;
+    int32_t kind = 0;
+    int32_t length = 0;
+    LayoutEntry entry{};
+};
+
+// Follows the layout from label to the record that holds the attribute in a way other than
+// through a label. Returns 0, 2 (record not readable) or 4 (kind outside the table).
+int32_t follow(int32_t label, int32_t number, Found* out) {
+    int32_t current = label;
+    for (int hop = 0; hop < max_hops; ++hop) {
+        const int32_t kind = record_kind(current);
+        if (kind < 0) {
+            db::report("VRDTPS", 1);
+            return 2;
+        }
+        if (kind < 1 || kind > kind_count) {
+            db::report("VRDTAB", 1);
+            return 4;
+        }
+        const LayoutEntry e = layout(kind, number);
+        if (e.value_kind != indirect) {
+            *out = {current, kind, record_length(current), e};
+            return 0;
+        }
+        if (!read_word(current + e.offset - 1, &current))
+            return 2;
+    }
+    return 2;
+}
+
+// The packed words of local edges and volumes.
+int32_t decode_packed(int32_t kind, std::string_view key, int32_t v) {
+    if (kind == ARE) {
+        if (key == "COD_GAUCH")
+            return v / 10;
+        if (key == "COD_ADJAC") {
+            const int32_t r = v % 10;
+            return r == 1 ? 0 : r == 2 ? 1 : r == 3 ? -1 : r;
+        }
+    } else if (kind == EVL_LOCAL) {
+        if (key == "COD_GAUCH")
+            return v % 10;
+        if (key == "COD__BORD")
+            return v / 10 - 1;
+        if (key == "DIM_PARAM")
+            return 3 - v / 10;
+        if (key == "UNIT_MULT")
+            return v / 10 + 1;
+    }
+    return v;
+}
+
+// Bytes of the record from 1-based position p to its end.
+int32_t bytes_to_end(const Found& f, int32_t p) { return f.length - p + 5; }
+
+int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
+    if (label < 1)
+        return 1;
+    const int32_t number = attribute_number(key);
+    if (number == 0)
+        return 4;
+    Found f;
+    if (int32_t st = follow(label, number, &f); st != 0)
+        return st;
+    const int32_t p = f.entry.offset;
+    switch (f.entry.value_kind) {
+    case stored: {
+        int32_t v = 0;
+        if (p < 5 || p + 3 > f.length + 4 || !read_word(f.record + p - 1, &v))
+            return 2;
+        *value = decode_packed(f.kind, attribute_key(number), v);
+        return 0;
+    }
+    case count: {
+        const int32_t w = p % 4;
+        *value = w == 0 ? 0 : (f.length + w - p) / (4 * w);
+        return 0;
+    }
+    case constant:
+        *value = p;
+        return 0;
+    case array: {
+        const int32_t n = bytes_to_end(f, p);
+        if (n >= 4 && !read_bytes(f.record + p - 1, n, value))
+            return 2;
+        return 0;
+    }
+    case derived_dimension: {
+        int32_t nu = 0, nv = 0;
+        if (!read_word(f.record + 4, &nu) || !read_word(f.record + 8, &nv))
+            return 2;
+        // A patch equation without coefficients has no dimension.
+        *value = nu > 0 && nv > 0 ? (f.length - 8) / (8 * nu * nv) : 0;
+        return 0;
+    }
+    default:
+        return 3;
+    }
+}
+
+int32_t real_status(int32_t label, std::string_view key, double* value) {
+    if (label < 1)
+        return 1;
+    const int32_t number = attribute_number(key);
+    if (number == 0)
+        return 4;
+    Found f;
+    if (int32_t st = follow(label, number, &f); st != 0)
+        return st;
+    const int32_t p = f.entry.offset;
+    switch (f.entry.value_kind) {
+    case stored: {
+        double v = 0.0;
+        if (p < 5 || p + 7 > f.length + 4 || !read_real(f.record + p - 1, &v))
+            return 2;
+        *value = v;
+        return 0;
+    }
+    case constant:
+        *value = static_cast<double>(p);
+        return 0;
+    case array: {
+        const int32_t n = bytes_to_end(f, p);
+        if (n >= 8 && !read_bytes(f.record + p - 1, n, value))
+            return 2;
+        return 0;
+    }
+    default:
+        return 3;
+    }
+}
+
+// Shared by the range readers: the array attribute's record and start after the count check.
+int32_t range_status(int32_t label, int32_t first, int32_t count, std::string_view count_key,
+                     std::string_view array_key, int32_t width, void* out) {
+    if (label < 1 || first < 1 || count < 1)
+        return 1;
+    int32_t n = 0;
+    if (int_status(label, count_key, &n) != 0)
+        return 2;
+    if (static_cast<int64_t>(first) + count - 1 > n)
+        return 1;
+    Found f;
+    if (follow(label, attribute_number(array_key), &f) != 0)
+        return 3;
+    if (f.entry.value_kind != array)
+        return 1;
+    const int32_t p = f.entry.offset;
+    auto* bytes = static_cast<unsigned char*>(out);
+    if (f.kind == FRN) {
+        // Elements of three words: the constituent label is the second one of each.
+        for (int32_t k = 0; k < count; ++k)
+            if (!read_bytes(f.record + p - 1 + 12 * (first - 1 + k) + 4, 4, bytes + 4 * k))
+                return 2;
+        return 0;
+    }
+    const int32_t start = p + width * (first - 1);
+    if (start + width * count - 1 > f.length + 4 ||
+        !read_bytes(f.record + start - 1, width * count, out))
+        return 2;
+    return 0;
+}
+
+} // namespace
+
+int32_t read_int(int32_t label, std::string_view key, int32_t* value) {
+    const int32_t st = int_status(label, key, value);
+    db::report_failure("VRDINT", st);
+    return st;
+}
+
+int32_t read_real(int32_t label, std::string_view key, double* value) {
+    const int32_t st = real_status(label, key, value);
+    db::report_failure("VRDDBL", st);
+    return st;
+}
+
+int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels) {
+    const int32_t st = range_status(label, first, count, "NBR_CONST", "TBI_CONST", 4, labels);
+    db::report_failure("VRDCNS", st);
+    return st;
+}
+
+int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* values) {
+    const int32_t st = range_status(label, first, count, "NBR_PARAM", "TBD_PARAM", 8, values);
+    db::report_failure("VRDPAR", st);
+    return st;
+}
+
+} // namespace qrk::pile
+
+using namespace qrk;
+using namespace qrk::pile;
+
+extern "C" {
+
+void vrdint(const int32_t* label, const char* key, int32_t* value, int32_t* status, int key_len) {
+    *status = read_int(*label, rt::arg_text(key, key_len), value);
+}
+
+void vrddbl(const int32_t* label, const char* key, double* value, int32_t* status, int key_len) {
+    *status = read_real(*label, rt::arg_text(key, key_len), value);
+}
+
+void vrdcns(const int32_t* label, const int32_t* first, const int32_t* count, int32_t* labels,
+            int32_t* status) {
+    *status = read_constituents(*label, *first, *count, labels);
+}
+
+void vrdpar(const int32_t* label, const int32_t* first, const int32_t* count, double* values,
+            int32_t* status) {
+    *status = read_parameters(*label, *first, *count, values);
+}
+
+void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* coefficients,
+            int32_t* status) {
+    int32_t d = 0, n = 0;
+    *status = int_status(*label, "DIM_ESPAC", &d) != 0 || int_status(*label, "NBR_COEFU", &n) != 0 ||
+                      real_status(*label, "TBD_COEFF", coefficients) != 0
+                  ? 1
+                  : 0;
+    if (*status == 0) {
+        *dimension = d;
+        *count = n;
+    }
+    db::report_failure("VRDECB", *status);
+}
+
+void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
+            double* coefficients, int32_t* status) {
+    int32_t d = 0, nu = 0, nv = 0;
+    *status = int_status(*label, "DIM_ESPAC", &d) != 0 || int_status(*label, "NBR_COEFU", &nu) != 0 ||
+                      int_status(*label, "NBR_COEFV", &nv) != 0 ||
+                      real_status(*label, "TBD_COEFF", coefficients) != 0
+                  ? 1
+                  : 0;
+    if (*status == 0) {
+        *dimension = d;
+        *count_u = nu;
+        *count_v = nv;
+    }
+    db::report_failure("VRDECA", *status);
+}
+
+void vrdept(const int32_t* label, int32_t* dimension, double* coordinates, int32_t* status) {
+    int32_t d = 0;
+    *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
+                      real_status(*label, "TBD_COEFF", coordinates) != 0
+                  ? 1
+                  : 0;
+    if (*status == 0)
+        *dimension = d;
+    db::report_failure("VRDEPT", *status);
+}
+}

@@ -1,0 +1,277 @@
+// Pile store: creation, growth by whole increments, shrink, end, and the byte accessors.
+#include "pile/store.h"
+
+#include <cstring>
+#include <span>
+
+#include "pile/marks.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
+
+namespace qrk::pile {
+namespace {
+
+struct PileState {
+    int32_t increment = 0;
+    int32_t top = 1;
+    int32_t record_count = 0;
+    int32_t allocated = 0;
+    int64_t block_offset = 0;
+    int32_t element_size = 1;
+    int32_t block_size = 0;
+    FlushHook flush = nullptr;
+};
+
+PileState& state() {
+    static PileState s;
+    return s;
+}
+
+std::span<std::byte> bytes() { return db::block_bytes(state().block_offset); }
+
+bool inside(int32_t pos, int32_t n, std::size_t size) {
+    return pos >= 1 && n >= 0 && static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(size);
+}
+
+// The steps shared by vlbini and vlbin2. A held block is always ended first, even on a first
+// call, so that no block is ever dropped without being released.
+int32_t create() {
+    PileState& s = state();
+    int32_t status = 0;
+    if (s.block_offset != 0) {
+        vlbend(&status);
+        if (status != 0)
+            return status;
+    }
+    s.top = 1;
+    s.record_count = 0;
+    s.element_size = 1;
+    reset_marks_on_creation();
+    const int32_t one = 1;
+    crprot(&one, &status);
+    if (status != 0)
+        return status;
+    // The sizes follow the block: a failed request leaves a store that claims nothing.
+    const int32_t size = initial_size;
+    badaoc(&size, &one, nullptr, &s.block_offset, &status);
+    if (status == 0) {
+        s.allocated = size;
+        s.block_size = size;
+    } else {
+        s.allocated = 0;
+        s.block_size = 0;
+    }
+    return status;
+}
+
+} // namespace
+
+int32_t top() { return state().top; }
+int32_t record_count() { return state().record_count; }
+int32_t allocated_size() { return state().allocated; }
+int32_t growth_increment() { return state().increment; }
+bool has_block() { return state().block_offset != 0 && !bytes().empty(); }
+
+void restore_top(int32_t top, int32_t record_count) {
+    state().top = top;
+    state().record_count = record_count;
+}
+
+int32_t append_record(int32_t length, const void* data, int32_t* status) {
+    PileState& s = state();
+    *status = 0;
+    if (length <= 0) {
+        *status = 1;
+        return 0;
+    }
+    if (static_cast<int64_t>(s.top) + length + 4 > s.allocated) {
+        const int32_t need = length + 4;
+        vlbinc(&need, status);
+        if (*status != 0) {
+            *status = 1;
+            return 0;
+        }
+    }
+    const int32_t label = s.top;
+    if (!has_block() || !inside(label, length + 4, bytes().size())) {
+        *status = 1;
+        return 0;
+    }
+    write_word(label, length);
+    if (data != nullptr)
+        write_bytes(label + 4, length, data);
+    s.top += length + 4;
+    s.record_count += 1;
+    return label;
+}
+
+bool read_bytes(int32_t pos, int32_t n, void* out) {
+    auto b = bytes();
+    if (!inside(pos, n, b.size()))
+        return false;
+    if (n > 0)
+        std::memcpy(out, b.data() + (pos - 1), static_cast<std::size_t>(n));
+    return true;
+}
+
+bool write_bytes(int32_t pos, int32_t n, const void* in) {
+    auto b = bytes();
+    if (!inside(pos, n, b.size()))
+        return false;
+    if (n > 0)
+        std::memmove(b.data() + (pos - 1), in, static_cast<std::size_t>(n));
+    return true;
+}
+
+bool read_word(int32_t pos, int32_t* value) { return read_bytes(pos, 4, value); }
+bool write_word(int32_t pos, int32_t value) { return write_bytes(pos, 4, &value); }
+bool read_real(int32_t pos, double* value) { return read_bytes(pos, 8, value); }
+bool write_real(int32_t pos, double value) { return write_bytes(pos, 8, &value); }
+
+void set_flush_hook(FlushHook hook) { state().flush = hook; }
+
+} // namespace qrk::pile
+
+using namespace qrk;
+using pile::state;
+
+extern "C" {
+
+void vlbini(int32_t* status) { *status = pile::create(); }
+
+void vlbin2(int32_t* status) { *status = pile::create(); }
+
+void vlbinc(const int32_t* count, int32_t* status) {
+    auto& s = state();
+    *status = 0;
+    if (s.allocated == 0) {
+        vlbin2(status);
+        if (*status > 0)
+            return;
+    }
+    const int64_t need = static_cast<int64_t>(s.top) + *count;
+    const int32_t one = 1;
+    while (need > s.allocated) {
+        if (s.increment < 1 || static_cast<int64_t>(s.allocated) + s.increment > INT32_MAX) {
+            *status = 1;
+            return;
+        }
+        int32_t st = 0;
+        badioc(&s.allocated, &s.increment, &one, nullptr, &s.block_offset, &st);
+        if (st != 0) {
+            *status = 1;
+            return;
+        }
+        s.allocated += s.increment;
+        s.block_size = s.allocated;
+    }
+}
+
+void vlbdan(int32_t* status) {
+    auto& s = state();
+    *status = 0;
+    // Before kernel start the increment is 0: nothing to give back.
+    const int32_t q = s.increment >= 1 ? (s.allocated - s.top) / s.increment : 0;
+    if (q > 0) {
+        const int32_t amount = q * s.increment;
+        baddan(&s.element_size, &s.allocated, &amount, nullptr, &s.block_offset, status);
+        if (*status == 0) {
+            s.allocated -= amount;
+            s.block_size = s.allocated;
+        }
+    }
+    db::report("VLBDAN", *status);
+}
+
+void vlbend(int32_t* status) {
+    auto& s = state();
+    *status = 0;
+    if (s.flush != nullptr)
+        s.flush();
+    int32_t st = 0;
+    const int32_t zero = 0;
+    baddoc(&s.block_size, &zero, nullptr, &s.block_offset, &st);
+    s.block_offset = 0;
+    if (st != 0) {
+        *status = 1;
+        return;
+    }
+    s.top = 1;
+    s.record_count = 0;
+    s.allocated = 0;
+    s.block_size = 0;
+}
+
+void vztinc(const int32_t* mode, int32_t* value, int32_t* status) {
+    auto& s = state();
+    *status = 0;
+    switch (*mode) {
+    case 1:
+        *value = s.increment;
+        break;
+    case 2:
+        if (*value >= 1)
+            s.increment = *value;
+        else
+            *status = 1;
+        break;
+    case 3:
+        s.increment = pile::default_increment;
+        *value = s.increment;
+        break;
+    default:
+        *status = 2;
+    }
+    db::report("VZTINC", *status);
+}
+
+void badaoc(const int32_t* count, const int32_t* threshold, void* base, int64_t* offset,
+            int32_t* status) {
+    *status = 0;
+    if (*count <= *threshold) {
+        *offset = 0;
+        return;
+    }
+    const int32_t one = 1;
+    int32_t st = 0;
+    crrqst(&one, count, base, offset, &st);
+    *status = st == 0 ? 0 : (st == 1 || st == 2) ? st : 3;
+}
+
+void badioc(const int32_t* size, const int32_t* increment, const int32_t* threshold, void* base,
+            int64_t* offset, int32_t* status) {
+    *status = 0;
+    if (static_cast<int64_t>(*size) + *increment <= *threshold)
+        return;
+    const int32_t one = 1;
+    int32_t st = 0;
+    if (*offset != 0) {
+        crincr(&one, size, increment, base, offset, &st);
+    } else {
+        const int32_t total = *size + *increment;
+        crrqst(&one, &total, base, offset, &st);
+        if (st == 0 && base != nullptr && *size > 0)
+            std::memcpy(db::block_bytes(*offset).data(), base, static_cast<std::size_t>(*size));
+        if (st == 2)
+            st = 3; // the request's "memory exhausted" is the growth's
+    }
+    *status = st == 0 ? 0 : st == 1 ? 1 : st == 3 ? 2 : 3;
+}
+
+void baddan(const int32_t* elemsize, const int32_t* size, const int32_t* amount, void* base,
+            int64_t* offset, int32_t* status) {
+    int32_t st = 0;
+    acrdan(elemsize, size, amount, base, offset, &st);
+    *status = st == 0 ? 0 : (st == 1 || st == 2) ? st : 3;
+}
+
+void baddoc(const int32_t* size, const int32_t*, void* base, int64_t* offset, int32_t* status) {
+    *status = 0;
+    if (*offset == 0)
+        return;
+    const int32_t one = 1;
+    int32_t st = 0;
+    crdelt(&one, size, base, offset, &st);
+    *status = st == 0 ? 0 : st == 1 ? 1 : 2;
+}
+}

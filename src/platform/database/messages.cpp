@@ -1,0 +1,77 @@
+// Message service state: the bounded trace of failures, the debug level and the debug unit.
+#include "platform/database/messages.h"
+
+#include <deque>
+
+#include "platform/runtime/text.h"
+
+namespace qrk::db {
+namespace {
+
+struct MessageState {
+    std::deque<MessageReport> trace;
+    int32_t debug_level = 0;
+    int32_t debug_unit = rt::standard_output_unit;
+};
+
+MessageState& state() {
+    static MessageState s;
+    return s;
+}
+
+void trace_line(std::string_view prefix, std::string_view name) {
+    if (state().debug_level >= 2)
+        debug_line() << prefix << rt::trim_right(name);
+}
+
+} // namespace
+
+std::vector<MessageReport> message_trace() {
+    const auto& t = state().trace;
+    return {t.begin(), t.end()};
+}
+
+void clear_message_trace() { state().trace.clear(); }
+
+void report(std::string_view name, int32_t status) {
+    auto& t = state().trace;
+    if (t.size() == trace_capacity)
+        t.pop_front();
+    t.push_back({std::string(rt::trim_right(name)), status});
+}
+
+RoutineTrace::RoutineTrace(std::string_view name) : name_(name) {
+    trace_line("Entree dans", name_);
+}
+
+RoutineTrace::~RoutineTrace() { trace_line("Sortie de", name_); }
+
+} // namespace qrk::db
+
+using namespace qrk;
+
+extern "C" {
+
+void aermsg(const char* name, const int32_t* status, int name_len) {
+    db::report(rt::arg_text(name, name_len), *status);
+}
+
+void genmsg(const char* name, int name_len) {
+    db::trace_line("Entree dans", rt::arg_text(name, name_len));
+}
+
+void gsomsg(const char* name, int name_len) {
+    db::trace_line("Sortie de", rt::arg_text(name, name_len));
+}
+
+int32_t nfndeb() { return db::state().debug_level; }
+
+int32_t nfnimp() { return db::state().debug_unit; }
+
+void acinit(const int32_t* option, const int32_t* value) {
+    if (*option == 2)
+        db::state().debug_level = *value;
+    else if (*option == 1 && *value > 0)
+        db::state().debug_unit = *value;
+}
+}

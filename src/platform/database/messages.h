@@ -1,0 +1,63 @@
+// The database library's message service: the trace of failing routines, the debug level and
+// unit, and the entry and exit traces.
+//
+// aermsg records (name, status) in a bounded trace (the most recent trace_capacity reports)
+// and prints nothing. genmsg and gsomsg write an entry or exit line on the debug unit when the
+// debug level is 2 or more. acinit(2, level) sets the debug level, acinit(1, unit) the debug
+// unit; other options are accepted and change nothing.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/runtime/units.h"
+
+extern "C" {
+void aermsg(const char* name, const int32_t* status, int name_len);
+void genmsg(const char* name, int name_len);
+void gsomsg(const char* name, int name_len);
+int32_t nfndeb();
+int32_t nfnimp();
+void acinit(const int32_t* option, const int32_t* value);
+}
+
+namespace qrk::db {
+
+struct MessageReport {
+    std::string name; // as passed, trailing blanks removed
+    int32_t status;
+};
+
+inline constexpr std::size_t trace_capacity = 256;
+
+// The reports kept, oldest first.
+std::vector<MessageReport> message_trace();
+void clear_message_trace();
+
+// Reports a status under a routine name (the C++ form of aermsg).
+void report(std::string_view name, int32_t status);
+
+// Reports only a non-zero status, the common rule of the system's routines.
+inline void report_failure(std::string_view name, int32_t status) {
+    if (status != 0)
+        report(name, status);
+}
+
+// A list-directed line on the debug unit.
+inline rt::ListLine debug_line() { return rt::ListLine(nfnimp()); }
+
+// Entry and exit traces of a routine, written at debug level 2 or more.
+class RoutineTrace {
+  public:
+    explicit RoutineTrace(std::string_view name);
+    RoutineTrace(const RoutineTrace&) = delete;
+    RoutineTrace& operator=(const RoutineTrace&) = delete;
+    ~RoutineTrace();
+
+  private:
+    std::string_view name_;
+};
+
+} // namespace qrk::db

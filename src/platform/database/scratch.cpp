@@ -1,0 +1,235 @@
+// Scratch allocator: blocks live in a slot table; an offset packs a slot index with the slot's
+// generation, so that an offset kept after its release names no block instead of a newer one.
+#include "platform/database/scratch.h"
+
+#include <cstring>
+#include <memory>
+#include <new>
+#include <vector>
+
+namespace qrk::db {
+namespace {
+
+struct Block {
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t size = 0;
+    uint32_t generation = 0;
+    bool live = false;
+};
+
+struct Allocator {
+    std::vector<Block> slots{1}; // slot 0 is never used: offset 0 names no block
+    std::vector<uint32_t> free_slots;
+    std::size_t in_use = 0;
+    std::size_t cap = 0;
+};
+
+Allocator& allocator() {
+    static Allocator a;
+    return a;
+}
+
+Block* find(int64_t offset) {
+    auto& a = allocator();
+    const auto index = static_cast<uint64_t>(offset) & 0xffffffffu;
+    const auto generation = static_cast<uint32_t>(static_cast<uint64_t>(offset) >> 32);
+    if (offset <= 0 || index == 0 || index >= a.slots.size())
+        return nullptr;
+    Block& b = a.slots[index];
+    return b.live && b.generation == generation ? &b : nullptr;
+}
+
+bool fits(std::size_t extra) {
+    const auto& a = allocator();
+    return a.cap == 0 || a.in_use + extra <= a.cap;
+}
+
+// New zero-filled storage of n bytes; null when memory is exhausted.
+std::unique_ptr<std::byte[]> fresh_storage(std::size_t n) {
+    if (!fits(n))
+        return nullptr;
+    return std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[n == 0 ? 1 : n]());
+}
+
+int32_t request(std::size_t n, int64_t* offset) {
+    auto storage = fresh_storage(n);
+    if (!storage)
+        return 2;
+    auto& a = allocator();
+    uint32_t index;
+    if (!a.free_slots.empty()) {
+        index = a.free_slots.back();
+        a.free_slots.pop_back();
+    } else {
+        index = static_cast<uint32_t>(a.slots.size());
+        a.slots.emplace_back();
+    }
+    Block& b = a.slots[index];
+    b.bytes = std::move(storage);
+    b.size = n;
+    b.live = true;
+    a.in_use += n;
+    *offset = static_cast<int64_t>((static_cast<uint64_t>(b.generation) << 32) | index);
+    return 0;
+}
+
+int32_t resize(Block& b, std::size_t n) {
+    if (n == b.size)
+        return 0;
+    auto& a = allocator();
+    if (n < b.size) {
+        a.in_use -= b.size - n;
+        b.size = n; // the storage is kept; only the visible size shrinks
+        return 0;
+    }
+    if (!fits(n - b.size))
+        return 3;
+    std::unique_ptr<std::byte[]> storage(new (std::nothrow) std::byte[n]());
+    if (!storage)
+        return 3;
+    std::memcpy(storage.get(), b.bytes.get(), b.size);
+    a.in_use += n - b.size;
+    b.bytes = std::move(storage);
+    b.size = n;
+    return 0;
+}
+
+int32_t release(int64_t* offset) {
+    Block* b = find(*offset);
+    if (b == nullptr)
+        return 1;
+    auto& a = allocator();
+    a.in_use -= b->size;
+    b->bytes.reset();
+    b->size = 0;
+    b->live = false;
+    ++b->generation;
+    a.free_slots.push_back(static_cast<uint32_t>(static_cast<uint64_t>(*offset) & 0xffffffffu));
+    *offset = 0;
+    return 0;
+}
+
+int32_t grow(int32_t elemsize, int32_t size, int32_t increment, int64_t offset) {
+    if (elemsize < 1 || increment < 0 || size < 0)
+        return 1;
+    Block* b = find(offset);
+    if (b == nullptr)
+        return 2;
+    if (b->size != static_cast<std::size_t>(size) * static_cast<std::size_t>(elemsize))
+        return 1;
+    return resize(*b, (static_cast<std::size_t>(size) + static_cast<std::size_t>(increment)) *
+                          static_cast<std::size_t>(elemsize));
+}
+
+int32_t request_elements(int32_t elemsize, int32_t count, int64_t* offset) {
+    if (elemsize < 1 || count < 0)
+        return 1;
+    return request(static_cast<std::size_t>(count) * static_cast<std::size_t>(elemsize), offset);
+}
+
+} // namespace
+
+std::span<std::byte> block_bytes(int64_t offset) {
+    Block* b = find(offset);
+    if (b == nullptr)
+        return {};
+    return {b->bytes.get(), b->size};
+}
+
+std::span<int32_t> int_block(int64_t offset) {
+    auto bytes = block_bytes(offset);
+    return {reinterpret_cast<int32_t*>(bytes.data()), bytes.size() / sizeof(int32_t)};
+}
+
+std::span<double> real_block(int64_t offset) {
+    auto bytes = block_bytes(offset);
+    return {reinterpret_cast<double*>(bytes.data()), bytes.size() / sizeof(double)};
+}
+
+std::size_t bytes_in_use() { return allocator().in_use; }
+
+void set_memory_cap(std::size_t bytes) { allocator().cap = bytes; }
+
+} // namespace qrk::db
+
+using namespace qrk::db;
+
+extern "C" {
+
+void crrqst(const int32_t* elemsize, const int32_t* count, void*, int64_t* offset,
+            int32_t* status) {
+    *status = request_elements(*elemsize, *count, offset);
+}
+
+void crincr(const int32_t* elemsize, const int32_t* size, const int32_t* increment, void*,
+            int64_t* offset, int32_t* status) {
+    *status = grow(*elemsize, *size, *increment, *offset);
+}
+
+void acrdan(const int32_t* elemsize, const int32_t* size, const int32_t* amount, void*,
+            int64_t* offset, int32_t* status) {
+    *status = 0;
+    if (*elemsize < 1 || *amount < 0 || *size < 0 || *amount > *size) {
+        *status = 1;
+        return;
+    }
+    Block* b = find(*offset);
+    if (b == nullptr) {
+        *status = 2;
+        return;
+    }
+    const auto keep = static_cast<std::size_t>(*size - *amount) * static_cast<std::size_t>(*elemsize);
+    if (keep > b->size) {
+        *status = 1;
+        return;
+    }
+    *status = resize(*b, keep);
+}
+
+void crdelt(const int32_t*, const int32_t*, void*, int64_t* offset, int32_t* status) {
+    *status = release(offset);
+}
+
+void crprot(const int32_t*, int32_t* status) { *status = 0; }
+
+void acrai4(const int32_t* count, const int32_t*, void*, int64_t* offset, int32_t* status) {
+    *status = request_elements(4, *count, offset);
+}
+
+void acrar8(const int32_t* count, const int32_t*, void*, int64_t* offset, int32_t* status) {
+    *status = request_elements(8, *count, offset);
+}
+
+void acrdi4(const int32_t*, const int32_t*, void*, int64_t* offset, int32_t* status) {
+    *status = release(offset);
+}
+
+void acrdr8(const int32_t*, const int32_t*, void*, int64_t* offset, int32_t* status) {
+    *status = release(offset);
+}
+
+void acrii4(const int32_t* size, const int32_t* increment, const int32_t*, void*,
+            int64_t* offset, int32_t* status) {
+    *status = grow(4, *size, *increment, *offset);
+}
+
+void sifill(const int32_t* count, const int32_t* source, int32_t* target) {
+    if (*count > 0)
+        std::memmove(target, source, static_cast<std::size_t>(*count) * sizeof(int32_t));
+}
+
+void srfill(const int32_t* count, const double* source, double* target) {
+    if (*count > 0)
+        std::memmove(target, source, static_cast<std::size_t>(*count) * sizeof(double));
+}
+
+void crfillx(const int32_t* nbytes, const void* source, void* target) {
+    if (*nbytes > 0)
+        std::memmove(target, source, static_cast<std::size_t>(*nbytes));
+}
+
+void irazx(const int32_t* count, void* array) {
+    if (*count > 0)
+        std::memset(array, 0, static_cast<std::size_t>(*count));
+}
+}

@@ -1,0 +1,118 @@
+// The database library's scratch allocator: blocks of work memory named by an offset.
+//
+// A block is named by a non-zero 64-bit offset handed out by the allocator; the caller's "base"
+// argument is kept for the routines' argument lists and is never dereferenced. The bytes of a
+// block are reached through block_bytes (or the typed spans), never by pointer arithmetic from
+// the base. Block storage is suitably aligned for any element type.
+//
+// Statuses (0 success, positive failure):
+//   crrqst  1 element size < 1 or count < 0; 2 memory exhausted
+//   crincr  1 element size < 1, increment < 0 or size not the block's size; 2 no such block;
+//           3 memory exhausted
+//   acrdan  1 element size < 1, amount < 0 or amount above the size; 2 no such block
+//   crdelt  1 no such block
+//   acrai4, acrar8, acrii4, acrdi4, acrdr8: as crrqst, crincr and crdelt.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+
+extern "C" {
+// Obtains a block of count elements of elemsize bytes, zero-filled; offset names it.
+void crrqst(const int32_t* elemsize, const int32_t* count, void* base, int64_t* offset,
+            int32_t* status);
+// Enlarges a block of size elements by increment elements, keeping its content.
+void crincr(const int32_t* elemsize, const int32_t* size, const int32_t* increment, void* base,
+            int64_t* offset, int32_t* status);
+// Gives back the trailing amount elements of a block of size elements, keeping the leading ones.
+void acrdan(const int32_t* elemsize, const int32_t* size, const int32_t* amount, void* base,
+            int64_t* offset, int32_t* status);
+// Releases a block; offset becomes 0.
+void crdelt(const int32_t* elemsize, const int32_t* size, void* base, int64_t* offset,
+            int32_t* status);
+// Protection mode of the following requests; accepted for any value, it changes nothing here.
+void crprot(const int32_t* value, int32_t* status);
+
+// Typed requests: count 32-bit integers or 64-bit reals under a caller's tag.
+void acrai4(const int32_t* count, const int32_t* tag, void* base, int64_t* offset,
+            int32_t* status);
+void acrar8(const int32_t* count, const int32_t* tag, void* base, int64_t* offset,
+            int32_t* status);
+void acrdi4(const int32_t* count, const int32_t* tag, void* base, int64_t* offset,
+            int32_t* status);
+void acrdr8(const int32_t* count, const int32_t* tag, void* base, int64_t* offset,
+            int32_t* status);
+// Grows an integer block of size entries by increment entries.
+void acrii4(const int32_t* size, const int32_t* increment, const int32_t* tag, void* base,
+            int64_t* offset, int32_t* status);
+
+// Copies: count integers, count reals, nbytes bytes; a count below 1 copies nothing.
+void sifill(const int32_t* count, const int32_t* source, int32_t* target);
+void srfill(const int32_t* count, const double* source, double* target);
+void crfillx(const int32_t* nbytes, const void* source, void* target);
+// Sets count bytes of an array to zero.
+void irazx(const int32_t* count, void* array);
+}
+
+namespace qrk::db {
+
+// The bytes of a block; empty for an offset that names no block.
+std::span<std::byte> block_bytes(int64_t offset);
+std::span<int32_t> int_block(int64_t offset);
+std::span<double> real_block(int64_t offset);
+
+// Bytes held by all blocks, and a cap on it (0: no cap) that makes larger requests fail as
+// when memory is exhausted.
+std::size_t bytes_in_use();
+void set_memory_cap(std::size_t bytes);
+
+// A work array from the scratch allocator, released when it goes out of scope.
+template <typename T> class WorkArray {
+    static_assert(sizeof(T) == 4 || sizeof(T) == 8);
+
+  public:
+    WorkArray() = default;
+    explicit WorkArray(int32_t count, int32_t tag = 0) { status_ = allocate(count, tag); }
+    WorkArray(const WorkArray&) = delete;
+    WorkArray& operator=(const WorkArray&) = delete;
+    ~WorkArray() { release(); }
+
+    // 0 when the request succeeded, else the allocator's status.
+    int32_t status() const { return status_; }
+    std::span<T> span() const {
+        auto bytes = block_bytes(offset_);
+        return {reinterpret_cast<T*>(bytes.data()), bytes.size() / sizeof(T)};
+    }
+    T* data() const { return span().data(); }
+    std::size_t size() const { return span().size(); }
+    T& operator[](std::size_t i) const { return span()[i]; }
+
+  private:
+    int32_t allocate(int32_t count, int32_t tag) {
+        int32_t st = 0;
+        if constexpr (sizeof(T) == 4)
+            acrai4(&count, &tag, nullptr, &offset_, &st);
+        else
+            acrar8(&count, &tag, nullptr, &offset_, &st);
+        count_ = st == 0 ? count : 0;
+        tag_ = tag;
+        return st;
+    }
+    void release() {
+        if (offset_ == 0)
+            return;
+        int32_t st = 0;
+        if constexpr (sizeof(T) == 4)
+            acrdi4(&count_, &tag_, nullptr, &offset_, &st);
+        else
+            acrdr8(&count_, &tag_, nullptr, &offset_, &st);
+    }
+
+    int64_t offset_ = 0;
+    int32_t count_ = 0;
+    int32_t tag_ = 0;
+    int32_t status_ = 0;
+};
+
+} // namespace qrk::db

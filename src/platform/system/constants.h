@@ -1,0 +1,29 @@
+// The kernel system library's start and its constant tables.
+//
+// The real table (1-based entries): 1 the half-turn angle pi (also the first angle modulus),
+// 2 the second angle modulus 2 pi, 3 the start value of a measured corner angle (pi), 4 the
+// degrees-to-radians factor pi / 180, 5 the scale of the fill's corner deviation test (1.0),
+// 6 the radians-to-degrees factor 180 / pi.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Starts the system library; status 0 (it has nothing that can fail).
+void wlxini(int32_t* status);
+}
+
+namespace qrk::sys {
+
+inline constexpr int real_table_size = 6;
+
+// Entry k (1-based) of the real table; 0.0 outside 1 to real_table_size.
+double real_constant(int entry);
+
+// The address of a real-table entry, for routines that take their constants by address.
+const double* real_constant_address(int entry);
+
+// The address of a constant integer of the given value, stable for the life of the process.
+const int32_t* int_constant(int32_t value);
+
+} // namespace qrk::sys

@@ -1,0 +1,19 @@
+// qrkops: the geometric operators of the QRK kernel.
+//
+// Threading model: the library is single-threaded and not re-entrant. All its state (the pile,
+// the mark stack, the caches, the tolerance context, the database layer) is static and
+// unlocked; its entries must not be called from two threads at once.
+//
+// Exported lower-case routines take every argument by address, with the status last; each
+// character argument is followed, after all the others, by its length passed by value.
+#pragma once
+
+#include "pile/layout.h"
+#include "pile/marks.h"
+#include "pile/readers.h"
+#include "pile/records.h"
+#include "pile/store.h"
+#include "pile/substitutes.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
+#include "platform/system/constants.h"
