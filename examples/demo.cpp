@@ -48,11 +48,12 @@ int main() {
     const int32_t pnt = write_bytes(qrk::pile::PNT, bytes(int32_t{7}, ept, int32_t{0}, int32_t{1}));
 
     // A straight segment P(t) = (0,0,0) + (3,4,0) t on [0, 1]: equation, limited curve, curve.
-    const auto ecb = write_bytes(qrk::pile::ECB, bytes(int32_t{3}, int32_t{2}, 0.0, 0.0, 0.0, 3.0,
-                                                       4.0, 0.0));
-    const auto cbl = write_bytes(qrk::pile::CBL, bytes(ecb, int32_t{0}, -1.0, 0.0, 1.0, int32_t{0}));
-    const auto crb = write_bytes(qrk::pile::CRB, bytes(int32_t{0}, cbl, int32_t{0}, int32_t{0},
-                                                       int32_t{1}, int32_t{1}));
+    const auto ecb =
+        write_bytes(qrk::pile::ECB, bytes(int32_t{3}, int32_t{2}, 0.0, 0.0, 0.0, 3.0, 4.0, 0.0));
+    const auto cbl =
+        write_bytes(qrk::pile::CBL, bytes(ecb, int32_t{0}, -1.0, 0.0, 1.0, int32_t{0}));
+    const auto crb = write_bytes(
+        qrk::pile::CRB, bytes(int32_t{0}, cbl, int32_t{0}, int32_t{0}, int32_t{1}, int32_t{1}));
     std::printf("records written: EPT %d, PNT %d, ECB %d, CBL %d, CRB %d (%d records)\n", ept, pnt,
                 ecb, cbl, crb, qrk::pile::record_count());
 

@@ -27,9 +27,13 @@ MarkStack& stack() {
     return s;
 }
 
-rt::ListLine out() { return rt::ListLine(rt::standard_output_unit); }
+rt::ListLine out() {
+    return rt::ListLine(rt::standard_output_unit);
+}
 
-bool debugging() { return nfndeb() > 0; }
+bool debugging() {
+    return nfndeb() > 0;
+}
 
 } // namespace
 
@@ -102,7 +106,9 @@ int32_t release_mark(std::string_view raw_name) {
     return status;
 }
 
-int32_t mark_height() { return stack().height; }
+int32_t mark_height() {
+    return stack().height;
+}
 
 std::vector<std::string> stacked_marks() {
     const MarkStack& s = stack();
@@ -142,7 +148,9 @@ void blbzz1(int32_t* status) {
     *status = 0;
 }
 
-void blbzz2(int32_t* status) { *status = pile::release_mark("BLBZZ"); }
+void blbzz2(int32_t* status) {
+    *status = pile::release_mark("BLBZZ");
+}
 
 void vlbxx1(int32_t* status) {
     pile::push_mark("VLBXX");
@@ -159,5 +167,7 @@ void vlbyy1(int32_t* status) {
     *status = 0;
 }
 
-void vlbyy2(int32_t* status) { *status = pile::release_mark("VLBYY"); }
+void vlbyy2(int32_t* status) {
+    *status = pile::release_mark("VLBYY");
+}
 }

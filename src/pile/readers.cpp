@@ -70,7 +70,9 @@ int32_t decode_packed(int32_t kind, std::string_view key, int32_t v) {
 }
 
 // Bytes of the record from 1-based position p to its end.
-int32_t bytes_to_end(const Found& f, int32_t p) { return f.length - p + 5; }
+int32_t bytes_to_end(const Found& f, int32_t p) {
+    return f.length - p + 5;
+}
 
 int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
     if (label < 1)
@@ -234,7 +236,8 @@ void vrdpar(const int32_t* label, const int32_t* first, const int32_t* count, do
 void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* coefficients,
             int32_t* status) {
     int32_t d = 0, n = 0;
-    *status = int_status(*label, "DIM_ESPAC", &d) != 0 || int_status(*label, "NBR_COEFU", &n) != 0 ||
+    *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
+                      int_status(*label, "NBR_COEFU", &n) != 0 ||
                       real_status(*label, "TBD_COEFF", coefficients) != 0
                   ? 1
                   : 0;
@@ -248,7 +251,8 @@ void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* co
 void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
             double* coefficients, int32_t* status) {
     int32_t d = 0, nu = 0, nv = 0;
-    *status = int_status(*label, "DIM_ESPAC", &d) != 0 || int_status(*label, "NBR_COEFU", &nu) != 0 ||
+    *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
+                      int_status(*label, "NBR_COEFU", &nu) != 0 ||
                       int_status(*label, "NBR_COEFV", &nv) != 0 ||
                       real_status(*label, "TBD_COEFF", coefficients) != 0
                   ? 1

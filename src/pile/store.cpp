@@ -27,7 +27,9 @@ PileState& state() {
     return s;
 }
 
-std::span<std::byte> bytes() { return db::block_bytes(state().block_offset); }
+std::span<std::byte> bytes() {
+    return db::block_bytes(state().block_offset);
+}
 
 bool inside(int32_t pos, int32_t n, std::size_t size) {
     return pos >= 1 && n >= 0 && static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(size);
@@ -66,11 +68,21 @@ int32_t create() {
 
 } // namespace
 
-int32_t top() { return state().top; }
-int32_t record_count() { return state().record_count; }
-int32_t allocated_size() { return state().allocated; }
-int32_t growth_increment() { return state().increment; }
-bool has_block() { return state().block_offset != 0 && !bytes().empty(); }
+int32_t top() {
+    return state().top;
+}
+int32_t record_count() {
+    return state().record_count;
+}
+int32_t allocated_size() {
+    return state().allocated;
+}
+int32_t growth_increment() {
+    return state().increment;
+}
+bool has_block() {
+    return state().block_offset != 0 && !bytes().empty();
+}
 
 void restore_top(int32_t top, int32_t record_count) {
     state().top = top;
@@ -123,12 +135,22 @@ bool write_bytes(int32_t pos, int32_t n, const void* in) {
     return true;
 }
 
-bool read_word(int32_t pos, int32_t* value) { return read_bytes(pos, 4, value); }
-bool write_word(int32_t pos, int32_t value) { return write_bytes(pos, 4, &value); }
-bool read_real(int32_t pos, double* value) { return read_bytes(pos, 8, value); }
-bool write_real(int32_t pos, double value) { return write_bytes(pos, 8, &value); }
+bool read_word(int32_t pos, int32_t* value) {
+    return read_bytes(pos, 4, value);
+}
+bool write_word(int32_t pos, int32_t value) {
+    return write_bytes(pos, 4, &value);
+}
+bool read_real(int32_t pos, double* value) {
+    return read_bytes(pos, 8, value);
+}
+bool write_real(int32_t pos, double value) {
+    return write_bytes(pos, 8, &value);
+}
 
-void set_flush_hook(FlushHook hook) { state().flush = hook; }
+void set_flush_hook(FlushHook hook) {
+    state().flush = hook;
+}
 
 } // namespace qrk::pile
 
@@ -137,9 +159,13 @@ using pile::state;
 
 extern "C" {
 
-void vlbini(int32_t* status) { *status = pile::create(); }
+void vlbini(int32_t* status) {
+    *status = pile::create();
+}
 
-void vlbin2(int32_t* status) { *status = pile::create(); }
+void vlbin2(int32_t* status) {
+    *status = pile::create();
+}
 
 void vlbinc(const int32_t* count, int32_t* status) {
     auto& s = state();

@@ -6,7 +6,9 @@
 #include "platform/runtime/units.h"
 
 namespace {
-void say(const char* line) { qrk::rt::ListLine(qrk::rt::standard_output_unit) << line; }
+void say(const char* line) {
+    qrk::rt::ListLine(qrk::rt::standard_output_unit) << line;
+}
 } // namespace
 
 namespace qrk::pile {
@@ -34,7 +36,9 @@ void bumere(const char*, const double*, const double*, int32_t* status, int) {
     say("****  ATTENTION APPEL A BUMERE FAUX !!!!!!!! **** ");
 }
 
-void saffic(const char*, int) { say("ATTENTION APPEL AU FAUX SAFFIC"); }
+void saffic(const char*, int) {
+    say("ATTENTION APPEL AU FAUX SAFFIC");
+}
 
 void svslw1(const double*, const double*, const char*, int32_t* status, int) {
     say("ATTENTION APPEL AU FAUX SVSLW1 ");
@@ -45,15 +49,21 @@ void sdscas(void*, void*, void*, void*) {
     qrk::rt::write_line(qrk::rt::standard_output_unit, " ATTENTION Appel au FAUX  SDSCAS ");
 }
 
-void stmpcn(void*, void*, int32_t* status) { *status = 0; }
+void stmpcn(void*, void*, int32_t* status) {
+    *status = 0;
+}
 
 void shcaiv(void*, void*, void*, void*, void*, void*, void*, void*, int32_t* status) {
     *status = 0;
 }
 
-void gaftmp(void*, void*, void*, void*, int32_t* status) { *status = 0; }
+void gaftmp(void*, void*, void*, void*, int32_t* status) {
+    *status = 0;
+}
 
-void geftmp(int32_t* status) { *status = 0; }
+void geftmp(int32_t* status) {
+    *status = 0;
+}
 
 void effmsg() {}
 }

@@ -31,7 +31,9 @@ std::vector<MessageReport> message_trace() {
     return {t.begin(), t.end()};
 }
 
-void clear_message_trace() { state().trace.clear(); }
+void clear_message_trace() {
+    state().trace.clear();
+}
 
 void report(std::string_view name, int32_t status) {
     auto& t = state().trace;
@@ -44,7 +46,9 @@ RoutineTrace::RoutineTrace(std::string_view name) : name_(name) {
     trace_line("Entree dans", name_);
 }
 
-RoutineTrace::~RoutineTrace() { trace_line("Sortie de", name_); }
+RoutineTrace::~RoutineTrace() {
+    trace_line("Sortie de", name_);
+}
 
 } // namespace qrk::db
 
@@ -64,9 +68,13 @@ void gsomsg(const char* name, int name_len) {
     db::trace_line("Sortie de", rt::arg_text(name, name_len));
 }
 
-int32_t nfndeb() { return db::state().debug_level; }
+int32_t nfndeb() {
+    return db::state().debug_level;
+}
 
-int32_t nfnimp() { return db::state().debug_unit; }
+int32_t nfnimp() {
+    return db::state().debug_unit;
+}
 
 void acinit(const int32_t* option, const int32_t* value) {
     if (*option == 2)

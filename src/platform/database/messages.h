@@ -46,7 +46,9 @@ inline void report_failure(std::string_view name, int32_t status) {
 }
 
 // A list-directed line on the debug unit.
-inline rt::ListLine debug_line() { return rt::ListLine(nfnimp()); }
+inline rt::ListLine debug_line() {
+    return rt::ListLine(nfnimp());
+}
 
 // Entry and exit traces of a routine, written at debug level 2 or more.
 class RoutineTrace {

@@ -146,9 +146,13 @@ std::span<double> real_block(int64_t offset) {
     return {reinterpret_cast<double*>(bytes.data()), bytes.size() / sizeof(double)};
 }
 
-std::size_t bytes_in_use() { return allocator().in_use; }
+std::size_t bytes_in_use() {
+    return allocator().in_use;
+}
 
-void set_memory_cap(std::size_t bytes) { allocator().cap = bytes; }
+void set_memory_cap(std::size_t bytes) {
+    allocator().cap = bytes;
+}
 
 } // namespace qrk::db
 
@@ -178,7 +182,8 @@ void acrdan(const int32_t* elemsize, const int32_t* size, const int32_t* amount,
         *status = 2;
         return;
     }
-    const auto keep = static_cast<std::size_t>(*size - *amount) * static_cast<std::size_t>(*elemsize);
+    const auto keep =
+        static_cast<std::size_t>(*size - *amount) * static_cast<std::size_t>(*elemsize);
     if (keep > b->size) {
         *status = 1;
         return;
@@ -190,7 +195,9 @@ void crdelt(const int32_t*, const int32_t*, void*, int64_t* offset, int32_t* sta
     *status = release(offset);
 }
 
-void crprot(const int32_t*, int32_t* status) { *status = 0; }
+void crprot(const int32_t*, int32_t* status) {
+    *status = 0;
+}
 
 void acrai4(const int32_t* count, const int32_t*, void*, int64_t* offset, int32_t* status) {
     *status = request_elements(4, *count, offset);
@@ -208,8 +215,8 @@ void acrdr8(const int32_t*, const int32_t*, void*, int64_t* offset, int32_t* sta
     *status = release(offset);
 }
 
-void acrii4(const int32_t* size, const int32_t* increment, const int32_t*, void*,
-            int64_t* offset, int32_t* status) {
+void acrii4(const int32_t* size, const int32_t* increment, const int32_t*, void*, int64_t* offset,
+            int32_t* status) {
     *status = grow(4, *size, *increment, *offset);
 }
 

@@ -35,14 +35,10 @@ void crdelt(const int32_t* elemsize, const int32_t* size, void* base, int64_t* o
 void crprot(const int32_t* value, int32_t* status);
 
 // Typed requests: count 32-bit integers or 64-bit reals under a caller's tag.
-void acrai4(const int32_t* count, const int32_t* tag, void* base, int64_t* offset,
-            int32_t* status);
-void acrar8(const int32_t* count, const int32_t* tag, void* base, int64_t* offset,
-            int32_t* status);
-void acrdi4(const int32_t* count, const int32_t* tag, void* base, int64_t* offset,
-            int32_t* status);
-void acrdr8(const int32_t* count, const int32_t* tag, void* base, int64_t* offset,
-            int32_t* status);
+void acrai4(const int32_t* count, const int32_t* tag, void* base, int64_t* offset, int32_t* status);
+void acrar8(const int32_t* count, const int32_t* tag, void* base, int64_t* offset, int32_t* status);
+void acrdi4(const int32_t* count, const int32_t* tag, void* base, int64_t* offset, int32_t* status);
+void acrdr8(const int32_t* count, const int32_t* tag, void* base, int64_t* offset, int32_t* status);
 // Grows an integer block of size entries by increment entries.
 void acrii4(const int32_t* size, const int32_t* increment, const int32_t* tag, void* base,
             int64_t* offset, int32_t* status);

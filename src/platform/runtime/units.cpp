@@ -45,7 +45,9 @@ std::string format_real(double value) {
     return text;
 }
 
-ListLine::~ListLine() { write_line(unit_, text_); }
+ListLine::~ListLine() {
+    write_line(unit_, text_);
+}
 
 ListLine& ListLine::operator<<(std::string_view text) {
     text_ += ' ';
@@ -53,10 +55,16 @@ ListLine& ListLine::operator<<(std::string_view text) {
     return *this;
 }
 
-ListLine& ListLine::operator<<(int32_t value) { return *this << std::string_view(std::to_string(value)); }
+ListLine& ListLine::operator<<(int32_t value) {
+    return *this << std::string_view(std::to_string(value));
+}
 
-ListLine& ListLine::operator<<(int64_t value) { return *this << std::string_view(std::to_string(value)); }
+ListLine& ListLine::operator<<(int64_t value) {
+    return *this << std::string_view(std::to_string(value));
+}
 
-ListLine& ListLine::operator<<(double value) { return *this << std::string_view(format_real(value)); }
+ListLine& ListLine::operator<<(double value) {
+    return *this << std::string_view(format_real(value));
+}
 
 } // namespace qrk::rt

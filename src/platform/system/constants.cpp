@@ -10,8 +10,8 @@ namespace qrk::sys {
 namespace {
 
 constexpr double pi = std::numbers::pi;
-constexpr std::array<double, real_table_size> real_table = {pi, 2.0 * pi, pi, pi / 180.0, 1.0,
-                                                            180.0 / pi};
+constexpr std::array<double, real_table_size> real_table = {pi,         2.0 * pi, pi,
+                                                            pi / 180.0, 1.0,      180.0 / pi};
 
 constexpr int32_t small_low = -64;
 constexpr int32_t small_high = 4096;

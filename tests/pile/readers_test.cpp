@@ -1,0 +1,252 @@
+// Typed attribute readers: stored, indirect, counted, constant, array and derived attributes.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "pile/layout.h"
+#include "pile/readers.h"
+#include "pile_fixture.h"
+
+namespace qrk::test {
+namespace {
+
+using namespace pile;
+
+class ReadersTest : public PileTest {
+  protected:
+    int32_t int_of(int32_t label, const std::string& key, int32_t* status) {
+        int32_t v = -12345;
+        vrdint(&label, key.data(), &v, status, static_cast<int>(key.size()));
+        return v;
+    }
+    double real_of(int32_t label, const std::string& key, int32_t* status) {
+        double v = -12345.0;
+        vrddbl(&label, key.data(), &v, status, static_cast<int>(key.size()));
+        return v;
+    }
+    // A cubic segment: ECB of dimension 3 with 2 coefficients, its CBL and CRB.
+    int32_t curve(int32_t cbl_label_override = -1) {
+        ecb_ = put(ECB, Data().i(3).i(2).r(0).r(0).r(0).r(3).r(4).r(0));
+        cbl_ = put(CBL, Data().i(ecb_).i(0).r(-1.0).r(0.25).r(0.75).i(0));
+        const int32_t cbl = cbl_label_override >= 0 ? cbl_label_override : cbl_;
+        return put(CRB, Data().i(11).i(cbl).i(0).i(0).i(1).i(-1));
+    }
+    int32_t ecb_ = 0, cbl_ = 0;
+};
+
+TEST_F(ReadersTest, IndirectAttributesOfACurve) {
+    const int32_t crb = curve();
+    int32_t st = -1;
+    EXPECT_EQ(int_of(crb, "NBR_COEFU", &st), 2);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(int_of(crb, "DIM_ESPAC", &st), 3);
+    EXPECT_EQ(int_of(crb, "NBR_COEFV", &st), 1); // constant of the ECB
+    EXPECT_EQ(int_of(crb, "COD_ORIEN", &st), -1);
+    EXPECT_EQ(int_of(crb, "APL_NUMEN", &st), 11);
+    EXPECT_EQ(int_of(crb, "DIM_PARAM", &st), 1);
+    EXPECT_EQ(real_of(crb, "FIN_PARAU", &st), 0.75);
+    EXPECT_EQ(real_of(crb, "DBL__LONG", &st), -1.0);
+    double coef[6] = {};
+    vrddbl(&crb, "TBL_COEFF", coef, &st, 9);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(coef[4], 4.0);
+    int32_t d = 0, n = 0;
+    double c2[6] = {};
+    vrdecb(&crb, &d, &n, c2, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(c2[3], 3.0);
+}
+
+TEST_F(ReadersTest, Statuses) {
+    const int32_t broken = curve(0); // a CRB whose CBL label is 0
+    const int32_t pnt = put(PNT, Data().i(0).i(0).i(0).i(1));
+    const int32_t loop = put(CBL, Data().i(0).i(0).r(0).r(0).r(0).i(0));
+    // A CBL whose equation label names the CBL itself: the way never ends.
+    int32_t l = loop, len = 36;
+    std::vector<unsigned char> data(36, 0);
+    std::memcpy(data.data(), &l, 4);
+    vlmrec(&l, &len, data.data());
+    struct Case {
+        int32_t label;
+        std::string key;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {broken, "NBR_COEFU", 2},
+        {pnt, "COD_PARAM", 3},
+        {pnt, "COD_PARA ", 4},
+        {0, "NBR_COEFU", 1},
+        {-5, "NBR_COEFU", 1},
+        {loop, "NBR_COEFU", 2},
+        {pile::top() + 8, "NBR_COEFU", 2},
+    };
+    for (const Case& c : cases) {
+        int32_t st = -1;
+        EXPECT_EQ(int_of(c.label, c.key, &st), -12345) << c.key; // output unchanged
+        EXPECT_EQ(st, c.status) << c.label << " " << c.key;
+        EXPECT_EQ(db::message_trace().back().name, "VRDINT");
+        EXPECT_EQ(real_of(c.label, c.key, &st), -12345.0);
+        EXPECT_EQ(st, c.status) << c.label << " " << c.key;
+    }
+}
+
+TEST_F(ReadersTest, CountsConstantsAndDerivedValues) {
+    const int32_t lst3 = put(LST, Data().i(7).i(8).i(9));
+    int32_t n = 1;
+    const unsigned char one = 0;
+    int32_t empty = 0;
+    vlwrec(&n, &one, &empty);
+    int32_t kind = LST, st = 0;
+    vwrtyp(&empty, &kind, &st);
+    const int32_t lim0 = put(LIM, Data().i(0).i(0));
+    const int32_t frn =
+        put(FRN, Data().i(1).i(101).i(0).i(-1).i(102).i(0).i(1).i(103).i(0).i(1).i(104).i(0));
+    Data eca_data = Data().i(4).i(4);
+    for (int k = 0; k < 48; ++k)
+        eca_data.r(k);
+    const int32_t eca = put(ECA, eca_data);
+    const int32_t eca_empty = put(ECA, Data().i(0).i(4));
+    const int32_t are = put(ARE, Data().i(21).i(0).r(0).r(1));
+    struct Case {
+        int32_t label;
+        std::string key;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {lst3, "NBR_CONST", 3},      {empty, "NBR_CONST", 0}, {lim0, "NBR_CONST", 2},
+        {frn, "NBR_CONST", 4},       {frn, "DIM_ESPAC", 3},   {eca, "DIM_ESPAC", 3},
+        {eca_empty, "DIM_ESPAC", 0}, {are, "DBL__LONG", -1},  {are, "COD_GAUCH", 2},
+        {are, "COD_ADJAC", 0},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(int_of(c.label, c.key, &st), c.value) << c.label << " " << c.key;
+        EXPECT_EQ(st, 0);
+    }
+    EXPECT_EQ(real_of(are, "DBL__LONG", &st), -1.0);
+    real_of(lst3, "NBR_CONST", &st); // counts are no reals
+    EXPECT_EQ(st, 3);
+}
+
+TEST_F(ReadersTest, PackedWordsOfLocalRecords) {
+    struct Case {
+        int32_t word;
+        int32_t gauch, adjac;
+    };
+    const Case edges[] = {{21, 2, 0}, {12, 1, 1}, {33, 3, -1}, {-22, -2, -2}, {45, 4, 5}};
+    for (const Case& c : edges) {
+        const int32_t are = put(ARE, Data().i(c.word).i(0).r(0).r(1));
+        int32_t st = 0;
+        EXPECT_EQ(int_of(are, "COD_GAUCH", &st), c.gauch) << c.word;
+        EXPECT_EQ(int_of(are, "COD_ADJAC", &st), c.adjac) << c.word;
+    }
+    // A volume of kind 8 reaches its kind 22 record for COD_GAUCH, but holds COD__BORD itself.
+    const int32_t local = put(EVL_LOCAL, Data().i(12).i(501));
+    const int32_t evl = put(EVL, Data().i(0).i(local).i(0).i(77).i(0));
+    int32_t st = 0;
+    EXPECT_EQ(int_of(evl, "COD_GAUCH", &st), 2);
+    EXPECT_EQ(int_of(evl, "COD__BORD", &st), 77);
+    EXPECT_EQ(int_of(local, "COD__BORD", &st), 0);
+    EXPECT_EQ(int_of(evl, "DIM_PARAM", &st), 2);
+    EXPECT_EQ(int_of(evl, "UNIT_MULT", &st), 2);
+    EXPECT_EQ(int_of(evl, "NBR_CONST", &st), 1);
+}
+
+TEST_F(ReadersTest, ArraysCopyTheRecordsBytesOnly) {
+    const int32_t lpr = put(LPR, Data().r(0.0).r(0.5).r(1.0));
+    put(LPR, Data().r(99.0)); // the next record must not leak into the read
+    double p[5] = {-1, -1, -1, -1, -1};
+    int32_t st = 0;
+    vrddbl(&lpr, "TBD_PARAM", p, &st, 9);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(p[2], 1.0);
+    EXPECT_EQ(p[3], -1.0);
+    int32_t raw[7] = {};
+    vrdint(&lpr, "TBD_PARAM", raw, &st, 9); // the same bytes, as integers
+    double second = 0.0;
+    std::memcpy(&second, raw + 2, 8);
+    EXPECT_EQ(second, 0.5);
+}
+
+TEST_F(ReadersTest, RangeReads) {
+    const int32_t lst = put(LST, Data().i(11).i(12).i(13).i(14).i(15));
+    struct Case {
+        int32_t first, count, status;
+        std::vector<int32_t> labels;
+    };
+    const Case cases[] = {
+        {4, 2, 0, {14, 15}}, {1, 5, 0, {11, 12, 13, 14, 15}}, {5, 2, 1, {}}, {0, 1, 1, {}},
+        {1, 0, 1, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> out(6, -1);
+        int32_t st = -1;
+        vrdcns(&lst, &c.first, &c.count, out.data(), &st);
+        EXPECT_EQ(st, c.status) << c.first << "," << c.count;
+        for (std::size_t k = 0; k < c.labels.size(); ++k)
+            EXPECT_EQ(out[k], c.labels[k]);
+        if (c.status != 0) {
+            EXPECT_EQ(out[0], -1);
+        }
+    }
+    // A composite curve's constituents through its LCB; a frontier's through its elements.
+    const int32_t lcb = put(LCB, Data().i(0).i(0).i(0).i(0).i(-2).i(0).i(0).i(21).i(22).i(23));
+    const int32_t lpr = put(LPR, Data().r(0).r(1).r(2).r(3));
+    const int32_t scr = put(SCR, Data().i(lpr).i(lcb).i(1).i(0));
+    int32_t out[3] = {}, st = -1;
+    const int32_t two = 2, three = 3, one = 1;
+    vrdcns(&scr, &two, &two, out, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(out[0], 22);
+    EXPECT_EQ(out[1], 23);
+    const int32_t frn = put(FRN, Data().i(1).i(101).i(7).i(-1).i(102).i(8).i(1).i(103).i(9));
+    vrdcns(&frn, &two, &two, out, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(out[0], 102);
+    EXPECT_EQ(out[1], 103);
+    double params[3] = {};
+    vrdpar(&lpr, &two, &three, params, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(params[2], 3.0);
+    vrdpar(&scr, &one, &one, params, &st); // a curve has no parameter count
+    EXPECT_EQ(st, 2);
+    EXPECT_EQ(db::message_trace().back().name, "VRDPAR");
+}
+
+TEST_F(ReadersTest, PointAndPatchEquations) {
+    const int32_t ept = put(EPT, Data().r(1).r(2).r(3));
+    const int32_t pnt = put(PNT, Data().i(0).i(ept).i(0).i(1));
+    double xyz[3] = {};
+    int32_t d = 0, st = -1;
+    vrdept(&pnt, &d, xyz, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(xyz[2], 3.0);
+    Data eca_data = Data().i(2).i(2);
+    for (int k = 0; k < 12; ++k)
+        eca_data.r(k);
+    const int32_t eca = put(ECA, eca_data);
+    const int32_t cal = put(CAL, Data().i(eca).i(0).r(-1).r(0).r(1).r(0).r(1).i(0));
+    const int32_t car = put(CAR, Data().i(0).i(cal).i(0).i(1));
+    int32_t nu = 0, nv = 0;
+    double c[12] = {};
+    vrdeca(&car, &d, &nu, &nv, c, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(nu, 2);
+    EXPECT_EQ(nv, 2);
+    EXPECT_EQ(c[11], 11.0);
+    vrdeca(&pnt, &d, &nu, &nv, c, &st); // a point reaches no patch of two coefficients... but
+    EXPECT_EQ(st, 0);                   // its EPT gives counts 1 and 1: readers follow layouts
+    EXPECT_EQ(nu, 1);
+    const int32_t lst = put(LST, Data().i(1));
+    d = -9;
+    vrdept(&lst, &d, xyz, &st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(d, -9);
+    EXPECT_EQ(db::message_trace().back().name, "VRDEPT");
+}
+
+} // namespace
+} // namespace qrk::test

@@ -1,0 +1,184 @@
+// Pile store: creation, growth, shrink, increment, end, and the mended creation fault.
+#include <gtest/gtest.h>
+
+#include "pile/store.h"
+#include "pile_fixture.h"
+#include "platform/database/scratch.h"
+
+namespace qrk::test {
+namespace {
+
+using pile::allocated_size;
+using pile::top;
+
+class StoreTest : public PileTest {};
+
+TEST_F(StoreTest, CreationHoldsOneIncrementAndAnEmptyPile) {
+    EXPECT_EQ(allocated_size(), 512000);
+    EXPECT_EQ(top(), 1);
+    EXPECT_EQ(pile::record_count(), 0);
+    EXPECT_TRUE(pile::has_block());
+}
+
+TEST_F(StoreTest, GrowthTakesSeveralIncrementsInOneCall) {
+    int32_t st = 0;
+    const int32_t n = 3 * 512000;
+    vlbinc(&n, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(allocated_size(), 4 * 512000);
+}
+
+TEST_F(StoreTest, LargeRecordGrowsTheStoreAndKeepsEarlierRecords) {
+    const int32_t first = put(12, Data().r(1.5).r(2.5));
+    std::vector<unsigned char> big(700000, 0xab);
+    int32_t n = static_cast<int32_t>(big.size()), label = 0;
+    vlwrec(&n, big.data(), &label);
+    ASSERT_NE(label, 0);
+    EXPECT_EQ(allocated_size(), 2 * 512000);
+    double p[2] = {};
+    int32_t len = 0;
+    vlrrec(&first, &len, p);
+    EXPECT_EQ(len, 16);
+    EXPECT_EQ(p[1], 2.5);
+}
+
+TEST_F(StoreTest, ShrinkGivesBackWholeIncrementsAboveTheTop) {
+    int32_t st = 0, value = 1000;
+    const int32_t set = 2;
+    vztinc(&set, &value, &st);
+    ASSERT_EQ(st, 0);
+    // 512000 bytes held; a top of 509501 leaves 2500 free: two increments of 1000 go back.
+    std::vector<unsigned char> data(509500 - 4, 0);
+    int32_t n = static_cast<int32_t>(data.size()), label = 0;
+    vlwrec(&n, data.data(), &label);
+    ASSERT_EQ(top(), 509501);
+    vlbdan(&st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(allocated_size(), 510000);
+    EXPECT_EQ(db::message_trace().back().name, "VLBDAN");
+}
+
+TEST_F(StoreTest, IncrementModes) {
+    struct Case {
+        int32_t mode, value, status, increment_after, value_after;
+    };
+    const Case cases[] = {
+        {1, 0, 0, 512000, 512000}, // read
+        {2, 0, 1, 512000, 0},      // refused: below 1
+        {2, 1000, 0, 1000, 1000},  // set
+        {3, 0, 0, 512000, 512000}, // reset
+        {7, 5, 2, 512000, 5},      // unknown mode
+    };
+    for (const Case& c : cases) {
+        int32_t value = c.value, st = -99;
+        vztinc(&c.mode, &value, &st);
+        EXPECT_EQ(st, c.status) << "mode " << c.mode;
+        EXPECT_EQ(value, c.value_after) << "mode " << c.mode;
+        EXPECT_EQ(pile::growth_increment(), c.increment_after) << "mode " << c.mode;
+        EXPECT_EQ(db::message_trace().back().name, "VZTINC");
+        EXPECT_EQ(db::message_trace().back().status, c.status);
+    }
+}
+
+TEST_F(StoreTest, EndReleasesTheBlockAndEmptiesThePile) {
+    put(12, Data().r(1.0));
+    int32_t st = 0;
+    vlbend(&st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(allocated_size(), 0);
+    EXPECT_EQ(top(), 1);
+    EXPECT_FALSE(pile::has_block());
+}
+
+int flushes = 0;
+void count_flush() {
+    ++flushes;
+}
+
+TEST_F(StoreTest, EndRunsTheRegisteredCacheFlushFirst) {
+    flushes = 0;
+    pile::set_flush_hook(count_flush);
+    int32_t st = 0;
+    vlbend(&st);
+    pile::set_flush_hook(nullptr);
+    EXPECT_EQ(flushes, 1);
+}
+
+TEST_F(StoreTest, FailedCreationClaimsNoSpaceAndAppendsRefuse) {
+    int32_t st = 0;
+    vlbend(&st);
+    db::set_memory_cap(db::bytes_in_use() + 1000);
+    vlbini(&st);
+    EXPECT_EQ(st, 2);
+    EXPECT_EQ(allocated_size(), 0);
+    int32_t n = 8, label = -1;
+    const double x = 1.0;
+    vlwrec(&n, &x, &label);
+    EXPECT_EQ(label, 0);
+    EXPECT_EQ(top(), 1);
+    db::set_memory_cap(0);
+    // Once memory is back, the first append creates the store itself.
+    vlwrec(&n, &x, &label);
+    EXPECT_EQ(label, 1);
+    EXPECT_EQ(allocated_size(), 512000);
+}
+
+TEST_F(StoreTest, FailedGrowthLeavesThePileUnchanged) {
+    const int32_t first = put(12, Data().r(4.0));
+    const int32_t top_before = top();
+    db::set_memory_cap(db::bytes_in_use() + 1000);
+    std::vector<unsigned char> big(600000, 1);
+    int32_t n = static_cast<int32_t>(big.size()), label = -1, st = 0;
+    vlwrec(&n, big.data(), &label);
+    EXPECT_EQ(label, 0);
+    vlbinc(&n, &st);
+    EXPECT_EQ(st, 1);
+    db::set_memory_cap(0);
+    EXPECT_EQ(top(), top_before);
+    EXPECT_EQ(allocated_size(), 512000);
+    double x = 0.0;
+    int32_t len = 0;
+    vlrrec(&first, &len, &x);
+    EXPECT_EQ(x, 4.0);
+}
+
+TEST(AllocationWrappers, TranslateTheAllocatorStatuses) {
+    int64_t offset = 0;
+    int32_t st = 0;
+    const int32_t threshold = 1, small = 1, count = 64;
+    badaoc(&small, &threshold, nullptr, &offset, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(offset, 0); // not above the threshold: no block
+    badaoc(&count, &threshold, nullptr, &offset, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_NE(offset, 0);
+    int64_t stale = offset;
+    const int32_t ignored = 0;
+    baddoc(&count, &ignored, nullptr, &offset, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(offset, 0);
+    baddoc(&count, &ignored, nullptr, &stale, &st); // a released block: crdelt 1 -> 1
+    EXPECT_EQ(st, 1);
+    const int32_t one = 1, amount = 8;
+    baddan(&one, &count, &amount, nullptr, &stale, &st); // no such block: 2 -> 2
+    EXPECT_EQ(st, 2);
+}
+
+TEST(AllocationWrappers, GrowthWithoutABlockCopiesTheBaseArray) {
+    unsigned char base[4] = {1, 2, 3, 4};
+    int64_t offset = 0;
+    int32_t st = 0;
+    const int32_t size = 4, increment = 4, threshold = 1;
+    badioc(&size, &increment, &threshold, base, &offset, &st);
+    ASSERT_EQ(st, 0);
+    auto bytes = db::block_bytes(offset);
+    ASSERT_EQ(bytes.size(), 8u);
+    EXPECT_EQ(static_cast<int>(bytes[3]), 4);
+    EXPECT_EQ(static_cast<int>(bytes[4]), 0);
+    const int32_t one = 1;
+    crdelt(&one, &size, nullptr, &offset, &st);
+    EXPECT_EQ(st, 0);
+}
+
+} // namespace
+} // namespace qrk::test
