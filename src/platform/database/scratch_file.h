@@ -1,0 +1,42 @@
+// The database library's direct-access scratch file: records of any length appended to a file of
+// the library's own, read back by byte ranges, the file deleted when it is closed.
+//
+// The file is created exclusively (mkstemp) with owner-only permissions in the temporary directory
+// ($TMPDIR when set and not empty, else /tmp), under a name nobody can choose in advance. It is
+// deleted when it is closed, and at the latest when the library is unloaded.
+//
+// Exported routines (arguments by address; character lengths last, by value):
+//   qfduop(name, mode, unit out, status): name must be "?" (the library chooses the name) and
+//       mode "NEW"; a new, empty file and the unit naming it.
+//   qfduef(unit, nbytes, bytes(nbytes), record out, status): appends the bytes as a new
+//       record (nbytes >= 0); its number (1, 2, ...) stays valid until the file is closed.
+//   qfdulm(unit, record, first, nbytes, target(nbytes) out, status): copies bytes first to
+//       first + nbytes - 1 (1-based) of the record into the target.
+//   qfduclx(mode, unit, status): mode must be "DEL"; closes the file and deletes it.
+// Statuses: 0; 1 an argument refused (name, mode, count, position or a missing array);
+//   2 the system failed to create, write or read the file; 3 no file open on that unit;
+//   4 no record of that number; 5 the byte range is not inside the record.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+extern "C" {
+void qfduop(const char* name, const char* mode, int32_t* unit, int32_t* status, int name_len,
+            int mode_len);
+void qfduef(const int32_t* unit, const int32_t* nbytes, const void* bytes, int32_t* record,
+            int32_t* status);
+void qfdulm(const int32_t* unit, const int32_t* record, const int32_t* first, const int32_t* nbytes,
+            void* target, int32_t* status);
+void qfduclx(const char* mode, const int32_t* unit, int32_t* status, int mode_len);
+}
+
+namespace qrk::db {
+
+// The path of the file open on a unit; empty when none is.
+std::string scratch_file_path(int32_t unit);
+
+// How many record reads (qfdulm) have succeeded since the library was loaded.
+int64_t scratch_file_reads();
+
+} // namespace qrk::db
