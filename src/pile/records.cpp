@@ -59,7 +59,7 @@ void vlwrec(const int32_t* length, const void* data, int32_t* label) {
 
 void vlwre2(const int32_t* length, int32_t* label, int32_t* status) {
     *status = 0;
-    if (*length <= 0) {
+    if (*length <= 0 || *length > max_data_length) {
         *status = 1;
         *label = 0;
         format_error("VLWRE2", 1);

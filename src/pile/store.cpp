@@ -92,7 +92,8 @@ void restore_top(int32_t top, int32_t record_count) {
 int32_t append_record(int32_t length, const void* data, int32_t* status) {
     PileState& s = state();
     *status = 0;
-    if (length <= 0) {
+    // The header keeps the data length in 24 bits: a longer record would spill into its kind.
+    if (length <= 0 || length > max_data_length) {
         *status = 1;
         return 0;
     }

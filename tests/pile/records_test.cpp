@@ -159,5 +159,17 @@ TEST_F(RecordsTest, ReservedRecordIsFilledByItsCaller) {
     EXPECT_EQ(label, 0);
 }
 
+TEST_F(RecordsTest, LengthsBeyondTheHeadersTwentyFourBitsAreRefused) {
+    const int32_t top = pile::top();
+    int32_t n = pile::max_data_length + 1, label = -1, st = 0;
+    const double x = 0.0;
+    vlwrec(&n, &x, &label);
+    EXPECT_EQ(label, 0);
+    vlwre2(&n, &label, &st);
+    EXPECT_EQ(st, 1);
+    EXPECT_EQ(label, 0);
+    EXPECT_EQ(pile::top(), top);
+}
+
 } // namespace
 } // namespace qrk::test
