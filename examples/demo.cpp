@@ -1,10 +1,13 @@
 // Demonstration of the main road built so far: the pile is created, a name mark is pushed,
-// a point and a curve are written as typed records, read back by attribute key, and the mark
-// is released.
+// a point and a curve are written as typed records, read back by attribute key, a composite
+// curve and a grid surface are built with the typed writers and their attributes read back by
+// key, and the mark is released.
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
+#include "pile/queries.h"
+#include "pile/writers.h"
 #include "qrkops.h"
 
 namespace {
@@ -27,6 +30,45 @@ template <typename... Parts> std::vector<unsigned char> bytes(const Parts&... pa
 
 int32_t write_bytes(int32_t kind, const std::vector<unsigned char>& data) {
     return write(kind, data.data(), static_cast<int32_t>(data.size()));
+}
+
+int32_t int_of(int32_t label, const char* key) {
+    int32_t value = 0, status = 0;
+    vrdint(&label, key, &value, &status, 9);
+    return value;
+}
+
+double real_of(int32_t label, const char* key) {
+    double value = 0.0;
+    int32_t status = 0;
+    vrddbl(&label, key, &value, &status, 9);
+    return value;
+}
+
+// A straight segment from a to b on [0, length]: ECB, CBL and CRB.
+int32_t segment(const double a[3], const double b[3], double length) {
+    const double block[6] = {
+        a[0], a[1], a[2], (b[0] - a[0]) / length, (b[1] - a[1]) / length, (b[2] - a[2]) / length};
+    const int32_t dimension = 3, count = 2;
+    const double lower = 0.0;
+    int32_t ecb = 0, cbl = 0, crb = 0, status = 0;
+    vwrecb(&dimension, &count, block, &ecb, &status);
+    vwrcbl(&ecb, &lower, &length, &cbl, &status);
+    vwrcrb(&cbl, &crb, &status);
+    return crb;
+}
+
+// A bilinear patch of the plane z = 0 over [u0, u0 + 1] x [0, 1]: ECA, CAL and CAR.
+int32_t plane_patch(double u0) {
+    // Coefficients of (x, y, z), dimension fastest, then U, then V: x = u0 + u, y = v.
+    const double block[12] = {u0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    const int32_t dimension = 3, count = 2;
+    const double lower = 0.0, upper = 1.0;
+    int32_t eca = 0, cal = 0, car = 0, status = 0;
+    vwreca(&dimension, &count, &count, block, &eca, &status);
+    vwrcal(&eca, &lower, &upper, &lower, &upper, &cal, &status);
+    vwrcar(&cal, &car, &status);
+    return car;
 }
 
 } // namespace
@@ -78,6 +120,52 @@ int main() {
     std::printf("%.3s %d: NBR_COEFU %d through CBL and ECB, COD_ORIEN %d, [%g, %g], "
                 "DBL__LONG %g, direction (%g, %g, %g)\n",
                 tag, crb, ncoef, orient, t0, t1, length, coef[3], coef[4], coef[5]);
+
+    // A composite curve of two segments parametrised by cumulative length: (0,0,0) to (3,4,0)
+    // on [0, 5], then up to (3,4,12) on [5, 17].
+    const double p0[3] = {0, 0, 0}, p1[3] = {3, 4, 0}, p2[3] = {3, 4, 12};
+    const int32_t pieces[2] = {segment(p0, p1, 5.0), segment(p1, p2, 12.0)}, two = 2, three = 3;
+    const double breaks[3] = {0.0, 5.0, 17.0};
+    int32_t lcb = 0, lpr = 0, scr = 0, depth = 0;
+    vwrlcb(&two, pieces, &lcb, &status);
+    vwrlpr(&three, breaks, &lpr, &status);
+    vwrscr(&lpr, &lcb, &scr, &status);
+    const int32_t lengths = 2;
+    vwrint(&scr, "COD_REPAR", &lengths, &status, 9);
+    double first[2] = {}, last[2] = {};
+    vrdcex(&scr, first, last, &status);
+    vrddmg(&scr, &dim, &status);
+    vrddmh(&scr, &depth, &status);
+    std::printf("SCR %d on LCB %d and LPR %d: NBR_CONST %d, COD_PARAM %d, COD_REPAR %d, "
+                "COD_CONTI %d, parameters [%g, %g], DIM_ESPAC %d, DIM_PARAM %d, depth %d\n",
+                scr, lcb, lpr, int_of(scr, "NBR_CONST"), int_of(scr, "COD_PARAM"),
+                int_of(scr, "COD_REPAR"), int_of(scr, "COD_CONTI"), first[0], last[0], dim,
+                int_of(scr, "DIM_PARAM"), depth);
+    for (int k = 0; k < 2; ++k)
+        std::printf("  curve %d: CRB %d, COD_ORIEN %d, [%g, %g], DBL__LONG %g\n", k + 1, pieces[k],
+                    int_of(pieces[k], "COD_ORIEN"), real_of(pieces[k], "DEB_PARAU"),
+                    real_of(pieces[k], "FIN_PARAU"), real_of(pieces[k], "DBL__LONG"));
+
+    // A grid surface of 2 x 1 patches of the plane z = 0 over [0, 2] x [0, 1].
+    const int32_t patches[2] = {plane_patch(0.0), plane_patch(1.0)};
+    const double u_breaks[3] = {0.0, 1.0, 2.0}, v_breaks[2] = {0.0, 1.0};
+    int32_t lca = 0, lpru = 0, lprv = 0, sca = 0;
+    vwrlca(&two, patches, &lca, &status);
+    vwrlpr(&three, u_breaks, &lpru, &status);
+    vwrlpr(&two, v_breaks, &lprv, &status);
+    vwrsca(&lpru, &lprv, &lca, &sca, &status);
+    vrdcex(&sca, first, last, &status);
+    vrddmg(&sca, &dim, &status);
+    std::printf("SCA %d on LCA %d: GRILLE__U %d, GRILLE__V %d, NBR_CONST %d, "
+                "COD_CONTI %d, U [%g, %g], V [%g, %g], DIM_ESPAC %d, DIM_PARAM %d\n",
+                sca, lca, int_of(sca, "GRILLE__U"), int_of(sca, "GRILLE__V"),
+                int_of(sca, "NBR_CONST"), int_of(sca, "COD_CONTI"), first[0], last[0], first[1],
+                last[1], dim, int_of(sca, "DIM_PARAM"));
+    for (int k = 0; k < 2; ++k)
+        std::printf("  patch %d: CAR %d, NBR_COEFU %d, NBR_COEFV %d, U [%g, %g], DBL__AIRE %g\n",
+                    k + 1, patches[k], int_of(patches[k], "NBR_COEFU"),
+                    int_of(patches[k], "NBR_COEFV"), real_of(patches[k], "DEB_PARAU"),
+                    real_of(patches[k], "FIN_PARAU"), real_of(patches[k], "DBL__AIRE"));
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

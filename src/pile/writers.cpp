@@ -1,0 +1,482 @@
+// Typed record writers and the in-place updaters.
+#include "pile/writers.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+
+#include "pile/layout.h"
+#include "pile/readers.h"
+#include "pile/records.h"
+#include "pile/store.h"
+#include "platform/database/messages.h"
+#include "platform/runtime/text.h"
+
+namespace qrk::pile {
+namespace {
+
+// A chain of image lists is one record long; a longer one loops.
+constexpr int max_hops = 64;
+
+// 0 when every label is >= 1 and, with a tag given, carries that tag; 1 for a bad label, 2 when a
+// tag cannot be read.
+int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
+    for (const int32_t l : labels) {
+        if (l < 1)
+            return 1;
+        if (tag.empty())
+            continue;
+        std::string t;
+        if (read_tag(l, &t) != 0)
+            return 2;
+        if (t != tag)
+            return 1;
+    }
+    return 0;
+}
+
+// Checks a label argument >= 1 of the given tag: 0, 1 or 2 as check_labels.
+int32_t check_label(int32_t label, std::string_view tag) {
+    return check_labels(std::span(&label, 1), tag);
+}
+
+template <typename T> std::span<const T> items(const T* values, int32_t count) {
+    return count > 0 ? std::span<const T>(values, static_cast<std::size_t>(count))
+                     : std::span<const T>();
+}
+
+// Appends the record; the writer's status: 0, or 2 when appending or typing failed.
+int32_t append(const RecordData& data, int32_t kind, int32_t* label) {
+    const int32_t written = data.append(kind);
+    if (written == 0)
+        return 2;
+    *label = written;
+    return 0;
+}
+
+// Records of one fixed part and an array of labels (LPT, LCB, LCA).
+int32_t write_labels(std::string_view name, int32_t kind, int32_t fixed_words,
+                     std::span<const int32_t> fixed, int32_t count, const int32_t* labels,
+                     std::string_view tag, int32_t* label) {
+    *label = 0;
+    if (count < 0 || !record_fits(4 * (static_cast<int64_t>(count) + fixed_words)))
+        return reported(name, 1);
+    const auto list = items(labels, count);
+    if (int32_t st = check_labels(list, tag); st != 0)
+        return reported(name, st);
+    return reported(name, append(RecordData().words(fixed).words(list), kind, label));
+}
+
+// Records holding only an array of reals (LPR, EPT, EVC).
+int32_t write_reals(std::string_view name, int32_t kind, int32_t count, const double* values,
+                    int32_t* label) {
+    *label = 0;
+    if (count < 0 || !record_fits(8 * static_cast<int64_t>(count)))
+        return reported(name, 1);
+    return reported(name, append(RecordData().reals(items(values, count)), kind, label));
+}
+
+// Records of one label argument >= 1 (of the given tag when not empty) and a fixed layout.
+int32_t write_on(std::string_view name, int32_t kind, int32_t on, std::string_view tag,
+                 const RecordData& data, int32_t* label) {
+    *label = 0;
+    if (int32_t st = check_label(on, tag); st != 0)
+        return reported(name, st);
+    return reported(name, append(data, kind, label));
+}
+
+// The empty image list that a new point or curve starts with; 0 when it could not be written.
+int32_t empty_image_list() {
+    const int32_t zero = 0;
+    int32_t lim = 0, st = 0;
+    vwrlim(&zero, nullptr, &lim, &st);
+    return st <= 0 ? lim : 0;
+}
+
+int32_t update(int32_t label, std::string_view key, const void* value, int32_t width) {
+    if (label < 1)
+        return 1;
+    const int32_t number = attribute_number(key);
+    if (number == 0)
+        return 3;
+    const std::string_view name = attribute_key(number);
+    const bool image = width == 4 && (name == "IDEN_IMA1" || name == "IDEN_IMA2");
+    int32_t current = label;
+    for (int hop = 0; hop < max_hops; ++hop) {
+        const int32_t kind = record_kind(current);
+        if (kind < 0)
+            return 2;
+        if (kind >= ARE && kind <= EVL_LOCAL)
+            return 5;
+        if (kind < 1 || kind > kind_count)
+            return 3;
+        const LayoutEntry e = layout(kind, number);
+        if (image && e.value_kind == indirect) {
+            if (!read_word(current + e.offset - 1, &current))
+                return 2;
+            continue;
+        }
+        if (e.value_kind != stored)
+            return 4;
+        // A record shorter than its kind's layout cannot take the value.
+        if (e.offset < 5 || e.offset + width - 1 > record_length(current) + 4)
+            return 2;
+        return write_bytes(current + e.offset - 1, width, value) ? 0 : 2;
+    }
+    return 2;
+}
+
+} // namespace
+
+int32_t reported(std::string_view name, int32_t status) {
+    db::report_failure(name, status);
+    return status;
+}
+
+bool record_fits(int64_t length) {
+    return length >= 0 && length <= length_mask;
+}
+
+RecordData& RecordData::word(int32_t value) {
+    return words(std::span(&value, 1));
+}
+
+RecordData& RecordData::real(double value) {
+    return reals(std::span(&value, 1));
+}
+
+RecordData& RecordData::words(std::span<const int32_t> values) {
+    const auto* p = reinterpret_cast<const std::byte*>(values.data());
+    bytes_.insert(bytes_.end(), p, p + values.size_bytes());
+    return *this;
+}
+
+RecordData& RecordData::reals(std::span<const double> values) {
+    const auto* p = reinterpret_cast<const std::byte*>(values.data());
+    bytes_.insert(bytes_.end(), p, p + values.size_bytes());
+    return *this;
+}
+
+int32_t RecordData::append(int32_t kind) const {
+    // An empty record keeps one placeholder byte of its own.
+    const std::byte placeholder{0};
+    const void* data = bytes_.empty() ? &placeholder : bytes_.data();
+    const auto size = static_cast<int64_t>(std::max<std::size_t>(bytes_.size(), 1));
+    if (!record_fits(size))
+        return 0;
+    const auto length = static_cast<int32_t>(size);
+    int32_t label = 0, status = 0;
+    vlwrec(&length, data, &label);
+    if (label == 0)
+        return 0;
+    vwrtyp(&label, &kind, &status);
+    return status == 0 ? label : 0;
+}
+
+int32_t read_tag(int32_t label, std::string* tag) {
+    std::array<char, 3> t{};
+    int32_t status = 0;
+    vrdtyp(&label, t.data(), &status, 3);
+    tag->assign(status == 0 ? std::string_view(t.data(), t.size()) : std::string_view());
+    return status;
+}
+
+int32_t write_int(int32_t label, std::string_view key, int32_t value) {
+    return reported("VWRINT", update(label, key, &value, 4));
+}
+
+int32_t write_real(int32_t label, std::string_view key, double value) {
+    return reported("VWRDBL", update(label, key, &value, 8));
+}
+
+int32_t write_label_list(int32_t kind, std::span<const int32_t> labels, int32_t* label) {
+    const auto n = static_cast<int32_t>(labels.size());
+    int32_t status = 1;
+    switch (kind) {
+    case LPT:
+        vwrlpt(&n, labels.data(), label, &status);
+        break;
+    case LCB:
+        vwrlcb(&n, labels.data(), label, &status);
+        break;
+    case LCA:
+        vwrlca(&n, labels.data(), label, &status);
+        break;
+    case LST:
+        vwrlst(&n, labels.data(), label, &status);
+        break;
+    case LIM:
+        vwrlim(&n, labels.data(), label, &status);
+        break;
+    default:
+        break;
+    }
+    return status;
+}
+
+} // namespace qrk::pile
+
+using namespace qrk;
+using namespace qrk::pile;
+
+extern "C" {
+
+void vwrpnt(const int32_t* equation, int32_t* label, int32_t* status) {
+    *label = 0;
+    if (*equation < 1) {
+        *status = reported("VWRPNT", 1);
+        return;
+    }
+    const int32_t lim = empty_image_list();
+    if (lim == 0) {
+        *status = reported("VWRPNT", 2);
+        return;
+    }
+    *status = reported("VWRPNT",
+                       append(RecordData().word(0).word(*equation).word(lim).word(1), PNT, label));
+}
+
+void vwrcbl(const int32_t* equation, const double* lower, const double* upper, int32_t* label,
+            int32_t* status) {
+    *label = 0;
+    // Written so that NaN limits are refused too.
+    if (*equation < 1 || !(*lower <= *upper)) {
+        *status = reported("VWRCBL", 1);
+        return;
+    }
+    const auto data =
+        RecordData().word(*equation).word(0).real(-1.0).real(*lower).real(*upper).word(0);
+    *status = reported("VWRCBL", append(data, CBL, label));
+}
+
+void vwrcrb(const int32_t* curve, int32_t* label, int32_t* status) {
+    *label = 0;
+    if (*curve < 1) {
+        *status = reported("VWRCRB", 1);
+        return;
+    }
+    const int32_t lim = empty_image_list();
+    if (lim == 0) {
+        *status = reported("VWRCRB", 2);
+        return;
+    }
+    const auto data = RecordData().word(0).word(*curve).word(0).word(lim).word(1).word(1);
+    *status = reported("VWRCRB", append(data, CRB, label));
+}
+
+void vwrcal(const int32_t* equation, const double* u_lower, const double* u_upper,
+            const double* v_lower, const double* v_upper, int32_t* label, int32_t* status) {
+    *label = 0;
+    if (*equation < 1 || !(*u_lower <= *u_upper) || !(*v_lower <= *v_upper)) {
+        *status = reported("VWRCAL", 1);
+        return;
+    }
+    const auto data = RecordData()
+                          .word(*equation)
+                          .word(0)
+                          .real(-1.0)
+                          .real(*u_lower)
+                          .real(*u_upper)
+                          .real(*v_lower)
+                          .real(*v_upper)
+                          .word(0);
+    *status = reported("VWRCAL", append(data, CAL, label));
+}
+
+void vwrcar(const int32_t* patch, int32_t* label, int32_t* status) {
+    *status = write_on("VWRCAR", CAR, *patch, "", RecordData().word(0).word(*patch).word(0).word(1),
+                       label);
+}
+
+void vwrfac(const int32_t* local_face, int32_t* label, int32_t* status) {
+    *status = write_on("VWRFAC", FAC, *local_face, "",
+                       RecordData().word(0).word(*local_face).word(0).word(0), label);
+}
+
+void vwrenv(const int32_t* local_envelope, int32_t* label, int32_t* status) {
+    *status = write_on("VWRENV", ENV, *local_envelope, "",
+                       RecordData().word(0).word(*local_envelope).word(0).word(0), label);
+}
+
+void vwrevl(const int32_t* local_volume, int32_t* label, int32_t* status) {
+    *status = write_on("VWRVOL", EVL, *local_volume, "",
+                       RecordData().word(0).word(*local_volume).word(0).word(0).word(0), label);
+}
+
+void vwrlpt(const int32_t* count, const int32_t* points, int32_t* label, int32_t* status) {
+    const std::array<int32_t, 1> fixed{0};
+    *status = write_labels("VWRLPT", LPT, 1, fixed, *count, points, "PNT", label);
+}
+
+void vwrlcb(const int32_t* count, const int32_t* curves, int32_t* label, int32_t* status) {
+    const std::array<int32_t, 7> fixed{0, 0, 0, 0, -2, 0, 0};
+    *status = write_labels("VWRLCB", LCB, 7, fixed, *count, curves, "CRB", label);
+}
+
+void vwrlst(const int32_t* count, const int32_t* labels, int32_t* label, int32_t* status) {
+    *status = write_labels("VWRLST", LST, 0, {}, *count, labels, "", label);
+}
+
+void vwrlpr(const int32_t* count, const double* values, int32_t* label, int32_t* status) {
+    *status = write_reals("VWRLPR", LPR, *count, values, label);
+}
+
+void vwrept(const int32_t* count, const double* values, int32_t* label, int32_t* status) {
+    *status = write_reals("VWREPT", EPT, *count, values, label);
+}
+
+void vwrecb(const int32_t* dimension, const int32_t* count, const double* coefficients,
+            int32_t* label, int32_t* status) {
+    *label = 0;
+    const int64_t reals = static_cast<int64_t>(*dimension) * *count;
+    if (*dimension < 0 || *count < 0 || *count > max_coefficients || !record_fits(8 + 8 * reals)) {
+        *status = reported("VWRECB", 1);
+        return;
+    }
+    const auto data = RecordData()
+                          .word(*dimension)
+                          .word(*count)
+                          .reals(items(coefficients, static_cast<int32_t>(reals)));
+    *status = reported("VWRECB", append(data, ECB, label));
+}
+
+void vwreca(const int32_t* dimension, const int32_t* count_u, const int32_t* count_v,
+            const double* coefficients, int32_t* label, int32_t* status) {
+    *label = 0;
+    const int64_t reals = static_cast<int64_t>(*dimension) * *count_u * *count_v;
+    if (*dimension < 0 || *count_u < 0 || *count_v < 0 || *count_u > max_coefficients ||
+        *count_v > max_coefficients || !record_fits(8 + 8 * reals)) {
+        *status = reported("VWRECA", 1);
+        return;
+    }
+    const auto data = RecordData().word(*count_u).word(*count_v).reals(
+        items(coefficients, static_cast<int32_t>(reals)));
+    *status = reported("VWRECA", append(data, ECA, label));
+}
+
+void vwrhnl(const int32_t* root, const int32_t* count, const int32_t* ranks, int32_t* label,
+            int32_t* status) {
+    *label = 0;
+    if (*root < 1 || *count < 0 || !record_fits(4 + 4 * static_cast<int64_t>(*count))) {
+        *status = reported("VWRHNL", 1);
+        return;
+    }
+    const auto levels = items(ranks, *count);
+    for (const int32_t r : levels)
+        if (r < 1) {
+            *status = reported("VWRHNL", 1);
+            return;
+        }
+    *status = reported("VWRHNL", append(RecordData().word(*root).words(levels), HNL, label));
+}
+
+void vwrimg(const int32_t* hierarchy, const int32_t* equation, int32_t* label, int32_t* status) {
+    *label = 0;
+    if (*hierarchy < 1 || *equation < 0) {
+        *status = reported("VWRIMG", 1);
+        return;
+    }
+    *status = reported("VWRIMG", append(RecordData().word(*equation).word(*hierarchy), IMG, label));
+}
+
+void vwrscr(const int32_t* parameters, const int32_t* curves, int32_t* label, int32_t* status) {
+    *label = 0;
+    int32_t st = check_label(*parameters, "LPR");
+    if (st == 0)
+        st = check_label(*curves, "LCB");
+    if (st != 0) {
+        *status = reported("VWRSCR", st);
+        return;
+    }
+    const auto data = RecordData().word(*parameters).word(*curves).word(1).word(0);
+    *status = reported("VWRSCR", append(data, SCR, label));
+}
+
+void vwrlca(const int32_t* count, const int32_t* patches, int32_t* label, int32_t* status) {
+    const std::array<int32_t, 8> fixed{0, 0, 0, 0, -2, 0, 0, 0};
+    *status = write_labels("VWRLCA", LCA, 8, fixed, *count, patches, "CAR", label);
+}
+
+void vwrsca(const int32_t* parameters_u, const int32_t* parameters_v, const int32_t* patches,
+            int32_t* label, int32_t* status) {
+    *label = 0;
+    int32_t st = check_label(*parameters_u, "LPR");
+    if (st == 0)
+        st = check_label(*parameters_v, "LPR");
+    if (st == 0)
+        st = check_label(*patches, "LCA");
+    if (st != 0) {
+        *status = reported("VWRSCA", st);
+        return;
+    }
+    const auto data =
+        RecordData().word(*parameters_u).word(*parameters_v).word(*patches).word(0).word(0);
+    int32_t sca = 0;
+    st = append(data, SCA, &sca);
+    int32_t nu = 0, nv = 0;
+    if (st == 0 && (read_int(*parameters_u, "NBR_PARAM", &nu) != 0 ||
+                    read_int(*parameters_v, "NBR_PARAM", &nv) != 0 ||
+                    write_int(*patches, "GRILLE__U", nu - 1) != 0 ||
+                    write_int(*patches, "GRILLE__V", nv - 1) != 0))
+        st = 2;
+    if (st == 0)
+        *label = sca;
+    *status = reported("VWRSCA", st);
+}
+
+void vwrlim(const int32_t* count, const int32_t* images, int32_t* label, int32_t* status) {
+    *label = 0;
+    if (*count < 0 || !record_fits(4 * static_cast<int64_t>(*count))) {
+        *status = reported("VWRLIM", 1);
+        return;
+    }
+    // IDEN_IMA1 and IDEN_IMA2 are always present: missing images are 0.
+    std::array<int32_t, 2> first{0, 0};
+    const auto list = items(images, *count);
+    if (list.size() < 2) {
+        std::copy(list.begin(), list.end(), first.begin());
+        *status = reported("VWRLIM", append(RecordData().words(first), LIM, label));
+        return;
+    }
+    *status = reported("VWRLIM", append(RecordData().words(list), LIM, label));
+}
+
+void vwrevc(const int32_t* count, const double* values, int32_t* label, int32_t* status) {
+    *status = write_reals("VWREVC", EVC, *count, values, label);
+}
+
+void vwrvec(const int32_t* coordinates, int32_t* label, int32_t* status) {
+    *status = write_on("VWRVEC", VEC, *coordinates, "", RecordData().word(*coordinates).real(-1.0),
+                       label);
+}
+
+void vwrpln(const int32_t* point, const int32_t* vector, int32_t* label, int32_t* status) {
+    *label = 0;
+    if (*point < 0 || *vector < 1) {
+        *status = reported("VWRPLN", 1);
+        return;
+    }
+    const auto data = RecordData().word(*point).word(*vector).word(0).word(0);
+    *status = reported("VWRPLN", append(data, PLN, label));
+}
+
+void vwrloi(const int32_t* trajectory, const int32_t* law_type, int32_t* label, int32_t* status) {
+    *label = 0;
+    if (*trajectory < 0) {
+        *status = reported("VWRLOI", 1);
+        return;
+    }
+    const auto data = RecordData().word(*trajectory).word(0).word(0).word(*law_type);
+    *status = reported("VWRLOI", append(data, LOI, label));
+}
+
+void vwrint(const int32_t* label, const char* key, const int32_t* value, int32_t* status,
+            int key_len) {
+    *status = write_int(*label, rt::arg_text(key, key_len), *value);
+}
+
+void vwrdbl(const int32_t* label, const char* key, const double* value, int32_t* status,
+            int key_len) {
+    *status = write_real(*label, rt::arg_text(key, key_len), *value);
+}
+}
