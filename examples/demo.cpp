@@ -6,8 +6,6 @@
 #include <cstring>
 #include <vector>
 
-#include "pile/queries.h"
-#include "pile/writers.h"
 #include "qrkops.h"
 
 namespace {
