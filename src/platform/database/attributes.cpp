@@ -1,0 +1,115 @@
+// Attribute readers and writers by number.
+#include "platform/database/attributes.h"
+
+#include <algorithm>
+#include <span>
+
+#include "platform/database/objects.h"
+
+using namespace qrk::db;
+
+namespace {
+
+bool valid_number(int32_t attr) {
+    return attr >= 1 && attr <= max_attribute;
+}
+
+// The slice [start, start + count) of an attribute of the wanted kind, or null after setting
+// the read status on the object.
+template <typename T>
+const T* slice(QrkObject& o, int32_t attr, int32_t start, int32_t count, bool real) {
+    const Attribute* a = valid_number(attr) ? o.attribute(attr) : nullptr;
+    const std::size_t size = a == nullptr ? 0 : (real ? a->reals.size() : a->ints.size());
+    if (a == nullptr || a->real != real || start < 1 || count < 0 ||
+        static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > size) {
+        o.set_status(read_failure);
+        return nullptr;
+    }
+    if constexpr (std::is_same_v<T, double>)
+        return a->reals.data() + (start - 1);
+    else
+        return a->ints.data() + (start - 1);
+}
+
+template <typename T>
+void read(int32_t label, int32_t attr, int32_t start, int32_t count, T* values) {
+    QrkObject* o = Store::find(label);
+    if (o == nullptr)
+        return;
+    constexpr bool real = std::is_same_v<T, double>;
+    if (const T* from = slice<T>(*o, attr, start, count, real))
+        std::copy_n(from, count, values);
+}
+
+template <typename T> void write(int32_t label, int32_t attr, int32_t count, const T* values) {
+    QrkObject* o = Store::find(label);
+    if (o == nullptr)
+        return;
+    constexpr bool real = std::is_same_v<T, double>;
+    const Attribute* existing = valid_number(attr) ? o->attribute(attr) : nullptr;
+    if (!valid_number(attr) || count < 0 || (existing != nullptr && existing->real != real)) {
+        o->set_status(write_failure);
+        return;
+    }
+    const std::span<const T> span(values, static_cast<std::size_t>(count));
+    if constexpr (real)
+        o->set_reals(attr, span);
+    else
+        o->set_ints(attr, span);
+}
+
+} // namespace
+
+extern "C" {
+
+void wriatt(const int32_t* label, const int32_t* attr, int32_t* value) {
+    read(*label, *attr, 1, 1, value);
+}
+
+void wriattc(int32_t label, int32_t attr, int32_t* value) {
+    read(label, attr, 1, 1, value);
+}
+
+void wriaat(const int32_t* label, const int32_t* attr, const int32_t* start, const int32_t* count,
+            int32_t* values) {
+    read(*label, *attr, *start, *count, values);
+}
+
+void wriaatc(int32_t label, int32_t attr, int32_t start, int32_t count, int32_t* values) {
+    read(label, attr, start, count, values);
+}
+
+void wrdatt(const int32_t* label, const int32_t* attr, double* value) {
+    read(*label, *attr, 1, 1, value);
+}
+
+void wrdattc(int32_t label, int32_t attr, double* value) {
+    read(label, attr, 1, 1, value);
+}
+
+void wrdaat(const int32_t* label, const int32_t* attr, const int32_t* start, const int32_t* count,
+            double* values) {
+    read(*label, *attr, *start, *count, values);
+}
+
+void wrdaatc(int32_t label, int32_t attr, int32_t start, int32_t count, double* values) {
+    read(label, attr, start, count, values);
+}
+
+void wuiatt(const int32_t* label, const int32_t* attr, const int32_t* value) {
+    write(*label, *attr, 1, value);
+}
+
+void wuiaat(const int32_t* label, const int32_t* attr, const int32_t* count,
+            const int32_t* values) {
+    write(*label, *attr, *count, values);
+}
+
+void wudatt(const int32_t* label, const int32_t* attr, const double* value) {
+    write(*label, *attr, 1, value);
+}
+
+void wudaat(const int32_t* label, const int32_t* attr, const int32_t* count, const double* values) {
+    write(*label, *attr, *count, values);
+}
+}

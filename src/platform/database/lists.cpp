@@ -1,0 +1,399 @@
+// Lists, 2-D lists, float lists and integer lists.
+#include "platform/database/lists.h"
+
+#include <algorithm>
+
+#include "platform/database/objects.h"
+
+using namespace qrk::db;
+
+namespace {
+
+// The type an appended element must have, 0 for any, -1 when the object takes no appends.
+int32_t element_type_for(int32_t container) {
+    switch (container) {
+    case KTDLIS:
+    case KTDCLL:
+    case KTDRMU:
+    case KTDMXL:
+        return 0;
+    case KTDACV:
+        return KTDOCV;
+    case KTCBND:
+        return KTCSAR;
+    case KTCFAC:
+        return KTCBND;
+    case KTCENV:
+    case KTCSHL:
+        return KTCFAC;
+    case KTCSOL:
+        return KTCENV;
+    default:
+        return -1;
+    }
+}
+
+bool is_list(int32_t type) {
+    return type == KTDLIS || type == KTDCLL || type == KTDRMU;
+}
+
+std::span<const int32_t> span_of(const int32_t* labels, int32_t count) {
+    return {labels, static_cast<std::size_t>(std::max(count, 0))};
+}
+
+// An object opened empty; its label or an error label.
+int32_t open_new(int32_t type) {
+    const int32_t label = Store::create(type);
+    QrkObject* o = Store::find(label);
+    if (o == nullptr)
+        return error_label(write_failure);
+    o->set_open(true);
+    if (type == KTDFLT)
+        o->set_reals(W_ARR_FLOAT, {});
+    else if (type == KTDINT)
+        o->set_ints(W_ARR_INTGER, {});
+    else
+        o->set_ints(W_ARR_LABELS, {});
+    return label;
+}
+
+void close_list(int32_t label, std::initializer_list<int32_t> types) {
+    QrkObject* o = Store::find_typed(label, types);
+    if (o == nullptr)
+        return;
+    if (!o->is_open()) {
+        o->set_status(write_failure);
+        return;
+    }
+    if (o->type() == KTDMXL &&
+        o->int_value(W_NBR_ELEMEN) != o->int_value(W_NBR_ROWS) * o->int_value(W_NBR_COLUMN)) {
+        o->set_status(write_failure);
+        return;
+    }
+    o->set_open(false);
+}
+
+void append_to(int32_t label, int32_t count, const int32_t* labels) {
+    QrkObject* o = Store::find(label);
+    if (o == nullptr)
+        return;
+    if (count < 0) {
+        o->set_status(write_failure);
+        return;
+    }
+    append_elements(*o, span_of(labels, count));
+}
+
+int32_t element(int32_t label, int32_t k) {
+    QrkObject* o = Store::find(label);
+    if (o == nullptr)
+        return 0;
+    const Attribute* a = o->attribute(W_ARR_LABELS);
+    if (a == nullptr || a->real || k < 1 || static_cast<std::size_t>(k) > a->ints.size()) {
+        o->set_status(read_failure);
+        return 0;
+    }
+    return a->ints[static_cast<std::size_t>(k) - 1];
+}
+
+void read_labels(int32_t label, int32_t start, int32_t count, int32_t* labels) {
+    QrkObject* o = Store::find(label);
+    if (o == nullptr)
+        return;
+    const Attribute* a = o->attribute(W_ARR_LABELS);
+    if (a == nullptr || a->real || start < 1 || count < 0 ||
+        static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > a->ints.size()) {
+        o->set_status(read_failure);
+        return;
+    }
+    std::copy_n(a->ints.begin() + (start - 1), count, labels);
+}
+
+// A 2-D list, opened when labels is null, else closed on rows x columns labels.
+int32_t make_grid(int32_t rows, int32_t columns, const int32_t* labels) {
+    if (rows < 1)
+        return error_label(101);
+    if (columns < 1 || static_cast<int64_t>(rows) * columns > (1 << 30))
+        return error_label(102);
+    const int32_t label = open_new(KTDMXL);
+    QrkObject* o = Store::find(label);
+    if (o == nullptr || o->type() != KTDMXL)
+        return label;
+    o->set_int(W_NBR_ROWS, rows);
+    o->set_int(W_NBR_COLUMN, columns);
+    o->set_int(W_TYP_COMPON, 0);
+    if (labels == nullptr)
+        return label;
+    if (!append_elements(
+            *o, {labels, static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns)})) {
+        Store::erase(label);
+        return error_label(103);
+    }
+    o->set_open(false);
+    return label;
+}
+
+template <typename T> int32_t make_values(int32_t type, int32_t count, const T* values) {
+    if (count < 0)
+        return error_label(101);
+    const int32_t label = Store::create(type);
+    QrkObject* o = Store::find(label);
+    if (o == nullptr)
+        return error_label(write_failure);
+    const std::span<const T> span(values, static_cast<std::size_t>(count));
+    if constexpr (std::is_same_v<T, double>)
+        o->set_reals(W_ARR_FLOAT, span);
+    else
+        o->set_ints(W_ARR_INTGER, span);
+    return label;
+}
+
+template <typename T>
+void read_values(int32_t label, int32_t type, int32_t start, int32_t count, T* values) {
+    QrkObject* o = Store::find_typed(label, {type});
+    if (o == nullptr)
+        return;
+    constexpr bool real = std::is_same_v<T, double>;
+    const Attribute* a = o->attribute(real ? W_ARR_FLOAT : W_ARR_INTGER);
+    const std::size_t size = a == nullptr ? 0 : (real ? a->reals.size() : a->ints.size());
+    if (start < 1 || count < 0 ||
+        static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > size) {
+        o->set_status(read_failure);
+        return;
+    }
+    if constexpr (real)
+        std::copy_n(a->reals.begin() + (start - 1), count, values);
+    else
+        std::copy_n(a->ints.begin() + (start - 1), count, values);
+}
+
+template <typename T>
+void append_values(int32_t label, int32_t type, int32_t count, const T* values) {
+    QrkObject* o = Store::find_typed(label, {type});
+    if (o == nullptr)
+        return;
+    if (!o->is_open() || count < 0) {
+        o->set_status(write_failure);
+        return;
+    }
+    const std::span<const T> span(values, static_cast<std::size_t>(count));
+    if constexpr (std::is_same_v<T, double>)
+        o->append_reals(W_ARR_FLOAT, span);
+    else
+        o->append_ints(W_ARR_INTGER, span);
+}
+
+} // namespace
+
+namespace qrk::db {
+
+bool append_elements(QrkObject& container, std::span<const int32_t> labels) {
+    const int32_t wanted = element_type_for(container.type());
+    bool fits = container.is_open() && wanted >= 0;
+    for (const int32_t label : labels) {
+        const QrkObject* e = fits ? Store::find(label) : nullptr;
+        fits = e != nullptr && (wanted == 0 || e->type() == wanted);
+    }
+    if (fits && container.type() == KTDMXL)
+        fits = container.ints(W_ARR_LABELS).size() + labels.size() <=
+               static_cast<std::size_t>(container.int_value(W_NBR_ROWS)) *
+                   static_cast<std::size_t>(container.int_value(W_NBR_COLUMN));
+    if (!fits) {
+        container.set_status(write_failure);
+        return false;
+    }
+    int32_t common = container.ints(W_ARR_LABELS).empty() ? -1 : container.int_value(W_TYP_COMPON);
+    for (const int32_t label : labels) {
+        QrkObject* e = Store::find(label);
+        e->change_ref_count(1);
+        common = common == -1 || common == e->type() ? e->type() : 0;
+    }
+    container.append_ints(W_ARR_LABELS, labels);
+    container.set_int(W_TYP_COMPON, std::max(common, 0));
+    return true;
+}
+
+int32_t make_label_list(int32_t type, std::span<const int32_t> labels) {
+    const int32_t label = open_new(type);
+    QrkObject* o = Store::find(label);
+    if (o == nullptr || o->type() != type)
+        return label;
+    o->set_int(W_TYP_COMPON, 0);
+    if (!append_elements(*o, labels)) {
+        Store::erase(label);
+        return error_label(102);
+    }
+    o->set_open(false);
+    return label;
+}
+
+} // namespace qrk::db
+
+extern "C" {
+
+void wdolis(const int32_t* type, int32_t* list) {
+    *list = wdolisc(*type);
+}
+
+int32_t wdolisc(int32_t type) {
+    if (!is_list(type))
+        return error_label(101);
+    const int32_t label = open_new(type);
+    if (QrkObject* o = Store::find(label); o != nullptr && o->type() == type)
+        o->set_int(W_TYP_COMPON, 0);
+    return label;
+}
+
+void wdwlis(const int32_t* list, const int32_t* count, const int32_t* labels) {
+    append_to(*list, *count, labels);
+}
+
+void wdwlisc(int32_t list, int32_t count, const int32_t* labels) {
+    append_to(list, count, labels);
+}
+
+void wdxlis(const int32_t* list) {
+    close_list(*list, {KTDLIS, KTDCLL, KTDRMU});
+}
+
+void wdxlisc(int32_t list) {
+    close_list(list, {KTDLIS, KTDCLL, KTDRMU});
+}
+
+int32_t wdllis(const int32_t* count, const int32_t* labels) {
+    return wdllisc(*count, labels);
+}
+
+int32_t wdllisc(int32_t count, const int32_t* labels) {
+    if (count < 0)
+        return error_label(101);
+    return make_label_list(KTDLIS, span_of(labels, count));
+}
+
+int32_t wdlrmu(const int32_t* count, const int32_t* labels) {
+    if (*count < 0)
+        return error_label(101);
+    return make_label_list(KTDRMU, span_of(labels, *count));
+}
+
+void wdrlis(const int32_t* list, const int32_t* start, const int32_t* count, int32_t* labels) {
+    read_labels(*list, *start, *count, labels);
+}
+
+void wdrlisc(int32_t list, int32_t start, int32_t count, int32_t* labels) {
+    read_labels(list, start, count, labels);
+}
+
+int32_t wdnlis(const int32_t* list, const int32_t* k) {
+    return element(*list, *k);
+}
+
+int32_t wdnlisc(int32_t list, int32_t k) {
+    return element(list, k);
+}
+
+int32_t wdnlty(const int32_t* list) {
+    const QrkObject* o = Store::find_typed(*list, {KTDLIS, KTDCLL, KTDRMU, KTDMXL});
+    return o != nullptr ? o->int_value(W_TYP_COMPON) : 0;
+}
+
+void wdomxl(const int32_t* rows, const int32_t* columns, int32_t* grid) {
+    *grid = make_grid(*rows, *columns, nullptr);
+}
+
+int32_t wdomxlc(int32_t rows, int32_t columns) {
+    return make_grid(rows, columns, nullptr);
+}
+
+void wdwmxl(const int32_t* grid, const int32_t* count, const int32_t* labels) {
+    wdwmxlc(*grid, *count, labels);
+}
+
+void wdwmxlc(int32_t grid, int32_t count, const int32_t* labels) {
+    if (Store::find_typed(grid, {KTDMXL}) != nullptr)
+        append_to(grid, count, labels);
+}
+
+void wdxmxl(const int32_t* grid) {
+    close_list(*grid, {KTDMXL});
+}
+
+void wdxmxlc(int32_t grid) {
+    close_list(grid, {KTDMXL});
+}
+
+int32_t wdlmxl(const int32_t* rows, const int32_t* columns, const int32_t* labels) {
+    return wdlmxlc(*rows, *columns, labels);
+}
+
+int32_t wdlmxlc(int32_t rows, int32_t columns, const int32_t* labels) {
+    if (labels == nullptr)
+        return error_label(103);
+    return make_grid(rows, columns, labels);
+}
+
+void wdrmxl(const int32_t* grid, const int32_t* row, const int32_t* column, const int32_t* count,
+            int32_t* labels) {
+    wdrmxlc(*grid, *row, *column, *count, labels);
+}
+
+void wdrmxlc(int32_t grid, int32_t row, int32_t column, int32_t count, int32_t* labels) {
+    QrkObject* o = Store::find_typed(grid, {KTDMXL});
+    if (o == nullptr)
+        return;
+    const int32_t rows = o->int_value(W_NBR_ROWS);
+    if (row < 1 || row > rows || column < 1 || column > o->int_value(W_NBR_COLUMN)) {
+        o->set_status(read_failure);
+        return;
+    }
+    read_labels(grid, (column - 1) * rows + row, count, labels);
+}
+
+int32_t wdlflt(const int32_t* count, const double* values) {
+    return make_values(KTDFLT, *count, values);
+}
+
+void wdrflt(const int32_t* list, const int32_t* start, const int32_t* count, double* values) {
+    read_values(*list, KTDFLT, *start, *count, values);
+}
+
+void wdrfltc(int32_t list, int32_t start, int32_t count, double* values) {
+    read_values(list, KTDFLT, start, count, values);
+}
+
+void wdoflt(int32_t* list) {
+    *list = open_new(KTDFLT);
+}
+
+void wdwflt(const int32_t* list, const int32_t* count, const double* values) {
+    append_values(*list, KTDFLT, *count, values);
+}
+
+void wdxflt(const int32_t* list) {
+    close_list(*list, {KTDFLT});
+}
+
+int32_t wdlint(const int32_t* count, const int32_t* values) {
+    return make_values(KTDINT, *count, values);
+}
+
+void wdrint(const int32_t* list, const int32_t* start, const int32_t* count, int32_t* values) {
+    read_values(*list, KTDINT, *start, *count, values);
+}
+
+void wdoint(int32_t* list) {
+    *list = open_new(KTDINT);
+}
+
+void wdwint(const int32_t* list, const int32_t* count, const int32_t* values) {
+    append_values(*list, KTDINT, *count, values);
+}
+
+void wdxint(const int32_t* list) {
+    close_list(*list, {KTDINT});
+}
+}
+
+int32_t LocalWdnlis(int32_t list, int32_t k) {
+    return element(list, k);
+}

@@ -1,0 +1,30 @@
+// Machine constants and zeroing of reals.
+#include "platform/database/numbers.h"
+
+#include <algorithm>
+#include <limits>
+
+extern "C" {
+
+void aovbr8(int32_t* e1, int32_t* e2) {
+    *e1 = std::numeric_limits<double>::max_exponent;
+    *e2 = 11;
+}
+
+void aovor8(double* x) {
+    *x = std::numeric_limits<double>::max();
+}
+
+void aovur8(double* x) {
+    *x = std::numeric_limits<double>::min();
+}
+
+void aovsr8(int32_t* n) {
+    *n = std::numeric_limits<double>::digits10;
+}
+
+void vrirazx(const int32_t* count, double* values) {
+    if (*count > 0)
+        std::fill_n(values, *count, 0.0);
+}
+}

@@ -1,0 +1,18 @@
+// The database library's machine constants and the zeroing of reals.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Describes the floating-point range: e1 the largest binary exponent (1024), e2 the number of
+// exponent bits (11), so that 2^(e1 - 1) is the order of the largest real.
+void aovbr8(int32_t* e1, int32_t* e2);
+// The largest real.
+void aovor8(double* x);
+// The smallest positive normal real.
+void aovur8(double* x);
+// n such that 10^-n is the smallest probe step worth taking (15, the decimal digits of a real).
+void aovsr8(int32_t* n);
+// Sets count reals to zero; nothing for count < 1.
+void vrirazx(const int32_t* count, double* values);
+}

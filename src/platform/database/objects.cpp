@@ -1,0 +1,303 @@
+// The object store: a table of owned objects indexed by label, with each type's attribute
+// defaults, so that an object carries only what was written on it.
+#include "platform/database/objects.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace qrk::db {
+namespace {
+
+Attribute ints_of(int32_t number, std::vector<int32_t> values) {
+    return {number, false, std::move(values), {}};
+}
+
+Attribute real_of(int32_t number, double value) {
+    return {number, true, {}, {value}};
+}
+
+void sort_by_number(std::vector<Attribute>& list) {
+    std::sort(list.begin(), list.end(),
+              [](const Attribute& a, const Attribute& b) { return a.number < b.number; });
+}
+
+// What an object of the type answers for an attribute nobody wrote. Every entity may take part
+// in FOG connections; the other groups follow the types that have them.
+std::vector<Attribute> defaults_for(int32_t type) {
+    std::vector<Attribute> d;
+    const bool entity = type != KTDERR && type != KTPPPP && (type < 130000 || type > 130004);
+    if (entity) {
+        d.push_back(ints_of(W_NBR_ASSCNX, {0}));
+        d.push_back(ints_of(W_ARR_ASSCNX, {}));
+        d.push_back(ints_of(W_NBR_SUPCNX, {0}));
+        d.push_back(ints_of(W_ARR_SUPCNX, {}));
+    }
+    const bool numbered =
+        type == KTDXYZ || (type >= KTDLCV && type <= KTDAPA) || (type >= KTCSOL && type <= KTCEDG);
+    if (numbered)
+        d.push_back(ints_of(W_ARR_APLNUM, {0, 0, 0, 0}));
+    if (type == KTDXYZ || type == KTDOCV) {
+        d.push_back(ints_of(W_NBR_IMAGES, {0}));
+        d.push_back(ints_of(W_ARR_IMAGES, {}));
+    }
+    if (type == KTDXYZ) {
+        d.push_back(ints_of(W_NBR_CONNEC, {0}));
+        d.push_back(ints_of(W_ARR_CONNEC, {}));
+    }
+    if (type == KTDOCV || type == KTDOPA || type == KTCFAC || type == KTCEDG) {
+        d.push_back(ints_of(W_NBR_SUPIMA, {0}));
+        d.push_back(ints_of(W_ARR_SUPIMA, {}));
+    }
+    if (type == KTDACV || type == KTDAPA || type == KTCSHL) {
+        d.push_back(ints_of(W_NBR_SUPCON, {0}));
+        d.push_back(ints_of(W_ARR_SUPCON, {}));
+    }
+    if (type == KTDOCV || type == KTDACV || type == KTDOPA || type == KTDAPA) {
+        d.push_back(ints_of(W_COD_SHAPE, {-1}));
+        d.push_back(ints_of(W_LBL_SHAPE, {0}));
+        d.push_back(ints_of(W_COD_SUPSHP, {-1}));
+        d.push_back(ints_of(W_LBL_SUPSHP, {0}));
+        d.push_back(ints_of(W_LBL_CONBOX, {0}));
+    }
+    if (type == KTDOCV)
+        d.push_back(ints_of(W_COD_PREIMA, {-1}));
+    if (type == KTDLCV || type == KTCEDG) {
+        d.push_back(real_of(W_FLT_LENGTH, -1.0));
+        d.push_back(ints_of(W_COD_WARPIN, {-1}));
+    }
+    if (type == KTDLPA || type == KTCFAC) {
+        d.push_back(real_of(W_FLT_AREA, -1.0));
+        d.push_back(ints_of(W_COD_WARPIN, {-1}));
+    }
+    if (type == KTDACV || type == KTDAPA) {
+        d.push_back(ints_of(W_COD_GEOCON, {-1}));
+        d.push_back(ints_of(W_COD_CLOSTR, {-1}));
+        d.push_back(ints_of(W_COD_CCON, {-1}));
+    }
+    if (type == KTDACV) {
+        d.push_back(ints_of(W_COD_PARAME, {W_CST_CANONI}));
+        d.push_back(ints_of(W_COD_REPART, {-1}));
+        d.push_back(real_of(W_FLT_LENGTH, -1.0));
+    }
+    if (type == KTDAPA)
+        d.push_back(real_of(W_FLT_AREA, -1.0));
+    if (type == KTCSHL || type == KTCSOL) {
+        d.push_back(ints_of(W_COD_WARPIN, {-1}));
+        d.push_back(ints_of(W_COD_CLOSTR, {-1}));
+    }
+    sort_by_number(d);
+    return d;
+}
+
+const std::vector<Attribute>& defaults_of(int32_t type) {
+    // Types are few; one table per type met, built on first use.
+    static std::vector<std::pair<int32_t, std::vector<Attribute>>> tables;
+    for (const auto& [t, list] : tables)
+        if (t == type)
+            return list;
+    tables.emplace_back(type, defaults_for(type));
+    return tables.back().second;
+}
+
+const Attribute* find_in(const std::vector<Attribute>& list, int32_t number) {
+    auto it = std::lower_bound(list.begin(), list.end(), number,
+                               [](const Attribute& a, int32_t n) { return a.number < n; });
+    return it != list.end() && it->number == number ? &*it : nullptr;
+}
+
+struct StoreState {
+    std::vector<std::unique_ptr<QrkObject>> objects; // label k at index k - 1
+    std::size_t live = 0;
+};
+
+StoreState& state() {
+    static StoreState s;
+    return s;
+}
+
+} // namespace
+
+int32_t count_attribute_of(int32_t array) {
+    switch (array) {
+    case W_ARR_INTGER:
+    case W_ARR_FLOAT:
+    case W_ARR_LABELS:
+        return W_NBR_ELEMEN;
+    case W_ARR_BRANCH:
+        return W_NBR_BRANCH;
+    case W_ARR_PNTCTL:
+        return W_NBR_PNTCTL;
+    case W_ARR_IMAGES:
+        return W_NBR_IMAGES;
+    case W_ARR_CONNEC:
+        return W_NBR_CONNEC;
+    case W_ARR_SUPIMA:
+        return W_NBR_SUPIMA;
+    case W_ARR_SUPCON:
+        return W_NBR_SUPCON;
+    case W_ARR_ASSCNX:
+        return W_NBR_ASSCNX;
+    case W_ARR_SUPCNX:
+        return W_NBR_SUPCNX;
+    default:
+        return 0;
+    }
+}
+
+const Attribute* QrkObject::attribute(int32_t number) const {
+    if (const Attribute* a = find_in(attributes_, number))
+        return a;
+    return find_in(defaults_of(type_), number);
+}
+
+int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {
+    const Attribute* a = attribute(number);
+    return a != nullptr && !a->real && !a->ints.empty() ? a->ints.front() : fallback;
+}
+
+double QrkObject::real_value(int32_t number, double fallback) const {
+    const Attribute* a = attribute(number);
+    return a != nullptr && a->real && !a->reals.empty() ? a->reals.front() : fallback;
+}
+
+std::span<const int32_t> QrkObject::ints(int32_t number) const {
+    const Attribute* a = attribute(number);
+    return a != nullptr && !a->real ? std::span<const int32_t>(a->ints)
+                                    : std::span<const int32_t>();
+}
+
+std::span<const double> QrkObject::reals(int32_t number) const {
+    const Attribute* a = attribute(number);
+    return a != nullptr && a->real ? std::span<const double>(a->reals) : std::span<const double>();
+}
+
+Attribute& QrkObject::slot(int32_t number, bool real) {
+    auto it = std::lower_bound(attributes_.begin(), attributes_.end(), number,
+                               [](const Attribute& a, int32_t n) { return a.number < n; });
+    if (it == attributes_.end() || it->number != number) {
+        Attribute fresh{number, real, {}, {}};
+        // An array appended to starts from its default content.
+        if (const Attribute* d = find_in(defaults_of(type_), number); d != nullptr)
+            fresh = *d;
+        it = attributes_.insert(it, std::move(fresh));
+    }
+    if (it->real != real) {
+        it->real = real;
+        it->ints.clear();
+        it->reals.clear();
+    }
+    return *it;
+}
+
+void QrkObject::sync_count(const Attribute& array) {
+    const int32_t count = count_attribute_of(array.number);
+    if (count == 0)
+        return;
+    const auto n = static_cast<int32_t>(array.real ? array.reals.size() : array.ints.size());
+    Attribute& c = slot(count, false);
+    c.ints.assign(1, n);
+}
+
+void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
+    Attribute& a = slot(number, false);
+    a.ints.assign(values.begin(), values.end());
+    sync_count(*find_in(attributes_, number));
+}
+
+void QrkObject::set_reals(int32_t number, std::span<const double> values) {
+    Attribute& a = slot(number, true);
+    a.reals.assign(values.begin(), values.end());
+    sync_count(*find_in(attributes_, number));
+}
+
+void QrkObject::append_ints(int32_t number, std::span<const int32_t> values) {
+    Attribute& a = slot(number, false);
+    a.ints.insert(a.ints.end(), values.begin(), values.end());
+    sync_count(*find_in(attributes_, number));
+}
+
+void QrkObject::append_reals(int32_t number, std::span<const double> values) {
+    Attribute& a = slot(number, true);
+    a.reals.insert(a.reals.end(), values.begin(), values.end());
+    sync_count(*find_in(attributes_, number));
+}
+
+bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
+    if (index >= ints(number).size())
+        return false;
+    Attribute& a = slot(number, false);
+    a.ints.erase(a.ints.begin() + static_cast<std::ptrdiff_t>(index));
+    sync_count(*find_in(attributes_, number));
+    return true;
+}
+
+int32_t Store::add(std::unique_ptr<QrkObject> object) {
+    auto& s = state();
+    if (!object ||
+        s.objects.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+        return 0;
+    object->label_ = static_cast<int32_t>(s.objects.size() + 1);
+    object->base_ = kernel_base;
+    s.objects.push_back(std::move(object));
+    ++s.live;
+    return static_cast<int32_t>(s.objects.size());
+}
+
+int32_t Store::create(int32_t type) {
+    return add(make_object(type));
+}
+
+QrkObject* Store::find(int32_t label) {
+    auto& s = state();
+    if (label <= 0 || static_cast<std::size_t>(label) > s.objects.size())
+        return nullptr;
+    return s.objects[static_cast<std::size_t>(label) - 1].get();
+}
+
+QrkObject* Store::find_typed(int32_t label, std::initializer_list<int32_t> types) {
+    QrkObject* o = find(label);
+    if (o == nullptr)
+        return nullptr;
+    if (std::find(types.begin(), types.end(), o->type()) != types.end())
+        return o;
+    o->set_status(wrong_type);
+    return nullptr;
+}
+
+void Store::erase(int32_t label) {
+    auto& s = state();
+    if (find(label) == nullptr)
+        return;
+    s.objects[static_cast<std::size_t>(label) - 1].reset();
+    --s.live;
+}
+
+void Store::clear() {
+    auto& s = state();
+    s.objects.clear();
+    s.live = 0;
+}
+
+std::size_t Store::size() {
+    return state().live;
+}
+
+bool has_type(int32_t label, int32_t type) {
+    const QrkObject* o = Store::find(label);
+    return o != nullptr && o->type() == type;
+}
+
+void hold(QrkObject& holder, int32_t attr, int32_t label) {
+    holder.set_int(attr, label);
+    if (QrkObject* held = Store::find(label))
+        held->change_ref_count(1);
+}
+
+int32_t error_label(int32_t code) {
+    const int32_t label = Store::create(KTDERR);
+    if (QrkObject* o = Store::find(label))
+        o->set_status(code);
+    return label;
+}
+
+} // namespace qrk::db

@@ -1,0 +1,143 @@
+// The database's object store: typed objects named by integer labels, each with a status word,
+// a list of warnings, a reference count and attributes by W_ number.
+//
+// Labels are 1, 2, 3... in order of creation and are never reused: a label kept after its
+// object was deleted names nothing. Label 0 names nothing.
+//
+// Statuses the layer leaves on objects (the object's status word, read with wdnerr):
+//   1   (KEWRIT) the object cannot be written, appended to or closed;
+//   2   (KEREAD) it cannot be read: the attribute is absent, an element or index lies outside
+//       the object, or the caller's array is too small;
+//   101 (KEINV1) the object is of the wrong type for the operation.
+// A creator that fails returns an error label (type 140001) carrying 100 + the position of
+// its first wrong argument (101, 102, ...), or 1 when the store cannot take the object.
+// A label naming no object has no status word of its own: wdnerr answers 2 for it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/database/codes.h"
+
+namespace qrk::db {
+
+// Statuses the layer sets (see the head of this file).
+inline constexpr int32_t write_failure = 1;
+inline constexpr int32_t read_failure = 2;
+inline constexpr int32_t wrong_type = 101;
+
+// The base every object belongs to from its registration until taken out of it.
+inline constexpr int32_t kernel_base = 1;
+
+// Highest attribute number the store accepts.
+inline constexpr int32_t max_attribute = 200;
+
+// One attribute: integers (also codes and labels) or reals.
+struct Attribute {
+    int32_t number = 0;
+    bool real = false;
+    std::vector<int32_t> ints;
+    std::vector<double> reals;
+};
+
+// A stored object. The registry classes (registry.h) derive from it and add the members their
+// callers use; all their data lives in the attributes.
+class QrkObject {
+  public:
+    explicit QrkObject(int32_t type) : type_(type) {}
+    QrkObject(const QrkObject&) = delete;
+    QrkObject& operator=(const QrkObject&) = delete;
+    virtual ~QrkObject() = default;
+
+    int32_t type() const { return type_; }
+    // 0 until the object is registered in the store.
+    int32_t label() const { return label_; }
+
+    int32_t status() const { return status_; }
+    void set_status(int32_t code) { status_ = code; }
+    const std::vector<int32_t>& warnings() const { return warnings_; }
+    void add_warning(int32_t code) { warnings_.push_back(code); }
+
+    // An opened object (list, aggregate, topology, option set) takes appends until closed.
+    bool is_open() const { return open_; }
+    void set_open(bool open) { open_ = open; }
+
+    int32_t ref_count() const { return refs_; }
+    void change_ref_count(int32_t delta) { refs_ += delta; }
+    // Label of the base the object belongs to, 0 for none.
+    int32_t base() const { return base_; }
+    void set_base(int32_t base) { base_ = base; }
+
+    // The attribute as stored or, when the object does not hold it, its type's default; null
+    // when the object's type has no such attribute.
+    const Attribute* attribute(int32_t number) const;
+    // First integer of an integer attribute; fallback when absent, real or empty.
+    int32_t int_value(int32_t number, int32_t fallback = 0) const;
+    double real_value(int32_t number, double fallback = 0.0) const;
+    std::span<const int32_t> ints(int32_t number) const;
+    std::span<const double> reals(int32_t number) const;
+
+    // Writers; an array with a count attribute (W_ARR_LABELS and W_NBR_ELEMEN, W_ARR_IMAGES and
+    // W_NBR_IMAGES...) keeps its count attribute equal to its size.
+    void set_ints(int32_t number, std::span<const int32_t> values);
+    void set_int(int32_t number, int32_t value) { set_ints(number, {&value, 1}); }
+    void set_reals(int32_t number, std::span<const double> values);
+    void set_real(int32_t number, double value) { set_reals(number, {&value, 1}); }
+    void append_ints(int32_t number, std::span<const int32_t> values);
+    void append_reals(int32_t number, std::span<const double> values);
+    // Removes element index (0-based) of an integer array; false when there is none.
+    bool remove_int_at(int32_t number, std::size_t index);
+
+  private:
+    friend class Store;
+    Attribute& slot(int32_t number, bool real);
+    void sync_count(const Attribute& array);
+
+    int32_t type_;
+    int32_t label_ = 0;
+    int32_t status_ = 0;
+    int32_t refs_ = 0;
+    int32_t base_ = 0;
+    bool open_ = false;
+    std::vector<int32_t> warnings_;
+    std::vector<Attribute> attributes_; // sorted by number
+};
+
+// The store itself: labels index its table.
+class Store {
+  public:
+    // Registers an object and returns its new label; 0 when the store is full.
+    static int32_t add(std::unique_ptr<QrkObject> object);
+    // A new object of the type, of the registry class that type has; 0 when the store is full.
+    static int32_t create(int32_t type);
+    // The object a label names, or null.
+    static QrkObject* find(int32_t label);
+    // The object when it has one of the types; otherwise null, and status 101 on an object
+    // that exists.
+    static QrkObject* find_typed(int32_t label, std::initializer_list<int32_t> types);
+    // Removes the object; its label then names nothing.
+    static void erase(int32_t label);
+    // Deletes every object.
+    static void clear();
+    // Number of live objects.
+    static std::size_t size();
+};
+
+// True when the label names an object of the type.
+bool has_type(int32_t label, int32_t type);
+
+// Stores a held object's label in an attribute of its holder and gives it one more reference.
+void hold(QrkObject& holder, int32_t attr, int32_t label);
+
+// A new error object carrying the code; its label (0 only when the store is full).
+int32_t error_label(int32_t code);
+
+// A new object of the registry class for the type (defined with the classes, registry.cpp).
+std::unique_ptr<QrkObject> make_object(int32_t type);
+
+// The count attribute that goes with an array attribute, 0 when none.
+int32_t count_attribute_of(int32_t array);
+
+} // namespace qrk::db

@@ -1,0 +1,139 @@
+// Option sets.
+#include "platform/database/option_sets.h"
+
+#include "platform/runtime/text.h"
+
+using namespace qrk;
+using namespace qrk::db;
+
+namespace qrk::db {
+
+const OptionItem* OptionSet::find(std::string_view key) const {
+    const std::string padded = rt::padded(key, option_key_length);
+    for (const OptionItem& item : items_)
+        if (item.key == padded)
+            return &item;
+    return nullptr;
+}
+
+bool OptionSet::put(OptionItem item) {
+    item.key = rt::padded(item.key, option_key_length);
+    for (OptionItem& existing : items_)
+        if (existing.key == item.key) {
+            existing = std::move(item);
+            return true;
+        }
+    if (items_.size() >= max_option_items)
+        return false;
+    items_.push_back(std::move(item));
+    return true;
+}
+
+} // namespace qrk::db
+
+namespace {
+
+OptionSet* option_set(int32_t label) {
+    return dynamic_cast<OptionSet*>(Store::find_typed(label, {KTPPPP}));
+}
+
+void write_item(int32_t label, std::string_view key, OptionItem item) {
+    OptionSet* set = option_set(label);
+    if (set == nullptr)
+        return;
+    item.key = std::string(rt::trim_right(key.substr(0, option_key_length)));
+    if (!set->is_open() || item.key.empty() || !set->put(std::move(item)))
+        set->set_status(write_failure);
+}
+
+// The item of the kind under key; null (found 0) when absent, and status 102 when of another kind.
+const OptionItem* read_item(int32_t label, std::string_view key, OptionItem::Kind kind,
+                            int32_t* found) {
+    *found = 0;
+    OptionSet* set = option_set(label);
+    if (set == nullptr)
+        return nullptr;
+    const OptionItem* item = set->find(rt::trim_right(key.substr(0, option_key_length)));
+    if (item != nullptr && item->kind != kind) {
+        set->set_status(102);
+        return nullptr;
+    }
+    *found = item != nullptr ? 1 : 0;
+    return item;
+}
+
+} // namespace
+
+extern "C" {
+
+void wdopar(int32_t* set) {
+    const int32_t label = Store::create(KTPPPP);
+    QrkObject* o = Store::find(label);
+    if (o == nullptr) {
+        *set = error_label(write_failure);
+        return;
+    }
+    o->set_open(true);
+    *set = label;
+}
+
+void wdwpai(const int32_t* set, const char* key, const int32_t* value, int key_len) {
+    OptionItem item;
+    item.kind = OptionItem::Kind::integer;
+    item.integer = *value;
+    write_item(*set, rt::arg_text(key, key_len), std::move(item));
+}
+
+void wdwpad(const int32_t* set, const char* key, const double* value, int key_len) {
+    OptionItem item;
+    item.kind = OptionItem::Kind::real;
+    item.real = *value;
+    write_item(*set, rt::arg_text(key, key_len), std::move(item));
+}
+
+void wdwpac(const int32_t* set, const char* key, const char* value, int key_len, int value_len) {
+    OptionItem item;
+    item.kind = OptionItem::Kind::text;
+    item.text = std::string(rt::trim_right(rt::arg_text(value, value_len)));
+    write_item(*set, rt::arg_text(key, key_len), std::move(item));
+}
+
+void wdxpar(const int32_t* set) {
+    OptionSet* o = option_set(*set);
+    if (o == nullptr)
+        return;
+    if (!o->is_open())
+        o->set_status(write_failure);
+    o->set_open(false);
+}
+
+void wdrpai(const int32_t* set, const char* key, int32_t* found, int32_t* value, int key_len) {
+    const OptionItem* item =
+        read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::integer, found);
+    *value = item != nullptr ? item->integer : 0;
+}
+
+void wdrpad(const int32_t* set, const char* key, int32_t* found, double* value, int key_len) {
+    const OptionItem* item =
+        read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::real, found);
+    *value = item != nullptr ? item->real : 0.0;
+}
+
+void wdrpac(const int32_t* set, const char* key, int32_t* found, char* value, int key_len,
+            int value_len) {
+    const OptionItem* item =
+        read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::text, found);
+    rt::write_text(value, value_len, item != nullptr ? std::string_view(item->text) : "");
+}
+
+void wdrpar(const int32_t* set, int32_t* count, char* keys, int key_len) {
+    *count = 0;
+    const OptionSet* o = option_set(*set);
+    if (o == nullptr)
+        return;
+    const std::size_t width = key_len > 0 ? static_cast<std::size_t>(key_len) : 0;
+    for (const OptionItem& item : o->items())
+        rt::write_text(keys + static_cast<std::size_t>((*count)++) * width, key_len,
+                       rt::trim_right(item.key));
+}
+}

@@ -1,0 +1,67 @@
+// Option sets (type 300000): items under keys of 16 characters (blank-padded; a longer key is
+// cut), each holding an integer (or label), a real or a text. A set is opened, written and
+// closed, and read by key or as the list of its keys in the order they were first written.
+// Writing a key already present replaces its value. A set holds at most 152 items (every key
+// the system knows), so a buffer of 152 keys always holds what wdrpar returns.
+//
+// Statuses on the set: 1 writing to a set that is not open, a blank key or a 153rd item;
+// 101 the label is not an option set; 102 a read by key finds the key holding another kind of
+// value. A key that is absent is no failure: found 0 and the value 0 (blanks for a text).
+// The character arguments' lengths follow the other arguments.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/database/objects.h"
+
+extern "C" {
+// Opens a new set into set.
+void wdopar(int32_t* set);
+// Writes an integer, real or text item.
+void wdwpai(const int32_t* set, const char* key, const int32_t* value, int key_len);
+void wdwpad(const int32_t* set, const char* key, const double* value, int key_len);
+void wdwpac(const int32_t* set, const char* key, const char* value, int key_len, int value_len);
+// Closes an open set.
+void wdxpar(const int32_t* set);
+// Reads the item under key: found 1 and its value, or found 0 and 0.
+void wdrpai(const int32_t* set, const char* key, int32_t* found, int32_t* value, int key_len);
+void wdrpad(const int32_t* set, const char* key, int32_t* found, double* value, int key_len);
+// A text item, cut or blank-padded to value_len characters.
+void wdrpac(const int32_t* set, const char* key, int32_t* found, char* value, int key_len,
+            int value_len);
+// The number of items (count out) and their keys, key_len characters each, into keys.
+void wdrpar(const int32_t* set, int32_t* count, char* keys, int key_len);
+}
+
+namespace qrk::db {
+
+inline constexpr std::size_t option_key_length = 16;
+inline constexpr std::size_t max_option_items = 152;
+
+struct OptionItem {
+    enum class Kind { integer, real, text };
+    std::string key; // padded to option_key_length
+    Kind kind = Kind::integer;
+    int32_t integer = 0;
+    double real = 0.0;
+    std::string text;
+};
+
+class OptionSet : public QrkObject {
+  public:
+    OptionSet() : QrkObject(KTPPPP) {}
+    const std::vector<OptionItem>& items() const { return items_; }
+    // The item under a key (compared blank-padded to 16 characters), or null.
+    const OptionItem* find(std::string_view key) const;
+    // Adds or replaces the item; false when the set is full.
+    bool put(OptionItem item);
+
+  private:
+    std::vector<OptionItem> items_;
+};
+
+} // namespace qrk::db

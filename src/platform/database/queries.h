@@ -1,0 +1,52 @@
+// The queries every caller makes on a label (type, size, dimension, orders, number of images)
+// and the start and end of the store. Statuses as in objects.h.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Starts the store (status 0); a started store is left as it is.
+void wdkini(int32_t* status);
+// Ends the store: every object is deleted (status 0). Labels start again from 1.
+void wdkend(int32_t* status);
+
+// Type code of the object; 0 for a label naming no object.
+int32_t wdntyp(const int32_t* label);
+int32_t wdntypc(int32_t label);
+
+// Element count: constituents of an aggregate or a list (also a 2-D list), values of a float
+// or integer list, parts of a boundary, face, envelope, shell or solid, items of an option set.
+// Other types: 0 and status 101 on the object.
+int32_t wdnsiz(const int32_t* label);
+int32_t wdnsizc(int32_t label);
+
+// Space dimension of a geometric object (for a point, its number of coordinates; for a box
+// or vector, its dimension). Other types: 0 and status 101.
+int32_t wdndim(const int32_t* label);
+int32_t wdndimc(int32_t label);
+
+// Order (coefficient count) of a curve equation; of a limited or oriented curve or an edge,
+// that of its equation; of an aggregate curve, the largest of its constituents'. Other types:
+// 0 and status 101.
+int32_t wdnord(const int32_t* label);
+
+// Orders in U and V (nu, nv out) of a patch equation; of a limited or oriented patch or a face,
+// those of its equation; of an aggregate patch, the largest of its constituents', U first.
+// Other types: both 0 and status 101.
+void wdrord(const int32_t* label, int32_t* nu, int32_t* nv);
+void wdrordc(int32_t label, int32_t* nu, int32_t* nv);
+
+// Number of images of a point or an oriented curve. Other types: 0 and status 101.
+int32_t wdnima(const int32_t* label);
+}
+
+namespace qrk::db {
+
+class QrkObject;
+
+// The equation of the type (KTDEQ1 or KTDEQ2) under a curve or patch object: the object itself
+// when it is one, else the one its limited or oriented curve or patch, edge or face carries.
+// Null, with status 101 on the object, for any other type.
+const QrkObject* equation_of(int32_t label, int32_t equation_type);
+
+} // namespace qrk::db

@@ -1,0 +1,190 @@
+// The object registry: the current error of the registry services, label handling (objects by
+// label, registration, reference counts, deletion, the base) and the classes of the objects the
+// image and connection services work on. The classes keep all their data in attributes, so
+// what they hold is also read by W_ number:
+//   point (Coordinates)        W_ARR_IMAGES, W_ARR_CONNEC; coordinates in its equation
+//   oriented curve, oriented patch, face, edge   W_ARR_SUPIMA (images they support)
+//   oriented curve             also W_ARR_IMAGES
+//   aggregate curve and patch, shell             W_ARR_SUPCON (connections they support)
+//   parametric image (120001)  W_PTR_HERDAT geometry, W_LBL_ELEMEN element, W_PTR_SUPPOR support,
+//                              W_LBL_CONNEX connection, W_PTR_AUXIL hierarchy
+//   connection (120002)        W_PTR_HERDAT image point, W_LBL_ELEMEN element, W_PTR_SUPPOR
+//                              aggregate support, W_ARR_IMAGES elementary images
+// Reads by index are 0-based and answer 0 outside the array; removals answer false there.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/database/objects.h"
+
+// Prepares the registry for a service (value 0) or for the closing of the base (value 1). The
+// store needs no preparation: every value is accepted and leaves it as it is.
+void QrkInit(int32_t value);
+
+// The current error of the registry services: 0 none, else the code a service set.
+class ErrorHandling {
+  public:
+    static void ResetError();
+    static void SetError(int32_t code);
+    static bool IsErrorSet();
+    static int32_t CurrentError();
+    // Puts the current error, when one is set, into the object's status word (null: nothing).
+    static void OtherCatchError(qrk::db::QrkObject* object);
+};
+
+class LabelHandling {
+  public:
+    // The object a label names, or null.
+    static qrk::db::QrkObject* GiveObject(int32_t label);
+    // The object when it is of class T, or null.
+    template <typename T> static T* GiveObjectAs(int32_t label) {
+        return dynamic_cast<T*>(GiveObject(label));
+    }
+    // Registers an object in the store and in the kernel base; its new label (0 when the
+    // store is full, the object then being destroyed).
+    static int32_t GiveLabel(std::unique_ptr<qrk::db::QrkObject> object);
+    // Raises or lowers the object's reference count; nothing for a label naming no object.
+    static void UpdateCountRef(int32_t label, int32_t delta);
+    // Deletes the object when no holder is left (count 0 or below): true then; false when it
+    // is still held or names nothing.
+    static bool DeleteObject(int32_t label);
+    // The base the object belongs to (kernel_base), 0 when none or no object.
+    static int32_t GiveBaseLabel(int32_t label);
+};
+
+class Base {
+  public:
+    // Takes the object out of its base; nothing for a label naming no object.
+    static void Remove_entity(int32_t label);
+};
+
+class Coordinates : public qrk::db::QrkObject {
+  public:
+    Coordinates() : QrkObject(qrk::db::KTDXYZ) {}
+    int32_t Read_W_NBR_IMAGES() const;
+    int32_t Read_W_ARR_IMAGES(int32_t index) const;
+    int32_t Read_W_NBR_CONNEC() const;
+    int32_t Read_W_ARR_CONNEC(int32_t index) const;
+    int32_t Read_W_INT_SPADIM() const;
+    // The point's coordinates (its parameter values for a parameter point).
+    std::vector<double> Read_W_EQU_PARAME() const;
+    void Complete_W_ARR_IMAGES(int32_t image);
+    void Complete_W_ARR_CONNEC(int32_t connection);
+    bool RemoveAssociatedConnectionNOFOGByIndex(int32_t index);
+    bool RemoveAssociatedImageByIndex(int32_t index);
+};
+
+class OrientedCurve : public qrk::db::QrkObject {
+  public:
+    OrientedCurve() : QrkObject(qrk::db::KTDOCV) {}
+    int32_t Read_W_NBR_IMAGES() const;
+    int32_t Read_W_ARR_IMAGES(int32_t index) const;
+    void Complete_W_ARR_IMAGES(int32_t image);
+    bool RemoveAssociatedImageByIndex(int32_t index);
+    int32_t Read_W_NBR_SUPIMA() const;
+    int32_t Read_W_ARR_SUPIMA(int32_t index) const;
+    void Complete_W_ARR_SUPIMA(int32_t image);
+    bool RemoveSupportedImageByIndex(int32_t index);
+};
+
+class OrientedPatch : public qrk::db::QrkObject {
+  public:
+    OrientedPatch() : QrkObject(qrk::db::KTDOPA) {}
+    int32_t Read_W_NBR_SUPIMA() const;
+    int32_t Read_W_ARR_SUPIMA(int32_t index) const;
+    void Complete_W_ARR_SUPIMA(int32_t image);
+    bool RemoveSupportedImageByIndex(int32_t index);
+};
+
+class FaceGS : public qrk::db::QrkObject {
+  public:
+    FaceGS() : QrkObject(qrk::db::KTCFAC) {}
+    int32_t Read_W_NBR_SUPIMA() const;
+    int32_t Read_W_ARR_SUPIMA(int32_t index) const;
+    void Complete_W_ARR_SUPIMA(int32_t image);
+};
+
+class EdgeGS : public qrk::db::QrkObject {
+  public:
+    EdgeGS() : QrkObject(qrk::db::KTCEDG) {}
+    int32_t Read_W_NBR_SUPIMA() const;
+    int32_t Read_W_ARR_SUPIMA(int32_t index) const;
+    void Complete_W_ARR_SUPIMA(int32_t image);
+};
+
+// What aggregate curves (120008) and aggregate patches (120014) share.
+class AggregateSupport : public qrk::db::QrkObject {
+  public:
+    int32_t Read_W_NBR_SUPCON() const;
+    int32_t Read_W_ARR_SUPCON(int32_t index) const;
+    void Complete_W_ARR_SUPCON(int32_t connection);
+    bool RemoveSupportedConnectionNOFOGByIndex(int32_t index);
+    int32_t Read_W_NBR_ELEMEN() const;
+    int32_t Read_W_INT_SPADIM() const;
+    int32_t Read_W_INT_PARDIM() const;
+    // The (U) parameter float list.
+    int32_t Read_W_LBL_U_PARA() const;
+
+  protected:
+    explicit AggregateSupport(int32_t type) : QrkObject(type) {}
+};
+
+class AggregateCurve : public AggregateSupport {
+  public:
+    AggregateCurve() : AggregateSupport(qrk::db::KTDACV) {}
+};
+
+class AggregatePatch : public AggregateSupport {
+  public:
+    AggregatePatch() : AggregateSupport(qrk::db::KTDAPA) {}
+    int32_t Read_W_LBL_V_PARA() const;
+    // Constituents per row (along U).
+    int32_t Read_W_NBR_ROWS() const;
+};
+
+class ShellGS : public qrk::db::QrkObject {
+  public:
+    ShellGS() : QrkObject(qrk::db::KTCSHL) {}
+    int32_t Read_W_NBR_SUPCON() const;
+    int32_t Read_W_ARR_SUPCON(int32_t index) const;
+    void Complete_W_ARR_SUPCON(int32_t connection);
+};
+
+// An image (120001): the element (a point or an oriented curve) given by its geometry in the
+// parameters of an elementary support. The constructor sets the current error when a label
+// names no object: 4 the geometry, 3 the element, 5 the support.
+class ParametricImage : public qrk::db::QrkObject {
+  public:
+    ParametricImage(int32_t image, int32_t element, int32_t support);
+    int32_t Geometry() const;
+    int32_t Element() const;
+    int32_t Support() const;
+    int32_t Connection() const;
+    int32_t Hierarchy() const;
+    // 1 when the image has a connection, else 0.
+    int32_t AssociatedConnection() const;
+    void SetConnection(int32_t connection);
+    void SetHierarchy(int32_t hierarchy);
+};
+
+// A connection (120002) of an element on an aggregate support through an image point in the
+// aggregate's parameters (0 when the support is not an aggregate); it holds the elementary
+// images of that point. count is the number of elementary images it is made for. The
+// constructor sets the current error: 3 no element, 4 an image point naming no object,
+// 5 no support.
+class ConnectionGS : public qrk::db::QrkObject {
+  public:
+    ConnectionGS(int32_t image_point, int32_t element, int32_t support, int32_t count);
+    int32_t ImagePoint() const;
+    int32_t Element() const;
+    int32_t Support() const;
+    int32_t Count() const { return count_; }
+    int32_t Read_W_NBR_IMAGES() const;
+    int32_t Read_W_ARR_IMAGES(int32_t index) const;
+    void Complete_W_ARR_IMAGES(int32_t image);
+
+  private:
+    int32_t count_;
+};

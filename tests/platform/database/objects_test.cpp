@@ -1,0 +1,194 @@
+// Status words, error labels, queries on labels and attributes by W_ number.
+#include <array>
+
+#include "platform/database/attributes.h"
+#include "platform/database/db_fixture.h"
+#include "platform/database/geometry_readers.h"
+
+namespace qrk::db::test {
+namespace {
+
+using StatusWords = Database;
+
+TEST_F(StatusWords, ErrorLabelsCarryTheirCodeIncludingZero) {
+    for (const int32_t code : {0, 2, 101, 15000, -11115}) {
+        const int32_t label = wdlwer(&code);
+        EXPECT_EQ(wdntyp(&label), KTDERR);
+        EXPECT_EQ(wdnerr(&label), code);
+        EXPECT_EQ(wdnerrc(wdlwerc(code)), code);
+    }
+}
+
+TEST_F(StatusWords, SetClearAndListWarnings) {
+    const int32_t p = point({1.0, 2.0, 3.0});
+    EXPECT_EQ(wdnerr(&p), 0);
+    wdwerrc(p, -11115);
+    EXPECT_EQ(wdnerr(&p), -11115);
+    const int32_t w1 = -11105;
+    const int32_t w2 = -12016;
+    wdwler(&p, &w1);
+    wdwler(&p, &w2);
+    const int32_t zero = 0;
+    wdwerr(&p, &zero);
+    EXPECT_EQ(wdnerr(&p), 0);
+    const std::array<int32_t, 4> ks{1, 2, 3, 0};
+    EXPECT_EQ(wdnler(&p, &ks[0]), w1);
+    EXPECT_EQ(wdnler(&p, &ks[1]), w2);
+    EXPECT_EQ(wdnler(&p, &ks[2]), 0);
+    EXPECT_EQ(wdnler(&p, &ks[3]), 0);
+}
+
+TEST_F(StatusWords, LabelsNamingNothingAreReadErrorsWithoutType) {
+    const int32_t p = point({1.0});
+    for (const int32_t bad : {0, -5, p + 1000}) {
+        EXPECT_EQ(wdntyp(&bad), 0);
+        EXPECT_EQ(wdnerr(&bad), 2);
+        EXPECT_EQ(wdnsiz(&bad), 0);
+        const int32_t code = -1;
+        wdwerr(&bad, &code);
+        wdwler(&bad, &code);
+        int32_t value = 77;
+        const int32_t attr = W_PTR_HERDAT;
+        wriatt(&bad, &attr, &value);
+        EXPECT_EQ(value, 77);
+    }
+}
+
+TEST_F(StatusWords, QueriesOnTheWrongTypeSetWrongType) {
+    const int32_t p = point({1.0, 2.0});
+    EXPECT_EQ(wdnsiz(&p), 0);
+    EXPECT_EQ(wdnerr(&p), 101);
+    wdwerrc(p, 0);
+    EXPECT_EQ(wdnord(&p), 0);
+    EXPECT_EQ(wdnerr(&p), 101);
+    wdwerrc(p, 0);
+    EXPECT_EQ(wdndim(&p), 2);
+    const int32_t list = float_list({1.0});
+    EXPECT_EQ(wdndimc(list), 0);
+    EXPECT_EQ(wdnerrc(list), 101);
+}
+
+TEST_F(StatusWords, ReadersOfTheWrongTypeLeaveOutputsAndSetStatus) {
+    const int32_t p = point({1.0, 2.0, 3.0});
+    double umin = 5.0;
+    double umax = 6.0;
+    int32_t equation = 9;
+    wdrlcv(&p, &umin, &umax, &equation);
+    EXPECT_EQ(wdnerr(&p), 101);
+    EXPECT_EQ(umin, 5.0);
+    EXPECT_EQ(equation, 9);
+}
+
+using Attributes = Database;
+
+TEST_F(Attributes, IntegerAndRealRoundTripsByNumber) {
+    const int32_t ocv = segment({0, 0, 0}, {1, 0, 0});
+    struct Case {
+        int32_t attr;
+        std::vector<int32_t> values;
+    };
+    for (const Case& c : {Case{W_COD_GEOCON, {W_CST_G1}}, Case{W_ARR_APLNUM, {42, 0, 0, 0}},
+                          Case{W_COD_SHAPE, {W_CST_LINE}}, Case{W_ARR_CCON_U, {1, 2, 3}}}) {
+        const auto n = static_cast<int32_t>(c.values.size());
+        wuiaat(&ocv, &c.attr, &n, c.values.data());
+        std::vector<int32_t> back(c.values.size(), -99);
+        const int32_t start = 1;
+        wriaat(&ocv, &c.attr, &start, &n, back.data());
+        EXPECT_EQ(back, c.values) << c.attr;
+        int32_t first = 0;
+        wriattc(ocv, c.attr, &first);
+        EXPECT_EQ(first, c.values.front());
+    }
+    const int32_t length = W_FLT_LENGTH;
+    const double value = 2.5;
+    wudatt(&ocv, &length, &value);
+    double back = 0.0;
+    wrdatt(&ocv, &length, &back);
+    EXPECT_EQ(back, 2.5);
+    const int32_t box = W_ARR_UV_BOX;
+    const std::array<double, 4> uv{0.0, 1.0, 2.0, 3.0};
+    const int32_t four = 4;
+    wudaat(&ocv, &box, &four, uv.data());
+    std::array<double, 2> second{};
+    wrdaatc(ocv, box, 3, 2, second.data());
+    EXPECT_EQ(second, (std::array<double, 2>{2.0, 3.0}));
+    EXPECT_EQ(wdnerr(&ocv), 0);
+}
+
+TEST_F(Attributes, UnwrittenCodesReadAsTheirDefaults) {
+    const int32_t acv = two_segment_curve();
+    struct Case {
+        int32_t attr;
+        int32_t value;
+    };
+    for (const Case& c : {Case{W_COD_GEOCON, -1}, Case{W_COD_CLOSTR, -1},
+                          Case{W_COD_PARAME, W_CST_CANONI}, Case{W_COD_REPART, -1},
+                          Case{W_LBL_SHAPE, 0}, Case{W_NBR_SUPCON, 0}, Case{W_NBR_ELEMEN, 2}}) {
+        int32_t v = 99;
+        wriattc(acv, c.attr, &v);
+        EXPECT_EQ(v, c.value) << c.attr;
+    }
+    double length = 0.0;
+    const int32_t attr = W_FLT_LENGTH;
+    wrdatt(&acv, &attr, &length);
+    EXPECT_EQ(length, -1.0);
+    std::array<int32_t, 2> geocon{};
+    wriaatc(acv, W_ARR_GEOCON, 1, 2, geocon.data());
+    EXPECT_EQ(geocon, (std::array<int32_t, 2>{-1, -1}));
+    EXPECT_EQ(wdnerrc(acv), 0);
+}
+
+TEST_F(Attributes, BadReadsAndWritesSetTheirStatus) {
+    const int32_t ocv = segment({0, 0, 0}, {1, 0, 0});
+    int32_t i = 7;
+    double r = 7.0;
+    struct Read {
+        int32_t attr, start, count;
+        bool real;
+    };
+    // Absent, the other kind, start below 1, range past the end, negative count, bad number.
+    for (const Read& c : {Read{W_LBL_U_PARA, 1, 1, false}, Read{W_ARR_U_BOX, 1, 1, false},
+                          Read{W_COD_ORIENT, 1, 1, true}, Read{W_ARR_U_BOX, 0, 1, true},
+                          Read{W_ARR_U_BOX, 2, 2, true}, Read{W_ARR_U_BOX, 1, -1, true},
+                          Read{0, 1, 1, false}, Read{201, 1, 1, false}}) {
+        wdwerrc(ocv, 0);
+        if (c.real)
+            wrdaatc(ocv, c.attr, c.start, c.count, &r);
+        else
+            wriaatc(ocv, c.attr, c.start, c.count, &i);
+        EXPECT_EQ(wdnerrc(ocv), 2) << c.attr << " " << c.start << " " << c.count;
+    }
+    EXPECT_EQ(i, 7);
+    EXPECT_EQ(r, 7.0);
+    struct Write {
+        int32_t attr, count;
+        bool real;
+    };
+    for (const Write& c : {Write{W_ARR_U_BOX, 1, false}, Write{W_COD_ORIENT, 1, true},
+                           Write{0, 1, false}, Write{201, 1, true}, Write{W_COD_CCON, -1, false}}) {
+        wdwerrc(ocv, 0);
+        if (c.real)
+            wudaat(&ocv, &c.attr, &c.count, &r);
+        else
+            wuiaat(&ocv, &c.attr, &c.count, &i);
+        EXPECT_EQ(wdnerrc(ocv), 1) << c.attr;
+    }
+    int32_t orientation = 0;
+    wriattc(ocv, W_COD_ORIENT, &orientation);
+    EXPECT_EQ(orientation, W_CST_SAME);
+}
+
+TEST_F(Attributes, ArraysKeepTheirCountAttribute) {
+    const int32_t list = label_list({point({1.0}), point({2.0})});
+    const std::array<int32_t, 3> labels{point({3.0}), point({4.0}), point({5.0})};
+    const int32_t attr = W_ARR_LABELS;
+    const int32_t three = 3;
+    wuiaat(&list, &attr, &three, labels.data());
+    int32_t count = 0;
+    wriattc(list, W_NBR_ELEMEN, &count);
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(wdnsizc(list), 3);
+}
+
+} // namespace
+} // namespace qrk::db::test

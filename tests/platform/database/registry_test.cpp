@@ -1,0 +1,136 @@
+// The registry: images and connections attached to a point and read back through its classes,
+// reference counts, deletion and the current error.
+#include <memory>
+
+#include "platform/database/db_fixture.h"
+#include "platform/database/geometry_readers.h"
+#include "platform/database/images.h"
+#include "platform/database/registry.h"
+
+namespace qrk::db::test {
+namespace {
+
+using Registry = Database;
+
+TEST_F(Registry, ImageAttachedToAPointReadsBackThroughTheClasses) {
+    const int32_t p = point({1.0, 0.0, 0.0});
+    const int32_t support = segment({0, 0, 0}, {2, 0, 0});
+    const int32_t on_curve = point({0.5});
+    wdwima(&p, &on_curve, &support);
+    ASSERT_EQ(wdnerr(&p), 0);
+    EXPECT_EQ(wdnima(&p), 1);
+
+    auto* coordinates = LabelHandling::GiveObjectAs<Coordinates>(p);
+    ASSERT_NE(coordinates, nullptr);
+    EXPECT_EQ(coordinates->Read_W_INT_SPADIM(), 3);
+    EXPECT_EQ(coordinates->Read_W_EQU_PARAME(), (std::vector<double>{1.0, 0.0, 0.0}));
+    ASSERT_EQ(coordinates->Read_W_NBR_IMAGES(), 1);
+    const int32_t image = coordinates->Read_W_ARR_IMAGES(0);
+    EXPECT_EQ(coordinates->Read_W_ARR_IMAGES(1), 0);
+    auto* parametric = LabelHandling::GiveObjectAs<ParametricImage>(image);
+    ASSERT_NE(parametric, nullptr);
+    EXPECT_EQ(parametric->Geometry(), on_curve);
+    EXPECT_EQ(parametric->Element(), p);
+    EXPECT_EQ(parametric->Support(), support);
+    EXPECT_EQ(parametric->AssociatedConnection(), 0);
+    const auto* curve = LabelHandling::GiveObjectAs<OrientedCurve>(support);
+    ASSERT_NE(curve, nullptr);
+    EXPECT_EQ(curve->Read_W_NBR_SUPIMA(), 1);
+    EXPECT_EQ(curve->Read_W_ARR_SUPIMA(0), image);
+    EXPECT_EQ(LabelHandling::GiveObject(on_curve)->ref_count(), 1);
+    // A point is no support.
+    wdwima(&p, &on_curve, &on_curve);
+    EXPECT_EQ(wdnerr(&p), 1);
+    EXPECT_EQ(wdnima(&p), 1);
+}
+
+TEST_F(Registry, ConnectionAttachedToAPointAndDetached) {
+    const int32_t p = point({1.0, 0.0, 0.0});
+    const int32_t acv = two_segment_curve();
+    const int32_t global = point({1.0});
+    const int32_t local = point({0.0});
+    ErrorHandling::ResetError();
+    auto made = std::make_unique<ConnectionGS>(global, p, acv, 1);
+    ASSERT_FALSE(ErrorHandling::IsErrorSet());
+    const int32_t connection = LabelHandling::GiveLabel(std::move(made));
+    LabelHandling::UpdateCountRef(global, 1);
+    auto* point_object = LabelHandling::GiveObjectAs<Coordinates>(p);
+    point_object->Complete_W_ARR_CONNEC(connection);
+    LabelHandling::GiveObjectAs<AggregateCurve>(acv)->Complete_W_ARR_SUPCON(connection);
+    int32_t list = 0;
+    int32_t parameters = 0;
+    wdracv(&acv, &list, &parameters);
+    const int32_t second = wdnlisc(list, 2);
+    const int32_t image =
+        LabelHandling::GiveLabel(std::make_unique<ParametricImage>(local, p, second));
+    LabelHandling::UpdateCountRef(local, 1);
+    LabelHandling::GiveObjectAs<ParametricImage>(image)->SetConnection(connection);
+    LabelHandling::GiveObjectAs<ConnectionGS>(connection)->Complete_W_ARR_IMAGES(image);
+    point_object->Complete_W_ARR_IMAGES(image);
+    LabelHandling::GiveObjectAs<OrientedCurve>(second)->Complete_W_ARR_SUPIMA(image);
+
+    const auto* aggregate = LabelHandling::GiveObjectAs<AggregateCurve>(acv);
+    EXPECT_EQ(LabelHandling::GiveObjectAs<AggregatePatch>(acv), nullptr);
+    ASSERT_EQ(aggregate->Read_W_NBR_SUPCON(), 1);
+    EXPECT_EQ(aggregate->Read_W_NBR_ELEMEN(), 2);
+    EXPECT_EQ(aggregate->Read_W_INT_PARDIM(), 1);
+    EXPECT_EQ(aggregate->Read_W_LBL_U_PARA(), parameters);
+    const auto* c = LabelHandling::GiveObjectAs<ConnectionGS>(aggregate->Read_W_ARR_SUPCON(0));
+    ASSERT_NE(c, nullptr);
+    EXPECT_EQ(c->ImagePoint(), global);
+    EXPECT_EQ(c->Element(), p);
+    EXPECT_EQ(c->Support(), acv);
+    ASSERT_EQ(c->Read_W_NBR_IMAGES(), 1);
+    EXPECT_EQ(LabelHandling::GiveObjectAs<ParametricImage>(c->Read_W_ARR_IMAGES(0))
+                  ->AssociatedConnection(),
+              1);
+    EXPECT_EQ(point_object->Read_W_NBR_CONNEC(), 1);
+
+    wddcnima(&p);
+    EXPECT_EQ(point_object->Read_W_NBR_CONNEC(), 0);
+    EXPECT_EQ(point_object->Read_W_NBR_IMAGES(), 0);
+    EXPECT_EQ(aggregate->Read_W_NBR_SUPCON(), 0);
+    EXPECT_EQ(LabelHandling::GiveObjectAs<OrientedCurve>(second)->Read_W_NBR_SUPIMA(), 0);
+    EXPECT_EQ(LabelHandling::GiveObject(connection), nullptr);
+    EXPECT_EQ(LabelHandling::GiveObject(image), nullptr);
+    EXPECT_NE(LabelHandling::GiveObject(global), nullptr);
+}
+
+TEST_F(Registry, ConstructionErrorsNameTheMissingObject) {
+    const int32_t p = point({1.0});
+    struct Case {
+        int32_t image, element, support, code;
+    };
+    for (const Case& c : {Case{p + 50, p, p, 4}, Case{p, p + 50, p, 3}, Case{p, p, 0, 5}}) {
+        ErrorHandling::ResetError();
+        ParametricImage image(c.image, c.element, c.support);
+        EXPECT_EQ(ErrorHandling::CurrentError(), c.code);
+    }
+    ErrorHandling::ResetError();
+    ConnectionGS connection(0, p, p, 0);
+    EXPECT_FALSE(ErrorHandling::IsErrorSet());
+    ErrorHandling::SetError(13);
+    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(p));
+    EXPECT_EQ(wdnerr(&p), 13);
+    ErrorHandling::OtherCatchError(nullptr);
+}
+
+TEST_F(Registry, ObjectsStillHeldAreNotDeleted) {
+    const int32_t p = point({1.0});
+    const int32_t list = label_list({p}); // the list holds the point
+    EXPECT_EQ(LabelHandling::GiveBaseLabel(list), kernel_base);
+    EXPECT_FALSE(LabelHandling::DeleteObject(p));
+    LabelHandling::UpdateCountRef(p, -1);
+    EXPECT_TRUE(LabelHandling::DeleteObject(list));
+    EXPECT_TRUE(LabelHandling::DeleteObject(p));
+    EXPECT_EQ(wdntyp(&p), 0);
+    EXPECT_EQ(LabelHandling::GiveBaseLabel(p), 0);
+    Base::Remove_entity(p);
+    const int32_t q = point({2.0});
+    EXPECT_GT(q, list); // labels are not reused
+    Base::Remove_entity(q);
+    EXPECT_EQ(LabelHandling::GiveBaseLabel(q), 0);
+}
+
+} // namespace
+} // namespace qrk::db::test
