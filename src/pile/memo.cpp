@@ -1,0 +1,206 @@
+// Conversion label memo.
+#include "pile/memo.h"
+
+#include <cstdlib>
+
+#include "pile/records.h"
+#include "platform/database/errors.h"
+#include "platform/database/queries.h"
+#include "platform/database/scratch.h"
+#include "platform/math/search.h"
+
+namespace qrk::pile {
+namespace {
+
+constexpr int32_t capacity_step = 300; // integers: 100 entries
+constexpr int32_t allocation_tag = 3;
+
+struct Memo {
+    int32_t direction = 0;
+    int32_t count = 0;
+    int32_t capacity = 0;
+    int64_t block = 0;
+};
+
+Memo& memo() {
+    static Memo m;
+    return m;
+}
+
+std::span<int32_t> entries() {
+    return db::int_block(memo().block);
+}
+
+int32_t source_of(int32_t k) {
+    return entries()[static_cast<std::size_t>(3 * k)];
+}
+
+// The first entry whose source is label, or -1: the walk of the lookup, from entry 1.
+int32_t first_of(int32_t label) {
+    const Memo& m = memo();
+    if (m.count == 0)
+        return -1;
+    int32_t k = 0;
+    while (k < m.count - 1 && label > source_of(k))
+        ++k;
+    return source_of(k) == label ? k : -1;
+}
+
+void sort_entries() {
+    const int32_t width = 3, key = 1;
+    vsheli(&memo().count, &width, entries().data(), &key);
+}
+
+// The result type of a result label in a direction: its pile kind, or its database type.
+bool result_type(int32_t direction, int32_t result, int32_t* type) {
+    if (direction > 0) {
+        const int32_t kind = record_kind(result);
+        if (kind < 1)
+            return false;
+        *type = kind;
+    } else {
+        *type = wdntyp(&result);
+    }
+    return true;
+}
+
+void fail_save(int32_t* source, int32_t* result) {
+    const int32_t code = 1;
+    if (wdnerr(source) <= 0)
+        *source = wdlwer(&code);
+    if (wdnerr(result) <= 0)
+        *result = wdlwer(&code);
+}
+
+} // namespace
+
+int32_t memo_direction() {
+    return memo().direction;
+}
+int32_t memo_count() {
+    return memo().count;
+}
+
+} // namespace qrk::pile
+
+using namespace qrk;
+using namespace qrk::pile;
+
+extern "C" {
+
+int32_t wzopen(const int32_t* mode) {
+    Memo& m = memo();
+    if (m.direction != 0)
+        return 0;
+    int64_t block = 0;
+    int32_t status = 0;
+    const int32_t tag = allocation_tag;
+    acrai4(&capacity_step, &tag, nullptr, &block, &status);
+    if (status != 0)
+        return 0;
+    m.direction = *mode;
+    m.capacity = capacity_step;
+    m.count = 0;
+    m.block = block;
+    return 1;
+}
+
+int32_t wzclos() {
+    Memo& m = memo();
+    m.direction = 0;
+    m.count = 0;
+    if (m.block != 0) {
+        int32_t status = 0;
+        const int32_t tag = allocation_tag;
+        acrdi4(&m.capacity, &tag, nullptr, &m.block, &status);
+        m.block = 0;
+    }
+    m.capacity = 0;
+    return 1;
+}
+
+int32_t wzmemo(const int32_t* label, const int32_t* mode, const int32_t* type) {
+    Memo& m = memo();
+    if (m.direction == 0 || static_cast<int64_t>(*mode) * m.direction < 0) {
+        if (m.direction != 0)
+            wzclos();
+        if (!wzopen(mode))
+            return -10;
+    }
+    int32_t k = first_of(*label);
+    if (k < 0)
+        return 0;
+    const auto e = entries();
+    for (; k < m.count && e[static_cast<std::size_t>(3 * k)] == *label; ++k) {
+        if (e[static_cast<std::size_t>(3 * k + 2)] != *type)
+            continue;
+        const int32_t result = e[static_cast<std::size_t>(3 * k + 1)];
+        if (result >= 0)
+            return result;
+        return std::abs(*mode) == 2 ? -result : -1;
+    }
+    return 0;
+}
+
+void wzsave(int32_t* source, int32_t* result, const int32_t* mode) {
+    Memo& m = memo();
+    if (static_cast<int64_t>(*mode) * m.direction <= 0) {
+        fail_save(source, result);
+        return;
+    }
+    if (std::abs(*mode) == 3) {
+        const int32_t k = first_of(*source);
+        if (k < 0) {
+            fail_save(source, result);
+            return;
+        }
+        auto& r = entries()[static_cast<std::size_t>(3 * k + 1)];
+        r = std::abs(r);
+        return;
+    }
+    int32_t type = 0;
+    if (!result_type(m.direction, *result, &type)) {
+        fail_save(source, result);
+        return;
+    }
+    if (3 * (m.count + 1) > m.capacity) {
+        int32_t status = 0;
+        const int32_t tag = allocation_tag;
+        acrii4(&m.capacity, &capacity_step, &tag, nullptr, &m.block, &status);
+        if (status != 0) {
+            fail_save(source, result);
+            return;
+        }
+        m.capacity += capacity_step;
+    }
+    const auto e = entries();
+    const auto at = static_cast<std::size_t>(3 * m.count);
+    e[at] = *source;
+    e[at + 1] = std::abs(*mode) == 2 ? -*result : *result;
+    e[at + 2] = type;
+    ++m.count;
+    sort_entries();
+}
+
+int32_t wzchng() {
+    Memo& m = memo();
+    if (m.direction == 0)
+        return 0;
+    m.direction = m.direction > 0 ? -1 : 1;
+    const auto e = entries();
+    for (int32_t k = 0; k < m.count; ++k) {
+        const auto at = static_cast<std::size_t>(3 * k);
+        const int32_t old_source = e[at];
+        const int32_t new_source = std::abs(e[at + 1]);
+        const int32_t new_result = std::abs(old_source);
+        int32_t type = 0;
+        if (!result_type(m.direction, new_result, &type))
+            return 0;
+        e[at] = new_source;
+        e[at + 1] = new_result;
+        e[at + 2] = type;
+    }
+    sort_entries();
+    return 1;
+}
+}

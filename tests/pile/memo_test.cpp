@@ -1,0 +1,150 @@
+// Conversion label memo: lookups, pending entries, growth, direction changes and reversal.
+#include <gtest/gtest.h>
+
+#include "pile/layout.h"
+#include "pile/memo.h"
+#include "pile_fixture.h"
+#include "platform/database/errors.h"
+#include "platform/database/geometry_writers.h"
+#include "platform/database/queries.h"
+
+namespace qrk::test {
+namespace {
+
+class MemoTest : public PileTest {
+  protected:
+    void SetUp() override {
+        PileTest::SetUp();
+        int32_t st = 0;
+        wdkini(&st);
+        wzclos();
+    }
+    void TearDown() override {
+        wzclos();
+        PileTest::TearDown();
+    }
+    int32_t db_point(double x) {
+        const int32_t dim = 3;
+        const double c[3] = {x, 0.0, 0.0};
+        return wdlcoo(&dim, c);
+    }
+    int32_t pile_point() { return put(pile::EPT, Data().r(1).r(2).r(3)); }
+    int32_t lookup(int32_t label, int32_t mode, int32_t type) {
+        return wzmemo(&label, &mode, &type);
+    }
+    // Saves and tells whether the memo accepted the entry (a failure replaces both labels).
+    bool save(int32_t source, int32_t result, int32_t mode) {
+        const int32_t s = source, r = result;
+        wzsave(&source, &result, &mode);
+        return source == s && result == r;
+    }
+};
+
+TEST_F(MemoTest, OpeningAndClosing) {
+    const int32_t one = 1;
+    EXPECT_EQ(lookup(5, 1, pile::EPT), 0); // an empty memo opens and finds nothing
+    EXPECT_EQ(pile::memo_direction(), 1);
+    EXPECT_EQ(wzopen(&one), 0); // already open
+    EXPECT_EQ(wzclos(), 1);
+    EXPECT_EQ(wzclos(), 1); // harmless when closed
+    EXPECT_EQ(pile::memo_direction(), 0);
+    EXPECT_EQ(wzchng(), 0);
+}
+
+TEST_F(MemoTest, OneSourceWithTwoResultTypes) {
+    const int32_t source = db_point(1.0);
+    const int32_t ept = pile_point();
+    const int32_t lst = put(pile::LST, Data().i(ept));
+    lookup(source, 1, pile::EPT);
+    EXPECT_TRUE(save(source, ept, 1));
+    EXPECT_TRUE(save(source, lst, 1));
+    EXPECT_EQ(lookup(source, 1, pile::EPT), ept);
+    EXPECT_EQ(lookup(source, 1, pile::LST), lst);
+    EXPECT_EQ(lookup(source, 1, pile::PNT), 0);
+    EXPECT_EQ(lookup(source + 1000, 1, pile::EPT), 0);
+}
+
+TEST_F(MemoTest, PendingEntriesAndTheirCompletion) {
+    const int32_t source = db_point(2.0);
+    const int32_t ept = pile_point();
+    lookup(source, 2, pile::EPT);
+    EXPECT_TRUE(save(source, ept, 2));
+    EXPECT_EQ(lookup(source, 1, pile::EPT), -1);
+    EXPECT_EQ(lookup(source, 2, pile::EPT), ept);
+    EXPECT_TRUE(save(source, ept, 3));
+    EXPECT_EQ(lookup(source, 1, pile::EPT), ept);
+}
+
+TEST_F(MemoTest, ManyEntriesGrowTheBlockAndStaySorted) {
+    std::vector<std::pair<int32_t, int32_t>> saved;
+    lookup(1, 1, pile::EPT);
+    for (int k = 0; k < 150; ++k) {
+        const int32_t source = db_point(k);
+        const int32_t ept = pile_point();
+        saved.push_back({source, ept});
+    }
+    // Saved in an order that is not the sources' order.
+    for (int k = 149; k >= 0; k -= 2)
+        ASSERT_TRUE(save(saved[static_cast<std::size_t>(k)].first,
+                         saved[static_cast<std::size_t>(k)].second, 1));
+    for (int k = 0; k < 150; k += 2)
+        ASSERT_TRUE(save(saved[static_cast<std::size_t>(k)].first,
+                         saved[static_cast<std::size_t>(k)].second, 1));
+    EXPECT_EQ(pile::memo_count(), 150);
+    for (const auto& [source, result] : saved)
+        EXPECT_EQ(lookup(source, 1, pile::EPT), result);
+}
+
+TEST_F(MemoTest, ALookupInTheOtherDirectionDropsTheEntries) {
+    const int32_t source = db_point(3.0);
+    lookup(source, 1, pile::EPT);
+    ASSERT_TRUE(save(source, pile_point(), 1));
+    const int32_t ept = pile_point();
+    EXPECT_EQ(lookup(ept, -1, 110004), 0);
+    EXPECT_EQ(pile::memo_direction(), -1);
+    EXPECT_EQ(pile::memo_count(), 0);
+}
+
+TEST_F(MemoTest, FailedSavesGiveErrorLabels) {
+    int32_t source = db_point(4.0), result = pile_point(), mode = 1;
+    wzsave(&source, &result, &mode); // closed memo
+    EXPECT_EQ(wdnerr(&source), 1);
+    EXPECT_EQ(wdnerr(&result), 1);
+    lookup(1, 1, pile::EPT);
+    source = db_point(5.0);
+    result = pile_point();
+    mode = -1; // the other direction
+    wzsave(&source, &result, &mode);
+    EXPECT_EQ(wdnerr(&source), 1);
+    source = db_point(6.0);
+    result = pile_point();
+    mode = 3; // nothing pending to complete
+    wzsave(&source, &result, &mode);
+    EXPECT_EQ(wdnerr(&source), 1);
+    source = db_point(7.0);
+    result = 99999; // no pile record: its kind cannot be read
+    mode = 1;
+    wzsave(&source, &result, &mode);
+    EXPECT_EQ(wdnerr(&source), 1);
+    EXPECT_EQ(pile::memo_count(), 0);
+}
+
+TEST_F(MemoTest, ReversalMapsInputRecordsBackOntoTheirLabels) {
+    const int32_t a = db_point(1.0), b = db_point(2.0), c = db_point(3.0);
+    const int32_t ra = pile_point(), rb = pile_point(), rc = pile_point();
+    lookup(a, 1, pile::EPT);
+    // Converted in an order unlike the labels' order.
+    ASSERT_TRUE(save(c, ra, 1));
+    ASSERT_TRUE(save(a, rc, 2)); // a pending entry loses its mark
+    ASSERT_TRUE(save(b, rb, 1));
+    EXPECT_EQ(wzchng(), 1);
+    EXPECT_EQ(pile::memo_direction(), -1);
+    const int32_t type = wdntyp(&a);
+    EXPECT_EQ(lookup(ra, -1, type), c);
+    EXPECT_EQ(lookup(rb, -1, type), b);
+    EXPECT_EQ(lookup(rc, -1, type), a);
+    EXPECT_EQ(lookup(rc, -1, type + 1), 0);
+}
+
+} // namespace
+} // namespace qrk::test
