@@ -153,6 +153,8 @@ void set_flush_hook(FlushHook hook) {
     state().flush = hook;
 }
 
+int32_t run_flush_hook() { return state().flush != nullptr ? state().flush() : 0; }
+
 } // namespace qrk::pile
 
 using namespace qrk;
@@ -213,8 +215,7 @@ void vlbdan(int32_t* status) {
 void vlbend(int32_t* status) {
     auto& s = state();
     *status = 0;
-    if (s.flush != nullptr)
-        s.flush();
+    pile::run_flush_hook();
     int32_t st = 0;
     const int32_t zero = 0;
     baddoc(&s.block_size, &zero, nullptr, &s.block_offset, &st);

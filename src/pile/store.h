@@ -73,9 +73,11 @@ bool write_word(int32_t pos, int32_t value);
 bool read_real(int32_t pos, double* value);
 bool write_real(int32_t pos, double value);
 
-// The evaluation layer registers here the routine that empties its caches; the pile end
-// calls it first.
-using FlushHook = void (*)();
+// The evaluation layer registers here the routine that empties its caches (its status: 0, or
+// positive when a cache could not be emptied); the pile end calls it first, and the kernel end
+// again through run_flush_hook, which gives 0 when no hook is set.
+using FlushHook = int32_t (*)();
 void set_flush_hook(FlushHook hook);
+int32_t run_flush_hook();
 
 } // namespace qrk::pile

@@ -91,8 +91,9 @@ TEST_F(StoreTest, EndReleasesTheBlockAndEmptiesThePile) {
 }
 
 int flushes = 0;
-void count_flush() {
+int32_t count_flush() {
     ++flushes;
+    return 0;
 }
 
 TEST_F(StoreTest, EndRunsTheRegisteredCacheFlushFirst) {
