@@ -19,12 +19,19 @@ MessageState& state() {
     return s;
 }
 
-void trace_line(std::string_view prefix, std::string_view name) {
-    if (state().debug_level >= 2)
-        debug_line() << prefix << rt::trim_right(name);
+bool tracing() {
+    return state().debug_level >= 2;
 }
 
 } // namespace
+
+void write_entry_trace(std::string_view name) {
+    debug_line() << "Entree dans" << rt::trim_right(name);
+}
+
+void write_exit_trace(std::string_view name) {
+    debug_line() << "Sortie de" << rt::trim_right(name);
+}
 
 std::vector<MessageReport> message_trace() {
     const auto& t = state().trace;
@@ -43,11 +50,13 @@ void report(std::string_view name, int32_t status) {
 }
 
 RoutineTrace::RoutineTrace(std::string_view name) : name_(name) {
-    trace_line("Entree dans", name_);
+    if (tracing())
+        write_entry_trace(name_);
 }
 
 RoutineTrace::~RoutineTrace() {
-    trace_line("Sortie de", name_);
+    if (tracing())
+        write_exit_trace(name_);
 }
 
 } // namespace qrk::db
@@ -61,11 +70,13 @@ void aermsg(const char* name, const int32_t* status, int name_len) {
 }
 
 void genmsg(const char* name, int name_len) {
-    db::trace_line("Entree dans", rt::arg_text(name, name_len));
+    if (db::tracing())
+        db::write_entry_trace(rt::arg_text(name, name_len));
 }
 
 void gsomsg(const char* name, int name_len) {
-    db::trace_line("Sortie de", rt::arg_text(name, name_len));
+    if (db::tracing())
+        db::write_exit_trace(rt::arg_text(name, name_len));
 }
 
 int32_t nfndeb() {

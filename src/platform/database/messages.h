@@ -45,6 +45,11 @@ inline void report_failure(std::string_view name, int32_t status) {
         report(name, status);
 }
 
+// The entry and exit trace lines themselves, whatever the debug level (for a routine that
+// changes the level between its entry and its exit).
+void write_entry_trace(std::string_view name);
+void write_exit_trace(std::string_view name);
+
 // A list-directed line on the debug unit.
 inline rt::ListLine debug_line() {
     return rt::ListLine(nfnimp());
