@@ -1,9 +1,11 @@
-// Demonstration of the main road built so far: the pile is created, a name mark is pushed,
-// a point and a curve are written as typed records, read back by attribute key, a composite
-// curve and a grid surface are built with the typed writers and their attributes read back by
-// key, and the mark is released.
+// Demonstration of the main road built so far: the kernel starts, tolerances are read and one
+// is overridden and restored, a name mark is pushed, a point and a curve are written as typed
+// records and read back by attribute key, a composite curve and a grid surface are built with
+// the typed writers and their attributes read back by key, the mark is released and the kernel
+// ends. Each status met is printed with its mnemonic.
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "qrkops.h"
@@ -28,6 +30,13 @@ template <typename... Parts> std::vector<unsigned char> bytes(const Parts&... pa
 
 int32_t write_bytes(int32_t kind, const std::vector<unsigned char>& data) {
     return write(kind, data.data(), static_cast<int32_t>(data.size()));
+}
+
+// A status with its twelve-character mnemonic.
+std::string said(int32_t status) {
+    char text[12];
+    wqrker(text, &status, 12);
+    return std::to_string(status) + " " + std::string(text, 6);
 }
 
 int32_t int_of(int32_t label, const char* key) {
@@ -72,12 +81,29 @@ int32_t plane_patch(double u0) {
 } // namespace
 
 int main() {
-    int32_t status = 0, value = 0;
-    const int32_t reset = 3;
-    vztinc(&reset, &value, &status);
-    vlbini(&status);
-    std::printf("pile created: status %d, %d bytes, growth step %d\n", status,
-                qrk::pile::allocated_size(), value);
+    int32_t status = 0;
+    const int32_t start_argument = 0;
+    wkxini(&start_argument, &status);
+    std::printf("kernel started: status %s, pile of %d bytes, growth step %d\n",
+                said(status).c_str(), qrk::pile::allocated_size(), qrk::pile::growth_increment());
+
+    double space = 0.0, parameter = 0.0;
+    int32_t order = 0;
+    scxrdd("DDSPANUL", &space, &status, 8);
+    scxrdd("DDPARNUL", &parameter, &status, 8);
+    scxrdi("ACORDMAX", &order, &status, 8);
+    std::printf("tolerances: DDSPANUL %g, DDPARNUL %g, ACORDMAX %d (status %s)\n", space, parameter,
+                order, said(status).c_str());
+    const int32_t space_accuracy = 13;
+    const double coarser = 1e-6;
+    const int32_t refused = wacndb(&space_accuracy, &coarser);
+    scxrdd("DDSPANUL", &space, &status, 8);
+    std::printf("DDSPANUL overridden (refused %d): %g\n", refused, space);
+    walast();
+    scxrdd("DDSPANUL", &space, &status, 8);
+    std::printf("DDSPANUL restored: %g\n", space);
+    scxrdd("NOSUCHKY", &space, &status, 8);
+    std::printf("an unknown key: status %s\n", said(status).c_str());
 
     vlbmem("DEMO", &status, 4);
     std::printf("mark DEMO pushed at top %d\n", qrk::pile::top());
@@ -168,7 +194,7 @@ int main() {
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,
                 qrk::pile::top(), qrk::pile::record_count(), qrk::pile::allocated_size());
-    vlbend(&status);
-    std::printf("pile ended: status %d\n", status);
-    return 0;
+    wkxend(&status);
+    std::printf("kernel ended: status %s\n", said(status).c_str());
+    return status;
 }

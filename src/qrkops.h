@@ -10,6 +10,8 @@
 
 #include "pile/accumulators.h"
 #include "pile/code_lists.h"
+#include "pile/error_transfer.h"
+#include "pile/kernel.h"
 #include "pile/context_keys.h"
 #include "pile/context_read.h"
 #include "pile/context_store.h"
@@ -17,6 +19,7 @@
 #include "pile/lists.h"
 #include "pile/local_topology.h"
 #include "pile/marks.h"
+#include "pile/memo.h"
 #include "pile/mnemonics.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
