@@ -1,0 +1,327 @@
+// Normals of patches given as a pair of blocks, and their derivatives.
+#include "platform/math/patch_normals.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+
+#include "platform/math/power_basis.h"
+#include "platform/math/vector.h"
+
+namespace {
+
+using qrk::math::binomial;
+using qrk::math::horner_patch;
+using qrk::math::max_coefficients;
+
+using Vec = std::array<double, 3>;
+// A series over orders (a, b), a and b from 0 to 2, at index a + 3 b.
+template <class T> using Series = std::array<T, 9>;
+
+constexpr int work_size = 27;
+constexpr int max_line_points = 65;
+
+struct Block {
+    int d, nu, nv, lu;
+    const double* c;
+
+    // Partial derivative (i, j) at (u, v), components beyond d set to 0.
+    Vec partial(int i, int j, double u, double v) const {
+        Vec out{};
+        for (int r = 0; r < d; ++r)
+            out[r] = horner_patch(nu, nv, c + r, d, lu, i, j, u, v);
+        return out;
+    }
+};
+
+struct Pair {
+    Block a, b;
+};
+
+bool valid_block(int nu, int nv, int lu, int lv) {
+    return nu >= 1 && nu <= max_coefficients && nv >= 1 && nv <= max_coefficients && lu >= nu &&
+           lv >= nv;
+}
+
+bool read_pair(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+               const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+               const int32_t* lu2, const int32_t* lv2, const double* b, Pair& pair) {
+    if (*d < 1 || *d > 3 || !valid_block(*nu1, *nv1, *lu1, *lv1) ||
+        !valid_block(*nu2, *nv2, *lu2, *lv2))
+        return false;
+    pair = {{*d, *nu1, *nv1, *lu1, a}, {*d, *nu2, *nv2, *lu2, b}};
+    return true;
+}
+
+Vec cross(const Vec& x, const Vec& y) {
+    Vec w;
+    pvec(x.data(), y.data(), w.data());
+    return w;
+}
+
+double norm(const Vec& x) {
+    const int32_t three = 3;
+    return zsnorm(&three, x.data());
+}
+
+// W^(a,b) = sum C(a,p) C(b,q) A^(p+1,q) x B^(a-p,b-q+1), by Leibniz on A_u x B_v.
+Series<Vec> normal_vector(const Pair& pair, double u, double v, int m) {
+    std::array<std::array<Vec, 3>, 3> a_u{}, b_v{};
+    for (int p = 0; p <= m; ++p)
+        for (int q = 0; q <= m; ++q) {
+            a_u[p][q] = pair.a.partial(p + 1, q, u, v);
+            b_v[p][q] = pair.b.partial(p, q + 1, u, v);
+        }
+    Series<Vec> w{};
+    for (int a = 0; a <= m; ++a)
+        for (int b = 0; b <= m; ++b)
+            for (int p = 0; p <= a; ++p)
+                for (int q = 0; q <= b; ++q) {
+                    const Vec term = cross(a_u[p][q], b_v[a - p][b - q]);
+                    const double weight = binomial(a, p) * binomial(b, q);
+                    for (int r = 0; r < 3; ++r)
+                        w[a + 3 * b][r] += weight * term[r];
+                }
+    return w;
+}
+
+void store(const Series<Vec>& w, double* work) {
+    for (int k = 0; k < 9; ++k)
+        for (int r = 0; r < 3; ++r)
+            work[3 * k + r] = w[k][r];
+}
+
+bool valid_orders(int m, const int32_t* orders) {
+    return m >= 0 && m <= 2 && orders[0] >= 0 && orders[0] <= m && orders[1] >= 0 && orders[1] <= m;
+}
+
+// The height test of mvtnm0: A_u and B_v span a parallelogram taller than the tolerance.
+bool regular(const Vec& w, const Vec& a_u, const Vec& b_v, double tol) {
+    const double longest = std::max(norm(a_u), norm(b_v));
+    return longest > 0.0 && norm(w) > tol * longest;
+}
+
+// Truncated Taylor products of series in (u, v) to order 2 in each direction.
+template <class F> Series<double> product(F&& term) {
+    Series<double> out{};
+    for (int a = 0; a < 3; ++a)
+        for (int b = 0; b < 3; ++b)
+            for (int p = 0; p <= a; ++p)
+                for (int q = 0; q <= b; ++q)
+                    out[a + 3 * b] += term(p + 3 * q, (a - p) + 3 * (b - q));
+    return out;
+}
+
+constexpr std::array<double, 3> factorial = {1.0, 1.0, 2.0};
+
+} // namespace
+
+extern "C" {
+
+void mdrnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+            const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
+            const double* v, const int32_t* m, const int32_t* orders, double* work, int32_t* code) {
+    *code = 0;
+    Pair pair;
+    if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) ||
+        !valid_orders(*m, orders)) {
+        *code = 1;
+        return;
+    }
+    store(normal_vector(pair, *u, *v, *m), work);
+}
+
+void mdnnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+            const int32_t* lu2, const int32_t* lv2, const double* b, const int32_t* direction,
+            const double* w, const int32_t* n, const double* t, const int32_t* m,
+            const int32_t* orders, double* work, int32_t* code) {
+    *code = 0;
+    Pair pair;
+    if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) ||
+        !valid_orders(*m, orders) || (*direction != 1 && *direction != 2) || *n < 0 ||
+        *n > max_line_points) {
+        *code = 1;
+        return;
+    }
+    for (int p = 0; p < *n; ++p) {
+        const double u = *direction == 1 ? *w : t[p];
+        const double v = *direction == 1 ? t[p] : *w;
+        store(normal_vector(pair, u, v, *m), work + work_size * p);
+    }
+}
+
+void mvtnm0(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+            const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
+            const double* v, const double* ubox, const double* vbox, const double* work,
+            const double* tol, const int32_t* nstep, double* normal, double* length, int32_t* flag1,
+            int32_t* flag2, int32_t* code) {
+    *code = 0;
+    *flag1 = *flag2 = 0;
+    Pair pair;
+    const double du_box = ubox[1] - ubox[0], dv_box = vbox[1] - vbox[0];
+    if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) || *nstep < 1 ||
+        *nstep > 50 || !(tol[1] >= 0.0) || !(du_box != 0.0) || !(dv_box != 0.0)) {
+        *code = 1;
+        return;
+    }
+    const double space_tol = tol[1];
+    auto put = [&](const Vec& w) {
+        const double size = norm(w);
+        for (int r = 0; r < 3; ++r)
+            normal[r] = w[r] / size;
+        *length = size;
+    };
+    const Vec w0{work[0], work[1], work[2]};
+    const Vec a_u = pair.a.partial(1, 0, *u, *v), b_v = pair.b.partial(0, 1, *u, *v);
+    if (regular(w0, a_u, b_v, space_tol)) {
+        put(w0);
+        return;
+    }
+    *flag1 = norm(a_u) <= space_tol ? 1 : 0;
+    *flag2 = norm(b_v) <= space_tol ? 1 : 0;
+    if (*flag1 == 0 && *flag2 == 0)
+        *flag1 = *flag2 = 1; // parallel first derivatives
+
+    // The way in: towards the box's centre, of unit length measured in box units.
+    double du = 0.5 * (ubox[0] + ubox[1]) - *u, dv = 0.5 * (vbox[0] + vbox[1]) - *v;
+    if (du == 0.0 && dv == 0.0) {
+        du = du_box;
+        dv = dv_box;
+    }
+    const double box_length = std::hypot(du / du_box, dv / dv_box);
+    du /= box_length;
+    dv /= box_length;
+
+    // W(p + s d) = s D1 + s^2 / 2 D2 + ...: its first non-zero term gives the limit.
+    const Series<Vec> w = normal_vector(pair, *u, *v, 2);
+    double scale = 0.0;
+    for (const Vec& x : w)
+        scale += norm(x);
+    const double negligible = std::sqrt(std::numeric_limits<double>::epsilon()) * scale;
+    Vec first{}, second{};
+    for (int r = 0; r < 3; ++r) {
+        first[r] = du * w[1][r] + dv * w[3][r];
+        second[r] = du * du * w[2][r] + 2.0 * du * dv * w[4][r] + dv * dv * w[6][r];
+    }
+    for (const Vec* term : {&first, &second})
+        if (scale > 0.0 && norm(*term) > negligible) {
+            put(*term);
+            return;
+        }
+    // A regular point nearby, from the nearest outwards.
+    for (int k = *nstep; k >= 1; --k) {
+        const double step = std::ldexp(1.0, -k);
+        const double pu = *u + step * du, pv = *v + step * dv;
+        const Vec au = pair.a.partial(1, 0, pu, pv), bv = pair.b.partial(0, 1, pu, pv);
+        const Vec near = cross(au, bv);
+        if (regular(near, au, bv, space_tol)) {
+            put(near);
+            return;
+        }
+    }
+    normal[0] = normal[1] = normal[2] = 0.0;
+    *length = 0.0;
+    *code = 100;
+}
+
+void mdrnn2(const int32_t* dv, const int32_t* pd, const int32_t* m, const int32_t* orders,
+            const int32_t* digits, const int32_t* flag1, const int32_t* flag2, const double* work,
+            double* values, int32_t* code) {
+    *code = 0;
+    if (*dv < 1 || *dv > 3 || *pd < 1 || *pd > 3 || !valid_orders(*m, orders) || *digits < 1 ||
+        *digits > 15) {
+        *code = 1;
+        return;
+    }
+    if (*flag1 != 0 || *flag2 != 0) {
+        *code = 200;
+        return;
+    }
+    const int top = *m;
+    // Taylor coefficients W^(a,b) / (a! b!) of the orders the work holds.
+    Series<Vec> w{};
+    for (int a = 0; a <= top; ++a)
+        for (int b = 0; b <= top; ++b)
+            for (int r = 0; r < 3; ++r)
+                w[a + 3 * b][r] = work[3 * (a + 3 * b) + r] / (factorial[a] * factorial[b]);
+    const double size = norm(w[0]);
+    double largest = 0.0;
+    for (int k = 1; k < 9; ++k)
+        largest = std::max(largest, norm(w[k]));
+    if (size == 0.0 || largest > std::pow(10.0, *digits) * size) {
+        *code = 100;
+        return;
+    }
+    // N = W (W.W)^(-1/2) = W g0^(-1/2) (1 + e)^(-1/2), e = g / g0 - 1 nilpotent of order 5.
+    const Series<double> g = product(
+        [&](int i, int j) { return w[i][0] * w[j][0] + w[i][1] * w[j][1] + w[i][2] * w[j][2]; });
+    Series<double> e = g;
+    for (double& x : e)
+        x /= g[0];
+    e[0] = 0.0;
+    constexpr std::array<double, 5> root_series = {1.0, -0.5, 0.375, -0.3125, 0.2734375};
+    Series<double> h{}, power{};
+    power[0] = 1.0;
+    for (int k = 0; k < 5; ++k) {
+        for (int i = 0; i < 9; ++i)
+            h[i] += root_series[k] * power[i];
+        power = product([&](int i, int j) { return power[i] * e[j]; });
+    }
+    const double inverse = 1.0 / std::sqrt(g[0]);
+    for (int a = 0; a <= top; ++a)
+        for (int b = 0; b <= top; ++b)
+            for (int r = 0; r < *dv; ++r) {
+                double sum = 0.0;
+                for (int p = 0; p <= a; ++p)
+                    for (int q = 0; q <= b; ++q)
+                        sum += w[p + 3 * q][r] * h[(a - p) + 3 * (b - q)];
+                values[r + *dv * (a + (top + 1) * b)] = sum * inverse * factorial[a] * factorial[b];
+            }
+}
+
+void mponnn(const int32_t* pd, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+            const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
+            const double* v, const int32_t* orders, double* values, int32_t* status) {
+    *status = 0;
+    const int32_t m = std::max(orders[0], orders[1]);
+    std::array<double, work_size> work{};
+    int32_t code = 0;
+    mdrnnn(pd, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, u, v, &m, orders, work.data(), &code);
+    if (code != 0) {
+        *status = 2;
+        return;
+    }
+    std::array<double, 2> tol{};
+    meps1(&tol[0]);
+    meps3d(&tol[1]);
+    const std::array<double, 2> box{0.0, 1.0};
+    const int32_t steps = 10, digits = 10;
+    Vec normal{};
+    double length = 0.0;
+    int32_t flag1 = 0, flag2 = 0;
+    mvtnm0(pd, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, u, v, box.data(), box.data(),
+           work.data(), tol.data(), &steps, normal.data(), &length, &flag1, &flag2, &code);
+    if (code != 0) {
+        *status = code;
+        return;
+    }
+    if (orders[0] == 0 && orders[1] == 0) {
+        std::copy(normal.begin(), normal.begin() + *pd, values);
+        return;
+    }
+    std::array<double, work_size> derivatives{};
+    const int32_t three = 3;
+    mdrnn2(&three, pd, &m, orders, &digits, &flag1, &flag2, work.data(), derivatives.data(), &code);
+    if (code != 0) {
+        *status = code;
+        return;
+    }
+    const double* entry = derivatives.data() + 3 * (orders[0] + (m + 1) * orders[1]);
+    std::copy(entry, entry + *pd, values);
+}
+}

@@ -1,0 +1,81 @@
+// Normals of patches given as a pair of blocks, so that they stay defined on degenerate sides:
+// block A serves the derivatives in u and block B those in v, and the normal is the direction
+// of W = A_u x B_v. A patch without degenerate side is given twice; on a side that collapses,
+// the caller hands the auxiliary patch whose derivative across replaces the vanishing one.
+//
+// Blocks: dimension d (1 to 3, missing components taken as 0), counts nu, nv (1 to 21),
+// leading sizes lu (>= nu), lv (>= nv), block c(d, lu, lv). Work per point: 27 reals,
+// W(3, 0..2, 0..2), entry (., a, b) the derivative of order a in u and b in v of W.
+//
+// Accuracy: W and its derivatives are exact sums of products of Horner values (a few units of
+// rounding relative to |A_u| |B_v|); the derivatives of the normal come from truncated Taylor
+// arithmetic on W / |W| (exact series algebra), so their relative error is that of W times the
+// amplification |W^(a,b)| / |W|, which mdrnn2 refuses beyond 10^digits. The fallback normal at a
+// singular point is the exact limit of the normal along the way into the box when the first or
+// second directional derivative of W is non-zero; otherwise it is sampled at a regular point
+// at most 2^-nstep of the box away.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// W and its derivatives up to order m in each direction at (u, v). Arguments: d; nu1; nv1;
+// lu1; lv1; block A; nu2; nv2; lu2; lv2; block B; u; v; m (0 to 2); orders (i, j) (2 integers,
+// 0 to m); work(27) out (entries beyond order m set to 0); code.
+// Code: 0; 1 bad arguments (nothing written).
+void mdrnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+            const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
+            const double* v, const int32_t* m, const int32_t* orders, double* work, int32_t* code);
+
+// The same at n points of an iso-parameter line. Arguments: the blocks as for mdrnnn;
+// direction (1: the line u = w, point p at (w, t(p)); 2: the line v = w, at (t(p), w)); w;
+// n (0 to 65; 0 does nothing); t(n); m; orders; work(27, n) out; code.
+// Code: 0; 1 bad arguments.
+void mdnnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+            const int32_t* lu2, const int32_t* lv2, const double* b, const int32_t* direction,
+            const double* w, const int32_t* n, const double* t, const int32_t* m,
+            const int32_t* orders, double* work, int32_t* code);
+
+// Unit normal at (u, v) from the work of mdrnnn, with the fallback at singular points. The
+// point is regular when the parallelogram of A_u and B_v has a height above the space
+// tolerance, |W| > tol(2) max(|A_u|, |B_v|); elsewhere the normal is the limit of W / |W| when
+// (u, v) is approached from the box's centre. Arguments: the blocks as for mdrnnn; u; v; box
+// [u0, u1] and [v0, v1] (2 reals each); work(27) as mdrnnn left it; tolerances (2 reals:
+// parametric, not read, and space); nstep (1 to 50), halvings allowed to the sampled
+// fallback; normal(3) out; length out, |W| of the vector the normal was taken from; flag 1
+// out, 1 when A_u vanishes (or A_u and B_v are parallel) and the fallback served; flag 2 out,
+// 1 when B_v vanishes (or they are parallel); code.
+// Code: 0 (with a flag set the normal is the fallback's, and no derivative of it is offered);
+// 1 bad arguments; 100 no normal exists near the point (normal set to 0).
+void mvtnm0(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+            const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
+            const double* v, const double* ubox, const double* vbox, const double* work,
+            const double* tol, const int32_t* nstep, double* normal, double* length, int32_t* flag1,
+            int32_t* flag2, int32_t* code);
+
+// Derivatives of the unit normal N = W / |W| up to order m in each direction. Arguments:
+// value dimension dv (1 to 3: the first dv components are written); patch dimension pd (1 to
+// 3); m (0 to 2); orders (i, j) (0 to m); digits (1 to 15); flag 1; flag 2 (as mvtnm0 set
+// them); work(27) of mdrnnn; values(dv, 0..m, 0..m) out, entry (., a, b) at
+// r + dv (a + (m + 1) b); code.
+// Code: 0; 1 bad arguments; 100 |W| = 0, or a derivative of W exceeds 10^digits |W| (the
+// derivatives of N would carry no significant digit); 200 a flag is set (only the normal
+// exists there).
+void mdrnn2(const int32_t* dv, const int32_t* pd, const int32_t* m, const int32_t* orders,
+            const int32_t* digits, const int32_t* flag1, const int32_t* flag2, const double* work,
+            double* values, int32_t* code);
+
+// One derivative of the unit normal at (u, v): mdrnnn, mvtnm0 over the box [0, 1]^2 with the
+// layer's tolerances and 10 halvings, and mdrnn2 with 10 digits. Arguments: pd (1 to 3); the
+// blocks as for mdrnnn (dimension pd); u; v; orders (i, j) (0 to 2 each); values(pd) out, the
+// first pd components of the (i, j) derivative of N; status.
+// Status: 0; 2 bad arguments; 100 no normal at the point, or derivatives without significant
+// digits; 200 derivatives asked where only the fallback normal exists.
+void mponnn(const int32_t* pd, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
+            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
+            const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
+            const double* v, const int32_t* orders, double* values, int32_t* status);
+}
