@@ -1,0 +1,363 @@
+// Local parameters of arc-length parametrised constituents and the derivative factors of the
+// local parameter, with their one-entry memos.
+#include "eval/param_derivatives.h"
+
+#include <array>
+#include <cmath>
+
+#include "eval/arc_length.h"
+#include "eval/memo_registry.h"
+#include "eval/pile_access.h"
+#include "pile/context_read.h"
+#include "pile/readers.h"
+#include "platform/database/messages.h"
+#include "platform/math/arc_length.h"
+#include "platform/math/curve_blocks.h"
+#include "platform/math/vector.h"
+
+namespace qrk::eval {
+namespace {
+
+// A curve equation of at most 18 components and 21 coefficients.
+constexpr std::size_t curve_area = 378;
+constexpr int32_t max_dimension = 18;
+
+struct Constituent {
+    int32_t label = 0;
+    int32_t d = 0;
+    int32_t n = 0;
+    std::array<double, curve_area> block{};
+    double a = 0.0;
+    double b = 0.0;
+    int32_t orientation = 1;
+};
+
+// Reads constituent k of the curve with its block, limits and orientation.
+int32_t read_constituent(int32_t curve, int32_t k, Constituent& c) {
+    ConstituentLimits limits;
+    if (!read_constituent_limits(curve, k, limits) ||
+        read_curve_block(limits.label, c.block, c.d, c.n) != BlockRead::ok)
+        return 1;
+    c.label = limits.label;
+    c.a = limits.a;
+    c.b = limits.b;
+    c.orientation = limits.orientation;
+    return 0;
+}
+
+int32_t read_span(int32_t curve, int32_t k, double span[2]) {
+    int32_t lprm = 0;
+    if (pile::read_int(curve, "IDEN_LPRM", &lprm) != 0 ||
+        pile::read_parameters(lprm, k, 2, span) != 0)
+        return 1;
+    return 0;
+}
+
+// ---- arc-length location -------------------------------------------------------------------
+
+struct ArcMemo {
+    int32_t curve = 0;
+    int32_t k = 0;
+    double t0 = 0.0;
+    double t1 = 0.0;
+    double length = 0.0;
+    Constituent c;
+};
+
+ArcMemo arc_memo;
+
+int32_t empty_arc_memo() {
+    arc_memo.curve = 0;
+    arc_memo.k = 0;
+    return 0;
+}
+
+int32_t fill_arc_memo(int32_t curve, int32_t k, double space_tol, ArcMemo& m) {
+    int32_t repar = 0;
+    if (pile::read_int(curve, "COD_REPAR", &repar) != 0)
+        return 1;
+    if (repar != 2)
+        return 3;
+    double span[2];
+    if (read_span(curve, k, span) != 0 || read_constituent(curve, k, m.c) != 0 ||
+        pile::read_real(m.c.label, "DBL__LONG", &m.length) != 0)
+        return 1;
+    if (m.length < 0.0) {
+        double error = 0.0;
+        int32_t flag = 0, st = 0;
+        vlnmg0(&m.c.label, &space_tol, &m.length, &error, &flag, &st);
+        if (st != 0)
+            return 1;
+    }
+    m.curve = curve;
+    m.k = k;
+    m.t0 = span[0];
+    m.t1 = span[1];
+    return 0;
+}
+
+// ---- factors of the arc-length parametrisation ---------------------------------------------
+
+struct FactorMemo {
+    int32_t curve = 0;
+    int32_t k = 0;
+    Constituent c;
+    int32_t total_curve = 0; // the curve whose total length is held
+    double total = 0.0;
+};
+
+FactorMemo first_factor_memo;
+FactorMemo second_factor_memo;
+
+int32_t empty_first_factor_memo() {
+    first_factor_memo.curve = first_factor_memo.total_curve = 0;
+    return 0;
+}
+
+int32_t empty_second_factor_memo() {
+    second_factor_memo.curve = second_factor_memo.total_curve = 0;
+    return 0;
+}
+
+// The curve's length as the sum of its constituents' stored lengths; a length not computed yet
+// is measured (and stored) rather than summed as a negative value.
+int32_t total_length(int32_t curve, double* total) {
+    int32_t list = 0, n = 0;
+    double space_tol = 0.0;
+    if (pile::read_int(curve, "IDEN_ASSO", &list) != 0 ||
+        pile::read_int(list, "NBR_CONST", &n) != 0)
+        return 1;
+    double sum = 0.0;
+    for (int32_t i = 1; i <= n; ++i) {
+        int32_t constituent = 0;
+        double length = 0.0;
+        if (pile::read_constituents(list, i, 1, &constituent) != 0 ||
+            pile::read_real(constituent, "DBL__LONG", &length) != 0)
+            return 1;
+        if (length < 0.0) {
+            double error = 0.0;
+            int32_t flag = 0, st = 0;
+            if (space_tol == 0.0 && tol::read_real("DRRACSPA", &space_tol) != 0)
+                return 1;
+            vlnmg0(&constituent, &space_tol, &length, &error, &flag, &st);
+            if (st != 0)
+                return 1;
+        }
+        sum += length;
+    }
+    *total = sum;
+    return 0;
+}
+
+int32_t prepare_factor(FactorMemo& m, int32_t curve, int32_t k) {
+    if (m.curve == curve && m.k == k)
+        return 0;
+    m.curve = 0;
+    int32_t repar = 0;
+    if (pile::read_int(curve, "COD_REPAR", &repar) != 0)
+        return 1;
+    if (repar != 2)
+        return 3;
+    if (read_constituent(curve, k, m.c) != 0 || m.c.d > max_dimension)
+        return 1;
+    if (m.total_curve != curve) {
+        m.total_curve = 0;
+        if (total_length(curve, &m.total) != 0)
+            return 1;
+        m.total_curve = curve;
+    }
+    m.curve = curve;
+    m.k = k;
+    return 0;
+}
+
+// First (and, when asked, second) derivative of the constituent at u.
+void constituent_derivatives(const Constituent& c, double u, double* d1, double* d2) {
+    const int32_t one = 1, two = 2;
+    mdrvck(&c.n, &c.d, c.block.data(), &one, &u, d1);
+    if (d2 != nullptr)
+        mdrvck(&c.n, &c.d, c.block.data(), &two, &u, d2);
+}
+
+int32_t first_factor(int32_t curve, double u, int32_t k, double* factor) {
+    FactorMemo& m = first_factor_memo;
+    const int32_t st = prepare_factor(m, curve, k);
+    if (st != 0)
+        return st;
+    std::array<double, max_dimension> d1{};
+    constituent_derivatives(m.c, u, d1.data(), nullptr);
+    const double norm = zsnorm(&m.c.d, d1.data());
+    if (norm == 0.0)
+        return 1;
+    *factor = m.c.orientation * m.total / norm;
+    return 0;
+}
+
+int32_t second_factor(int32_t curve, double u, int32_t k, double* factor) {
+    FactorMemo& m = second_factor_memo;
+    const int32_t st = prepare_factor(m, curve, k);
+    if (st != 0)
+        return st;
+    std::array<double, max_dimension> d1{}, d2{};
+    constituent_derivatives(m.c, u, d1.data(), d2.data());
+    const double square = sc(&m.c.d, d1.data(), d1.data());
+    if (square == 0.0)
+        return 1;
+    *factor = -m.total * m.total * sc(&m.c.d, d1.data(), d2.data()) / (square * square);
+    return 0;
+}
+
+struct LinearMemo {
+    int32_t curve = 0;
+    int32_t k = 0;
+    ConstituentLimits c;
+};
+
+LinearMemo linear_memo;
+
+int32_t empty_linear_memo() {
+    linear_memo = {};
+    return 0;
+}
+
+int32_t linear_factor(int32_t curve, int32_t k, double* factor) {
+    LinearMemo& m = linear_memo;
+    if (m.curve != curve || m.k != k) {
+        m.curve = 0;
+        if (!read_constituent_limits(curve, k, m.c))
+            return 1;
+        m.curve = curve;
+        m.k = k;
+    }
+    double span[2];
+    if (read_span(curve, k, span) != 0 || span[1] == span[0])
+        return 1;
+    *factor = m.c.orientation * (m.c.b - m.c.a) / (span[1] - span[0]);
+    return 0;
+}
+
+const bool registered = register_memo_owner("SSCACR", &empty_arc_memo) &&
+                        register_memo_owner("SSDACR", &empty_first_factor_memo) &&
+                        register_memo_owner("SSDCAN", &empty_linear_memo) &&
+                        register_memo_owner("SSD2AC", &empty_second_factor_memo);
+
+} // namespace
+} // namespace qrk::eval
+
+using namespace qrk;
+using namespace qrk::eval;
+
+extern "C" {
+
+void sscacr(const int32_t* curve, const double* t, const int32_t* k, double* u, int32_t* status) {
+    *status = 0;
+    if (*curve == 0) {
+        empty_arc_memo();
+        return;
+    }
+    double space_tol = 0.0, parameter_tol = 0.0;
+    if (tol::read_real("DRRACSPA", &space_tol) != 0 ||
+        tol::read_real("DDPARNUL", &parameter_tol) != 0) {
+        *status = 1;
+        db::report("SSCACR", *status);
+        return;
+    }
+    if (arc_memo.curve != *curve || arc_memo.k != *k) {
+        arc_memo.curve = 0;
+        *status = fill_arc_memo(*curve, *k, space_tol, arc_memo);
+        if (*status != 0) {
+            arc_memo.curve = 0;
+            db::report("SSCACR", *status);
+            return;
+        }
+    }
+    const ArcMemo& m = arc_memo;
+    const double width = m.t1 - m.t0;
+    double r = 0.0;
+    if (m.c.orientation == 1) {
+        r = (*t - m.t0) / width;
+        if (r < 0.0 && std::fabs(*t - m.t0) <= std::fabs(parameter_tol))
+            r = 0.0;
+    } else {
+        r = (m.t1 - *t) / width;
+        if (r < 0.0 && std::fabs(*t - m.t1) <= std::fabs(parameter_tol))
+            r = 0.0;
+    }
+    const double start = 0.0;
+    double found = 0.0;
+    int32_t iterations = 0, st = 0;
+    // The arc is found to the parameter tolerance, far inside the space tolerance of the length.
+    const double arc_tol = std::fabs(parameter_tol);
+    mposcv(&m.c.d, &m.c.d, &m.c.n, m.c.block.data(), &m.c.a, &m.c.b, &start, &m.length, &r, &found,
+           &arc_tol, &iterations, &st);
+    if (st != 0 && st != 5) {
+        *status = 1;
+        db::report("SSCACR", *status);
+        return;
+    }
+    *u = found;
+}
+
+void sspder(const int32_t* curve, const double* u, const int32_t* k, double* factor,
+            int32_t* status) {
+    *status = 0;
+    int32_t code = 0;
+    if (pile::read_int(*curve, "COD_PARAM", &code) != 0)
+        *status = 1;
+    else if (code == 1)
+        *status = linear_factor(*curve, *k, factor) == 0 ? 0 : 1;
+    else if (code == 2)
+        *status = first_factor(*curve, *u, *k, factor) == 0 ? 0 : 1;
+    else
+        *status = 1;
+    db::report_failure("SSPDER", *status);
+}
+
+void sspdr2(const int32_t* curve, const double* u, const int32_t* k, double* factor,
+            int32_t* status) {
+    *status = 0;
+    int32_t code = 0;
+    if (pile::read_int(*curve, "COD_PARAM", &code) != 0)
+        *status = 1;
+    else if (code == 1)
+        *factor = 0.0;
+    else if (code == 2)
+        *status = second_factor(*curve, *u, *k, factor) == 0 ? 0 : 1;
+    else
+        *status = 1;
+    db::report_failure("SSPDR2", *status);
+}
+
+void ssdcan(const int32_t* curve, const int32_t* k, double* factor, int32_t* status) {
+    *status = 0;
+    if (*curve == 0) {
+        empty_linear_memo();
+        return;
+    }
+    *status = linear_factor(*curve, *k, factor);
+    db::report_failure("SSDCAN", *status);
+}
+
+void ssdacr(const int32_t* curve, const double* u, const int32_t* k, double* factor,
+            int32_t* status) {
+    *status = 0;
+    if (*curve == 0) {
+        empty_first_factor_memo();
+        return;
+    }
+    *status = first_factor(*curve, *u, *k, factor);
+    db::report_failure("SSDACR", *status);
+}
+
+void ssd2ac(const int32_t* curve, const double* u, const int32_t* k, double* factor,
+            int32_t* status) {
+    *status = 0;
+    if (*curve == 0) {
+        empty_second_factor_memo();
+        return;
+    }
+    *status = second_factor(*curve, *u, *k, factor);
+    db::report_failure("SSD2AC", *status);
+}
+
+} // extern "C"

@@ -1,0 +1,42 @@
+// Local parameter of an arc-length parametrised constituent, and the derivatives du/dt and
+// d2u/dt2 of a constituent's local parameter u with respect to the composite curve's global t.
+//
+// Each routine keeps a one-entry memo keyed by (curve, constituent rank); label 0 as the first
+// argument empties it and returns status 0. Non-zero statuses are reported under the routine's
+// upper-case name. All arguments by address, status last, set to 0 on entry.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Local parameter of global t on constituent k of an arc-length parametrised curve (COD_REPAR
+// 2): the arc length from DEB_PARAU (in the curve's direction) is proportional to t in the
+// span. Arguments: curve (SCR); t; k; u out. Statuses: 1 a failed tolerance read, record read,
+// length or inversion; 3 COD_REPAR other than 2.
+void sscacr(const int32_t* curve, const double* t, const int32_t* k, double* u, int32_t* status);
+
+// du/dt on constituent k at local u. Arguments: curve; u; k; factor out. Status 1 for a failed
+// read, a COD_PARAM other than 1 and 2, or a failure of ssdcan or ssdacr.
+void sspder(const int32_t* curve, const double* u, const int32_t* k, double* factor,
+            int32_t* status);
+
+// d2u/dt2 on constituent k at local u (0 for COD_PARAM 1). Arguments and statuses as sspder.
+void sspdr2(const int32_t* curve, const double* u, const int32_t* k, double* factor,
+            int32_t* status);
+
+// du/dt = s (b - a) / (t1 - t0) of a linearly parametrised constituent. Arguments: curve; k;
+// factor out. Status 1 for a failed read or an empty span.
+void ssdcan(const int32_t* curve, const int32_t* k, double* factor, int32_t* status);
+
+// du/dt = s L / |C'(u)| of an arc-length parametrised constituent, L the curve's length (the
+// sum of its constituents' DBL__LONG; a length not yet computed is measured and stored first).
+// Arguments: curve; u; k; factor out. Statuses: 1 a failed read, length or evaluation, or
+// C'(u) = 0; 3 COD_REPAR other than 2.
+void ssdacr(const int32_t* curve, const double* u, const int32_t* k, double* factor,
+            int32_t* status);
+
+// d2u/dt2 = -L^2 (C'.C'') / (C'.C')^2 of an arc-length parametrised constituent. Arguments and
+// statuses as ssdacr.
+void ssd2ac(const int32_t* curve, const double* u, const int32_t* k, double* factor,
+            int32_t* status);
+}

@@ -1,0 +1,136 @@
+// Reading helpers shared by the evaluation routines.
+#include "eval/pile_access.h"
+
+#include <cmath>
+
+#include "pile/readers.h"
+#include "pile/records.h"
+#include "platform/database/debug_lines.h"
+#include "platform/database/messages.h"
+
+namespace qrk::eval {
+namespace {
+
+constexpr int32_t kind_ecb = 14;
+constexpr int32_t kind_eca = 15;
+
+// The equation record a label reaches, or 0 when there is none.
+int32_t equation_record(int32_t label, int32_t equation_kind) {
+    if (pile::record_kind(label) == equation_kind)
+        return label;
+    int32_t equation = 0;
+    if (pile::read_int(label, "IDEN_EQUA", &equation) != 0)
+        return 0;
+    return pile::record_kind(equation) == equation_kind ? equation : 0;
+}
+
+// Reals in the coefficient array of an equation: from its third data word to the record's end.
+std::size_t coefficient_room(int32_t equation) {
+    const int32_t length = pile::record_length(equation);
+    return length >= 8 ? static_cast<std::size_t>(length - 8) / 8 : 0;
+}
+
+std::size_t product(int32_t a, int32_t b, int32_t c = 1) {
+    return static_cast<std::size_t>(a) * static_cast<std::size_t>(b) * static_cast<std::size_t>(c);
+}
+
+} // namespace
+
+int32_t read_tag(int32_t label, Tag& tag) {
+    int32_t status = 0;
+    vrdtyp(&label, tag.text, &status, 3);
+    return status;
+}
+
+BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n) {
+    const int32_t equation = equation_record(label, kind_ecb);
+    if (equation == 0)
+        return BlockRead::read_failed;
+    const std::size_t room = coefficient_room(equation);
+    int32_t dim = 0, count = 0, status = 0;
+    // The reader copies the whole array: it must fit before anything is read into the area.
+    if (room > area.size()) {
+        if (pile::read_int(equation, "DIM_ESPAC", &dim) != 0 ||
+            pile::read_int(equation, "NBR_COEFU", &count) != 0)
+            return BlockRead::read_failed;
+        d = dim;
+        n = count;
+        return BlockRead::too_large;
+    }
+    vrdecb(&equation, &dim, &count, area.data(), &status);
+    if (status != 0 || dim < 0 || count < 0)
+        return BlockRead::read_failed;
+    d = dim;
+    n = count;
+    return product(dim, count) <= room ? BlockRead::ok : BlockRead::read_failed;
+}
+
+BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu,
+                           int32_t& nv) {
+    const int32_t equation = equation_record(label, kind_eca);
+    if (equation == 0)
+        return BlockRead::read_failed;
+    const std::size_t room = coefficient_room(equation);
+    int32_t dim = 0, cu = 0, cv = 0, status = 0;
+    if (room > area.size())
+        return BlockRead::too_large;
+    vrdeca(&equation, &dim, &cu, &cv, area.data(), &status);
+    if (status != 0 || dim < 0 || cu < 1 || cv < 1)
+        return BlockRead::read_failed;
+    d = dim;
+    nu = cu;
+    nv = cv;
+    return product(dim, cu, cv) <= room ? BlockRead::ok : BlockRead::read_failed;
+}
+
+int32_t flag_of(double t, double tol, double t0, double t1) {
+    const double e = std::fabs(tol);
+    if (t >= t1 - e)
+        return 2;
+    if (t <= t0 + e)
+        return 1;
+    return 0;
+}
+
+LevelTrace::LevelTrace(std::string_view name, int32_t level) : name_(name), on_(nfndeb() >= level) {
+    if (on_)
+        genmsg(name_.data(), static_cast<int>(name_.size()));
+}
+
+LevelTrace::~LevelTrace() {
+    if (on_)
+        gsomsg(name_.data(), static_cast<int>(name_.size()));
+}
+
+bool image_support(int32_t image, int32_t* support) {
+    int32_t hierarchy = 0, current = 0, levels = 0;
+    if (pile::read_int(image, "IDEN_HNOL", &hierarchy) != 0 ||
+        pile::read_int(hierarchy, "IDEN_RACN", &current) != 0 ||
+        pile::read_int(hierarchy, "NBR_NIVEA", &levels) != 0 || levels < 0 || levels >= max_levels)
+        return false;
+    int32_t ranks[max_levels] = {};
+    if (levels > 0 && pile::read_int(hierarchy, "TBI_NIVEA", ranks) != 0)
+        return false;
+    for (int32_t level = 0; level < levels; ++level)
+        if (pile::read_constituents(current, ranks[level], 1, &current) != 0)
+            return false;
+    *support = current;
+    return true;
+}
+
+bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c) {
+    int32_t list = 0;
+    return pile::read_int(curve, "IDEN_ASSO", &list) == 0 &&
+           pile::read_constituents(list, k, 1, &c.label) == 0 &&
+           pile::read_real(c.label, "DEB_PARAU", &c.a) == 0 &&
+           pile::read_real(c.label, "FIN_PARAU", &c.b) == 0 &&
+           pile::read_int(c.label, "COD_ORIEN", &c.orientation) == 0;
+}
+
+// Written with the entry and exit traces, at debug level 2 or more.
+void write_memo_emptied() {
+    if (nfndeb() >= 2)
+        swrdbg("ON DESTOCKE", 11);
+}
+
+} // namespace qrk::eval
