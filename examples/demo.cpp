@@ -2,7 +2,8 @@
 // is overridden and restored, a name mark is pushed, a point and a curve are written as typed
 // records and read back by attribute key, a composite curve and a grid surface are built with
 // the typed writers and their attributes read back by key, the mark is released and the kernel
-// ends. Each status met is printed with its mnemonic.
+// ends. The composite curve and the grid surface are evaluated at a few parameters. Each status
+// met is printed with its mnemonic.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -102,7 +103,8 @@ int main() {
     walast();
     scxrdd("DDSPANUL", &space, &status, 8);
     std::printf("DDSPANUL restored: %g\n", space);
-    scxrdd("NOSUCHKY", &space, &status, 8);
+    double unknown = 0.0;
+    scxrdd("NOSUCHKY", &unknown, &status, 8);
     std::printf("an unknown key: status %s\n", said(status).c_str());
 
     vlbmem("DEMO", &status, 4);
@@ -190,6 +192,47 @@ int main() {
                     k + 1, patches[k], int_of(patches[k], "NBR_COEFU"),
                     int_of(patches[k], "NBR_COEFV"), real_of(patches[k], "DEB_PARAU"),
                     real_of(patches[k], "FIN_PARAU"), real_of(patches[k], "DBL__AIRE"));
+
+    // Evaluation of the composite curve: points, first derivatives, length, and the parameter
+    // at half its length; then points and first partials of the grid surface, and an iso-curve.
+    for (double t : {0.0, 2.5, 5.0, 11.0, 17.0}) {
+        double point[3] = {}, derivative[3] = {};
+        int32_t point_status = 0, derivative_status = 0;
+        sposcr(&scr, &t, &parameter, point, &point_status);
+        sdrscr(&scr, &t, &parameter, derivative, &derivative_status);
+        std::printf("  C(%g) = (%g, %g, %g), C'(%g) = (%g, %g, %g)  [%s, %s]\n", t, point[0],
+                    point[1], point[2], t, derivative[0], derivative[1], derivative[2],
+                    said(point_status).c_str(), said(derivative_status).c_str());
+    }
+    double curve_length = 0.0, length_error = 0.0, half = 0.5, at_half = 0.0;
+    int32_t length_flag = 0, position = 0;
+    const double tolerances[2] = {space, parameter};
+    vlnmg0(&scr, &space, &curve_length, &length_error, &length_flag, &status);
+    std::printf("  length %g (status %s), stored on the constituents: %g and %g\n", curve_length,
+                said(status).c_str(), real_of(pieces[0], "DBL__LONG"),
+                real_of(pieces[1], "DBL__LONG"));
+    mpossw(&scr, &half, tolerances, &at_half, &position, &status);
+    std::printf("  half its length is reached at t = %g (status %s)\n", at_half,
+                said(status).c_str());
+    const int32_t point_orders[2] = {0, 0}, u_orders[2] = {1, 0}, space_dimension = 3;
+    const double grid_tolerances[2] = {parameter, parameter};
+    for (const auto& uv : {std::pair{0.5, 0.5}, std::pair{1.5, 0.25}}) {
+        double point[3] = {}, su[3] = {};
+        int32_t point_status = 0, su_status = 0;
+        spomg2(&sca, &uv.first, &uv.second, grid_tolerances, point_orders, &space_dimension, point,
+               &point_status);
+        spomg2(&sca, &uv.first, &uv.second, grid_tolerances, u_orders, &space_dimension, su,
+               &su_status);
+        std::printf("  S(%g, %g) = (%g, %g, %g), Su = (%g, %g, %g)  [%s, %s]\n", uv.first,
+                    uv.second, point[0], point[1], point[2], su[0], su[1], su[2],
+                    said(point_status).c_str(), said(su_status).c_str());
+    }
+    const int32_t along_u = 2;
+    const double v_half = 0.5;
+    int32_t iso = 0;
+    vexis1(&sca, &along_u, &v_half, &iso, &status);
+    std::printf("  iso-curve v = 0.5: %d constituents (status %s)\n", int_of(iso, "NBR_CONST"),
+                said(status).c_str());
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

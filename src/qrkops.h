@@ -8,6 +8,14 @@
 // character argument is followed, after all the others, by its length passed by value.
 #pragma once
 
+#include "eval/arc_length.h"
+#include "eval/composite_derivatives.h"
+#include "eval/curve_eval.h"
+#include "eval/dispatch.h"
+#include "eval/grid_eval.h"
+#include "eval/iso_curves.h"
+#include "eval/param_location.h"
+#include "eval/patch_eval.h"
 #include "pile/accumulators.h"
 #include "pile/code_lists.h"
 #include "pile/error_transfer.h"
