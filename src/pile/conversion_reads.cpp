@@ -1,0 +1,97 @@
+// Equation blocks read into arrays sized from their records; the conversions' nesting guard.
+#include "pile/conversion_reads.h"
+
+#include "pile/layout.h"
+#include "pile/readers.h"
+#include "pile/records.h"
+
+namespace qrk::pile {
+namespace {
+
+// Room for every real from the record's data start to its end: the readers copy that much.
+std::size_t room_of(int32_t equation) {
+    const int32_t length = record_length(equation);
+    return length > 0 ? static_cast<std::size_t>(length) / 8 + 1 : 0;
+}
+
+// In reals, so that no product of claimed counts can overflow.
+bool fits(double needed, std::size_t room) {
+    return needed >= 0.0 && needed <= static_cast<double>(room);
+}
+
+int conversion_depth = 0;
+
+} // namespace
+
+ConversionDepth::ConversionDepth() {
+    ++conversion_depth;
+}
+
+ConversionDepth::~ConversionDepth() {
+    --conversion_depth;
+}
+
+bool ConversionDepth::too_deep() const {
+    return conversion_depth > max_conversion_depth;
+}
+
+int32_t equation_record(int32_t label, int32_t kind) {
+    if (record_kind(label) == kind)
+        return label;
+    int32_t equation = 0;
+    if (read_int(label, "IDEN_EQUA", &equation) != 0)
+        return 0;
+    return record_kind(equation) == kind ? equation : 0;
+}
+
+int32_t read_curve_equation(int32_t label, int32_t* dimension, int32_t* count,
+                            std::vector<double>* coefficients) {
+    int32_t equation = equation_record(label, ECB);
+    if (equation == 0)
+        return 1;
+    std::vector<double> block(room_of(equation));
+    int32_t d = 0, n = 0, status = 0;
+    vrdecb(&equation, &d, &n, block.data(), &status);
+    if (status != 0 || d < 0 || n < 0 || !fits(double(d) * n, block.size()))
+        return 1;
+    block.resize(static_cast<std::size_t>(d) * static_cast<std::size_t>(n));
+    *dimension = d;
+    *count = n;
+    *coefficients = std::move(block);
+    return 0;
+}
+
+int32_t read_patch_equation(int32_t label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
+                            std::vector<double>* coefficients) {
+    int32_t equation = equation_record(label, ECA);
+    if (equation == 0)
+        return 1;
+    std::vector<double> block(room_of(equation));
+    int32_t d = 0, nu = 0, nv = 0, status = 0;
+    vrdeca(&equation, &d, &nu, &nv, block.data(), &status);
+    if (status != 0 || d < 0 || nu < 0 || nv < 0 || !fits(double(d) * nu * nv, block.size()))
+        return 1;
+    block.resize(static_cast<std::size_t>(d) * static_cast<std::size_t>(nu) *
+                 static_cast<std::size_t>(nv));
+    *dimension = d;
+    *count_u = nu;
+    *count_v = nv;
+    *coefficients = std::move(block);
+    return 0;
+}
+
+int32_t read_point_equation(int32_t label, std::vector<double>* coordinates) {
+    int32_t equation = equation_record(label, EPT);
+    if (equation == 0)
+        return 1;
+    std::vector<double> block(room_of(equation));
+    int32_t d = 0, status = 0;
+    vrdept(&equation, &d, block.data(), &status);
+    if (status != 0 || !fits(d, block.size()))
+        return 1;
+    block.resize(static_cast<std::size_t>(d));
+    *coordinates = std::move(block);
+    return 0;
+}
+
+} // namespace qrk::pile

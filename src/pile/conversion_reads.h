@@ -1,0 +1,43 @@
+// What the database conversions and the image services share: equation blocks of pile records
+// read into arrays sized from the record itself (an equation array runs to the record's end, so
+// its room is taken from the record's length, never from the counts it claims), and the guard
+// on how deep conversions nest.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace qrk::pile {
+
+// The equation record (EPT, ECB or ECA, by kind code) that label is or reaches through
+// IDEN_EQUA; 0 when there is none of that kind.
+int32_t equation_record(int32_t label, int32_t kind);
+
+// The curve equation (ECB) label reaches: dimension, coefficient count and the dimension x count
+// coefficients. 0, or 1 when the equation cannot be read or claims more reals than it holds.
+int32_t read_curve_equation(int32_t label, int32_t* dimension, int32_t* count,
+                            std::vector<double>* coefficients);
+
+// The patch equation (ECA) label reaches: dimension, counts in U and V and the coefficients.
+// 0, or 1 as read_curve_equation.
+int32_t read_patch_equation(int32_t label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
+                            std::vector<double>* coefficients);
+
+// The point equation (EPT) label reaches: its DIM_ESPAC coordinates. 0, or 1 when unreadable.
+int32_t read_point_equation(int32_t label, std::vector<double>* coordinates);
+
+// Counts the conversions in progress. They nest as deep as the objects do (hierarchy root,
+// aggregate, curve, image, support...); a nesting beyond max_conversion_depth can only come from
+// objects or records that reach themselves, and the converter then fails instead of recursing.
+inline constexpr int max_conversion_depth = 256;
+
+class ConversionDepth {
+  public:
+    ConversionDepth();
+    ConversionDepth(const ConversionDepth&) = delete;
+    ConversionDepth& operator=(const ConversionDepth&) = delete;
+    ~ConversionDepth();
+    bool too_deep() const;
+};
+
+} // namespace qrk::pile

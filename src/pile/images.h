@@ -1,0 +1,54 @@
+// Image and connection services of database points and oriented curves: the images of an
+// element (a parametric image 120001 ties it to a point or curve in the parameters of an
+// elementary support) and the parameter connections of a point on an aggregate support (a
+// connection 120002 holds the point's image in the aggregate's global parameters and its
+// elementary images on every constituent concerned).
+//
+// All are object-registry services: each starts with QrkInit(0) and a reset of the registry's
+// current error, reports a failure by setting it (ErrorHandling::SetError) and, when it is set
+// at the end, attaches it to its first object (the element or the point), whose status word the
+// caller then tests. Codes: 2 a list, hierarchy or removal failure; 3 a missing or wrong first
+// object or a wrong kind; 4 a missing or wrong second object or an index beyond a count; 5 a
+// missing or wrong support or mismatching lists; 6 and 7 a bad level count or rank in wdwimhc;
+// 13 nothing to remove. Objects made before a failure stay in the database.
+//
+//   wdrimac(element, k, image out, support out): the geometry of the k-th (from 1) image of a
+//       point or oriented curve, and its support: for a point image that has a connection, a
+//       new image hierarchy from the connection's aggregate down to the image's support; for a
+//       curve image its hierarchy when it has one. Both outputs 0 on failure (4 for k outside 1
+//       to the number of images). wdrima takes the same arguments by address.
+//   wdrimc(point, k, j, image out, hierarchy out), all by address: the geometry of the j-th
+//       elementary image of the point's k-th connection and a new hierarchy from the
+//       connection's aggregate to that image's support. 4 k outside 1 to the number of
+//       connections, 5 j outside 1 to the connection's number of images.
+//   wdwimhc(element, image, root, count, ranks [count]): makes an image of the element on the
+//       support reached from root through the ranks (each >= 0; count >= 0). A point's image
+//       (of parameter dimension 1 on an aggregate curve, boundary or shell root reaching an
+//       oriented curve or side; 2 on an aggregate patch or shell root reaching an oriented patch
+//       or face) also gets a connection on the root, holding the image point in the root's
+//       global parameters when the root is an aggregate; a curve's image (on an aggregate patch
+//       or shell root) keeps the hierarchy. wdwimh takes the same arguments by address.
+//   wdwpcn(point, image point, support), by address: the parameter connection of a point on an
+//       aggregate curve or patch through an image point in its global parameters, with an
+//       elementary image on every constituent that holds it (two at a break of a curve, up to
+//       four at a patch corner). On a curve, a parameter above the last break, or below the
+//       first one by more than the parametric tolerance DDPARNUL, gives 4 and makes nothing;
+//       within that tolerance below the first break the point lies on the first break.
+//   wddcns(point, support), by address: detaches every connection of the point on that
+//       aggregate support, with the elementary images it holds, from the point and the supports;
+//       connections on other supports stay.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+void wdrima(const int32_t* element, const int32_t* k, int32_t* image, int32_t* support);
+void wdrimac(int32_t element, int32_t k, int32_t* image, int32_t* support);
+void wdrimc(const int32_t* point, const int32_t* k, const int32_t* j, int32_t* image,
+            int32_t* hierarchy);
+void wdwimh(const int32_t* element, const int32_t* image, const int32_t* root, const int32_t* count,
+            const int32_t* ranks);
+void wdwimhc(int32_t element, int32_t image, int32_t root, int32_t count, const int32_t* ranks);
+void wdwpcn(const int32_t* point, const int32_t* image_point, const int32_t* support);
+void wddcns(const int32_t* point, const int32_t* support);
+}

@@ -1,0 +1,89 @@
+// Pile to database conversion: an operator's pile results become database objects, sub-records
+// first (equations before limited curves, curves before aggregates, faces before shells), each
+// conversion recorded in the conversion memo (memo.h). Once the operator has reversed the memo
+// after converting its inputs (wzchng), a pile record that came from an input returns the
+// input's own database label and nothing is created.
+//
+// Each routine takes the pile label by address (never changed) and returns the database label,
+// or an error label in its place (tested with wdnerr). Codes: 2 the record's kind cannot be
+// read, an attribute read fails, a frontier element has no edge, a failed sub-conversion in
+// wzlequ; 101 a kind the routine does not take, a sense other than +1 or -1, a grid whose patch
+// count is not (U parameters - 1) x (V parameters - 1), a volume of dimension 2 with other than
+// one envelope, an unsupported hierarchy root or a negative level count, a curve image whose
+// hierarchy gives case 3; 102 and 103 wzlarc's edge and equation records of the wrong kinds;
+// 1 a database object cannot be created, appended to, closed or given an attribute; 15000 a
+// negative memo answer other than -1, a failed sub-conversion, a code outside its translation
+// table, or records nested deeper than any sound result needs (a cycle). Objects created
+// before a failure stay in the database.
+//
+// Conversion mode (points, curves, composite curves): odd complete (images attached), even
+// without images (recorded pending, completed by a later complete request). Codes written:
+//   COD_CONTI -> W_COD_GEOCON: -2 none, -1 1007, 0 1001, 1 1002, 2 1003.
+//   COD_FERME -> W_COD_CLOSTR: 0 none, 1 1004, 2 1005.
+//   COD_PARAM -> W_COD_PARAME (always): 1 1012, 2 1013.
+//   COD_REPAR -> W_COD_REPART: 0 none, 1 1014, 2 1015, 3 1016.
+//   COD_GAUCH -> W_COD_WARPIN: limited curve 0 none, 1 1025, 2 1026; edge, face 1 1025, 2 1026;
+//       shell or solid 0 -1, 1 1025, 2 1026.
+//   COD_ADJAC -> edge adjacency: -1 1000, 0 1001, 1 1002, 2 1003 (an edge that was G2 returns
+//       as G1: the pile keeps them together).
+//   COD_ORIEN and frontier senses: 1 1010, -1 1011.
+//   APL_NUMEN -> W_ARR_APLNUM (number, 0, 0, 0) when not 0.
+//
+//   wzltot(label): any record: parameter lists, lists, and what wzluni takes.
+//   wzluni(label): EPT, ECB, ECA, PNT, CBL, CRB, SCR, CAL, CAR, SCA, ARE, FRN, FAC, ENV, EVL.
+//   wzlrac(label): roots of image hierarchies; wzldm1(label): records of dimension 1.
+//   wzlept, wzlecb, wzleca(label): point, curve, patch equations.
+//   wzlequ(label, limits [2]): an image equation: EPT a point (of at most three coordinates),
+//       ECB a limited curve over the limits of the curve owning the image, ECA an oriented
+//       patch over the unit square.
+//   wzlcbl(label) CBL or ARE -> limited curve; wzlcrb(label, mode) CRB or CBL -> oriented curve.
+//   wzlcal(label) -> limited patch; wzlcar(label) CAR or CAL -> oriented patch.
+//   wzlscr(label, mode) -> aggregate curve; wzlsca(label) -> aggregate patch.
+//   wzllpr(label) -> float list; wzllsh(label) LPT, LCB, LCA -> list 130001; wzllst(label)
+//       LST, LPT, LCB, LCA -> list 130003.
+//   wzlpnt(label, mode) -> point with its images and connections.
+//   wzlimg(image, orientation, limits [2], image object out, support out, second support out,
+//       case out): an IMG's geometry (returned) and support; every failure puts the error label
+//       in both the image object and the support.
+//   wzlhnl(hierarchy, support out, second support out, case out): an HNL's support: case 1 a
+//       hierarchy (on a shell root without the pile's envelope level), case 4 two hierarchies of
+//       three levels for six levels, case 2 the elementary root itself, case 3 an aggregate
+//       root itself. Returns the support.
+//   wzlare(label) -> edge; wzlarc(sense, edge record, equation record) -> side (not recorded);
+//   wzlfrn(label) -> boundary; wzlfac, wzlenv(label) -> face, envelope (full or local records);
+//   wzlevl(label) -> shell (dimension 2, one envelope) or solid (dimension 3).
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+int32_t wzltot(const int32_t* label);
+int32_t wzluni(const int32_t* label);
+int32_t wzlrac(const int32_t* label);
+int32_t wzldm1(const int32_t* label);
+int32_t wzlept(const int32_t* label);
+int32_t wzlecb(const int32_t* label);
+int32_t wzleca(const int32_t* label);
+int32_t wzlequ(const int32_t* label, const double* limits);
+int32_t wzlcbl(const int32_t* label);
+int32_t wzlcrb(const int32_t* label, const int32_t* mode);
+int32_t wzlcal(const int32_t* label);
+int32_t wzlcar(const int32_t* label);
+int32_t wzlscr(const int32_t* label, const int32_t* mode);
+int32_t wzlsca(const int32_t* label);
+int32_t wzllpr(const int32_t* label);
+int32_t wzllsh(const int32_t* label);
+int32_t wzllst(const int32_t* label);
+int32_t wzlpnt(const int32_t* label, const int32_t* mode);
+int32_t wzlimg(const int32_t* image, const int32_t* orientation, const double* limits,
+               int32_t* image_object, int32_t* support, int32_t* second_support,
+               int32_t* case_code);
+int32_t wzlhnl(const int32_t* hierarchy, int32_t* support, int32_t* second_support,
+               int32_t* case_code);
+int32_t wzlare(const int32_t* label);
+int32_t wzlarc(const int32_t* sense, const int32_t* edge, const int32_t* equation);
+int32_t wzlfrn(const int32_t* label);
+int32_t wzlfac(const int32_t* label);
+int32_t wzlenv(const int32_t* label);
+int32_t wzlevl(const int32_t* label);
+}

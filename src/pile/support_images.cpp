@@ -1,0 +1,669 @@
+// Point and curve images on composite and elementary supports.
+#include "pile/support_images.h"
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+#include "pile/db_to_pile.h"
+#include "pile/super_curve.h"
+#include "platform/database/errors.h"
+#include "platform/database/geometry_writers.h"
+#include "platform/database/lists.h"
+#include "platform/database/registry.h"
+#include "platform/database/scratch.h"
+#include "platform/math/curve_blocks.h"
+
+using namespace qrk::db;
+
+namespace {
+
+// Step used to reach the neighbour across a break, tolerance of the side test when no offset is
+// given, and the V offset of the second pass at a patch corner.
+constexpr double neighbour_step = 1e-9;
+constexpr double side_tolerance = 1e-6;
+constexpr double corner_offset = 1e-8;
+
+constexpr int32_t no_memory = 2;
+constexpr int32_t unmappable = 1;
+constexpr int32_t bad_input = 3;
+
+bool failed() {
+    return ErrorHandling::IsErrorSet();
+}
+
+// Sets the error; returns false so that callers can write `return fail(3);`.
+bool fail(int32_t code) {
+    ErrorHandling::SetError(code);
+    return false;
+}
+
+// Attribute reads on the object model: they leave no status on the objects, so that a failed
+// read is told apart from an object that already carries an error.
+bool read_int(int32_t label, int32_t attr, int32_t* value) {
+    const QrkObject* o = Store::find(label);
+    const Attribute* a = o != nullptr ? o->attribute(attr) : nullptr;
+    if (a == nullptr || a->real || a->ints.empty())
+        return false;
+    *value = a->ints.front();
+    return true;
+}
+
+// Element rank (1-based) of an integer array.
+bool read_int_at(int32_t label, int32_t attr, int32_t rank, int32_t* value) {
+    const QrkObject* o = Store::find(label);
+    const Attribute* a = o != nullptr ? o->attribute(attr) : nullptr;
+    if (a == nullptr || a->real || rank < 1 || static_cast<std::size_t>(rank) > a->ints.size())
+        return false;
+    *value = a->ints[static_cast<std::size_t>(rank - 1)];
+    return true;
+}
+
+// count reals from element first (1-based) of a real array.
+bool read_reals(int32_t label, int32_t attr, int32_t first, int32_t count, double* values) {
+    const QrkObject* o = Store::find(label);
+    const Attribute* a = o != nullptr ? o->attribute(attr) : nullptr;
+    if (a == nullptr || !a->real || first < 1 || count < 0 ||
+        static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > a->reals.size())
+        return false;
+    for (int32_t k = 0; k < count; ++k)
+        values[k] = a->reals[static_cast<std::size_t>(first - 1 + k)];
+    return true;
+}
+
+int32_t type_of(int32_t label) {
+    const QrkObject* o = Store::find(label);
+    return o != nullptr ? o->type() : 0;
+}
+
+// Span search in increasing breaks: span index, nearness to its ends, status 1 fewer than two
+// values, 2 x outside them.
+void BisectBreaks(int32_t n, double x, const double* values, double tolerance, int32_t* span,
+                  int32_t* nearness, int32_t* status) {
+    *span = 0;
+    *nearness = 0;
+    *status = 0;
+    if (n < 2) {
+        *status = 1;
+        return;
+    }
+    if (x < values[0] || x > values[n - 1]) {
+        *status = 2;
+        return;
+    }
+    int32_t lo = 1, hi = n;
+    while (lo + 1 != hi) {
+        const int32_t mid = (lo + hi) / 2;
+        if (values[lo - 1] <= x && x <= values[mid - 1])
+            hi = mid;
+        else
+            lo = mid;
+    }
+    *span = lo;
+    if (std::abs(x - values[lo - 1]) < tolerance)
+        *nearness = 1;
+    if (std::abs(x - values[hi - 1]) < tolerance)
+        *nearness = 2;
+}
+
+// The span of x in a float list of breaks; a positive offset moves a value on a break into the
+// span that starts there, a negative one into the span that ends there.
+bool FindParameterSpan(int32_t list, double x, double d, int32_t* span) {
+    if (failed())
+        return false;
+    const QrkObject* o = Store::find(list);
+    if (o == nullptr || o->type() != KTDFLT)
+        return fail(bad_input);
+    const auto stored = o->reals(W_ARR_FLOAT);
+    const auto n = static_cast<int32_t>(stored.size());
+    WorkArray<double> v(n);
+    if (v.status() != 0)
+        return fail(no_memory);
+    std::copy(stored.begin(), stored.end(), v.data());
+    if (n >= 2 && v[0] - d <= x && x <= v[0]) {
+        *span = 1;
+        return true;
+    }
+    if (n >= 2 && v[n - 1] <= x && x <= v[n - 1] - d) {
+        *span = n - 1;
+        return true;
+    }
+    int32_t found = 0, nearness = 0, status = 0;
+    BisectBreaks(n, x + d, v.data(), std::abs(d), &found, &nearness, &status);
+    if (status == 2) {
+        if (x + d >= v[n - 1])
+            found = n - 1;
+        if (x + d <= v[0])
+            found = 1;
+    } else if (status != 0) {
+        return fail(unmappable);
+    }
+    *span = found;
+    return true;
+}
+
+struct CurveHit {
+    int32_t rank = 0;
+    double local = 0.0;
+    int32_t flag = 0;
+    double span[2] = {0.0, 0.0};
+    double range[2] = {0.0, 0.0};
+    int32_t constituent = 0;
+    int32_t orientation = 1;
+};
+
+// The constituent span [lo, hi], its curve, range and orientation at rank.
+bool read_curve_rank(int32_t acv, int32_t rank, CurveHit* hit) {
+    int32_t list = 0, parametrisation = 0, orientation = 0;
+    if (type_of(acv) != KTDACV || !read_int(acv, W_LBL_U_PARA, &list) ||
+        !read_reals(list, W_ARR_FLOAT, rank, 2, hit->span) ||
+        !read_int(acv, W_COD_PARAME, &parametrisation) || parametrisation != W_CST_CANONI ||
+        !read_int_at(acv, W_ARR_LABELS, rank, &hit->constituent) ||
+        !read_reals(hit->constituent, W_ARR_U_BOX, 1, 2, hit->range) ||
+        !read_int(hit->constituent, W_COD_ORIENT, &orientation))
+        return fail(bad_input);
+    hit->rank = rank;
+    hit->orientation = orientation == W_CST_SAME ? 1 : -1;
+    return true;
+}
+
+bool CurvePointToConstituent(int32_t acv, double u, double d, CurveHit* hit) {
+    if (failed())
+        return false;
+    int32_t list = 0, rank = 0;
+    if (type_of(acv) != KTDACV || !read_int(acv, W_LBL_U_PARA, &list))
+        return fail(bad_input);
+    if (!FindParameterSpan(list, u, d, &rank))
+        return false;
+    if (!read_curve_rank(acv, rank, hit))
+        return false;
+    const double lo = hit->span[0], hi = hit->span[1], a = hit->range[0], b = hit->range[1];
+    const double e = std::abs(d);
+    const int32_t s = hit->orientation;
+    const auto linear = [&](double x) {
+        return ((x - lo) / (hi - lo) - 0.5) * s * (b - a) + (a + b) / 2.0;
+    };
+    // Beyond a span end (below the first break) the point is taken at that end; near an end
+    // the local parameter is still computed, never left unwritten.
+    hit->flag = 0;
+    if (u <= lo + e) {
+        hit->flag = 1;
+        if (u <= lo)
+            hit->local = s > 0 ? a : b;
+        else if (hi > lo)
+            hit->local = linear(u);
+        else
+            return fail(unmappable);
+    } else if (u >= hi - e) {
+        hit->flag = 2;
+        if (u >= hi)
+            hit->local = s > 0 ? b : a;
+        else if (hi > lo)
+            hit->local = linear(u);
+        else
+            return fail(unmappable);
+    } else if (e < b - a) {
+        hit->local = linear(u);
+    } else {
+        return fail(unmappable);
+    }
+    return true;
+}
+
+struct PatchHit {
+    int32_t index[2] = {0, 0};
+    double local[2] = {0.0, 0.0};
+    int32_t flag[2] = {0, 0};
+    double span[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    double range[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    int32_t constituent = 0;
+    int32_t rank = 0;
+};
+
+// Breaks, rows, constituent and ranges of the patch at spans (i, j).
+bool read_patch_cell(int32_t apa, PatchHit* hit) {
+    int32_t u_list = 0, v_list = 0, rows = 0;
+    if (!read_int(apa, W_LBL_U_PARA, &u_list) || !read_int(apa, W_LBL_V_PARA, &v_list) ||
+        !read_reals(u_list, W_ARR_FLOAT, hit->index[0], 2, hit->span[0]) ||
+        !read_reals(v_list, W_ARR_FLOAT, hit->index[1], 2, hit->span[1]) ||
+        !read_int(apa, W_NBR_ROWS, &rows) || rows < 1)
+        return fail(bad_input);
+    hit->rank = (hit->index[1] - 1) * rows + hit->index[0];
+    if (!read_int_at(apa, W_ARR_LABELS, hit->rank, &hit->constituent) ||
+        !read_reals(hit->constituent, W_ARR_UV_BOX, 1, 2, hit->range[0]) ||
+        !read_reals(hit->constituent, W_ARR_UV_BOX, 3, 2, hit->range[1]))
+        return fail(bad_input);
+    return true;
+}
+
+// The spans of (u, v) with the offsets, then the patch there.
+bool find_patch_cell(int32_t apa, const double* x, const double* offsets, PatchHit* hit) {
+    int32_t u_list = 0, v_list = 0;
+    if (type_of(apa) != KTDAPA || !read_int(apa, W_LBL_U_PARA, &u_list) ||
+        !read_int(apa, W_LBL_V_PARA, &v_list))
+        return fail(bad_input);
+    if (!FindParameterSpan(u_list, x[0], offsets[0], &hit->index[0]) ||
+        !FindParameterSpan(v_list, x[1], offsets[1], &hit->index[1]))
+        return false;
+    return read_patch_cell(apa, hit);
+}
+
+int32_t end_flag(double x, double e, const double* span) {
+    if (x <= span[0] + e)
+        return 1;
+    return x >= span[1] - e ? 2 : 0;
+}
+
+bool PatchPointToConstituent(int32_t apa, const double* x, const double* offsets, PatchHit* hit) {
+    if (failed() || !find_patch_cell(apa, x, offsets, hit))
+        return false;
+    for (int dir = 0; dir < 2; ++dir) {
+        const double lo = hit->span[dir][0], hi = hit->span[dir][1];
+        const double a = hit->range[dir][0], b = hit->range[dir][1];
+        const double e = std::abs(offsets[dir]);
+        hit->flag[dir] = end_flag(x[dir], e, hit->span[dir]);
+        if (x[dir] == lo)
+            hit->local[dir] = a;
+        else if (x[dir] == hi)
+            hit->local[dir] = b;
+        else if (e < b - a && e < hi - lo)
+            hit->local[dir] = (x[dir] - lo) * (b - a) / (hi - lo) + a;
+        else
+            return fail(unmappable);
+    }
+    return true;
+}
+
+// A 2D curve image: the coefficients (u and v side by side), their order and bounds.
+struct CurveImage {
+    int32_t orientation = W_CST_SAME;
+    double bounds[2] = {0.0, 0.0};
+    int32_t order = 0;
+    std::vector<double> coefficients;
+};
+
+struct CurveImageHit {
+    PatchHit cell;
+    std::vector<double> coefficients;
+};
+
+// Maps the coefficients of one component from [from0, from1] onto [to0, to1] (scale only for
+// the higher coefficients).
+bool map_component(std::vector<double>& c, int dir, double from0, double from1, double to0,
+                   double to1, double e) {
+    const double source = from1 - from0, target = to1 - to0;
+    if (!(source > e) || !(target > e))
+        return fail(unmappable);
+    const double ratio = target / source;
+    for (std::size_t k = static_cast<std::size_t>(dir); k < c.size(); k += 2)
+        c[k] = k < 2 ? (c[k] - from0) * ratio + to0 : c[k] * ratio;
+    return true;
+}
+
+bool PatchCurveToConstituent(int32_t apa, int32_t image, const CurveImage& curve,
+                             const double* offsets, CurveImageHit* hit) {
+    if (failed())
+        return false;
+    if (type_of(apa) != KTDAPA)
+        return fail(bad_input);
+    const int32_t d = 2, ld = 2;
+    const double middle_t = (curve.bounds[0] + curve.bounds[1]) / 2.0;
+    double middle[2] = {0.0, 0.0};
+    mpocrb(&d, &curve.order, curve.coefficients.data(), &ld, &middle_t, middle);
+    if (!find_patch_cell(apa, middle, offsets, &hit->cell))
+        return false;
+    hit->coefficients = curve.coefficients;
+    for (int dir = 0; dir < 2; ++dir) {
+        int32_t label = image;
+        int32_t pile_curve = wlzall(&label);
+        if (pile_curve == 0)
+            return fail(unmappable);
+        const double e = std::abs(offsets[dir]);
+        const double tolerance = offsets[dir] != 0.0 ? e : side_tolerance;
+        int32_t side = 0, status = 0;
+        double constant = 0.0, covered[2] = {0.0, 1.0};
+        vreccb(&pile_curve, &tolerance, &side, &constant, covered, &status);
+        if (status > 0)
+            return fail(unmappable);
+        const double* span = hit->cell.span[dir];
+        if (side != 0) {
+            if (middle[dir] <= span[0] + e)
+                hit->cell.flag[dir] = 1;
+            if (middle[dir] >= span[1] - e)
+                hit->cell.flag[dir] = 2;
+        }
+        if (!map_component(hit->coefficients, dir, span[0], span[1], hit->cell.range[dir][0],
+                           hit->cell.range[dir][1], e))
+            return false;
+    }
+    return true;
+}
+
+bool ConstituentPointToCurve(int32_t acv, int32_t rank, double x, double offset, double* global,
+                             int32_t* flag) {
+    if (failed())
+        return false;
+    CurveHit c;
+    if (!read_curve_rank(acv, rank, &c))
+        return false;
+    const double lo = c.span[0], hi = c.span[1], a = c.range[0], b = c.range[1];
+    const double e = std::abs(offset);
+    const bool reversed = c.orientation < 0;
+    if (x == a) {
+        *global = reversed ? hi : lo;
+        *flag = reversed ? 2 : 1;
+    } else if (x == b) {
+        *global = reversed ? lo : hi;
+        *flag = reversed ? 1 : 2;
+    } else if (e < b - a) {
+        *global = ((x - a) / (b - a) - 0.5) * (hi - lo) * c.orientation + (lo + hi) / 2.0;
+        *flag = 0;
+        if (*global <= lo + e)
+            *flag = 1;
+        if (*global >= hi - e)
+            *flag = 2;
+    } else {
+        return fail(unmappable);
+    }
+    return true;
+}
+
+// Spans (i, j) of a patch rank.
+bool cell_of_rank(int32_t apa, int32_t rank, PatchHit* hit) {
+    int32_t rows = 0;
+    if (type_of(apa) != KTDAPA || !read_int(apa, W_NBR_ROWS, &rows) || rows < 1 || rank < 1)
+        return fail(bad_input);
+    hit->index[1] = (rank - 1) / rows + 1;
+    hit->index[0] = rank - (hit->index[1] - 1) * rows;
+    return read_patch_cell(apa, hit);
+}
+
+bool ConstituentPointToPatch(int32_t apa, int32_t rank, const double* x, const double* offsets,
+                             double* global, int32_t* flags) {
+    PatchHit c;
+    if (failed() || !cell_of_rank(apa, rank, &c))
+        return false;
+    for (int dir = 0; dir < 2; ++dir) {
+        const double lo = c.span[dir][0], hi = c.span[dir][1];
+        const double a = c.range[dir][0], b = c.range[dir][1];
+        const double e = std::abs(offsets[dir]);
+        if (x[dir] == a) {
+            global[dir] = lo;
+        } else if (x[dir] == b) {
+            global[dir] = hi;
+        } else if (e < b - a && e < hi - lo) {
+            global[dir] = (x[dir] - a) * (hi - lo) / (b - a) + lo;
+        } else {
+            return fail(unmappable);
+        }
+        flags[dir] = end_flag(global[dir], e, c.span[dir]);
+    }
+    return true;
+}
+
+bool ConstituentCurveToPatch(int32_t apa, int32_t rank, std::vector<double>& coefficients,
+                             const double* offsets) {
+    PatchHit c;
+    if (failed() || !cell_of_rank(apa, rank, &c))
+        return false;
+    for (int dir = 0; dir < 2; ++dir)
+        if (!map_component(coefficients, dir, c.range[dir][0], c.range[dir][1], c.span[dir][0],
+                           c.span[dir][1], std::abs(offsets[dir])))
+            return false;
+    return true;
+}
+
+// The parameters of a point image, checked against its dimension.
+bool point_coordinates(int32_t image, int32_t dimension, std::vector<double>* x) {
+    const auto* point = LabelHandling::GiveObjectAs<Coordinates>(image);
+    if (point == nullptr)
+        return fail(bad_input);
+    *x = point->Read_W_EQU_PARAME();
+    return static_cast<int32_t>(x->size()) == dimension || fail(bad_input);
+}
+
+bool read_curve_image(int32_t image, CurveImage* curve) {
+    int32_t lcv = 0, equation = 0, dimension = 0;
+    if (!read_int(image, W_PTR_RELDAT, &lcv) ||
+        !read_int(image, W_COD_ORIENT, &curve->orientation) || type_of(lcv) != KTDLCV ||
+        !read_reals(lcv, W_ARR_U_BOX, 1, 2, curve->bounds) ||
+        !read_int(lcv, W_PTR_HERDAT, &equation) || type_of(equation) != KTDEQ1 ||
+        !read_int(equation, W_INT_UORDER, &curve->order) ||
+        !read_int(equation, W_INT_SPADIM, &dimension) || dimension != 2 || curve->order < 1)
+        return fail(bad_input);
+    const auto stored = Store::find(equation)->reals(W_EQU_PARAME);
+    if (stored.size() != 2 * static_cast<std::size_t>(curve->order))
+        return fail(bad_input);
+    curve->coefficients.assign(stored.begin(), stored.end());
+    return true;
+}
+
+// A new oriented 2D curve on the coefficients between the image's bounds.
+int32_t make_curve_image(const CurveImage& curve, const std::vector<double>& coefficients) {
+    const int32_t d = 2;
+    const int32_t equation = wdleq1(&d, &curve.order, coefficients.data());
+    if (wdnerrc(equation) > 0)
+        return equation;
+    const int32_t lcv = wdllcv(&curve.bounds[0], &curve.bounds[1], &equation);
+    if (wdnerrc(lcv) > 0)
+        return lcv;
+    return wdlocv(&lcv, &curve.orientation);
+}
+
+bool append_to(int32_t list, int32_t label) {
+    if (wdnerrc(label) > 0)
+        return fail(unmappable);
+    wdwlisc(list, 1, &label);
+    return wdnerrc(list) <= 0 || fail(unmappable);
+}
+
+// Adds a patch hit unless its rank was found already.
+void add_cell(std::vector<PatchHit>& hits, const PatchHit& hit) {
+    for (const PatchHit& h : hits)
+        if (h.rank == hit.rank)
+            return;
+    hits.push_back(hit);
+}
+
+double away(int32_t flag) {
+    return flag == 1 ? -neighbour_step : neighbour_step;
+}
+
+void point_on_curve(int32_t support, const std::vector<double>& x,
+                    std::vector<int32_t>* constituents, std::vector<std::vector<double>>* local) {
+    CurveHit first;
+    if (!CurvePointToConstituent(support, x[0], 0.0, &first))
+        return;
+    constituents->push_back(first.constituent);
+    local->push_back({first.local});
+    if (first.flag == 0)
+        return;
+    CurveHit second;
+    if (!CurvePointToConstituent(support, x[0], away(first.flag), &second))
+        return;
+    if (second.rank != first.rank) {
+        constituents->push_back(second.constituent);
+        local->push_back({second.local});
+    }
+}
+
+void point_on_patch(int32_t support, const std::vector<double>& x,
+                    std::vector<int32_t>* constituents, std::vector<std::vector<double>>* local) {
+    std::vector<PatchHit> hits;
+    double offsets[2] = {0.0, 0.0};
+    for (int pass = 0; pass < 2; ++pass) {
+        PatchHit last;
+        if (!PatchPointToConstituent(support, x.data(), offsets, &last))
+            return;
+        add_cell(hits, last);
+        if (last.flag[1] != 0) {
+            const double across[2] = {offsets[0], away(last.flag[1])};
+            PatchHit next;
+            if (!PatchPointToConstituent(support, x.data(), across, &next))
+                return;
+            add_cell(hits, next);
+            last = next;
+        }
+        if (last.flag[0] == 0)
+            break;
+        offsets[0] = away(last.flag[0]);
+        offsets[1] = corner_offset;
+    }
+    for (const PatchHit& h : hits) {
+        constituents->push_back(h.constituent);
+        local->push_back({h.local[0], h.local[1]});
+    }
+}
+
+void curve_on_patch(int32_t support, int32_t image, const CurveImage& curve,
+                    std::vector<int32_t>* constituents,
+                    std::vector<std::vector<double>>* coefficients) {
+    const double none[2] = {0.0, 0.0};
+    CurveImageHit first;
+    if (!PatchCurveToConstituent(support, image, curve, none, &first))
+        return;
+    constituents->push_back(first.cell.constituent);
+    coefficients->push_back(first.coefficients);
+    int32_t previous = first.cell.rank;
+    for (int dir = 0; dir < 2; ++dir) {
+        if (first.cell.flag[dir] == 0)
+            continue;
+        double offsets[2] = {0.0, 0.0};
+        offsets[dir] = away(first.cell.flag[dir]);
+        CurveImageHit next;
+        if (!PatchCurveToConstituent(support, image, curve, offsets, &next))
+            return;
+        const bool differs =
+            dir == 0 ? next.cell.rank != first.cell.rank : next.cell.rank != previous;
+        if (differs) {
+            constituents->push_back(next.cell.constituent);
+            coefficients->push_back(next.coefficients);
+            previous = next.cell.rank;
+        }
+    }
+}
+
+void composite_to_elementary(int32_t support, int32_t image, int32_t* constituents_out,
+                             int32_t* images_out) {
+    const int32_t image_type = type_of(image), support_type = type_of(support);
+    const auto* element = Store::find(image);
+    int32_t dimension = 0;
+    if ((image_type != KTDXYZ && image_type != KTDOCV) || element == nullptr ||
+        element->status() > 0 || (support_type != KTDACV && support_type != KTDAPA) ||
+        !read_int(image, W_INT_SPADIM, &dimension) ||
+        dimension != (support_type == KTDACV ? 1 : 2)) {
+        fail(bad_input);
+        return;
+    }
+    std::vector<int32_t> constituents;
+    std::vector<std::vector<double>> values;
+    CurveImage curve;
+    if (image_type == KTDXYZ) {
+        std::vector<double> x;
+        if (!point_coordinates(image, dimension, &x))
+            return;
+        if (support_type == KTDACV)
+            point_on_curve(support, x, &constituents, &values);
+        else
+            point_on_patch(support, x, &constituents, &values);
+    } else {
+        if (support_type != KTDAPA) {
+            fail(bad_input);
+            return;
+        }
+        if (!read_curve_image(image, &curve))
+            return;
+        curve_on_patch(support, image, curve, &constituents, &values);
+    }
+    if (failed())
+        return;
+    const int32_t first = wdolisc(KTDLIS), second = wdolisc(KTDLIS);
+    if (wdnerrc(first) > 0 || wdnerrc(second) > 0) {
+        fail(unmappable);
+        return;
+    }
+    for (std::size_t k = 0; k < constituents.size(); ++k) {
+        const int32_t local = image_type == KTDXYZ ? wdlcooc(dimension, values[k].data())
+                                                   : make_curve_image(curve, values[k]);
+        if (!append_to(first, constituents[k]) || !append_to(second, local))
+            return;
+    }
+    wdxlisc(first);
+    wdxlisc(second);
+    if (wdnerrc(first) > 0 || wdnerrc(second) > 0) {
+        fail(unmappable);
+        return;
+    }
+    *constituents_out = first;
+    *images_out = second;
+}
+
+void elementary_to_composite(int32_t hierarchy, int32_t image, int32_t* support_out,
+                             int32_t* image_out) {
+    const int32_t image_type = type_of(image);
+    const auto* element = Store::find(image);
+    int32_t root = 0, rank = 0, dimension = 0;
+    if ((image_type != KTDXYZ && image_type != KTDOCV) || element == nullptr ||
+        element->status() > 0 || type_of(hierarchy) != KTDHPR ||
+        !read_int(hierarchy, W_LBL_TREROO, &root) ||
+        (type_of(root) != KTDACV && type_of(root) != KTDAPA) ||
+        !read_int(image, W_INT_SPADIM, &dimension) ||
+        dimension != (type_of(root) == KTDACV ? 1 : 2) ||
+        !read_int_at(hierarchy, W_ARR_BRANCH, 1, &rank)) {
+        fail(bad_input);
+        return;
+    }
+    int32_t result = 0;
+    if (image_type == KTDXYZ) {
+        std::vector<double> x;
+        if (!point_coordinates(image, dimension, &x))
+            return;
+        double global[2] = {0.0, 0.0};
+        int32_t flags[2] = {0, 0};
+        const double offsets[2] = {0.0, 0.0};
+        const bool mapped =
+            type_of(root) == KTDACV
+                ? ConstituentPointToCurve(root, rank, x[0], 0.0, global, flags)
+                : ConstituentPointToPatch(root, rank, x.data(), offsets, global, flags);
+        if (!mapped)
+            return;
+        result = wdlcooc(dimension, global);
+    } else {
+        CurveImage curve;
+        if (type_of(root) != KTDAPA) {
+            fail(bad_input);
+            return;
+        }
+        if (!read_curve_image(image, &curve))
+            return;
+        std::vector<double> coefficients = curve.coefficients;
+        const double offsets[2] = {0.0, 0.0};
+        if (!ConstituentCurveToPatch(root, rank, coefficients, offsets))
+            return;
+        result = make_curve_image(curve, coefficients);
+    }
+    if (wdnerrc(result) > 0) {
+        fail(unmappable);
+        return;
+    }
+    *support_out = root;
+    *image_out = result;
+}
+
+} // namespace
+
+void CompositeToElementarySupport(int32_t support, int32_t image, int32_t* constituents,
+                                  int32_t* images) {
+    QrkInit(0);
+    ErrorHandling::ResetError();
+    composite_to_elementary(support, image, constituents, images);
+    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(support));
+}
+
+void ElementaryToCompositeSupport(int32_t hierarchy, int32_t image, int32_t* support,
+                                  int32_t* composite_image) {
+    QrkInit(0);
+    ErrorHandling::ResetError();
+    elementary_to_composite(hierarchy, image, support, composite_image);
+    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(hierarchy));
+}

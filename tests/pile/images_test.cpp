@@ -1,0 +1,116 @@
+// Image and connection services of database points and curves.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "conversion_fixture.h"
+#include "pile/images.h"
+#include "platform/database/images.h"
+
+namespace {
+
+using namespace qrk::db;
+using namespace qrk::test;
+
+class Connections : public ConversionTest {
+  protected:
+    void SetUp() override {
+        ConversionTest::SetUp();
+        first = db_segment({0, 0, 0}, {1, 0, 0});
+        second = db_segment({1, 0, 0}, {1, 2, 0});
+        curve = db_aggregate_curve({first, second}, {0.0, 1.0, 3.0});
+        point = db_point({1, 0, 0});
+    }
+
+    int32_t connect(int32_t on, std::vector<double> parameters) {
+        const int32_t image = db_point(std::move(parameters));
+        wdwpcn(&point, &image, &on);
+        return ErrorHandling::CurrentError();
+    }
+
+    int32_t first = 0, second = 0, curve = 0, point = 0;
+};
+
+TEST_F(Connections, ConnectionAtABreakHoldsTwoImages) {
+    ASSERT_EQ(connect(curve, {1.0}), 0);
+    const auto* p = LabelHandling::GiveObjectAs<Coordinates>(point);
+    ASSERT_EQ(p->Read_W_NBR_CONNEC(), 1);
+    const auto* c = LabelHandling::GiveObjectAs<ConnectionGS>(p->Read_W_ARR_CONNEC(0));
+    ASSERT_EQ(c->Read_W_NBR_IMAGES(), 2);
+    EXPECT_EQ(p->Read_W_NBR_IMAGES(), 2);
+    // Each image reads back on its constituent through a hierarchy from the aggregate.
+    for (int32_t k = 1; k <= 2; ++k) {
+        int32_t image = 0, support = 0;
+        wdrimac(point, k, &image, &support);
+        ASSERT_EQ(ErrorHandling::CurrentError(), 0);
+        EXPECT_EQ(db_coordinates(image), (std::vector<double>{k == 1 ? 1.0 : 0.0}));
+        EXPECT_EQ(wdntypc(support), KTDHPR);
+        EXPECT_EQ(db_int(support, W_LBL_TREROO), curve);
+        EXPECT_EQ(db_int(support, W_ARR_BRANCH), k);
+        int32_t j = k, one = 1, hierarchy = 0;
+        wdrimc(&point, &one, &j, &image, &hierarchy);
+        EXPECT_EQ(db_int(hierarchy, W_ARR_BRANCH), k);
+    }
+    int32_t image = -1, support = -1;
+    wdrimac(point, 3, &image, &support);
+    EXPECT_EQ(ErrorHandling::CurrentError(), 4);
+    EXPECT_EQ(image, 0);
+    EXPECT_EQ(support, 0);
+    int32_t one = 1, three = 3, hierarchy = 0;
+    wdrimc(&point, &one, &three, &image, &hierarchy);
+    EXPECT_EQ(ErrorHandling::CurrentError(), 5);
+}
+
+TEST_F(Connections, ParameterOutsideTheBreaks) {
+    EXPECT_EQ(connect(curve, {3.5}), 4);
+    EXPECT_EQ(connect(curve, {-0.1}), 4);
+    EXPECT_EQ(LabelHandling::GiveObjectAs<Coordinates>(point)->Read_W_NBR_CONNEC(), 0);
+    // Within the parametric tolerance below the first break: on the first break.
+    wdwerrc(point, 0);
+    ASSERT_EQ(connect(curve, {-1e-9}), 0);
+    int32_t image = 0, support = 0;
+    wdrimac(point, 1, &image, &support);
+    EXPECT_EQ(db_coordinates(image), (std::vector<double>{0.0}));
+    EXPECT_EQ(LabelHandling::GiveObjectAs<Coordinates>(point)->Read_W_NBR_IMAGES(), 1);
+}
+
+TEST_F(Connections, DetachOnlyTheGivenSupport) {
+    const int32_t other = db_aggregate_curve({db_segment({0, 0, 0}, {0, 1, 0})}, {0.0, 1.0});
+    ASSERT_EQ(connect(curve, {2.0}), 0);
+    ASSERT_EQ(connect(other, {0.5}), 0);
+    wddcns(&point, &curve);
+    ASSERT_EQ(ErrorHandling::CurrentError(), 0);
+    const auto* p = LabelHandling::GiveObjectAs<Coordinates>(point);
+    ASSERT_EQ(p->Read_W_NBR_CONNEC(), 1);
+    EXPECT_EQ(LabelHandling::GiveObjectAs<ConnectionGS>(p->Read_W_ARR_CONNEC(0))->Support(), other);
+    EXPECT_EQ(p->Read_W_NBR_IMAGES(), 1);
+    EXPECT_EQ(LabelHandling::GiveObjectAs<OrientedCurve>(second)->Read_W_NBR_SUPIMA(), 0);
+    wddcns(&point, &curve);
+    EXPECT_EQ(ErrorHandling::CurrentError(), 13);
+}
+
+TEST_F(Connections, ImageOnAPatchThroughAHierarchy) {
+    const int32_t patch = db_aggregate_patch(2, 2, {0, 1, 2}, {0, 10, 20});
+    const std::vector<int32_t> ranks{4};
+    const int32_t local = db_point({0.5, 0.5});
+    wdwimhc(point, local, patch, 1, ranks.data());
+    ASSERT_EQ(ErrorHandling::CurrentError(), 0);
+    const auto* p = LabelHandling::GiveObjectAs<Coordinates>(point);
+    ASSERT_EQ(p->Read_W_NBR_CONNEC(), 1);
+    const auto* c = LabelHandling::GiveObjectAs<ConnectionGS>(p->Read_W_ARR_CONNEC(0));
+    EXPECT_EQ(db_coordinates(c->ImagePoint()), (std::vector<double>{1.5, 15.0}));
+    int32_t image = 0, support = 0;
+    wdrimac(point, 1, &image, &support);
+    EXPECT_EQ(image, local);
+    EXPECT_EQ(wdntypc(support), KTDHPR);
+    // Bad arguments: level count, rank, kinds.
+    wdwimhc(point, local, patch, -1, ranks.data());
+    EXPECT_EQ(ErrorHandling::CurrentError(), 6);
+    const std::vector<int32_t> beyond{9};
+    wdwimhc(point, local, patch, 1, beyond.data());
+    EXPECT_EQ(ErrorHandling::CurrentError(), 7);
+    wdwimhc(point, db_point({0.5}), patch, 1, ranks.data());
+    EXPECT_EQ(ErrorHandling::CurrentError(), 6);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// Pile to database conversion: topology both ways, grids, hierarchies and image equations.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "conversion_fixture.h"
+#include "pile/db_to_pile.h"
+#include "pile/layout.h"
+#include "pile/pile_to_db.h"
+#include "pile/readers.h"
+#include "pile/records.h"
+#include "pile/writers.h"
+
+namespace {
+
+using namespace qrk::db;
+using namespace qrk::test;
+namespace pile = qrk::pile;
+
+TEST_F(ConversionTest, ShellAndSolidBothWays) {
+    // The edge is G2 in the database: the pile keeps G1 and G2 together, so it returns as G1.
+    int32_t shell = db_shell({db_face(W_CST_G2), db_face(W_CST_G0)}, W_CST_NULL);
+    const int32_t evl = wlzall(&shell);
+    ASSERT_EQ(pile::record_kind(evl), pile::EVL);
+    const int32_t back = wzltot(&evl);
+    ASSERT_EQ(wdntypc(back), KTCSHL);
+    EXPECT_EQ(db_int(back, W_COD_WARPIN), W_CST_NULL);
+    const std::vector<int32_t> faces = db_labels(back);
+    ASSERT_EQ(faces.size(), 2u);
+    const int32_t boundary = db_labels(faces[0]).at(0);
+    const int32_t side = db_labels(boundary).at(0);
+    const int32_t edge = db_int(side, W_PTR_RELDAT);
+    EXPECT_EQ(db_int(edge, W_COD_GEOCON), W_CST_G1);
+    EXPECT_EQ(db_int(db_int(db_labels(db_labels(faces[1])[0])[0], W_PTR_RELDAT), W_COD_GEOCON),
+              W_CST_G0);
+
+    int32_t envelope = 0, solid = 0;
+    const int32_t one = 1, face = db_face(), full = W_CST_FULL;
+    wdoenv(&envelope);
+    wdwlis(&envelope, &one, &face);
+    wdxenv(&envelope);
+    wdosld(&solid);
+    wdwlis(&solid, &one, &envelope);
+    wdxsld(&solid, &full);
+    wzclos();
+    const int32_t volume = wlzall(&solid);
+    int32_t dimension = 0;
+    EXPECT_EQ(pile::read_int(volume, "DIM_PARAM", &dimension), 0);
+    EXPECT_EQ(dimension, 3);
+    const int32_t solid_back = wzltot(&volume);
+    ASSERT_EQ(wdntypc(solid_back), KTCSOL);
+    EXPECT_EQ(db_int(solid_back, W_COD_WARPIN), W_CST_FULL);
+    EXPECT_EQ(db_labels(db_labels(solid_back).at(0)).size(), 1u);
+}
+
+// A grid surface record over U and V parameter lists with count CARs.
+int32_t grid_surface(int32_t nu, int32_t nv, int32_t count) {
+    const std::vector<double> c(12, 0.0);
+    const int32_t dim = 3, two = 2;
+    const double lo = 0.0, hi = 1.0;
+    int32_t eca = 0, cal = 0, st = 0;
+    vwreca(&dim, &two, &two, c.data(), &eca, &st);
+    vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
+    std::vector<int32_t> cars(static_cast<std::size_t>(count));
+    for (int32_t& car : cars)
+        vwrcar(&cal, &car, &st);
+    std::vector<double> u(static_cast<std::size_t>(nu)), v(static_cast<std::size_t>(nv));
+    for (std::size_t k = 0; k < u.size(); ++k)
+        u[k] = static_cast<double>(k);
+    for (std::size_t k = 0; k < v.size(); ++k)
+        v[k] = static_cast<double>(k);
+    int32_t lca = 0, lu = 0, lv = 0, sca = 0;
+    vwrlca(&count, cars.data(), &lca, &st);
+    vwrlpr(&nu, u.data(), &lu, &st);
+    vwrlpr(&nv, v.data(), &lv, &st);
+    vwrsca(&lu, &lv, &lca, &sca, &st);
+    EXPECT_EQ(st, 0);
+    return sca;
+}
+
+TEST_F(ConversionTest, GridPatchCountMustMatchItsParameters) {
+    const int32_t good = grid_surface(3, 4, 6);
+    const int32_t apa = wzltot(&good);
+    ASSERT_EQ(wdntypc(apa), KTDAPA);
+    EXPECT_EQ(db_int(apa, W_NBR_ROWS), 2);
+    EXPECT_EQ(wdnsizc(apa), 6);
+    const int32_t bad = grid_surface(3, 4, 5);
+    EXPECT_EQ(wdnerrc(wzltot(&bad)), 101);
+}
+
+TEST_F(ConversionTest, ShellRootLosesTheEnvelopeLevel) {
+    int32_t shell = db_shell({db_face(), db_face(), db_face()});
+    const int32_t evl = wlzall(&shell);
+    const std::vector<int32_t> ranks{1, 3, 2};
+    const int32_t n = 3;
+    int32_t hnl = 0, st = 0;
+    vwrhnl(&evl, &n, ranks.data(), &hnl, &st);
+    ASSERT_EQ(st, 0);
+    int32_t support = 0, second = 0, case_code = 0;
+    const int32_t hpr = wzlhnl(&hnl, &support, &second, &case_code);
+    ASSERT_EQ(wdntypc(hpr), KTDHPR);
+    EXPECT_EQ(case_code, 1);
+    EXPECT_EQ(db_int(hpr, W_LBL_TREROO), wzltot(&evl));
+    std::vector<int32_t> back(2);
+    const int32_t one = 1, two = 2, branch = W_ARR_BRANCH;
+    wriaat(&hpr, &branch, &one, &two, back.data());
+    EXPECT_EQ(back, (std::vector<int32_t>{3, 2}));
+    // Six levels below the envelope: two hierarchies of three.
+    const std::vector<int32_t> six{1, 1, 1, 1, 2, 1, 1};
+    const int32_t seven = 7;
+    vwrhnl(&evl, &seven, six.data(), &hnl, &st);
+    wzlhnl(&hnl, &support, &second, &case_code);
+    EXPECT_EQ(case_code, 4);
+    EXPECT_EQ(wdnsizc(support), 0);
+    EXPECT_EQ(db_int(support, W_NBR_BRANCH), 3);
+    EXPECT_EQ(db_int(second, W_ARR_BRANCH), 2);
+}
+
+TEST_F(ConversionTest, PointImageEquationOfMoreThanThreeCoordinates) {
+    const std::vector<double> x{1, 2, 3, 4};
+    const int32_t four = 4, three = 3;
+    int32_t ept = 0, st = 0;
+    vwrept(&four, x.data(), &ept, &st);
+    const double limits[2] = {0.0, 1.0};
+    EXPECT_EQ(wdnerrc(wzlequ(&ept, limits)), 2);
+    vwrept(&three, x.data(), &ept, &st);
+    const int32_t point = wzlequ(&ept, limits);
+    ASSERT_EQ(wdntypc(point), KTDXYZ);
+    EXPECT_EQ(db_coordinates(point), (std::vector<double>{1, 2, 3}));
+    // A patch image equation becomes an oriented patch over the unit square.
+    const std::vector<double> c(8, 0.5);
+    const int32_t two = 2;
+    int32_t eca = 0;
+    vwreca(&two, &two, &two, c.data(), &eca, &st);
+    EXPECT_EQ(wdntypc(wzlequ(&eca, limits)), KTDOPA);
+}
+
+TEST_F(ConversionTest, KindsNotTaken) {
+    const std::vector<double> v{1.0, 2.0};
+    const int32_t two = 2;
+    int32_t evc = 0, st = 0;
+    vwrevc(&two, v.data(), &evc, &st);
+    EXPECT_EQ(wdnerrc(wzltot(&evc)), 101);
+    const int32_t nothing = 999999;
+    EXPECT_EQ(wdnerrc(wzltot(&nothing)), 2);
+    const int32_t sense = 2;
+    EXPECT_EQ(wdnerrc(wzlarc(&sense, &evc, &evc)), 101);
+    const int32_t plus = 1;
+    EXPECT_EQ(wdnerrc(wzlarc(&plus, &evc, &evc)), 102);
+}
+
+} // namespace
