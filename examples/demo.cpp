@@ -2,8 +2,9 @@
 // is overridden and restored, a name mark is pushed, a point and a curve are written as typed
 // records and read back by attribute key, a composite curve and a grid surface are built with
 // the typed writers and their attributes read back by key, the mark is released and the kernel
-// ends. The composite curve and the grid surface are evaluated at a few parameters. Each status
-// met is printed with its mnemonic.
+// ends. The composite curve and the grid surface are evaluated at a few parameters, and a
+// database aggregate curve is converted into the pile and back. Each status met is printed with
+// its mnemonic.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -77,6 +78,22 @@ int32_t plane_patch(double u0) {
     vwrcal(&eca, &lower, &upper, &lower, &upper, &cal, &status);
     vwrcar(&cal, &car, &status);
     return car;
+}
+
+// A database oriented segment from a to b over [0, 1].
+int32_t db_segment(const double a[3], const double b[3], int32_t orientation) {
+    const double block[6] = {a[0], a[1], a[2], b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+    const int32_t dimension = 3, count = 2;
+    const double lower = 0.0, upper = 1.0;
+    const int32_t equation = wdleq1(&dimension, &count, block);
+    const int32_t limited = wdllcv(&lower, &upper, &equation);
+    return wdlocv(&limited, &orientation);
+}
+
+int32_t db_int(int32_t label, int32_t attribute) {
+    int32_t value = 0;
+    wriatt(&label, &attribute, &value);
+    return value;
 }
 
 } // namespace
@@ -233,6 +250,45 @@ int main() {
     vexis1(&sca, &along_u, &v_half, &iso, &status);
     std::printf("  iso-curve v = 0.5: %d constituents (status %s)\n", int_of(iso, "NBR_CONST"),
                 said(status).c_str());
+
+    // A database aggregate curve of two segments on breaks 0, 1, 3, the second reversed:
+    // converted into the pile, then back into a new aggregate curve, then, once the memo is
+    // reversed, back onto its own label.
+    const double q0[3] = {0, 0, 0}, q1[3] = {1, 0, 0}, q2[3] = {1, 2, 0};
+    const int32_t segments[2] = {db_segment(q0, q1, qrk::db::W_CST_SAME),
+                                 db_segment(q2, q1, qrk::db::W_CST_REVERS)};
+    const double aggregate_breaks[3] = {0.0, 1.0, 3.0};
+    const int32_t db_curves = wdllis(&two, segments), db_breaks = wdlflt(&three, aggregate_breaks);
+    const int32_t acv = wdlacv(&db_curves, &db_breaks);
+    int32_t input = acv;
+    const int32_t converted = wlzall(&input);
+    int32_t first_piece = 0, second_piece = 0;
+    const int32_t one = 1;
+    vrdcns(&converted, &one, &one, &first_piece, &status);
+    vrdcns(&converted, &two, &one, &second_piece, &status);
+    double ends[2] = {}, ends_last[2] = {};
+    vrdcex(&converted, ends, ends_last, &status);
+    std::printf("database curve %d (status %d) -> pile SCR %d: NBR_CONST %d, COD_PARAM %d, "
+                "COD_CONTI %d, orientations %d %d, parameters [%g, %g]\n",
+                acv, wdnerr(&input), converted, int_of(converted, "NBR_CONST"),
+                int_of(converted, "COD_PARAM"), int_of(converted, "COD_CONTI"),
+                int_of(first_piece, "COD_ORIEN"), int_of(second_piece, "COD_ORIEN"), ends[0],
+                ends_last[0]);
+    const int32_t copy = wzltot(&converted);
+    std::printf("pile SCR %d -> new database curve %d (status %d): %d constituents, "
+                "W_COD_GEOCON %d, W_COD_CLOSTR %d, W_COD_PARAME %d, W_COD_REPART %d\n",
+                converted, copy, wdnerr(&copy), wdnsiz(&copy), db_int(copy, qrk::db::W_COD_GEOCON),
+                db_int(copy, qrk::db::W_COD_CLOSTR), db_int(copy, qrk::db::W_COD_PARAME),
+                db_int(copy, qrk::db::W_COD_REPART));
+    wzclos();
+    input = acv;
+    const int32_t again = wlzall(&input);
+    const int32_t reversed = wzchng();
+    const int32_t own = wzltot(&again);
+    wzclos();
+    std::printf("after the memo's reversal (%d), pile SCR %d -> database curve %d, the input's own "
+                "label\n",
+                reversed, again, own);
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,
