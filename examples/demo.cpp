@@ -2,9 +2,10 @@
 // is overridden and restored, a name mark is pushed, a point and a curve are written as typed
 // records and read back by attribute key, a composite curve and a grid surface are built with
 // the typed writers and their attributes read back by key, the mark is released and the kernel
-// ends. The composite curve and the grid surface are evaluated at a few parameters, and a
-// database aggregate curve is converted into the pile and back. Each status met is printed with
-// its mnemonic.
+// ends. The composite curve and the grid surface are evaluated at a few parameters, a database
+// aggregate curve is converted into the pile and back, and a composite curve is built from three
+// segments, re-parametrised by arc length, extended and restricted. Each status met is printed
+// with its mnemonic.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -94,6 +95,24 @@ int32_t db_int(int32_t label, int32_t attribute) {
     int32_t value = 0;
     wriatt(&label, &attribute, &value);
     return value;
+}
+
+// The parameter list of a composite curve, as text.
+std::string parameter_list(int32_t curve) {
+    int32_t lpr = 0, count = 0, status = 0;
+    vrdint(&curve, "IDEN_LPRM", &lpr, &status, 9);
+    vrdint(&lpr, "NBR_PARAM", &count, &status, 9);
+    std::vector<double> values(static_cast<std::size_t>(count > 0 ? count : 0));
+    const int32_t first = 1;
+    if (count > 0)
+        vrdpar(&lpr, &first, &count, values.data(), &status);
+    std::string text = "(";
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%s%g", k ? ", " : "", values[k]);
+        text += number;
+    }
+    return text + ")";
 }
 
 } // namespace
@@ -289,6 +308,38 @@ int main() {
     std::printf("after the memo's reversal (%d), pile SCR %d -> database curve %d, the input's own "
                 "label\n",
                 reversed, again, own);
+
+    // Three segments of lengths 1, 2 and 3 built into a composite curve with parameters by
+    // cumulative length, re-parametrised by arc length, the first extended by 0.5 at both ends,
+    // and the composite curve restricted to [0.5, 2.5].
+    const double r0[3] = {0, 0, 0}, r1[3] = {1, 0, 0}, r2[3] = {1, 2, 0}, r3[3] = {4, 2, 0};
+    const int32_t three_pieces[3] = {segment(r0, r1, 1.0), segment(r1, r2, 2.0),
+                                     segment(r2, r3, 3.0)};
+    int32_t three_list = 0, built = 0, by_length = 0, restricted = 0;
+    vwrlcb(&three, three_pieces, &three_list, &status);
+    const int32_t cumulative = 2, natural = 1;
+    slcbsc(&three_list, &cumulative, &natural, &built, &status);
+    std::printf("three segments built into SCR %d (status %s): parameters %s\n", built,
+                said(status).c_str(), parameter_list(built).c_str());
+    const int32_t no_images = 0, pieces_per_constituent = 4, whole = 0;
+    const double approximation[1] = {1e-6};
+    sscpcl(&built, &no_images, &pieces_per_constituent, approximation, &space, &whole, &by_length,
+           &status);
+    std::printf("re-parametrised by arc length: SCR %d (status %s), parameters %s\n", by_length,
+                said(status).c_str(), parameter_list(by_length).c_str());
+    const double extension = 0.5, bound = 1e6, extension_tolerances[2] = {space, parameter};
+    const int32_t both_ends = 3;
+    double limits[2] = {};
+    int32_t extension_code = 0;
+    vexcb0(&three_pieces[0], &extension, &both_ends, extension_tolerances, &bound, limits,
+           &extension_code, &status);
+    std::printf(
+        "first segment extended by 0.5 at both ends: limits (%g, %g), code %d (status %s)\n",
+        limits[0], limits[1], extension_code, said(status).c_str());
+    const double window[2] = {0.5, 2.5};
+    slmscb(&built, window, &parameter, &order, &cumulative, &restricted, &status);
+    std::printf("restricted to [0.5, 2.5]: SCR %d (status %s), parameters %s\n", restricted,
+                said(status).c_str(), parameter_list(restricted).c_str());
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

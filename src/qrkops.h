@@ -9,6 +9,10 @@
 #pragma once
 
 #include "eval/arc_length.h"
+#include "eval/arc_length_reapprox.h"
+#include "eval/composite_building.h"
+#include "eval/composite_restriction.h"
+#include "eval/curve_extension.h"
 #include "eval/composite_derivatives.h"
 #include "eval/curve_eval.h"
 #include "eval/dispatch.h"
