@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <span>
 #include <vector>
 
 #include "pile/db_to_pile.h"
@@ -76,8 +78,96 @@ int32_t type_of(int32_t label) {
     return o != nullptr ? o->type() : 0;
 }
 
-// Span search in increasing breaks: span index, nearness to its ends, status 1 fewer than two
-// values, 2 x outside them.
+struct CurveRank {
+    double span[2] = {0.0, 0.0};
+    double range[2] = {0.0, 0.0};
+    int32_t constituent = 0;
+    int32_t orientation = 1;
+};
+
+// The constituent span [lo, hi], its curve, range and orientation at rank.
+bool read_curve_rank(int32_t acv, int32_t rank, CurveRank* c) {
+    int32_t list = 0, parametrisation = 0, orientation = 0;
+    if (type_of(acv) != KTDACV || !read_int(acv, W_LBL_U_PARA, &list) ||
+        !read_reals(list, W_ARR_FLOAT, rank, 2, c->span) ||
+        !read_int(acv, W_COD_PARAME, &parametrisation) || parametrisation != W_CST_CANONI ||
+        !read_int_at(acv, W_ARR_LABELS, rank, &c->constituent) ||
+        !read_reals(c->constituent, W_ARR_U_BOX, 1, 2, c->range) ||
+        !read_int(c->constituent, W_COD_ORIENT, &orientation))
+        return fail(bad_input);
+    c->orientation = orientation == W_CST_SAME ? 1 : -1;
+    return true;
+}
+
+struct PatchCell {
+    int32_t index[2] = {0, 0};
+    double span[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    double range[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
+    int32_t constituent = 0;
+    int32_t rank = 0;
+};
+
+// Breaks, rows, constituent and ranges of the patch at spans (i, j).
+bool read_patch_cell(int32_t apa, PatchCell* cell) {
+    int32_t u_list = 0, v_list = 0, rows = 0;
+    if (!read_int(apa, W_LBL_U_PARA, &u_list) || !read_int(apa, W_LBL_V_PARA, &v_list) ||
+        !read_reals(u_list, W_ARR_FLOAT, cell->index[0], 2, cell->span[0]) ||
+        !read_reals(v_list, W_ARR_FLOAT, cell->index[1], 2, cell->span[1]) ||
+        !read_int(apa, W_NBR_ROWS, &rows) || rows < 1)
+        return fail(bad_input);
+    cell->rank = (cell->index[1] - 1) * rows + cell->index[0];
+    if (!read_int_at(apa, W_ARR_LABELS, cell->rank, &cell->constituent) ||
+        !read_reals(cell->constituent, W_ARR_UV_BOX, 1, 2, cell->range[0]) ||
+        !read_reals(cell->constituent, W_ARR_UV_BOX, 3, 2, cell->range[1]))
+        return fail(bad_input);
+    return true;
+}
+
+// The spans of (u, v) with the offsets, then the patch there.
+bool find_patch_cell(int32_t apa, const double* x, const double* offsets, PatchCell* cell) {
+    int32_t u_list = 0, v_list = 0;
+    if (type_of(apa) != KTDAPA || !read_int(apa, W_LBL_U_PARA, &u_list) ||
+        !read_int(apa, W_LBL_V_PARA, &v_list))
+        return fail(bad_input);
+    if (!qrk::pile::FindParameterSpan(u_list, x[0], offsets[0], &cell->index[0]) ||
+        !qrk::pile::FindParameterSpan(v_list, x[1], offsets[1], &cell->index[1]))
+        return false;
+    return read_patch_cell(apa, cell);
+}
+
+// Spans (i, j) of a patch rank.
+bool cell_of_rank(int32_t apa, int32_t rank, PatchCell* cell) {
+    int32_t rows = 0;
+    if (type_of(apa) != KTDAPA || !read_int(apa, W_NBR_ROWS, &rows) || rows < 1 || rank < 1)
+        return fail(bad_input);
+    cell->index[1] = (rank - 1) / rows + 1;
+    cell->index[0] = rank - (cell->index[1] - 1) * rows;
+    return read_patch_cell(apa, cell);
+}
+
+int32_t end_flag(double x, double e, const double* span) {
+    if (x <= span[0] + e)
+        return 1;
+    return x >= span[1] - e ? 2 : 0;
+}
+
+// Maps the coefficients of one component from [from0, from1] onto [to0, to1] (scale only for
+// the higher coefficients).
+bool map_component(std::span<double> c, int dir, double from0, double from1, double to0, double to1,
+                   double e) {
+    const double source = from1 - from0, target = to1 - to0;
+    if (!(source > e) || !(target > e))
+        return fail(unmappable);
+    const double ratio = target / source;
+    for (std::size_t k = static_cast<std::size_t>(dir); k < c.size(); k += 2)
+        c[k] = k < 2 ? (c[k] - from0) * ratio + to0 : c[k] * ratio;
+    return true;
+}
+
+} // namespace
+
+namespace qrk::pile {
+
 void BisectBreaks(int32_t n, double x, const double* values, double tolerance, int32_t* span,
                   int32_t* nearness, int32_t* status) {
     *span = 0;
@@ -106,8 +196,6 @@ void BisectBreaks(int32_t n, double x, const double* values, double tolerance, i
         *nearness = 2;
 }
 
-// The span of x in a float list of breaks; a positive offset moves a value on a break into the
-// span that starts there, a negative one into the span that ends there.
 bool FindParameterSpan(int32_t list, double x, double d, int32_t* span) {
     if (failed())
         return false;
@@ -142,177 +230,111 @@ bool FindParameterSpan(int32_t list, double x, double d, int32_t* span) {
     return true;
 }
 
-struct CurveHit {
-    int32_t rank = 0;
-    double local = 0.0;
-    int32_t flag = 0;
-    double span[2] = {0.0, 0.0};
-    double range[2] = {0.0, 0.0};
-    int32_t constituent = 0;
-    int32_t orientation = 1;
-};
-
-// The constituent span [lo, hi], its curve, range and orientation at rank.
-bool read_curve_rank(int32_t acv, int32_t rank, CurveHit* hit) {
-    int32_t list = 0, parametrisation = 0, orientation = 0;
-    if (type_of(acv) != KTDACV || !read_int(acv, W_LBL_U_PARA, &list) ||
-        !read_reals(list, W_ARR_FLOAT, rank, 2, hit->span) ||
-        !read_int(acv, W_COD_PARAME, &parametrisation) || parametrisation != W_CST_CANONI ||
-        !read_int_at(acv, W_ARR_LABELS, rank, &hit->constituent) ||
-        !read_reals(hit->constituent, W_ARR_U_BOX, 1, 2, hit->range) ||
-        !read_int(hit->constituent, W_COD_ORIENT, &orientation))
-        return fail(bad_input);
-    hit->rank = rank;
-    hit->orientation = orientation == W_CST_SAME ? 1 : -1;
-    return true;
-}
-
-bool CurvePointToConstituent(int32_t acv, double u, double d, CurveHit* hit) {
+bool CurvePointToConstituent(int32_t acv, double u, double d, int32_t* rank, double* local,
+                             int32_t* flag, double* span, double* range, int32_t* constituent,
+                             int32_t* orientation) {
     if (failed())
         return false;
-    int32_t list = 0, rank = 0;
+    int32_t list = 0, found = 0;
     if (type_of(acv) != KTDACV || !read_int(acv, W_LBL_U_PARA, &list))
         return fail(bad_input);
-    if (!FindParameterSpan(list, u, d, &rank))
+    if (!FindParameterSpan(list, u, d, &found))
         return false;
-    if (!read_curve_rank(acv, rank, hit))
+    CurveRank c;
+    if (!read_curve_rank(acv, found, &c))
         return false;
-    const double lo = hit->span[0], hi = hit->span[1], a = hit->range[0], b = hit->range[1];
+    const double lo = c.span[0], hi = c.span[1], a = c.range[0], b = c.range[1];
     const double e = std::abs(d);
-    const int32_t s = hit->orientation;
+    const int32_t s = c.orientation;
     const auto linear = [&](double x) {
         return ((x - lo) / (hi - lo) - 0.5) * s * (b - a) + (a + b) / 2.0;
     };
     // Beyond a span end (below the first break) the point is taken at that end; near an end
     // the local parameter is still computed, never left unwritten.
-    hit->flag = 0;
+    int32_t end = 0;
+    double value = 0.0;
     if (u <= lo + e) {
-        hit->flag = 1;
+        end = 1;
         if (u <= lo)
-            hit->local = s > 0 ? a : b;
+            value = s > 0 ? a : b;
         else if (hi > lo)
-            hit->local = linear(u);
+            value = linear(u);
         else
             return fail(unmappable);
     } else if (u >= hi - e) {
-        hit->flag = 2;
+        end = 2;
         if (u >= hi)
-            hit->local = s > 0 ? b : a;
+            value = s > 0 ? b : a;
         else if (hi > lo)
-            hit->local = linear(u);
+            value = linear(u);
         else
             return fail(unmappable);
     } else if (e < b - a) {
-        hit->local = linear(u);
+        value = linear(u);
     } else {
         return fail(unmappable);
     }
+    *rank = found;
+    *local = value;
+    *flag = end;
+    std::copy(std::begin(c.span), std::end(c.span), span);
+    std::copy(std::begin(c.range), std::end(c.range), range);
+    *constituent = c.constituent;
+    *orientation = s;
     return true;
 }
 
-struct PatchHit {
-    int32_t index[2] = {0, 0};
-    double local[2] = {0.0, 0.0};
-    int32_t flag[2] = {0, 0};
-    double span[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
-    double range[2][2] = {{0.0, 0.0}, {0.0, 0.0}};
-    int32_t constituent = 0;
-    int32_t rank = 0;
-};
-
-// Breaks, rows, constituent and ranges of the patch at spans (i, j).
-bool read_patch_cell(int32_t apa, PatchHit* hit) {
-    int32_t u_list = 0, v_list = 0, rows = 0;
-    if (!read_int(apa, W_LBL_U_PARA, &u_list) || !read_int(apa, W_LBL_V_PARA, &v_list) ||
-        !read_reals(u_list, W_ARR_FLOAT, hit->index[0], 2, hit->span[0]) ||
-        !read_reals(v_list, W_ARR_FLOAT, hit->index[1], 2, hit->span[1]) ||
-        !read_int(apa, W_NBR_ROWS, &rows) || rows < 1)
-        return fail(bad_input);
-    hit->rank = (hit->index[1] - 1) * rows + hit->index[0];
-    if (!read_int_at(apa, W_ARR_LABELS, hit->rank, &hit->constituent) ||
-        !read_reals(hit->constituent, W_ARR_UV_BOX, 1, 2, hit->range[0]) ||
-        !read_reals(hit->constituent, W_ARR_UV_BOX, 3, 2, hit->range[1]))
-        return fail(bad_input);
-    return true;
-}
-
-// The spans of (u, v) with the offsets, then the patch there.
-bool find_patch_cell(int32_t apa, const double* x, const double* offsets, PatchHit* hit) {
-    int32_t u_list = 0, v_list = 0;
-    if (type_of(apa) != KTDAPA || !read_int(apa, W_LBL_U_PARA, &u_list) ||
-        !read_int(apa, W_LBL_V_PARA, &v_list))
-        return fail(bad_input);
-    if (!FindParameterSpan(u_list, x[0], offsets[0], &hit->index[0]) ||
-        !FindParameterSpan(v_list, x[1], offsets[1], &hit->index[1]))
+bool PatchPointToConstituent(int32_t apa, const double* x, const double* offsets, int32_t* index,
+                             double* local, int32_t* flags, double* spans, double* range,
+                             int32_t* constituent) {
+    PatchCell c;
+    if (failed() || !find_patch_cell(apa, x, offsets, &c))
         return false;
-    return read_patch_cell(apa, hit);
-}
-
-int32_t end_flag(double x, double e, const double* span) {
-    if (x <= span[0] + e)
-        return 1;
-    return x >= span[1] - e ? 2 : 0;
-}
-
-bool PatchPointToConstituent(int32_t apa, const double* x, const double* offsets, PatchHit* hit) {
-    if (failed() || !find_patch_cell(apa, x, offsets, hit))
-        return false;
+    double mapped[2] = {0.0, 0.0};
+    int32_t ends[2] = {0, 0};
     for (int dir = 0; dir < 2; ++dir) {
-        const double lo = hit->span[dir][0], hi = hit->span[dir][1];
-        const double a = hit->range[dir][0], b = hit->range[dir][1];
+        const double lo = c.span[dir][0], hi = c.span[dir][1];
+        const double a = c.range[dir][0], b = c.range[dir][1];
         const double e = std::abs(offsets[dir]);
-        hit->flag[dir] = end_flag(x[dir], e, hit->span[dir]);
+        ends[dir] = end_flag(x[dir], e, c.span[dir]);
         if (x[dir] == lo)
-            hit->local[dir] = a;
+            mapped[dir] = a;
         else if (x[dir] == hi)
-            hit->local[dir] = b;
+            mapped[dir] = b;
         else if (e < b - a && e < hi - lo)
-            hit->local[dir] = (x[dir] - lo) * (b - a) / (hi - lo) + a;
+            mapped[dir] = (x[dir] - lo) * (b - a) / (hi - lo) + a;
         else
             return fail(unmappable);
     }
+    for (int dir = 0; dir < 2; ++dir) {
+        index[dir] = c.index[dir];
+        local[dir] = mapped[dir];
+        flags[dir] = ends[dir];
+        spans[2 * dir] = c.span[dir][0];
+        spans[2 * dir + 1] = c.span[dir][1];
+        range[2 * dir] = c.range[dir][0];
+        range[2 * dir + 1] = c.range[dir][1];
+    }
+    *constituent = c.constituent;
     return true;
 }
 
-// A 2D curve image: the coefficients (u and v side by side), their order and bounds.
-struct CurveImage {
-    int32_t orientation = W_CST_SAME;
-    double bounds[2] = {0.0, 0.0};
-    int32_t order = 0;
-    std::vector<double> coefficients;
-};
-
-struct CurveImageHit {
-    PatchHit cell;
-    std::vector<double> coefficients;
-};
-
-// Maps the coefficients of one component from [from0, from1] onto [to0, to1] (scale only for
-// the higher coefficients).
-bool map_component(std::vector<double>& c, int dir, double from0, double from1, double to0,
-                   double to1, double e) {
-    const double source = from1 - from0, target = to1 - to0;
-    if (!(source > e) || !(target > e))
-        return fail(unmappable);
-    const double ratio = target / source;
-    for (std::size_t k = static_cast<std::size_t>(dir); k < c.size(); k += 2)
-        c[k] = k < 2 ? (c[k] - from0) * ratio + to0 : c[k] * ratio;
-    return true;
-}
-
-bool PatchCurveToConstituent(int32_t apa, int32_t image, const CurveImage& curve,
-                             const double* offsets, CurveImageHit* hit) {
+bool PatchCurveToConstituent(int32_t apa, int32_t image, const double* coefficients,
+                             const double* offsets, int32_t order, const double* bounds,
+                             int32_t* index, double* mapped, int32_t* flags, int32_t* constituent) {
     if (failed())
         return false;
-    if (type_of(apa) != KTDAPA)
+    if (type_of(apa) != KTDAPA || order < 1)
         return fail(bad_input);
     const int32_t d = 2, ld = 2;
-    const double middle_t = (curve.bounds[0] + curve.bounds[1]) / 2.0;
+    const double middle_t = (bounds[0] + bounds[1]) / 2.0;
     double middle[2] = {0.0, 0.0};
-    mpocrb(&d, &curve.order, curve.coefficients.data(), &ld, &middle_t, middle);
-    if (!find_patch_cell(apa, middle, offsets, &hit->cell))
+    mpocrb(&d, &order, coefficients, &ld, &middle_t, middle);
+    PatchCell c;
+    if (!find_patch_cell(apa, middle, offsets, &c))
         return false;
-    hit->coefficients = curve.coefficients;
+    std::vector<double> result(coefficients, coefficients + 2 * static_cast<std::size_t>(order));
+    int32_t ends[2] = {0, 0};
     for (int dir = 0; dir < 2; ++dir) {
         int32_t label = image;
         int32_t pile_curve = wlzall(&label);
@@ -325,17 +347,22 @@ bool PatchCurveToConstituent(int32_t apa, int32_t image, const CurveImage& curve
         vreccb(&pile_curve, &tolerance, &side, &constant, covered, &status);
         if (status > 0)
             return fail(unmappable);
-        const double* span = hit->cell.span[dir];
+        const double* span = c.span[dir];
         if (side != 0) {
             if (middle[dir] <= span[0] + e)
-                hit->cell.flag[dir] = 1;
+                ends[dir] = 1;
             if (middle[dir] >= span[1] - e)
-                hit->cell.flag[dir] = 2;
+                ends[dir] = 2;
         }
-        if (!map_component(hit->coefficients, dir, span[0], span[1], hit->cell.range[dir][0],
-                           hit->cell.range[dir][1], e))
+        if (!map_component(result, dir, span[0], span[1], c.range[dir][0], c.range[dir][1], e))
             return false;
     }
+    std::copy(result.begin(), result.end(), mapped);
+    for (int dir = 0; dir < 2; ++dir) {
+        index[dir] = c.index[dir];
+        flags[dir] = ends[dir];
+    }
+    *constituent = c.constituent;
     return true;
 }
 
@@ -343,7 +370,7 @@ bool ConstituentPointToCurve(int32_t acv, int32_t rank, double x, double offset,
                              int32_t* flag) {
     if (failed())
         return false;
-    CurveHit c;
+    CurveRank c;
     if (!read_curve_rank(acv, rank, &c))
         return false;
     const double lo = c.span[0], hi = c.span[1], a = c.range[0], b = c.range[1];
@@ -368,19 +395,9 @@ bool ConstituentPointToCurve(int32_t acv, int32_t rank, double x, double offset,
     return true;
 }
 
-// Spans (i, j) of a patch rank.
-bool cell_of_rank(int32_t apa, int32_t rank, PatchHit* hit) {
-    int32_t rows = 0;
-    if (type_of(apa) != KTDAPA || !read_int(apa, W_NBR_ROWS, &rows) || rows < 1 || rank < 1)
-        return fail(bad_input);
-    hit->index[1] = (rank - 1) / rows + 1;
-    hit->index[0] = rank - (hit->index[1] - 1) * rows;
-    return read_patch_cell(apa, hit);
-}
-
 bool ConstituentPointToPatch(int32_t apa, int32_t rank, const double* x, const double* offsets,
                              double* global, int32_t* flags) {
-    PatchHit c;
+    PatchCell c;
     if (failed() || !cell_of_rank(apa, rank, &c))
         return false;
     for (int dir = 0; dir < 2; ++dir) {
@@ -401,17 +418,35 @@ bool ConstituentPointToPatch(int32_t apa, int32_t rank, const double* x, const d
     return true;
 }
 
-bool ConstituentCurveToPatch(int32_t apa, int32_t rank, std::vector<double>& coefficients,
-                             const double* offsets) {
-    PatchHit c;
+bool ConstituentCurveToPatch(int32_t apa, int32_t rank, const double* coefficients,
+                             const double* offsets, int32_t order, double* mapped) {
+    PatchCell c;
     if (failed() || !cell_of_rank(apa, rank, &c))
         return false;
+    if (order < 1)
+        return fail(bad_input);
+    std::vector<double> result(coefficients, coefficients + 2 * static_cast<std::size_t>(order));
     for (int dir = 0; dir < 2; ++dir)
-        if (!map_component(coefficients, dir, c.range[dir][0], c.range[dir][1], c.span[dir][0],
+        if (!map_component(result, dir, c.range[dir][0], c.range[dir][1], c.span[dir][0],
                            c.span[dir][1], std::abs(offsets[dir])))
             return false;
+    std::copy(result.begin(), result.end(), mapped);
     return true;
 }
+
+} // namespace qrk::pile
+
+namespace {
+
+using namespace qrk::pile;
+
+// A 2D curve image: the coefficients (u and v side by side), their order and bounds.
+struct CurveImage {
+    int32_t orientation = W_CST_SAME;
+    double bounds[2] = {0.0, 0.0};
+    int32_t order = 0;
+    std::vector<double> coefficients;
+};
 
 // The parameters of a point image, checked against its dimension.
 bool point_coordinates(int32_t image, int32_t dimension, std::vector<double>* x) {
@@ -457,6 +492,56 @@ bool append_to(int32_t list, int32_t label) {
     return wdnerrc(list) <= 0 || fail(unmappable);
 }
 
+// What the services keep of one search: the constituent found, its rank and end flags, and the
+// image in its parameters.
+struct CurveHit {
+    int32_t rank = 0;
+    double local = 0.0;
+    int32_t flag = 0;
+    int32_t constituent = 0;
+};
+
+struct PatchHit {
+    int32_t index[2] = {0, 0};
+    double local[2] = {0.0, 0.0};
+    int32_t flag[2] = {0, 0};
+    int32_t constituent = 0;
+    int32_t rank = 0;
+    std::vector<double> coefficients;
+};
+
+bool curve_point_hit(int32_t acv, double u, double d, CurveHit* hit) {
+    double span[2], range[2];
+    int32_t orientation = 0;
+    return CurvePointToConstituent(acv, u, d, &hit->rank, &hit->local, &hit->flag, span, range,
+                                   &hit->constituent, &orientation);
+}
+
+// The rank of the constituent at spans (i, j); the patch's rows were read by the search already.
+bool rank_of_cell(int32_t apa, PatchHit* hit) {
+    int32_t rows = 0;
+    if (!read_int(apa, W_NBR_ROWS, &rows))
+        return fail(bad_input);
+    hit->rank = (hit->index[1] - 1) * rows + hit->index[0];
+    return true;
+}
+
+bool patch_point_hit(int32_t apa, const double* x, const double* offsets, PatchHit* hit) {
+    double spans[4], range[4];
+    return PatchPointToConstituent(apa, x, offsets, hit->index, hit->local, hit->flag, spans, range,
+                                   &hit->constituent) &&
+           rank_of_cell(apa, hit);
+}
+
+bool patch_curve_hit(int32_t apa, int32_t image, const CurveImage& curve, const double* offsets,
+                     PatchHit* hit) {
+    hit->coefficients.resize(curve.coefficients.size());
+    return PatchCurveToConstituent(apa, image, curve.coefficients.data(), offsets, curve.order,
+                                   curve.bounds, hit->index, hit->coefficients.data(), hit->flag,
+                                   &hit->constituent) &&
+           rank_of_cell(apa, hit);
+}
+
 // Adds a patch hit unless its rank was found already.
 void add_cell(std::vector<PatchHit>& hits, const PatchHit& hit) {
     for (const PatchHit& h : hits)
@@ -472,14 +557,14 @@ double away(int32_t flag) {
 void point_on_curve(int32_t support, const std::vector<double>& x,
                     std::vector<int32_t>* constituents, std::vector<std::vector<double>>* local) {
     CurveHit first;
-    if (!CurvePointToConstituent(support, x[0], 0.0, &first))
+    if (!curve_point_hit(support, x[0], 0.0, &first))
         return;
     constituents->push_back(first.constituent);
     local->push_back({first.local});
     if (first.flag == 0)
         return;
     CurveHit second;
-    if (!CurvePointToConstituent(support, x[0], away(first.flag), &second))
+    if (!curve_point_hit(support, x[0], away(first.flag), &second))
         return;
     if (second.rank != first.rank) {
         constituents->push_back(second.constituent);
@@ -493,13 +578,13 @@ void point_on_patch(int32_t support, const std::vector<double>& x,
     double offsets[2] = {0.0, 0.0};
     for (int pass = 0; pass < 2; ++pass) {
         PatchHit last;
-        if (!PatchPointToConstituent(support, x.data(), offsets, &last))
+        if (!patch_point_hit(support, x.data(), offsets, &last))
             return;
         add_cell(hits, last);
         if (last.flag[1] != 0) {
             const double across[2] = {offsets[0], away(last.flag[1])};
             PatchHit next;
-            if (!PatchPointToConstituent(support, x.data(), across, &next))
+            if (!patch_point_hit(support, x.data(), across, &next))
                 return;
             add_cell(hits, next);
             last = next;
@@ -519,26 +604,25 @@ void curve_on_patch(int32_t support, int32_t image, const CurveImage& curve,
                     std::vector<int32_t>* constituents,
                     std::vector<std::vector<double>>* coefficients) {
     const double none[2] = {0.0, 0.0};
-    CurveImageHit first;
-    if (!PatchCurveToConstituent(support, image, curve, none, &first))
+    PatchHit first;
+    if (!patch_curve_hit(support, image, curve, none, &first))
         return;
-    constituents->push_back(first.cell.constituent);
+    constituents->push_back(first.constituent);
     coefficients->push_back(first.coefficients);
-    int32_t previous = first.cell.rank;
+    int32_t previous = first.rank;
     for (int dir = 0; dir < 2; ++dir) {
-        if (first.cell.flag[dir] == 0)
+        if (first.flag[dir] == 0)
             continue;
         double offsets[2] = {0.0, 0.0};
-        offsets[dir] = away(first.cell.flag[dir]);
-        CurveImageHit next;
-        if (!PatchCurveToConstituent(support, image, curve, offsets, &next))
+        offsets[dir] = away(first.flag[dir]);
+        PatchHit next;
+        if (!patch_curve_hit(support, image, curve, offsets, &next))
             return;
-        const bool differs =
-            dir == 0 ? next.cell.rank != first.cell.rank : next.cell.rank != previous;
+        const bool differs = dir == 0 ? next.rank != first.rank : next.rank != previous;
         if (differs) {
-            constituents->push_back(next.cell.constituent);
+            constituents->push_back(next.constituent);
             coefficients->push_back(next.coefficients);
-            previous = next.cell.rank;
+            previous = next.rank;
         }
     }
 }
@@ -636,9 +720,10 @@ void elementary_to_composite(int32_t hierarchy, int32_t image, int32_t* support_
         }
         if (!read_curve_image(image, &curve))
             return;
-        std::vector<double> coefficients = curve.coefficients;
+        std::vector<double> coefficients(curve.coefficients.size());
         const double offsets[2] = {0.0, 0.0};
-        if (!ConstituentCurveToPatch(root, rank, coefficients, offsets))
+        if (!ConstituentCurveToPatch(root, rank, curve.coefficients.data(), offsets, curve.order,
+                                     coefficients.data()))
             return;
         result = make_curve_image(curve, coefficients);
     }
