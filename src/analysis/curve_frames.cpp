@@ -1,0 +1,302 @@
+// Unit tangent and moving frames of composite curves, and the fixed-direction and Darboux
+// kernels.
+#include "analysis/curve_frames.h"
+
+#include "analysis/frame_service.h"
+#include "eval/curve_eval.h"
+#include "eval/memo_registry.h"
+#include "pile/context_read.h"
+#include "pile/writers.h"
+#include "platform/database/messages.h"
+#include "platform/math/curve_blocks.h"
+#include "platform/math/curve_frames.h"
+#include "platform/math/roots.h"
+#include "platform/math/surface_normals.h"
+#include "platform/math/unit_vectors.h"
+
+namespace qrk::analysis {
+namespace {
+
+ConstituentMemo tangent_memo, frenet_memo, direction_memo;
+DarbouxMemo darboux_memo;
+// |dC/dt| of the last sstgte, for sstgtn.
+double kept_length = 0.0;
+
+const bool registered = eval::register_memo_owner("SSTGTE", empty_memo<tangent_memo>) &&
+                        eval::register_memo_owner("SSTRFT", empty_memo<frenet_memo>) &&
+                        eval::register_memo_owner("SSTRDR", empty_memo<direction_memo>) &&
+                        eval::register_memo_owner("SSTRCA", empty_memo<darboux_memo>);
+
+// Status of a located read for the frame services: a block too large is a failed read.
+int32_t service_status(int32_t st) {
+    return st < 0 ? 1 : st;
+}
+
+// The point of the located constituent (its dimension, at most 3).
+int32_t constituent_point(const ConstituentMemo& memo, const Located& where, double* point) {
+    double values[18];
+    int32_t dimension = 0;
+    const int32_t k = 0;
+    int32_t st = 0;
+    mpomc2(&memo.label, &where.tl, &k, &dimension, values, &st);
+    if (st != 0)
+        return st;
+    for (int r = 0; r < 3; ++r)
+        point[r] = r < dimension ? values[r] : 0.0;
+    return 0;
+}
+
+int32_t tangent(const int32_t* label, const double* t, const double* tol, double* out) {
+    Located where;
+    const int32_t st = locate_constituent(tangent_memo, *label, *t, *tol, where);
+    if (st == too_large)
+        return 3;
+    if (st != 0)
+        return service_status(st);
+    const ConstituentMemo& c = tangent_memo;
+    double eps = 0.0;
+    if (tol::read_real("DDSPANUL", &eps) != 0)
+        return 1;
+    const double interval[2] = {c.a, c.b};
+    double l = 0.0;
+    int32_t k = 0, side = 1, code = 0;
+    mvtang(&c.d, &c.n, c.block.data(), &where.tl, &eps, interval, out, &l, &k, &side, &code);
+    if (code > 0)
+        return 1;
+    if (code < 0) {
+        // A warning is a usable result: the tangent keeps the curve's orientation.
+        scale_in_place(out, c.d, c.orientation);
+        kept_length = l;
+        return -1;
+    }
+    double s = 0.0;
+    if (chain_factor(*label, where, &s) != 0)
+        return 1;
+    kept_length = std::pow(std::fabs(s), k) * l;
+    scale_in_place(out, c.d, c.orientation);
+    return 0;
+}
+
+int32_t frenet(int32_t label, double t, double tol, double* point, double* frame) {
+    Located where;
+    const int32_t st = locate_constituent(frenet_memo, label, t, tol, where);
+    if (st != 0)
+        return service_status(st);
+    const ConstituentMemo& c = frenet_memo;
+    if (c.d != 3 || constituent_point(c, where, point) != 0)
+        return 1;
+    int32_t code = 0;
+    vtrfrt(&c.n, c.block.data(), &where.tl, frame, frame + 3, frame + 6, &code);
+    if (code > 0)
+        return 1;
+    scale_in_place(frame, 3, c.orientation);
+    scale_in_place(frame + 6, 3, c.orientation);
+    return 0;
+}
+
+int32_t fixed_direction(int32_t label, double t, const double* direction, double tol, double* point,
+                        double* frame) {
+    Located where;
+    const int32_t st = locate_constituent(direction_memo, label, t, tol, where);
+    if (st != 0)
+        return service_status(st);
+    const ConstituentMemo& c = direction_memo;
+    if (c.d != 3)
+        return 1;
+    const int32_t mode = weak_mode();
+    if (mode != 0 && mode != 1)
+        return 1;
+    int32_t code = 0;
+    (mode == 0 ? vtrdir : vtrdir2)(&c.n, c.block.data(), direction, &where.tl, point, frame,
+                                   frame + 3, frame + 6, &code);
+    if (code > 0)
+        return 1;
+    scale_in_place(frame, 3, c.orientation);
+    scale_in_place(frame + 6, 3, c.orientation);
+    return 0;
+}
+
+int32_t darboux(int32_t label, double t, double tol, double* point, double* frame) {
+    Located where;
+    const int32_t st = locate_on_support(darboux_memo, label, t, tol, where);
+    if (st != 0)
+        return service_status(st);
+    const ConstituentMemo& c = darboux_memo.constituent;
+    if (c.d != 3)
+        return 1;
+    const SupportMemo& s = darboux_memo.support;
+    int32_t code = 0;
+    vtrca2(&c.n, c.block.data(), &s.image_count, s.image.data(), &s.nu, &s.nv, s.patch.data(),
+           &where.tl, point, frame, frame + 3, frame + 6, &code);
+    if (code > 0)
+        return 1;
+    scale_in_place(frame, 3, c.orientation);
+    scale_in_place(frame + 3, 3, s.orientation);
+    scale_in_place(frame + 6, 3, c.orientation * s.orientation);
+    return 0;
+}
+
+} // namespace
+} // namespace qrk::analysis
+
+using namespace qrk::analysis;
+
+extern "C" {
+
+void sstgte(const int32_t* label, const double* t, const double* tol, double* out,
+            int32_t* status) {
+    *status = 0;
+    if (*label == 0) {
+        empty_memo<tangent_memo>();
+        return;
+    }
+    qrk::db::RoutineTrace trace("SSTGTE");
+    *status = tangent(label, t, tol, out);
+    qrk::db::report_failure("SSTGTE", *status);
+}
+
+void sstgtn(const int32_t* label, const double* t, const double* tol, const int32_t* unit,
+            double* vector, int32_t* status) {
+    *status = 0;
+    if (*label == 0) {
+        sstgte(label, t, tol, vector, status);
+        return;
+    }
+    qrk::db::RoutineTrace trace("SSTGTN");
+    sstgte(label, t, tol, vector, status);
+    if (*status <= 0 && (*unit & 1) == 0)
+        scale_in_place(vector, tangent_memo.d, kept_length);
+    qrk::db::report_failure("SSTGTN", *status);
+}
+
+void sstrft(const int32_t* label, const double* t, const double* tol, double* point, double* frame,
+            int32_t* status) {
+    *status = 0;
+    if (*label == 0) {
+        empty_memo<frenet_memo>();
+        return;
+    }
+    qrk::db::RoutineTrace trace("SSTRFT");
+    *status = frenet(*label, *t, *tol, point, frame);
+    qrk::db::report_failure("SSTRFT", *status);
+}
+
+void sstrdr(const int32_t* label, const double* t, const double* direction, const double* tol,
+            double* point, double* frame, int32_t* status) {
+    *status = 0;
+    if (*label == 0) {
+        empty_memo<direction_memo>();
+        return;
+    }
+    qrk::db::RoutineTrace trace("SSTRDR");
+    *status = fixed_direction(*label, *t, direction, *tol, point, frame);
+    qrk::db::report_failure("SSTRDR", *status);
+}
+
+void sstrca(const int32_t* label, const double* t, const double* tol, double* point, double* frame,
+            int32_t* status) {
+    *status = 0;
+    if (*label == 0) {
+        empty_memo<darboux_memo>();
+        return;
+    }
+    qrk::db::RoutineTrace trace("SSTRCA");
+    *status = darboux(*label, *t, *tol, point, frame);
+    qrk::db::report_failure("SSTRCA", *status);
+}
+
+void vtrdir(const int32_t* n, const double* block, const double* direction, const double* t,
+            double* point, double* e1, double* e2, double* e3, int32_t* status) {
+    *status = 0;
+    double eps = 0.0;
+    const int32_t three = 3;
+    int32_t st = 0;
+    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
+        *status = qrk::pile::reported("VTRDIR", 5);
+        return;
+    }
+    munivt(&three, direction, e2, &eps, &st);
+    if (st != 0) {
+        *status = qrk::pile::reported("VTRDIR", 3);
+        return;
+    }
+    Vec3 tangent{};
+    mpocrb(&three, n, block, &three, t, point);
+    mtgcb1(n, block, t, &eps, tangent.data(), &st);
+    if (st != 0) {
+        *status = qrk::pile::reported("VTRDIR", 4);
+        return;
+    }
+    const Vec3 w = cross3(tangent, load3(e2));
+    munivt(&three, w.data(), e3, &eps, &st);
+    if (st != 0) {
+        *status = qrk::pile::reported("VTRDIR", 1);
+        return;
+    }
+    store3(cross3(load3(e2), load3(e3)), e1);
+}
+
+void vtrdir2(const int32_t* n, const double* block, const double* direction, const double* t,
+             double* point, double* e1, double* e2, double* e3, int32_t* status) {
+    *status = 0;
+    double eps = 0.0;
+    const int32_t three = 3;
+    int32_t st = 0;
+    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
+        *status = qrk::pile::reported("VTRDIR2", 5);
+        return;
+    }
+    mpocrb(&three, n, block, &three, t, point);
+    mtgcb1(n, block, t, &eps, e1, &st);
+    if (st != 0) {
+        *status = qrk::pile::reported("VTRDIR2", 4);
+        return;
+    }
+    munivt(&three, direction, e2, &eps, &st);
+    if (st != 0) {
+        *status = qrk::pile::reported("VTRDIR2", 3);
+        return;
+    }
+    const Vec3 w = cross3(load3(e1), load3(e2));
+    munivt(&three, w.data(), e3, &eps, &st);
+    if (st != 0) {
+        *status = qrk::pile::reported("VTRDIR2", 1);
+        return;
+    }
+    const Vec3 v = cross3(load3(e3), load3(e1));
+    munivt(&three, v.data(), e2, &eps, status);
+    qrk::db::report_failure("VTRDIR2", *status);
+}
+
+void vtrca2(const int32_t* n, const double* block, const int32_t* n2, const double* block2,
+            const int32_t* nu, const int32_t* nv, const double* patch, const double* t,
+            double* point, double* e1, double* e2, double* e3, int32_t* status) {
+    *status = 0;
+    double eps = 0.0;
+    const int32_t three = 3, two = 2, slots = 21;
+    int32_t st = 0;
+    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
+        *status = qrk::pile::reported("VTRCA2", 5);
+        return;
+    }
+    mpocrb(&three, n, block, &three, t, point);
+    mtgcb1(n, block, t, &eps, e1, &st);
+    if (st != 0) {
+        *status = qrk::pile::reported("VTRCA2", 2);
+        return;
+    }
+    double uv[2] = {0.0, 0.0}, length = 0.0;
+    int32_t order_u = 0, order_v = 0;
+    mpocrb(&two, n2, block2, &two, t, uv);
+    mvtnml(&slots, nu, nv, patch, &uv[0], &uv[1], &eps, e2, &length, &order_u, &order_v, &st);
+    if (st > 0) {
+        *status = qrk::pile::reported("VTRCA2", 3);
+        return;
+    }
+    if (!darboux_axes(e1, e2, e3, eps)) {
+        *status = qrk::pile::reported("VTRCA2", 1);
+        return;
+    }
+}
+
+} // extern "C"

@@ -1,0 +1,78 @@
+// The one-constituent memos of the frame services: the constituent of a composite curve last
+// used (its equation block, limits and orientation), and for the Darboux frames its image's
+// plane block and the support patch laid in 21 x 21 coefficient slots.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace qrk::analysis {
+
+// Constituent (curve, rank) of a composite curve: at most 21 coefficients of dimension 3.
+struct ConstituentMemo {
+    int32_t curve = 0; // key: 0 when empty
+    int32_t rank = -1;
+    int32_t label = 0;
+    int32_t d = 0;
+    int32_t n = 0;
+    std::array<double, 63> block{};
+    double a = 0.0;
+    double b = 0.0;
+    int32_t orientation = 1;
+
+    void clear() {
+        curve = 0;
+        rank = -1;
+    }
+    bool holds(int32_t c, int32_t k) const { return curve != 0 && curve == c && rank == k; }
+};
+
+// How a constituent read ended.
+enum class MemoRead { ok, failed, too_large };
+
+// Reads constituent k of the curve into the memo unless it already holds it; the key is set
+// only when every read succeeded (a failure leaves the memo empty). too_large: a dimension
+// above 3 or more than 21 coefficients.
+MemoRead load_constituent(ConstituentMemo& memo, int32_t curve, int32_t k);
+
+// The image of a constituent on its support: the plane block (dimension 2, at most 21
+// coefficients) and the support patch block (3D, at most 21 x 21) laid in 21 x 21 slots, with
+// the support's orientation. The support block is kept while the support label stays.
+struct SupportMemo {
+    int32_t image_count = 0;
+    std::array<double, 42> image{};
+    int32_t support = 0; // key of the patch block: 0 when empty
+    int32_t nu = 0;
+    int32_t nv = 0;
+    std::array<double, 1323> patch{};
+    int32_t orientation = 1;
+
+    void clear() {
+        image_count = 0;
+        support = 0;
+    }
+};
+
+// Reads the first image of a constituent and, when the support changed, the support's patch
+// block and orientation; false when the constituent has no image or a read fails (the support
+// key is then emptied).
+bool load_support(SupportMemo& memo, int32_t constituent);
+
+// The memo of a Darboux service: the constituent and its support.
+struct DarbouxMemo {
+    ConstituentMemo constituent;
+    SupportMemo support;
+
+    void clear() {
+        constituent.clear();
+        support.clear();
+    }
+};
+
+// Empties a service's memo: the flusher registered for it and its label-0 call.
+template <auto& memo> int32_t empty_memo() {
+    memo.clear();
+    return 0;
+}
+
+} // namespace qrk::analysis

@@ -1,0 +1,70 @@
+// Normals of patches and their derivatives up to order 2 in each direction, defined also on
+// degenerate sides (a side that collapses to a point, such as the pole of a triangular patch):
+// the degenerate sides are detected once per patch (vexsng), an auxiliary patch is built for
+// them (vcasin, repeating scasin), and the mathematics layer's pair routines receive both
+// blocks (platform/math/patch_normals.h).
+//
+// Side type of a patch: 0 no degenerate side; 1 or 2 the direction of its degenerate side or
+// sides (two sides in different directions are refused). Blocks handed to the layer: type 0
+// the patch twice; type 1 (patch, auxiliary); type 2 (auxiliary, patch). The auxiliary block
+// is negated when a side lies at 1.0 and its repetition count is odd.
+//
+// Results values(d, 0..m, 0..m): entry (., a, b) at r + d (a + (m + 1) b) the derivative of
+// order a in u and b in v of the unit normal. mdrnmk, mdnnmk and mponmq keep two-slot memos of
+// patch blocks (newest first, a miss with both taken replaces the slot loaded earlier, a slot
+// recorded only after every read and construction for it succeeded); label 0 empties them, as
+// the end-of-operation flush does. All arguments by address, status last (0 on entry),
+// reported under the routine's name on every exit; traced at debug level 2 or more. Calls
+// into the analysis subsystem: sreccr (analysis/line_recognition.h).
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Normal and its derivatives at (u, v). Arguments: patch label (CAR, CAL, FAC, ECA); u; v;
+// maximum order m (0 to 2); orders (i, j) (0 to m); dimension d (1 to 3) of the values;
+// tolerances(2) (parametric, space); values(d, 0..m, 0..m) out; status. Status: 0; 1 reading,
+// side detection, auxiliary construction or layer failure; 2 bad arguments or a patch not in
+// 3D; 3 degenerate sides in both directions; 100 no normal near the point (the layer's 100);
+// 200 derivatives asked where only the normal exists.
+void mdrnmk(const int32_t* label, const double* u, const double* v, const int32_t* m,
+            const int32_t* orders, const int32_t* d, const double* tol, double* values,
+            int32_t* status);
+
+// The same at the n points of an iso-parameter line (direction 1: u = w, points (w, t(p));
+// 2: v = w, points (t(p), w)), one values array after the other. Arguments: label; direction;
+// w; n (0 to 65; 0 stops after the layer's first call); t(n); m; orders; d; tolerances(2);
+// values out; status. Statuses as mdrnmk; the first failing point ends the routine.
+void mdnnmk(const int32_t* label, const int32_t* direction, const double* w, const int32_t* n,
+            const double* t, const int32_t* m, const int32_t* orders, const int32_t* d,
+            const double* tol, double* values, int32_t* status);
+
+// Entry (i, j) of mdrnmk's result for m = 2 (the first d components). Arguments: label; u; v;
+// orders (i, j) (0 to 2); d (1 to 3); tolerances(2); values(d) out; status. Status: mdrnmk's; 2
+// also for an order above 2. Label 0 empties mdrnmk's memo.
+void mponmk(const int32_t* label, const double* u, const double* v, const int32_t* orders,
+            const int32_t* d, const double* tol, double* values, int32_t* status);
+
+// The plain normal derivative of a patch without degenerate-side handling (mponnn on the block
+// given twice). Arguments: label; uv(2); orders (i, j); d (<= 3); values out; status. Status:
+// mponnn's; 1 a failed read; 2 a negative order, d above 3 or a patch dimension above d.
+// Reported under "MPONMK".
+void mponmq(const int32_t* label, const double* uv, const int32_t* orders, const int32_t* d,
+            double* values, int32_t* status);
+
+// The auxiliary patch for the given degenerate sides, each side's construction repeated while
+// the new patch still collapses there. Arguments: patch (CAR, CAL or FAC); side count k;
+// directions(k); values(k); tolerance; auxiliary patch out; repetition counts(k) out; status.
+// Status: 0; 1 another kind, or a construction or recognition failure; 500 a record access.
+void vcasin(const int32_t* patch, const int32_t* k, const int32_t* directions, const double* values,
+            const double* tol, int32_t* auxiliary, int32_t* counts, int32_t* status);
+
+// One step of the auxiliary construction: for a side at v = w, T(u, v) = (S(u, v) - S(u, w)) /
+// (v - w), one coefficient fewer in V (direction 1: the same with u and v exchanged), on the
+// patch's limits. Arguments: patch (CAR or CAL); direction (1 or 2); side value w; new patch
+// out (of the input's kind); status. Status: 0; 100 another kind; 500 a record access (also
+// a patch with one coefficient across the side, whose result the writer refuses); 600 the work
+// array; 1 a layer failure or the orientation not read.
+void scasin(const int32_t* patch, const int32_t* direction, const double* value, int32_t* result,
+            int32_t* status);
+}

@@ -1,0 +1,84 @@
+// Planarity of curves: a circle arc is planar with the axis as normal, a helix is not, a
+// segment and an aligned parabola are straight, and the degenerate inputs give their statuses.
+#include "analysis/planarity.h"
+
+#include <gtest/gtest.h>
+
+#include "frames_fixture.h"
+
+namespace qrk::test {
+namespace {
+
+class PlanarityTest : public FramesTest {
+  protected:
+    int32_t run(int32_t curve, double tol, int32_t* planar, double* deviation,
+                std::array<double, 9>* axes = nullptr, std::array<double, 6>* box = nullptr) {
+        const int32_t dim = 3;
+        std::array<double, 3> centroid{};
+        std::array<double, 9> a{};
+        std::array<double, 6> b{};
+        int32_t st = -99;
+        splacr(&curve, &tol, &dim, planar, centroid.data(), a.data(), b.data(), deviation, &st);
+        if (axes != nullptr)
+            *axes = a;
+        if (box != nullptr)
+            *box = b;
+        return st;
+    }
+};
+
+TEST_F(PlanarityTest, CircleArcIsPlanarAndHelixIsNot) {
+    int32_t planar = 0;
+    double deviation = -1.0;
+    std::array<double, 9> axes{};
+    std::array<double, 6> box{};
+    const int32_t arc = on_composite(helix_block(2.0, 0.0), 0.0, 1.0);
+    EXPECT_EQ(run(arc, 1e-6, &planar, &deviation, &axes, &box), 0);
+    EXPECT_EQ(planar, -1);
+    EXPECT_TRUE(near(std::fabs(axes[8]), 1.0, 1e-12)); // axis 3 along z
+    EXPECT_LT(deviation, 1e-6);
+    // Flat in the normal's coordinate: the extreme box, widened by ACSPACRB (0.001).
+    EXPECT_TRUE(near(box[2], -0.001, 1e-6));
+    EXPECT_TRUE(near(box[5], 0.001, 1e-6));
+    EXPECT_GT(box[3] - box[0], 1.0);
+    const int32_t helix = on_composite(helix_block(2.0, 0.5), 0.0, 1.0);
+    EXPECT_EQ(run(helix, 1e-6, &planar, &deviation), 0);
+    EXPECT_EQ(planar, 0);
+}
+
+TEST_F(PlanarityTest, StraightCurves) {
+    int32_t planar = 0;
+    double deviation = -1.0;
+    EXPECT_EQ(run(line({0, 0, 0}, {1, 2, 3}), 1e-6, &planar, &deviation), -12);
+    EXPECT_EQ(planar, -1);
+    EXPECT_EQ(deviation, 0.0);
+    // A parabola whose poles are aligned: (t, 2t, 3t) written with a zero t^2 term.
+    const int32_t aligned = curve(3, {0, 0, 0, 1, 2, 3, 0, 0, 0}, 0.0, 1.0);
+    EXPECT_EQ(run(aligned, 1e-6, &planar, &deviation), -12);
+    // A genuine parabola: planar, deviation 0.
+    const int32_t parabola = curve(3, {0, 0, 0, 1, 0, 0, 0, 1, 1}, 0.0, 1.0);
+    EXPECT_EQ(run(parabola, 1e-6, &planar, &deviation), 0);
+    EXPECT_EQ(planar, -1);
+    EXPECT_EQ(deviation, 0.0);
+}
+
+TEST_F(PlanarityTest, DegenerateInputs) {
+    int32_t planar = 0;
+    double deviation = -1.0;
+    EXPECT_EQ(run(line({0, 0, 0}, {1e-9, 0, 0}), 1e-6, &planar, &deviation), 13);
+    EXPECT_EQ(run(line({0, 0}, {1, 0}), 1e-6, &planar, &deviation), 1);
+    // The moments alone: values and count.
+    const int32_t seg = line({0, 0, 0}, {4, 0, 0});
+    const int32_t dim = 3, yes = -1;
+    const double tol = 1e-6;
+    int32_t count = -1, st = -1;
+    double centroid[3], axes[9], values[3];
+    mevfcr(&seg, &dim, &tol, &yes, &count, centroid, axes, values, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(count, 2);
+    EXPECT_TRUE(near(values[0], 2.0, 1e-12));
+    EXPECT_TRUE(near(centroid[0], 2.0, 1e-12));
+}
+
+} // namespace
+} // namespace qrk::test
