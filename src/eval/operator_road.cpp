@@ -1,0 +1,110 @@
+// The road of one operator call.
+#include "eval/operator_road.h"
+
+#include <string>
+
+#include "eval/flush.h"
+#include "pile/marks.h"
+#include "pile/mnemonics.h"
+#include "pile/option_keys.h"
+#include "platform/database/attributes.h"
+#include "platform/database/codes.h"
+#include "platform/database/errors.h"
+#include "platform/database/lists.h"
+#include "platform/database/objects.h"
+#include "platform/database/option_sets.h"
+#include "platform/database/queries.h"
+
+namespace qrk::eval {
+
+OperatorRoad::OperatorRoad(const RoadSteps& steps) : steps_(steps) {
+    if (!steps_.mark.empty()) {
+        // A refused push (full stack) lets the operation run without its mark.
+        marked_ = pile::push_mark(steps_.mark) == 0;
+    }
+    if (steps_.flush_on_entry)
+        flush_operation();
+}
+
+OperatorRoad::~OperatorRoad() {
+    if (marked_)
+        pile::release_mark(steps_.mark);
+    if (steps_.flush_on_exit)
+        flush_operation();
+    if (!steps_.report.empty()) {
+        const int32_t code = wdnerrc(result_);
+        const std::string name(steps_.report);
+        aerqrk(name.data(), &code, static_cast<int>(name.size()));
+    }
+}
+
+int32_t OperatorRoad::finish(int32_t label) {
+    result_ = label;
+    return label;
+}
+
+bool has_one_of_types(int32_t label, std::initializer_list<int32_t> types) {
+    const int32_t type = wdntypc(label);
+    for (const int32_t t : types)
+        if (type == t)
+            return true;
+    return false;
+}
+
+bool carries_error(int32_t label) {
+    return wdnerrc(label) > 0;
+}
+
+int32_t check_option_set(int32_t set, int32_t operator_code) {
+    if (set == 0)
+        return 0;
+    if (wdntypc(set) != db::KTPPPP)
+        return 1500;
+    int32_t count = 0;
+    std::string keys(db::max_option_items * db::option_key_length, ' ');
+    const auto key_len = static_cast<int>(db::option_key_length);
+    w0lpar(&operator_code, &set, &count, keys.data(), key_len);
+    return count == 0 ? 0 : 1500;
+}
+
+bool read_integer_option(int32_t set, std::string_view key, int32_t* value) {
+    if (set == 0)
+        return false;
+    int32_t found = 0;
+    int32_t read = 0;
+    wdrpai(&set, key.data(), &found, &read, static_cast<int>(key.size()));
+    if (found != 1)
+        return false;
+    *value = read;
+    return true;
+}
+
+bool listed_labels(int32_t answer, std::vector<int32_t>* out) {
+    const int32_t status = wdnerrc(answer);
+    if (status == db::read_failure)
+        return true;
+    if (status > 0)
+        return false;
+    for (int32_t k = 1; k <= wdnsizc(answer); ++k)
+        out->push_back(wdnlisc(answer, k));
+    return true;
+}
+
+bool parameter_range(int32_t aggregate, int32_t list_attr, double* first, double* last) {
+    int32_t list = 0;
+    wriattc(aggregate, list_attr, &list);
+    if (carries_error(aggregate))
+        return false;
+    const int32_t n = wdnsizc(list);
+    if (carries_error(list) || n < 1)
+        return false;
+    wdrfltc(list, 1, 1, first);
+    wdrfltc(list, n, 1, last);
+    return !carries_error(list);
+}
+
+int32_t error_result(int32_t code) {
+    return wdlwerc(code);
+}
+
+} // namespace qrk::eval
