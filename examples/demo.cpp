@@ -4,8 +4,9 @@
 // the typed writers and their attributes read back by key, the mark is released and the kernel
 // ends. The composite curve and the grid surface are evaluated at a few parameters, a database
 // aggregate curve is converted into the pile and back, and a composite curve is built from three
-// segments, re-parametrised by arc length, extended and restricted. Each status met is printed
-// with its mnemonic.
+// segments, re-parametrised by arc length, extended and restricted; the exported operators of
+// local characteristics, continuity and division run on the database curve. Each status met is
+// printed with its mnemonic.
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -340,6 +341,55 @@ int main() {
     slmscb(&built, window, &parameter, &order, &cumulative, &restricted, &status);
     std::printf("restricted to [0.5, 2.5]: SCR %d (status %s), parameters %s\n", restricted,
                 said(status).c_str(), parameter_list(restricted).c_str());
+
+    // Exported operators on the database aggregate curve (0,0,0)-(1,0,0)-(1,2,0) over (0, 1, 3):
+    // its point and tangent at t = 2, its continuity over the joints, and its piece in [2, 0.5].
+    namespace db = qrk::db;
+    const int32_t point_dimension = 1;
+    const double at_two = 2.0;
+    const int32_t parameter_point = wdlcoo(&point_dimension, &at_two);
+    int32_t tangent_options = 0;
+    wdopar(&tangent_options);
+    const int32_t with_tangent = db::W_CST_G1;
+    wdwpai(&tangent_options, "CODE_ORDER", &with_tangent, 10);
+    wdxpar(&tangent_options);
+    const int32_t characteristics = walccv(&acv, &parameter_point, &tangent_options);
+    double where[3] = {}, tangent[3] = {};
+    int32_t where_dimension = 0;
+    wdrcooc(db_int(characteristics, db::W_LBL_COOR), &where_dimension, where);
+    const int32_t tangent_vector = db_int(characteristics, db::W_LBL_TANGNT);
+    const int32_t first_real = 1, three_reals = 3, vector_attribute = db::W_EQU_VECTOR;
+    wrdaat(&tangent_vector, &vector_attribute, &first_real, &three_reals, tangent);
+    std::printf("walccv at t = 2: point (%g, %g, %g), tangent (%g, %g, %g)  [%s]\n", where[0],
+                where[1], where[2], tangent[0], tangent[1], tangent[2],
+                said(wdnerr(&characteristics)).c_str());
+    const int32_t geometric = db::W_CST_G_CTY, no_options = 0;
+    const int32_t continuity = waccty(&acv, &geometric, &no_options);
+    int32_t code = 0;
+    wdrint(&continuity, &first_real, &first_real, &code);
+    std::printf("waccty: continuity code %d over the joints  [%s]\n", code,
+                said(wdnerr(&continuity)).c_str());
+    const double corner_a = 2.0, corner_b = 0.5;
+    const int32_t global = db::W_CST_GLOBAL;
+    const int32_t parameter_box = wdlcbx(&point_dimension, &corner_a, &corner_b, &global);
+    const int32_t piece = wapdiv(&acv, &parameter_box, &no_options);
+    int32_t piece_curves = 0, piece_parameters = 0;
+    wdracv(&piece, &piece_curves, &piece_parameters);
+    const int32_t piece_count = wdnsiz(&piece_parameters);
+    std::vector<double> piece_values(static_cast<std::size_t>(piece_count > 0 ? piece_count : 0));
+    if (piece_count > 0)
+        wdrflt(&piece_parameters, &first_real, &piece_count, piece_values.data());
+    std::string piece_text;
+    for (double v : piece_values) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%s%g", piece_text.empty() ? "" : ", ", v);
+        piece_text += number;
+    }
+    std::printf("wapdiv by the box [2, 0.5]: a curve of %d constituents on (%s)  [%s]\n",
+                wdnsiz(&piece_curves), piece_text.c_str(), said(wdnerr(&piece)).c_str());
+    const int32_t bad_box = wdlcbx(&point_dimension, &corner_a, &corner_a, &global);
+    const int32_t thin = wapdiv(&acv, &bad_box, &no_options);
+    std::printf("wapdiv by the box [2, 2]: refused  [%s]\n", said(wdnerr(&thin)).c_str());
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

@@ -8,6 +8,7 @@
 // character argument is followed, after all the others, by its length passed by value.
 #pragma once
 
+#include "analysis/continuity_operators.h"
 #include "eval/arc_length.h"
 #include "eval/arc_length_reapprox.h"
 #include "eval/composite_building.h"
@@ -16,10 +17,16 @@
 #include "eval/composite_derivatives.h"
 #include "eval/curve_eval.h"
 #include "eval/dispatch.h"
+#include "eval/division_operators.h"
+#include "eval/flush.h"
 #include "eval/grid_eval.h"
 #include "eval/iso_curves.h"
+#include "eval/iso_operator.h"
+#include "eval/local_char_operators.h"
+#include "eval/merge_operators.h"
 #include "eval/param_location.h"
 #include "eval/patch_eval.h"
+#include "eval/reversal_operator.h"
 #include "pile/accumulators.h"
 #include "pile/code_lists.h"
 #include "pile/error_transfer.h"
