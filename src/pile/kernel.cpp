@@ -137,9 +137,10 @@ void wmdibb(const int32_t* level) {
     if (tracing)
         db::write_entry_trace("WMDIBB");
     if (nfndeb() != *level) {
-        const int32_t unit_option = 1, unit = rt::standard_output_unit, level_option = 2;
+        const int32_t unit_option = 1, level_option = 2;
+        int32_t unit = rt::standard_output_unit, new_level = *level;
         acinit(&unit_option, &unit);
-        acinit(&level_option, level);
+        acinit(&level_option, &new_level);
         rt::write_line(rt::standard_output_unit,
                        " *** QRK Debug Level = " + std::to_string(*level) + " ***");
     }

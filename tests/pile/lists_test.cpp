@@ -67,7 +67,8 @@ TEST_F(ListsTest, ConcatenationOfParameterLists) {
     EXPECT_EQ(st, 0);
     EXPECT_EQ(parameters_of(result), (std::vector<double>{0, 1, 1, 2}));
 
-    const int32_t level_option = 2, on = 1, off = 0;
+    const int32_t level_option = 2;
+    int32_t on = 1, off = 0;
     acinit(&level_option, &on);
     const int32_t lists3[2] = {0, empty};
     slpfus(&two, lists3, &result, &st);

@@ -12,6 +12,7 @@ struct MessageState {
     std::deque<MessageReport> trace;
     int32_t debug_level = 0;
     int32_t debug_unit = rt::standard_output_unit;
+    int32_t reporting = 1;
 };
 
 MessageState& state() {
@@ -43,6 +44,8 @@ void clear_message_trace() {
 }
 
 void report(std::string_view name, int32_t status) {
+    if (state().reporting == 0)
+        return;
     auto& t = state().trace;
     if (t.size() == trace_capacity)
         t.pop_front();
@@ -87,10 +90,15 @@ int32_t nfnimp() {
     return db::state().debug_unit;
 }
 
-void acinit(const int32_t* option, const int32_t* value) {
+void acinit(const int32_t* option, int32_t* value) {
+    auto& s = db::state();
     if (*option == 2)
-        db::state().debug_level = *value;
+        s.debug_level = *value;
     else if (*option == 1 && *value > 0)
-        db::state().debug_unit = *value;
+        s.debug_unit = *value;
+    else if (*option == 4)
+        s.reporting = *value;
+    else if (*option == -2)
+        *value = s.reporting;
 }
 }

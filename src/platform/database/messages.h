@@ -3,8 +3,10 @@
 //
 // aermsg records (name, status) in a bounded trace (the most recent trace_capacity reports)
 // and prints nothing. genmsg and gsomsg write an entry or exit line on the debug unit when the
-// debug level is 2 or more. acinit(2, level) sets the debug level, acinit(1, unit) the debug
-// unit; other options are accepted and change nothing.
+// debug level is 2 or more. acinit(option, value): 1 sets the debug unit, 2 the debug level,
+// 4 the reporting setting (0 silences aermsg, any other value records again), -2 returns the
+// reporting setting in value (so a caller can silence the service around a call and restore
+// it); other options are accepted and change nothing.
 #pragma once
 
 #include <cstddef>
@@ -20,7 +22,7 @@ void genmsg(const char* name, int name_len);
 void gsomsg(const char* name, int name_len);
 int32_t nfndeb();
 int32_t nfnimp();
-void acinit(const int32_t* option, const int32_t* value);
+void acinit(const int32_t* option, int32_t* value);
 }
 
 namespace qrk::db {
