@@ -1,5 +1,5 @@
-// Unit tangent and moving frames of composite curves, and the fixed-direction and Darboux
-// kernels.
+// Unit tangent and moving frames of composite curves, the fixed-direction and Darboux kernels,
+// and the steps the frame services share.
 #include "analysis/curve_frames.h"
 
 #include "analysis/frame_service.h"
@@ -27,36 +27,12 @@ const bool registered = eval::register_memo_owner("SSTGTE", empty_memo<tangent_m
                         eval::register_memo_owner("SSTRDR", empty_memo<direction_memo>) &&
                         eval::register_memo_owner("SSTRCA", empty_memo<darboux_memo>);
 
-// Status of a located read for the frame services: a block too large is a failed read.
-int32_t service_status(int32_t st) {
-    return st < 0 ? 1 : st;
-}
-
-// The point of the located constituent (its dimension, at most 3).
-int32_t constituent_point(const ConstituentMemo& memo, const Located& where, double* point) {
-    double values[18];
-    int32_t dimension = 0;
-    const int32_t k = 0;
-    int32_t st = 0;
-    mpomc2(&memo.label, &where.tl, &k, &dimension, values, &st);
-    if (st != 0)
-        return st;
-    for (int r = 0; r < 3; ++r)
-        point[r] = r < dimension ? values[r] : 0.0;
-    return 0;
-}
-
 int32_t tangent(const int32_t* label, const double* t, const double* tol, double* out) {
     Located where;
-    const int32_t st = locate_constituent(tangent_memo, *label, *t, *tol, where);
-    if (st == too_large)
-        return 3;
-    if (st != 0)
-        return service_status(st);
-    const ConstituentMemo& c = tangent_memo;
     double eps = 0.0;
-    if (tol::read_real("DDSPANUL", &eps) != 0)
-        return 1;
+    if (const int32_t st = locate_for_tangent(tangent_memo, *label, *t, *tol, where, &eps); st != 0)
+        return st;
+    const ConstituentMemo& c = tangent_memo;
     const double interval[2] = {c.a, c.b};
     double l = 0.0;
     int32_t k = 0, side = 1, code = 0;
@@ -79,11 +55,10 @@ int32_t tangent(const int32_t* label, const double* t, const double* tol, double
 
 int32_t frenet(int32_t label, double t, double tol, double* point, double* frame) {
     Located where;
-    const int32_t st = locate_constituent(frenet_memo, label, t, tol, where);
-    if (st != 0)
-        return service_status(st);
+    if (const int32_t st = locate_3d(frenet_memo, label, t, tol, where); st != 0)
+        return st;
     const ConstituentMemo& c = frenet_memo;
-    if (c.d != 3 || constituent_point(c, where, point) != 0)
+    if (constituent_point(c, where, point) != 0)
         return 1;
     int32_t code = 0;
     vtrfrt(&c.n, c.block.data(), &where.tl, frame, frame + 3, frame + 6, &code);
@@ -97,12 +72,9 @@ int32_t frenet(int32_t label, double t, double tol, double* point, double* frame
 int32_t fixed_direction(int32_t label, double t, const double* direction, double tol, double* point,
                         double* frame) {
     Located where;
-    const int32_t st = locate_constituent(direction_memo, label, t, tol, where);
-    if (st != 0)
-        return service_status(st);
+    if (const int32_t st = locate_3d(direction_memo, label, t, tol, where); st != 0)
+        return st;
     const ConstituentMemo& c = direction_memo;
-    if (c.d != 3)
-        return 1;
     const int32_t mode = weak_mode();
     if (mode != 0 && mode != 1)
         return 1;
@@ -118,12 +90,9 @@ int32_t fixed_direction(int32_t label, double t, const double* direction, double
 
 int32_t darboux(int32_t label, double t, double tol, double* point, double* frame) {
     Located where;
-    const int32_t st = locate_on_support(darboux_memo, label, t, tol, where);
-    if (st != 0)
-        return service_status(st);
+    if (const int32_t st = locate_3d(darboux_memo, label, t, tol, where); st != 0)
+        return st;
     const ConstituentMemo& c = darboux_memo.constituent;
-    if (c.d != 3)
-        return 1;
     const SupportMemo& s = darboux_memo.support;
     int32_t code = 0;
     vtrca2(&c.n, c.block.data(), &s.image_count, s.image.data(), &s.nu, &s.nv, s.patch.data(),
@@ -136,7 +105,64 @@ int32_t darboux(int32_t label, double t, double tol, double* point, double* fram
     return 0;
 }
 
+// The start of the vtrdir2 and vtrca2 kernels: DDSPANUL in eps, then the point and the unit
+// tangent (in e1) at t. False, with the status set and reported under name, when DDSPANUL
+// cannot be read (5) or there is no tangent (no_tangent).
+bool tangent_start(std::string_view name, int32_t no_tangent, const int32_t* n, const double* block,
+                   const double* t, double* point, double* e1, double* eps, int32_t* status) {
+    *status = 0;
+    if (tol::read_real("DDSPANUL", eps) != 0) {
+        *status = pile::reported(name, 5);
+        return false;
+    }
+    const int32_t three = 3;
+    int32_t st = 0;
+    mpocrb(&three, n, block, &three, t, point);
+    mtgcb1(n, block, t, eps, e1, &st);
+    if (st != 0) {
+        *status = pile::reported(name, no_tangent);
+        return false;
+    }
+    return true;
+}
+
 } // namespace
+
+int32_t locate_3d(ConstituentMemo& memo, int32_t label, double t, double tol, Located& where) {
+    if (const int32_t st = locate_constituent(memo, label, t, tol, where); st != 0)
+        return service_status(st);
+    return memo.d == 3 ? 0 : 1;
+}
+
+int32_t locate_3d(DarbouxMemo& memo, int32_t label, double t, double tol, Located& where) {
+    if (const int32_t st = locate_on_support(memo, label, t, tol, where); st != 0)
+        return service_status(st);
+    return memo.constituent.d == 3 ? 0 : 1;
+}
+
+int32_t locate_for_tangent(ConstituentMemo& memo, int32_t label, double t, double tol,
+                           Located& where, double* eps) {
+    const int32_t st = locate_constituent(memo, label, t, tol, where);
+    if (st == too_large)
+        return 3;
+    if (st != 0)
+        return service_status(st);
+    return tol::read_real("DDSPANUL", eps) != 0 ? 1 : 0;
+}
+
+int32_t constituent_point(const ConstituentMemo& memo, const Located& where, double* point) {
+    double values[18];
+    int32_t dimension = 0;
+    const int32_t k = 0;
+    int32_t st = 0;
+    mpomc2(&memo.label, &where.tl, &k, &dimension, values, &st);
+    if (st != 0)
+        return st;
+    for (int r = 0; r < 3; ++r)
+        point[r] = r < dimension ? values[r] : 0.0;
+    return 0;
+}
+
 } // namespace qrk::analysis
 
 using namespace qrk::analysis;
@@ -145,64 +171,38 @@ extern "C" {
 
 void sstgte(const int32_t* label, const double* t, const double* tol, double* out,
             int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<tangent_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTGTE");
-    *status = tangent(label, t, tol, out);
-    qrk::db::report_failure("SSTGTE", *status);
+    run_frame_service("SSTGTE", *label, empty_memo<tangent_memo>, status,
+                      [&] { return tangent(label, t, tol, out); });
 }
 
+// sstgte's memo and statuses, with the length added to the tangent.
 void sstgtn(const int32_t* label, const double* t, const double* tol, const int32_t* unit,
             double* vector, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        sstgte(label, t, tol, vector, status);
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTGTN");
-    sstgte(label, t, tol, vector, status);
-    if (*status <= 0 && (*unit & 1) == 0)
-        scale_in_place(vector, tangent_memo.d, kept_length);
-    qrk::db::report_failure("SSTGTN", *status);
+    run_frame_service("SSTGTN", *label, empty_memo<tangent_memo>, status, [&] {
+        int32_t st = 0;
+        sstgte(label, t, tol, vector, &st);
+        if (st <= 0 && (*unit & 1) == 0)
+            scale_in_place(vector, tangent_memo.d, kept_length);
+        return st;
+    });
 }
 
 void sstrft(const int32_t* label, const double* t, const double* tol, double* point, double* frame,
             int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<frenet_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTRFT");
-    *status = frenet(*label, *t, *tol, point, frame);
-    qrk::db::report_failure("SSTRFT", *status);
+    run_frame_service("SSTRFT", *label, empty_memo<frenet_memo>, status,
+                      [&] { return frenet(*label, *t, *tol, point, frame); });
 }
 
 void sstrdr(const int32_t* label, const double* t, const double* direction, const double* tol,
             double* point, double* frame, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<direction_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTRDR");
-    *status = fixed_direction(*label, *t, direction, *tol, point, frame);
-    qrk::db::report_failure("SSTRDR", *status);
+    run_frame_service("SSTRDR", *label, empty_memo<direction_memo>, status,
+                      [&] { return fixed_direction(*label, *t, direction, *tol, point, frame); });
 }
 
 void sstrca(const int32_t* label, const double* t, const double* tol, double* point, double* frame,
             int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<darboux_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTRCA");
-    *status = darboux(*label, *t, *tol, point, frame);
-    qrk::db::report_failure("SSTRCA", *status);
+    run_frame_service("SSTRCA", *label, empty_memo<darboux_memo>, status,
+                      [&] { return darboux(*label, *t, *tol, point, frame); });
 }
 
 void vtrdir(const int32_t* n, const double* block, const double* direction, const double* t,
@@ -238,20 +238,11 @@ void vtrdir(const int32_t* n, const double* block, const double* direction, cons
 
 void vtrdir2(const int32_t* n, const double* block, const double* direction, const double* t,
              double* point, double* e1, double* e2, double* e3, int32_t* status) {
-    *status = 0;
     double eps = 0.0;
+    if (!tangent_start("VTRDIR2", 4, n, block, t, point, e1, &eps, status))
+        return;
     const int32_t three = 3;
     int32_t st = 0;
-    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
-        *status = qrk::pile::reported("VTRDIR2", 5);
-        return;
-    }
-    mpocrb(&three, n, block, &three, t, point);
-    mtgcb1(n, block, t, &eps, e1, &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRDIR2", 4);
-        return;
-    }
     munivt(&three, direction, e2, &eps, &st);
     if (st != 0) {
         *status = qrk::pile::reported("VTRDIR2", 3);
@@ -271,20 +262,11 @@ void vtrdir2(const int32_t* n, const double* block, const double* direction, con
 void vtrca2(const int32_t* n, const double* block, const int32_t* n2, const double* block2,
             const int32_t* nu, const int32_t* nv, const double* patch, const double* t,
             double* point, double* e1, double* e2, double* e3, int32_t* status) {
-    *status = 0;
     double eps = 0.0;
-    const int32_t three = 3, two = 2, slots = 21;
+    if (!tangent_start("VTRCA2", 2, n, block, t, point, e1, &eps, status))
+        return;
+    const int32_t two = 2, slots = 21;
     int32_t st = 0;
-    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
-        *status = qrk::pile::reported("VTRCA2", 5);
-        return;
-    }
-    mpocrb(&three, n, block, &three, t, point);
-    mtgcb1(n, block, t, &eps, e1, &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRCA2", 2);
-        return;
-    }
     double uv[2] = {0.0, 0.0}, length = 0.0;
     int32_t order_u = 0, order_v = 0;
     mpocrb(&two, n2, block2, &two, t, uv);

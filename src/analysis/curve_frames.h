@@ -26,6 +26,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
+
+#include "platform/database/messages.h"
 
 extern "C" {
 // Unit tangent at t. Arguments: curve (SCR); t; tol (location tolerance); tangent out (the
@@ -72,3 +75,50 @@ void vtrca2(const int32_t* n, const double* block, const int32_t* n2, const doub
             const int32_t* nu, const int32_t* nv, const double* patch, const double* t,
             double* point, double* e1, double* e2, double* e3, int32_t* status);
 }
+
+// The steps the frame services of curve_frames, frame_derivatives and higher_frames share, kept
+// in one place so that they cannot drift apart.
+namespace qrk::analysis {
+
+// Around a service's work: label 0 empties the service's memo with status 0; any other label
+// runs the work under an entry and exit trace of its name, a non-zero status reported under
+// that name.
+template <typename Service>
+void run_frame_service(std::string_view name, int32_t label, int32_t (*empty)(), int32_t* status,
+                       Service service) {
+    *status = 0;
+    if (label == 0) {
+        empty();
+        return;
+    }
+    db::RoutineTrace trace(name);
+    *status = service();
+    db::report_failure(name, *status);
+}
+
+// A failed location as the frame services give it: spscip's positive status, 1 for a failed
+// read (a block too large included).
+inline int32_t service_status(int32_t st) {
+    return st < 0 ? 1 : st;
+}
+
+struct ConstituentMemo;
+struct DarbouxMemo;
+struct Located;
+
+// Locates t on the constituent of a frame service that needs a 3D curve (locate_constituent,
+// or locate_on_support for a Darboux service): 0; the failed location (service_status); 1 a
+// constituent not in 3D.
+int32_t locate_3d(ConstituentMemo& memo, int32_t label, double t, double tol, Located& where);
+int32_t locate_3d(DarbouxMemo& memo, int32_t label, double t, double tol, Located& where);
+
+// Locates t for a tangent service and reads DDSPANUL into eps: 0; 3 a constituent of dimension
+// above 3; the failed location (service_status); 1 DDSPANUL not read.
+int32_t locate_for_tangent(ConstituentMemo& memo, int32_t label, double t, double tol,
+                           Located& where, double* eps);
+
+// The point of the located constituent in point(3), zero-padded beyond its dimension; 0 or
+// the evaluator's status.
+int32_t constituent_point(const ConstituentMemo& memo, const Located& where, double* point);
+
+} // namespace qrk::analysis

@@ -1,6 +1,7 @@
 // Parameter derivatives of the unit tangent and of the moving frames, and their kernels.
 #include "analysis/frame_derivatives.h"
 
+#include "analysis/curve_frames.h"
 #include "analysis/frame_service.h"
 #include "eval/curve_eval.h"
 #include "eval/memo_registry.h"
@@ -27,10 +28,11 @@ const bool registered = eval::register_memo_owner("SSTGTD", empty_memo<tangent_m
 constexpr double null_length = 1e-6;
 
 // The start of the fixed-direction derivative kernels: e2 the unit direction, the point, the
-// unit tangent in e1 and its derivative in de1. 0; 3 a direction shorter than the null length;
-// 4 no tangent.
+// unit tangent in e1 and its derivative in de1, and w = e1 x e2 with its length wn. 0; 3 a
+// direction shorter than the null length; 4 no tangent; 1 w shorter than the null length.
 int32_t direction_start(const int32_t* n, const double* block, const double* direction,
-                        const double* t, double* point, double* e1, double* e2, double* de1) {
+                        const double* t, double* point, double* e1, double* e2, double* de1,
+                        Vec3& w, double& wn) {
     const Vec3 dir = load3(direction);
     const double dl = norm3(dir);
     if (!(dl >= null_length))
@@ -40,7 +42,11 @@ int32_t direction_start(const int32_t* n, const double* block, const double* dir
     mpocrb(&three, n, block, &three, t, point);
     int32_t st = 0;
     vtgtdc(n, block, t, e1, de1, &st);
-    return st != 0 ? 4 : 0;
+    if (st != 0)
+        return 4;
+    w = cross3(load3(e1), load3(e2));
+    wn = norm3(w);
+    return wn >= null_length ? 0 : 1;
 }
 
 // Scales a frame and its derivative: the factors of e1, e2, e3, then the chain factor.
@@ -55,15 +61,10 @@ void scale_frames(double* frame, double* dframe, double f1, double f2, double f3
 int32_t tangent_derivative(int32_t label, double t, double tol, double* tangent,
                            double* derivative) {
     Located where;
-    const int32_t st = locate_constituent(tangent_memo, label, t, tol, where);
-    if (st == too_large)
-        return 3;
-    if (st != 0)
-        return st < 0 ? 1 : st;
-    const ConstituentMemo& c = tangent_memo;
     double eps = 0.0;
-    if (tol::read_real("DDSPANUL", &eps) != 0)
-        return 1;
+    if (const int32_t st = locate_for_tangent(tangent_memo, label, t, tol, where, &eps); st != 0)
+        return st;
+    const ConstituentMemo& c = tangent_memo;
     const double interval[2] = {c.a, c.b};
     double l = 0.0, x = 0.0, w[3] = {0, 0, 0};
     int32_t k = 0, a = 0, m = 0, b = 0, code = 0;
@@ -96,19 +97,12 @@ int32_t tangent_derivative(int32_t label, double t, double tol, double* tangent,
 int32_t frenet(int32_t label, double t, double tol, int32_t option, double* point, double* frame,
                double* dframe) {
     Located where;
-    const int32_t st = locate_constituent(frenet_memo, label, t, tol, where);
-    if (st != 0)
-        return st < 0 ? 1 : st;
+    if (const int32_t st = locate_3d(frenet_memo, label, t, tol, where); st != 0)
+        return st;
     const ConstituentMemo& c = frenet_memo;
-    if (c.d != 3)
-        return 1;
-    double values[18];
-    int32_t dimension = 0, code = 0;
-    const int32_t zero = 0;
-    mpomc2(&c.label, &where.tl, &zero, &dimension, values, &code);
-    if (code != 0)
-        return code;
-    store3(load3(values), point);
+    if (const int32_t st = constituent_point(c, where, point); st != 0)
+        return st;
+    int32_t code = 0;
     double s = 0.0;
     if (chain_factor(label, where, &s) != 0)
         return 1;
@@ -123,12 +117,11 @@ int32_t frenet(int32_t label, double t, double tol, int32_t option, double* poin
 int32_t fixed_direction(int32_t label, double t, const double* direction, double tol, double* point,
                         double* frame, double* dframe) {
     Located where;
-    const int32_t st = locate_constituent(direction_memo, label, t, tol, where);
-    if (st != 0)
-        return st < 0 ? 1 : st;
+    if (const int32_t st = locate_3d(direction_memo, label, t, tol, where); st != 0)
+        return st;
     const ConstituentMemo& c = direction_memo;
     const int32_t mode = weak_mode();
-    if (c.d != 3 || (mode != 0 && mode != 1))
+    if (mode != 0 && mode != 1)
         return 1;
     int32_t code = 0;
     (mode == 0 ? vtddir : vtddir2)(&c.n, c.block.data(), direction, &where.tl, point, frame,
@@ -142,12 +135,9 @@ int32_t fixed_direction(int32_t label, double t, const double* direction, double
 
 int32_t darboux(int32_t label, double t, double tol, double* point, double* frame, double* dframe) {
     Located where;
-    const int32_t st = locate_on_support(darboux_memo, label, t, tol, where);
-    if (st != 0)
-        return st < 0 ? 1 : st;
+    if (const int32_t st = locate_3d(darboux_memo, label, t, tol, where); st != 0)
+        return st;
     const ConstituentMemo& c = darboux_memo.constituent;
-    if (c.d != 3)
-        return 1;
     const SupportMemo& sm = darboux_memo.support;
     int32_t code = 0;
     vtdca2(&c.n, c.block.data(), &sm.image_count, sm.image.data(), &sm.nu, &sm.nv, sm.patch.data(),
@@ -168,50 +158,27 @@ extern "C" {
 
 void sstgtd(const int32_t* label, const double* t, const double* tol, double* tangent,
             double* derivative, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<tangent_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTGTD");
-    *status = tangent_derivative(*label, *t, *tol, tangent, derivative);
-    qrk::db::report_failure("SSTGTD", *status);
+    run_frame_service("SSTGTD", *label, empty_memo<tangent_memo>, status,
+                      [&] { return tangent_derivative(*label, *t, *tol, tangent, derivative); });
 }
 
 void sstdft(const int32_t* label, const double* t, const double* tol, const int32_t* option,
             double* point, double* frame, double* dframe, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<frenet_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTDFT");
-    *status = frenet(*label, *t, *tol, *option, point, frame, dframe);
-    qrk::db::report_failure("SSTDFT", *status);
+    run_frame_service("SSTDFT", *label, empty_memo<frenet_memo>, status,
+                      [&] { return frenet(*label, *t, *tol, *option, point, frame, dframe); });
 }
 
 void sstddr(const int32_t* label, const double* t, const double* direction, const double* tol,
             double* point, double* frame, double* dframe, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<direction_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTDDR");
-    *status = fixed_direction(*label, *t, direction, *tol, point, frame, dframe);
-    qrk::db::report_failure("SSTDDR", *status);
+    run_frame_service("SSTDDR", *label, empty_memo<direction_memo>, status, [&] {
+        return fixed_direction(*label, *t, direction, *tol, point, frame, dframe);
+    });
 }
 
 void sstdca(const int32_t* label, const double* t, const double* tol, double* point, double* frame,
             double* dframe, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<darboux_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SSTDCA");
-    *status = darboux(*label, *t, *tol, point, frame, dframe);
-    qrk::db::report_failure("SSTDCA", *status);
+    run_frame_service("SSTDCA", *label, empty_memo<darboux_memo>, status,
+                      [&] { return darboux(*label, *t, *tol, point, frame, dframe); });
 }
 
 void vtgtdc(const int32_t* n, const double* block, const double* t, double* tangent,
@@ -250,19 +217,15 @@ void vtgtdc(const int32_t* n, const double* block, const double* t, double* tang
 void vtddir(const int32_t* n, const double* block, const double* direction, const double* t,
             double* point, double* e1, double* e2, double* e3, double* de1, double* de2,
             double* de3, int32_t* status) {
-    *status = direction_start(n, block, direction, t, point, e1, e2, de1);
+    Vec3 w{};
+    double wn = 0.0;
+    *status = direction_start(n, block, direction, t, point, e1, e2, de1, w, wn);
     if (*status != 0) {
         qrk::db::report("VTDDIR", *status);
         return;
     }
     const Vec3 u2 = load3(e2);
-    const Vec3 tangent = load3(e1), dtangent = load3(de1);
-    const Vec3 w = cross3(tangent, u2);
-    const double wn = norm3(w);
-    if (!(wn >= null_length)) {
-        *status = qrk::pile::reported("VTDDIR", 1);
-        return;
-    }
+    const Vec3 dtangent = load3(de1);
     const Vec3 u3 = scaled3(w, 1.0 / wn);
     store3(u3, e3);
     store3(cross3(u2, u3), e1);
@@ -279,19 +242,15 @@ void vtddir(const int32_t* n, const double* block, const double* direction, cons
 void vtddir2(const int32_t* n, const double* block, const double* direction, const double* t,
              double* point, double* e1, double* e2, double* e3, double* de1, double* de2,
              double* de3, int32_t* status) {
-    *status = direction_start(n, block, direction, t, point, e1, e2, de1);
+    Vec3 w{};
+    double wn = 0.0;
+    *status = direction_start(n, block, direction, t, point, e1, e2, de1, w, wn);
     if (*status != 0) {
         qrk::db::report("VTDDIR2", *status);
         return;
     }
     const Vec3 u2 = load3(e2);
     const Vec3 tangent = load3(e1);
-    const Vec3 w = cross3(tangent, u2);
-    const double wn = norm3(w);
-    if (!(wn >= null_length)) {
-        *status = qrk::pile::reported("VTDDIR2", 1);
-        return;
-    }
     const Vec3 zero{0.0, 0.0, 0.0};
     store3(zero, de2);
     int32_t st = 0; // w is longer than the null length: this derivative exists

@@ -1,6 +1,7 @@
 // Frames of composite curves with higher derivatives and optional normalisation.
 #include "analysis/higher_frames.h"
 
+#include "analysis/curve_frames.h"
 #include "analysis/frame_service.h"
 #include "eval/curve_eval.h"
 #include "eval/memo_registry.h"
@@ -61,17 +62,12 @@ int32_t frenet_frame(int32_t label, double t, double tol, int32_t normalise,
     Located where;
     const int32_t st = locate_constituent(frenet_memo, label, t, tol, where);
     if (st != 0)
-        return st < 0 ? 1 : st;
+        return service_status(st);
     const ConstituentMemo& c = frenet_memo;
-    double values[18];
-    int32_t dimension = 0, code = 0;
-    const int32_t zero = 0;
-    mpomc2(&c.label, &where.tl, &zero, &dimension, values, &code);
-    if (code != 0)
+    if (constituent_point(c, where, point) != 0)
         return 1;
-    for (int r = 0; r < 3; ++r)
-        point[r] = r < dimension ? values[r] : 0.0;
     const int d = c.d;
+    int32_t code = 0;
     vstfrt(&c.d, &c.n, c.block.data(), &where.tl, &normalise, default_direction, frame, frame + d,
            frame + 2 * d, &code);
     if (code == -1)
@@ -108,26 +104,16 @@ extern "C" {
 void strdir(const int32_t* label, const double* t, const double* direction, const double* tol,
             const int32_t* normalise, const int32_t* order, double* point, double* frame,
             int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<direction_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("STRDIR");
-    *status = direction_frame(*label, *t, direction, *tol, *normalise, *order, point, frame);
-    qrk::db::report_failure("STRDIR", *status);
+    run_frame_service("STRDIR", *label, empty_memo<direction_memo>, status, [&] {
+        return direction_frame(*label, *t, direction, *tol, *normalise, *order, point, frame);
+    });
 }
 
 void strfrt(const int32_t* label, const double* t, const double* tol, const int32_t* normalise,
             const double* default_direction, double* point, double* frame, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_memo<frenet_memo>();
-        return;
-    }
-    qrk::db::RoutineTrace trace("STRFRT");
-    *status = frenet_frame(*label, *t, *tol, *normalise, default_direction, point, frame);
-    qrk::db::report_failure("STRFRT", *status);
+    run_frame_service("STRFRT", *label, empty_memo<frenet_memo>, status, [&] {
+        return frenet_frame(*label, *t, *tol, *normalise, default_direction, point, frame);
+    });
 }
 
 void vstrdr(const int32_t* n, const double* block, const double* limits, const double* direction,

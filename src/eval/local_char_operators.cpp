@@ -72,8 +72,13 @@ int32_t read_options(int32_t set, bool patch, Options* out) {
     return 0;
 }
 
-// The conversion failure as the operators give it.
-int32_t conversion_failure(int32_t converted) {
+// The pile copy of an aggregate (wlzall) in copy; 0 or the conversion failure as the operators
+// give it.
+int32_t pile_copy(int32_t object, int32_t* copy) {
+    int32_t converted = object;
+    *copy = wlzall(&converted);
+    if (*copy != 0 && !carries_error(converted))
+        return 0;
     switch (wdnerrc(converted)) {
     case 2:
         return read_failure;
@@ -185,10 +190,9 @@ int32_t curve_characteristics(int32_t curve, int32_t point, int32_t set) {
         return error_result(other_failure);
     if (t < p1 - ddparnul || t > pn + ddparnul)
         return error_result(outside);
-    int32_t converted = curve;
-    const int32_t scr = wlzall(&converted);
-    if (scr == 0 || carries_error(converted))
-        return error_result(conversion_failure(converted));
+    int32_t scr = 0;
+    if (const int32_t code = pile_copy(curve, &scr); code != 0)
+        return error_result(code);
 
     const double offset = options.side_u * ddparnul;
     std::array<double, 18> position{};
@@ -288,10 +292,9 @@ int32_t patch_characteristics(int32_t patch, int32_t point, int32_t set) {
     if (u < a - (b - a) * ddparnul || u > b + (b - a) * ddparnul || v < c - (d - c) * ddparnul ||
         v > d + (d - c) * ddparnul)
         return error_result(outside);
-    int32_t converted = patch;
-    const int32_t sca = wlzall(&converted);
-    if (sca == 0 || carries_error(converted))
-        return error_result(conversion_failure(converted));
+    int32_t sca = 0;
+    if (const int32_t code = pile_copy(patch, &sca); code != 0)
+        return error_result(code);
 
     const std::array<double, 2> offsets{options.side_u * ddparnul, options.side_v * ddparnul};
     double space = 0.0;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cmath>
+#include <string_view>
 
 #include "eval/arc_length.h"
 #include "eval/memo_registry.h"
@@ -93,6 +94,44 @@ int32_t fill_arc_memo(int32_t curve, int32_t k, double space_tol, ArcMemo& m) {
     m.k = k;
     m.t0 = span[0];
     m.t1 = span[1];
+    return 0;
+}
+
+// The local parameter of t on constituent k (sscacr without its report).
+int32_t arc_local(int32_t curve, double t, int32_t k, double* u) {
+    double space_tol = 0.0, parameter_tol = 0.0;
+    if (tol::read_real("DRRACSPA", &space_tol) != 0 ||
+        tol::read_real("DDPARNUL", &parameter_tol) != 0)
+        return 1;
+    if (arc_memo.curve != curve || arc_memo.k != k) {
+        arc_memo.curve = 0;
+        if (const int32_t st = fill_arc_memo(curve, k, space_tol, arc_memo); st != 0) {
+            arc_memo.curve = 0;
+            return st;
+        }
+    }
+    const ArcMemo& m = arc_memo;
+    const double width = m.t1 - m.t0;
+    double r = 0.0;
+    if (m.c.orientation == 1) {
+        r = (t - m.t0) / width;
+        if (r < 0.0 && std::fabs(t - m.t0) <= std::fabs(parameter_tol))
+            r = 0.0;
+    } else {
+        r = (m.t1 - t) / width;
+        if (r < 0.0 && std::fabs(t - m.t1) <= std::fabs(parameter_tol))
+            r = 0.0;
+    }
+    const double start = 0.0;
+    double found = 0.0;
+    int32_t iterations = 0, st = 0;
+    // The arc is found to the parameter tolerance, far inside the space tolerance of the length.
+    const double arc_tol = std::fabs(parameter_tol);
+    mposcv(&m.c.d, &m.c.d, &m.c.n, m.c.block.data(), &m.c.a, &m.c.b, &start, &m.length, &r, &found,
+           &arc_tol, &iterations, &st);
+    if (st != 0 && st != 5)
+        return 1;
+    *u = found;
     return 0;
 }
 
@@ -241,6 +280,35 @@ const bool registered = register_memo_owner("SSCACR", &empty_arc_memo) &&
                         register_memo_owner("SSDCAN", &empty_linear_memo) &&
                         register_memo_owner("SSD2AC", &empty_second_factor_memo);
 
+// The steps the memoised routines take around their work, kept in one place: label 0 empties
+// the routine's memo with status 0; any other label runs it, a non-zero status reported under
+// the routine's name.
+template <typename Work>
+void run_memoised(std::string_view name, int32_t curve, int32_t (*empty)(), int32_t* status,
+                  Work work) {
+    *status = 0;
+    if (curve == 0) {
+        empty();
+        return;
+    }
+    *status = work();
+    db::report_failure(name, *status);
+}
+
+// A derivative factor by the curve's COD_PARAM: linear for 1, arc for 2 (arc-length
+// parametrisation). 0, or 1 for a failed read, another code or a failed factor.
+template <typename Linear, typename Arc>
+int32_t by_parametrisation(int32_t curve, Linear linear, Arc arc) {
+    int32_t code = 0;
+    if (pile::read_int(curve, "COD_PARAM", &code) != 0)
+        return 1;
+    if (code == 1)
+        return linear() == 0 ? 0 : 1;
+    if (code == 2)
+        return arc() == 0 ? 0 : 1;
+    return 1;
+}
+
 } // namespace
 } // namespace qrk::eval
 
@@ -250,114 +318,45 @@ using namespace qrk::eval;
 extern "C" {
 
 void sscacr(const int32_t* curve, const double* t, const int32_t* k, double* u, int32_t* status) {
-    *status = 0;
-    if (*curve == 0) {
-        empty_arc_memo();
-        return;
-    }
-    double space_tol = 0.0, parameter_tol = 0.0;
-    if (tol::read_real("DRRACSPA", &space_tol) != 0 ||
-        tol::read_real("DDPARNUL", &parameter_tol) != 0) {
-        *status = 1;
-        db::report("SSCACR", *status);
-        return;
-    }
-    if (arc_memo.curve != *curve || arc_memo.k != *k) {
-        arc_memo.curve = 0;
-        *status = fill_arc_memo(*curve, *k, space_tol, arc_memo);
-        if (*status != 0) {
-            arc_memo.curve = 0;
-            db::report("SSCACR", *status);
-            return;
-        }
-    }
-    const ArcMemo& m = arc_memo;
-    const double width = m.t1 - m.t0;
-    double r = 0.0;
-    if (m.c.orientation == 1) {
-        r = (*t - m.t0) / width;
-        if (r < 0.0 && std::fabs(*t - m.t0) <= std::fabs(parameter_tol))
-            r = 0.0;
-    } else {
-        r = (m.t1 - *t) / width;
-        if (r < 0.0 && std::fabs(*t - m.t1) <= std::fabs(parameter_tol))
-            r = 0.0;
-    }
-    const double start = 0.0;
-    double found = 0.0;
-    int32_t iterations = 0, st = 0;
-    // The arc is found to the parameter tolerance, far inside the space tolerance of the length.
-    const double arc_tol = std::fabs(parameter_tol);
-    mposcv(&m.c.d, &m.c.d, &m.c.n, m.c.block.data(), &m.c.a, &m.c.b, &start, &m.length, &r, &found,
-           &arc_tol, &iterations, &st);
-    if (st != 0 && st != 5) {
-        *status = 1;
-        db::report("SSCACR", *status);
-        return;
-    }
-    *u = found;
+    run_memoised("SSCACR", *curve, empty_arc_memo, status,
+                 [&] { return arc_local(*curve, *t, *k, u); });
 }
 
 void sspder(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status) {
-    *status = 0;
-    int32_t code = 0;
-    if (pile::read_int(*curve, "COD_PARAM", &code) != 0)
-        *status = 1;
-    else if (code == 1)
-        *status = linear_factor(*curve, *k, factor) == 0 ? 0 : 1;
-    else if (code == 2)
-        *status = first_factor(*curve, *u, *k, factor) == 0 ? 0 : 1;
-    else
-        *status = 1;
+    *status = by_parametrisation(
+        *curve, [&] { return linear_factor(*curve, *k, factor); },
+        [&] { return first_factor(*curve, *u, *k, factor); });
     db::report_failure("SSPDER", *status);
 }
 
 void sspdr2(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status) {
-    *status = 0;
-    int32_t code = 0;
-    if (pile::read_int(*curve, "COD_PARAM", &code) != 0)
-        *status = 1;
-    else if (code == 1)
-        *factor = 0.0;
-    else if (code == 2)
-        *status = second_factor(*curve, *u, *k, factor) == 0 ? 0 : 1;
-    else
-        *status = 1;
+    *status = by_parametrisation(
+        *curve,
+        [&] {
+            *factor = 0.0;
+            return 0;
+        },
+        [&] { return second_factor(*curve, *u, *k, factor); });
     db::report_failure("SSPDR2", *status);
 }
 
 void ssdcan(const int32_t* curve, const int32_t* k, double* factor, int32_t* status) {
-    *status = 0;
-    if (*curve == 0) {
-        empty_linear_memo();
-        return;
-    }
-    *status = linear_factor(*curve, *k, factor);
-    db::report_failure("SSDCAN", *status);
+    run_memoised("SSDCAN", *curve, empty_linear_memo, status,
+                 [&] { return linear_factor(*curve, *k, factor); });
 }
 
 void ssdacr(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status) {
-    *status = 0;
-    if (*curve == 0) {
-        empty_first_factor_memo();
-        return;
-    }
-    *status = first_factor(*curve, *u, *k, factor);
-    db::report_failure("SSDACR", *status);
+    run_memoised("SSDACR", *curve, empty_first_factor_memo, status,
+                 [&] { return first_factor(*curve, *u, *k, factor); });
 }
 
 void ssd2ac(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status) {
-    *status = 0;
-    if (*curve == 0) {
-        empty_second_factor_memo();
-        return;
-    }
-    *status = second_factor(*curve, *u, *k, factor);
-    db::report_failure("SSD2AC", *status);
+    run_memoised("SSD2AC", *curve, empty_second_factor_memo, status,
+                 [&] { return second_factor(*curve, *u, *k, factor); });
 }
 
 } // extern "C"
