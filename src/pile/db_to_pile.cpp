@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -356,12 +357,16 @@ bool read_parts(int32_t label, std::vector<int32_t>* parts) {
     return read_ints(label, W_ARR_LABELS, n, *parts);
 }
 
-// Frame of the four topology converters up to the memo: the type and level checks and the
-// lookup of the full record. Returns true when the caller is to go on; otherwise *result holds
-// what to return.
-bool topology_start(int32_t* label, const int32_t* level, const TopologyKind& kind,
-                    int32_t* result) {
+// Frame of the four topology converters up to the memo: the nesting, type and level checks and
+// the lookup of the full record. Returns true when the caller is to go on; otherwise *result
+// holds what to return.
+bool topology_start(const pile::ConversionDepth& nest, int32_t* label, const int32_t* level,
+                    const TopologyKind& kind, int32_t* result) {
     *result = 0;
+    if (nest.too_deep()) {
+        fail(label, internal, kind.name);
+        return false;
+    }
     if (has_error(*label)) {
         fail(label, read_failed, kind.name);
         return false;
@@ -430,6 +435,34 @@ bool convert_parts(const std::vector<int32_t>& parts,
 
 int32_t count_of(const std::vector<int32_t>& v) {
     return static_cast<int32_t>(v.size());
+}
+
+// What an envelope, shell or solid reads before its local record: its parts converted at level
+// 1, its entity number and (shell, solid) its warping code.
+struct Assembly {
+    std::vector<int32_t> locals;
+    int32_t number = 0;
+    int32_t code = 0;
+};
+
+// False once the caller's variable carries the failure.
+bool read_assembly(int32_t* label, const int32_t* level, const TopologyKind& kind,
+                   int32_t (*converter)(int32_t*, const int32_t*), std::optional<Warped> warped,
+                   Assembly* out) {
+    const int32_t source = *label;
+    std::vector<int32_t> parts;
+    int32_t warping = -1;
+    if (!read_parts(source, &parts) || (warped && !read_attr(source, W_COD_WARPIN, &warping)) ||
+        !topology_number(source, level, &out->number)) {
+        fail(label, read_failed, kind.name);
+        return false;
+    }
+    if ((warped && !warping_code(warping, *warped, &out->code)) ||
+        !convert_parts(parts, converter, &out->locals)) {
+        fail(label, internal, kind.name);
+        return false;
+    }
+    return true;
 }
 
 // Common start of the plain converters: error status, type, memo. Returns true when the
@@ -542,6 +575,75 @@ int32_t dispatched(const int32_t* label, int32_t result) {
     return has_error(*label) ? *label : result;
 }
 
+// The converter wlzone picks for the object's type, run on the caller's variable; wlztop, wlzdm1
+// and wlzpim pick among the same, so that one type always converts one way.
+int32_t convert_any(int32_t* label) {
+    const int32_t complete_mode = -1, level = 2;
+    switch (wdntypc(*label)) {
+    case KTDXYZ:
+        return wlzxyz(label, &complete_mode);
+    case KTDEQ0:
+        return wlzeq0(label);
+    case KTDEQ1:
+        return wlzeq1(label);
+    case KTDLCV:
+    case KTDOCV:
+        return wlzocv(label, &complete_mode);
+    case KTDACV:
+        return wlzacv(label, &complete_mode);
+    case KTDEQ2:
+        return wlzeq2(label);
+    case KTDLPA:
+    case KTDOPA:
+        return wlzopa(label);
+    case KTDAPA:
+        return wlzapa(label);
+    case KTCSOL:
+        return wlzsol(label, &level);
+    case KTCSHL:
+        return wlzshl(label, &level);
+    case KTCENV:
+        return wlzenv(label, &level);
+    case KTCFAC:
+        return wlzfac(label, &level);
+    case KTCBND:
+        return wlzbnd(label);
+    case KTCEDG:
+        return wlzedg(label);
+    default:
+        return fail(label, not_accepted, "WLZONE");
+    }
+}
+
+// wlzone restricted to some of its types, for the dispatchers that take fewer.
+int32_t restricted(int32_t* label, std::initializer_list<int32_t> types, std::string_view name) {
+    if (has_error(*label))
+        return fail(label, read_failed, name), *label;
+    if (!is_one_of(wdntypc(*label), types))
+        return fail(label, not_accepted, name), *label;
+    return dispatched(label, convert_any(label));
+}
+
+// The n reals of an equation or a float list (read_reals fills them) written as the pile record
+// write_record makes, then recorded: the record, or 0 after a failure.
+template <typename Reader, typename Writer>
+int32_t reals_record(int32_t* label, int32_t n, std::string_view name, Reader read_reals,
+                     Writer write_record) {
+    const int32_t source = *label;
+    WorkArray<double> values(n);
+    if (values.status() != 0)
+        return fail(label, internal, name);
+    if (n > 0)
+        read_reals(values.data());
+    if (has_error(source))
+        return fail(label, read_failed, name);
+    int32_t record = 0, st = 0;
+    write_record(values.data(), &record, &st);
+    if (st != 0)
+        return fail(label, write_failed, name);
+    return save(label, record, 1) ? record : 0;
+}
+
 } // namespace
 
 extern "C" {
@@ -569,99 +671,15 @@ int32_t wlzall(int32_t* label) {
 int32_t wlzone(int32_t* label) {
     if (has_error(*label))
         return fail(label, read_failed, "WLZONE"), *label;
-    const int32_t complete_mode = -1, level = 2;
-    int32_t result = 0;
-    switch (wdntypc(*label)) {
-    case KTDXYZ:
-        result = wlzxyz(label, &complete_mode);
-        break;
-    case KTDEQ0:
-        result = wlzeq0(label);
-        break;
-    case KTDEQ1:
-        result = wlzeq1(label);
-        break;
-    case KTDLCV:
-    case KTDOCV:
-        result = wlzocv(label, &complete_mode);
-        break;
-    case KTDACV:
-        result = wlzacv(label, &complete_mode);
-        break;
-    case KTDEQ2:
-        result = wlzeq2(label);
-        break;
-    case KTDLPA:
-    case KTDOPA:
-        result = wlzopa(label);
-        break;
-    case KTDAPA:
-        result = wlzapa(label);
-        break;
-    case KTCSOL:
-        result = wlzsol(label, &level);
-        break;
-    case KTCSHL:
-        result = wlzshl(label, &level);
-        break;
-    case KTCENV:
-        result = wlzenv(label, &level);
-        break;
-    case KTCFAC:
-        result = wlzfac(label, &level);
-        break;
-    case KTCBND:
-        result = wlzbnd(label);
-        break;
-    case KTCEDG:
-        result = wlzedg(label);
-        break;
-    default:
-        fail(label, not_accepted, "WLZONE");
-    }
-    return dispatched(label, result);
+    return dispatched(label, convert_any(label));
 }
 
 int32_t wlztop(int32_t* label) {
-    if (has_error(*label))
-        return fail(label, read_failed, "WLZTOP"), *label;
-    const int32_t complete_mode = -1, level = 2;
-    int32_t result = 0;
-    switch (wdntypc(*label)) {
-    case KTDACV:
-        result = wlzacv(label, &complete_mode);
-        break;
-    case KTDAPA:
-        result = wlzapa(label);
-        break;
-    case KTCSHL:
-        result = wlzshl(label, &level);
-        break;
-    default:
-        fail(label, not_accepted, "WLZTOP");
-    }
-    return dispatched(label, result);
+    return restricted(label, {KTDACV, KTDAPA, KTCSHL}, "WLZTOP");
 }
 
 int32_t wlzdm1(int32_t* label) {
-    if (has_error(*label))
-        return fail(label, read_failed, "WLZDM1"), *label;
-    const int32_t complete_mode = -1;
-    int32_t result = 0;
-    switch (wdntypc(*label)) {
-    case KTDOCV:
-        result = wlzocv(label, &complete_mode);
-        break;
-    case KTDACV:
-        result = wlzacv(label, &complete_mode);
-        break;
-    case KTCEDG:
-        result = wlzedg(label);
-        break;
-    default:
-        fail(label, not_accepted, "WLZDM1");
-    }
-    return dispatched(label, result);
+    return restricted(label, {KTDOCV, KTDACV, KTCEDG}, "WLZDM1");
 }
 
 int32_t wlzeq0(int32_t* label) {
@@ -672,18 +690,9 @@ int32_t wlzeq0(int32_t* label) {
     const int32_t dim = wdndimc(source);
     if (has_error(source) || dim < 0)
         return fail(label, read_failed, "WLZEQ0");
-    WorkArray<double> coordinates(dim);
-    if (coordinates.status() != 0)
-        return fail(label, internal, "WLZEQ0");
-    if (dim > 0)
-        wrdaatc(source, W_EQU_PARAME, 1, dim, coordinates.data());
-    if (has_error(source))
-        return fail(label, read_failed, "WLZEQ0");
-    int32_t ept = 0, st = 0;
-    vwrept(&dim, coordinates.data(), &ept, &st);
-    if (st != 0)
-        return fail(label, write_failed, "WLZEQ0");
-    return save(label, ept, 1) ? ept : 0;
+    return reals_record(
+        label, dim, "WLZEQ0", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, dim, c); },
+        [&](const double* c, int32_t* ept, int32_t* st) { vwrept(&dim, c, ept, st); });
 }
 
 int32_t wlzeq1(int32_t* label) {
@@ -697,17 +706,9 @@ int32_t wlzeq1(int32_t* label) {
             curve_equation_size(source))
         return fail(label, read_failed, "WLZEQ1");
     const int32_t n = dim * order;
-    WorkArray<double> c(n);
-    if (c.status() != 0)
-        return fail(label, internal, "WLZEQ1");
-    wrdaatc(source, W_EQU_PARAME, 1, n, c.data());
-    if (has_error(source))
-        return fail(label, read_failed, "WLZEQ1");
-    int32_t ecb = 0, st = 0;
-    vwrecb(&dim, &order, c.data(), &ecb, &st);
-    if (st != 0)
-        return fail(label, write_failed, "WLZEQ1");
-    return save(label, ecb, 1) ? ecb : 0;
+    return reals_record(
+        label, n, "WLZEQ1", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, n, c); },
+        [&](const double* c, int32_t* ecb, int32_t* st) { vwrecb(&dim, &order, c, ecb, st); });
 }
 
 int32_t wlzeq2(int32_t* label) {
@@ -724,17 +725,9 @@ int32_t wlzeq2(int32_t* label) {
             patch_equation_size(source))
         return fail(label, read_failed, "WLZEQ2");
     const int32_t n = dim * nu * nv;
-    WorkArray<double> c(n);
-    if (c.status() != 0)
-        return fail(label, internal, "WLZEQ2");
-    wrdaatc(source, W_EQU_PARAME, 1, n, c.data());
-    if (has_error(source))
-        return fail(label, read_failed, "WLZEQ2");
-    int32_t eca = 0, st = 0;
-    vwreca(&dim, &nu, &nv, c.data(), &eca, &st);
-    if (st != 0)
-        return fail(label, write_failed, "WLZEQ2");
-    return save(label, eca, 1) ? eca : 0;
+    return reals_record(
+        label, n, "WLZEQ2", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, n, c); },
+        [&](const double* c, int32_t* eca, int32_t* st) { vwreca(&dim, &nu, &nv, c, eca, st); });
 }
 
 int32_t wlzequ(int32_t* image, const int32_t* element) {
@@ -971,18 +964,9 @@ int32_t wlzflt(int32_t* label) {
     const int32_t n = wdnsizc(source);
     if (has_error(source) || n < 0)
         return fail(label, read_failed, "WLZFLT");
-    WorkArray<double> values(n);
-    if (values.status() != 0)
-        return fail(label, internal, "WLZFLT");
-    if (n > 0)
-        wdrfltc(source, 1, n, values.data());
-    if (has_error(source))
-        return fail(label, read_failed, "WLZFLT");
-    int32_t lpr = 0, st = 0;
-    vwrlpr(&n, values.data(), &lpr, &st);
-    if (st != 0)
-        return fail(label, write_failed, "WLZFLT");
-    return save(label, lpr, 1) ? lpr : 0;
+    return reals_record(
+        label, n, "WLZFLT", [&](double* v) { wdrfltc(source, 1, n, v); },
+        [&](const double* v, int32_t* lpr, int32_t* st) { vwrlpr(&n, v, lpr, st); });
 }
 
 int32_t wlzlis(int32_t* label) {
@@ -1082,24 +1066,9 @@ int32_t wlzpim(int32_t* image, int32_t* support, const int32_t* element) {
         if (hnl == 0)
             return fail(image, write_failed, "WLZPIM");
     } else {
-        const int32_t complete_mode = -1, level = 2;
-        int32_t record = 0;
-        switch (wdntypc(*support)) {
-        case KTCEDG:
-            record = convert(*support, wlzedg);
-            break;
-        case KTDOCV:
-            record = convert(*support, [&](int32_t* v) { return wlzocv(v, &complete_mode); });
-            break;
-        case KTCFAC:
-            record = convert(*support, [&](int32_t* v) { return wlzfac(v, &level); });
-            break;
-        case KTDOPA:
-            record = convert(*support, wlzopa);
-            break;
-        default:
+        if (!is_one_of(wdntypc(*support), {KTCEDG, KTDOCV, KTCFAC, KTDOPA}))
             return fail(image, not_accepted, "WLZPIM");
-        }
+        const int32_t record = convert(*support, convert_any);
         if (record == 0)
             return fail(image, internal, "WLZPIM");
         const int32_t none = 0;
@@ -1229,9 +1198,7 @@ int32_t wlzfac(int32_t* label, const int32_t* level) {
     const pile::ConversionDepth nest;
     const TopologyKind kind{"WLZFAC", KTCFAC, pile::FAC};
     int32_t result = 0;
-    if (nest.too_deep())
-        return fail(label, internal, kind.name);
-    if (!topology_start(label, level, kind, &result))
+    if (!topology_start(nest, label, level, kind, &result))
         return result;
     const int32_t source = *label;
     std::vector<int32_t> boundaries;
@@ -1260,71 +1227,47 @@ int32_t wlzenv(int32_t* label, const int32_t* level) {
     const pile::ConversionDepth nest;
     const TopologyKind kind{"WLZENV", KTCENV, pile::ENV};
     int32_t result = 0;
-    if (nest.too_deep())
-        return fail(label, internal, kind.name);
-    if (!topology_start(label, level, kind, &result))
+    if (!topology_start(nest, label, level, kind, &result))
         return result;
-    const int32_t source = *label;
-    std::vector<int32_t> faces, locals;
-    int32_t number = 0;
-    if (!read_parts(source, &faces) || !topology_number(source, level, &number))
-        return fail(label, read_failed, kind.name);
-    if (!convert_parts(faces, wlzfac, &locals))
-        return fail(label, internal, kind.name);
-    const int32_t n = count_of(locals);
+    Assembly faces;
+    if (!read_assembly(label, level, kind, wlzfac, std::nullopt, &faces))
+        return 0;
+    const int32_t n = count_of(faces.locals);
     int32_t local = 0;
-    vlwenv(&n, locals.data(), &local);
-    return topology_finish(label, level, kind, local, number, vwrenv);
+    vlwenv(&n, faces.locals.data(), &local);
+    return topology_finish(label, level, kind, local, faces.number, vwrenv);
 }
 
 int32_t wlzshl(int32_t* label, const int32_t* level) {
     const pile::ConversionDepth nest;
     const TopologyKind kind{"WLZSHL", KTCSHL, pile::EVL};
     int32_t result = 0;
-    if (nest.too_deep())
-        return fail(label, internal, kind.name);
-    if (!topology_start(label, level, kind, &result))
+    if (!topology_start(nest, label, level, kind, &result))
         return result;
-    const int32_t source = *label;
-    std::vector<int32_t> faces, locals;
-    int32_t number = 0, warping = -1, code = 0;
-    if (!read_parts(source, &faces) || !read_attr(source, W_COD_WARPIN, &warping) ||
-        !topology_number(source, level, &number))
-        return fail(label, read_failed, kind.name);
-    if (!warping_code(warping, Warped::shell, &code))
-        return fail(label, internal, kind.name);
-    if (!convert_parts(faces, wlzfac, &locals))
-        return fail(label, internal, kind.name);
-    const int32_t n = count_of(locals), one = 1;
+    Assembly faces;
+    if (!read_assembly(label, level, kind, wlzfac, Warped::shell, &faces))
+        return 0;
+    const int32_t n = count_of(faces.locals), one = 1;
     int32_t envelope = 0, local = 0;
-    vlwenv(&n, locals.data(), &envelope);
+    vlwenv(&n, faces.locals.data(), &envelope);
     if (envelope <= 0)
         return fail(label, write_failed, kind.name);
-    vlwvol(&code, &one, &envelope, &local);
-    return topology_finish(label, level, kind, local, number, vwrevl);
+    vlwvol(&faces.code, &one, &envelope, &local);
+    return topology_finish(label, level, kind, local, faces.number, vwrevl);
 }
 
 int32_t wlzsol(int32_t* label, const int32_t* level) {
     const pile::ConversionDepth nest;
     const TopologyKind kind{"WLZSOL", KTCSOL, pile::EVL};
     int32_t result = 0;
-    if (nest.too_deep())
-        return fail(label, internal, kind.name);
-    if (!topology_start(label, level, kind, &result))
+    if (!topology_start(nest, label, level, kind, &result))
         return result;
-    const int32_t source = *label;
-    std::vector<int32_t> envelopes, locals;
-    int32_t number = 0, warping = -1, code = 0;
-    if (!read_parts(source, &envelopes) || !read_attr(source, W_COD_WARPIN, &warping) ||
-        !topology_number(source, level, &number))
-        return fail(label, read_failed, kind.name);
-    if (!warping_code(warping, Warped::solid, &code))
-        return fail(label, internal, kind.name);
-    if (!convert_parts(envelopes, wlzenv, &locals))
-        return fail(label, internal, kind.name);
-    const int32_t n = count_of(locals);
+    Assembly envelopes;
+    if (!read_assembly(label, level, kind, wlzenv, Warped::solid, &envelopes))
+        return 0;
+    const int32_t n = count_of(envelopes.locals);
     int32_t local = 0;
-    vlwvol(&code, &n, locals.data(), &local);
-    return topology_finish(label, level, kind, local, number, vwrevl);
+    vlwvol(&envelopes.code, &n, envelopes.locals.data(), &local);
+    return topology_finish(label, level, kind, local, envelopes.number, vwrevl);
 }
 }

@@ -186,6 +186,13 @@ bool write_code(int32_t object, int32_t attr, int32_t value) {
     return !has_error(object);
 }
 
+// A length or an area, unless the record left it unknown (-1).
+bool write_measure(int32_t object, int32_t attr, double value) {
+    if (value != -1.0)
+        wudatt(&object, &attr, &value);
+    return !has_error(object);
+}
+
 bool write_number(int32_t object, int32_t number) {
     if (number == 0)
         return true;
@@ -240,6 +247,34 @@ bool images_of(int32_t record, std::vector<int32_t>* images) {
     return read_labels(lim, images);
 }
 
+// One image of a point or curve record as wzlimg converts it; skipped when the image is empty or
+// its support has fewer parametric dimensions than the owner takes.
+struct ImageGeometry {
+    bool skipped = false;
+    int32_t object = 0;
+    int32_t support = 0;
+    int32_t second = 0;
+    int32_t case_code = 0;
+};
+
+// The code of a failure, else 0. A point's image on a curve support converts that support first.
+int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation,
+                       const double* limits, ImageGeometry* g) {
+    int32_t root = 0, dimension = 0;
+    g->skipped = image == 0;
+    if (g->skipped)
+        return 0;
+    if (!image_root(image, &root, &dimension))
+        return read_failed;
+    g->skipped = dimension < min_dimension;
+    if (g->skipped)
+        return 0;
+    if (dimension == 1 && converted(wzldm1(&root)) == 0)
+        return internal;
+    wzlimg(&image, &orientation, limits, &g->object, &g->support, &g->second, &g->case_code);
+    return has_error(g->object) || has_error(g->support) ? internal : 0;
+}
+
 // Attaches a curve record's images (on supports of dimension 2 or more) to its oriented curve;
 // the code of a failure, else 0.
 int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, const double* limits) {
@@ -250,24 +285,18 @@ int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, con
     if (!write_code(curve, W_COD_PREIMA, rank))
         return write_failed;
     for (const int32_t image : images) {
-        int32_t root = 0, dimension = 0;
-        if (image == 0)
+        ImageGeometry g;
+        if (int32_t code = image_geometry(image, 2, orientation, limits, &g))
+            return code;
+        if (g.skipped)
             continue;
-        if (!image_root(image, &root, &dimension))
-            return read_failed;
-        if (dimension <= 1)
-            continue;
-        int32_t object = 0, support = 0, second = 0, case_code = 0;
-        wzlimg(&image, &orientation, limits, &object, &support, &second, &case_code);
-        if (has_error(object) || has_error(support))
-            return internal;
-        if (case_code == 3)
+        if (g.case_code == 3)
             return not_accepted;
-        if (case_code == 1) {
-            if (!attach_on_hierarchy(curve, object, support))
+        if (g.case_code == 1) {
+            if (!attach_on_hierarchy(curve, g.object, g.support))
                 return write_failed;
         } else {
-            wdwima(&curve, &object, &support);
+            wdwima(&curve, &g.object, &g.support);
             if (has_error(curve))
                 return write_failed;
         }
@@ -283,28 +312,20 @@ int32_t attach_point_images(int32_t pnt, int32_t point) {
     const int32_t orientation = W_CST_SAME;
     const double limits[2] = {0.0, 0.0};
     for (const int32_t image : images) {
-        int32_t root = 0, dimension = 0;
-        if (image == 0)
+        ImageGeometry g;
+        if (int32_t code = image_geometry(image, 1, orientation, limits, &g))
+            return code;
+        if (g.skipped)
             continue;
-        if (!image_root(image, &root, &dimension))
-            return read_failed;
-        if (dimension < 1)
-            continue;
-        if (dimension == 1 && converted(wzldm1(&root)) == 0)
-            return internal;
-        int32_t object = 0, support = 0, second = 0, case_code = 0;
-        wzlimg(&image, &orientation, limits, &object, &support, &second, &case_code);
-        if (has_error(object) || has_error(support))
-            return internal;
         bool attached = true;
-        if (case_code == 3) {
-            wdwpcn(&point, &object, &support);
+        if (g.case_code == 3) {
+            wdwpcn(&point, &g.object, &g.support);
             attached = !has_error(point);
-        } else if (case_code == 1 || case_code == 4) {
-            attached = attach_on_hierarchy(point, object, support) &&
-                       (case_code == 1 || attach_on_hierarchy(point, object, second));
+        } else if (g.case_code == 1 || g.case_code == 4) {
+            attached = attach_on_hierarchy(point, g.object, g.support) &&
+                       (g.case_code == 1 || attach_on_hierarchy(point, g.object, g.second));
         } else {
-            wdwima(&point, &object, &support);
+            wdwima(&point, &g.object, &g.support);
             attached = !has_error(point);
         }
         if (!attached)
@@ -402,17 +423,10 @@ int32_t wzluni(const int32_t* label) {
         return wzlpnt(label, &complete_mode);
     case Kind::CBL:
         return wzlcbl(label);
-    case Kind::CRB:
-        return wzlcrb(label, &complete_mode);
-    case Kind::SCR:
-        return wzlscr(label, &complete_mode);
     case Kind::CAL:
         return wzlcal(label);
-    case Kind::CAR:
-        return wzlcar(label);
-    case Kind::SCA:
-        return wzlsca(label);
     default:
+        // The composite curves and patches and the topology convert as roots do.
         return wzlrac(label);
     }
 }
@@ -449,20 +463,11 @@ int32_t wzlrac(const int32_t* label) {
 }
 
 int32_t wzldm1(const int32_t* label) {
-    const int32_t complete_mode = -1;
-    switch (kind_of(*label)) {
-    case Kind::CBL:
-    case Kind::CRB:
-        return wzlcrb(label, &complete_mode);
-    case Kind::SCR:
-        return wzlscr(label, &complete_mode);
-    case Kind::ARE:
-        return wzlare(label);
-    case Kind::FRN:
-        return wzlfrn(label);
-    default:
-        return error(kind_of(*label) < 1 ? read_failed : not_accepted, "WZLDM1");
-    }
+    // Records of dimension 1 convert as roots do.
+    const int32_t kind = kind_of(*label);
+    if (!is_one_of(kind, {Kind::CBL, Kind::CRB, Kind::SCR, Kind::ARE, Kind::FRN}))
+        return error(kind < 1 ? read_failed : not_accepted, "WZLDM1");
+    return wzlrac(label);
 }
 
 int32_t wzlept(const int32_t* label) {
@@ -511,12 +516,19 @@ int32_t wzlequ(const int32_t* label, const double* limits) {
     const int32_t kind = kind_of(*label);
     if (kind < 1)
         return error(read_failed, "WZLEQU");
+    const int32_t type = kind == Kind::EPT   ? KTDXYZ
+                         : kind == Kind::ECB ? KTDOCV
+                         : kind == Kind::ECA ? KTDOPA
+                                             : 0;
+    if (type == 0)
+        return error(not_accepted, "WZLEQU");
+    const Lookup found = lookup(*label, -1, type);
+    if (found.hit())
+        return found.answer;
+    if (found.answer < 0)
+        return error(internal, "WZLEQU");
+    int32_t object = 0;
     if (kind == Kind::EPT) {
-        const Lookup found = lookup(*label, -1, KTDXYZ);
-        if (found.hit())
-            return found.answer;
-        if (found.answer < 0)
-            return error(internal, "WZLEQU");
         // Room for three coordinates: a longer point is refused before it is read.
         int32_t dim = 0, st = 0;
         std::array<double, 3> xyz{};
@@ -525,43 +537,23 @@ int32_t wzlequ(const int32_t* label, const double* limits) {
         vrdept(label, &dim, xyz.data(), &st);
         if (st != 0)
             return error(read_failed, "WZLEQU");
-        const int32_t point = wdlxyz(&dim, &xyz[0], &xyz[1], &xyz[2]);
-        if (has_error(point))
-            return error(write_failed, "WZLEQU");
-        return saved(*label, point, -1);
-    }
-    if (kind == Kind::ECB) {
-        const Lookup found = lookup(*label, -1, KTDOCV);
-        if (found.hit())
-            return found.answer;
-        if (found.answer < 0)
-            return error(internal, "WZLEQU");
-        const int32_t equation = converted(wzlecb(label));
+        object = wdlxyz(&dim, &xyz[0], &xyz[1], &xyz[2]);
+    } else {
+        const int32_t equation = converted(kind == Kind::ECB ? wzlecb(label) : wzleca(label));
         if (equation == 0)
             return error(read_failed, "WZLEQU");
-        const int32_t lcv = wdllcv(&limits[0], &limits[1], &equation);
-        if (has_error(lcv))
-            return error(write_failed, "WZLEQU");
-        return saved(*label, lcv, -1);
+        if (kind == Kind::ECB) {
+            object = wdllcv(&limits[0], &limits[1], &equation);
+        } else {
+            const double unit[2] = {0.0, 1.0};
+            const int32_t same = W_CST_SAME;
+            const int32_t lpa = wdllpa(unit, unit, &equation);
+            object = has_error(lpa) ? lpa : wdlopa(&lpa, &same);
+        }
     }
-    if (kind == Kind::ECA) {
-        const Lookup found = lookup(*label, -1, KTDOPA);
-        if (found.hit())
-            return found.answer;
-        if (found.answer < 0)
-            return error(internal, "WZLEQU");
-        const int32_t equation = converted(wzleca(label));
-        if (equation == 0)
-            return error(read_failed, "WZLEQU");
-        const double unit[2] = {0.0, 1.0};
-        const int32_t same = W_CST_SAME;
-        const int32_t lpa = wdllpa(unit, unit, &equation);
-        const int32_t opa = has_error(lpa) ? lpa : wdlopa(&lpa, &same);
-        if (has_error(opa))
-            return error(write_failed, "WZLEQU");
-        return saved(*label, opa, -1);
-    }
-    return error(not_accepted, "WZLEQU");
+    if (has_error(object))
+        return error(write_failed, "WZLEQU");
+    return saved(*label, object, -1);
 }
 
 int32_t wzlcbl(const int32_t* label) {
@@ -581,14 +573,9 @@ int32_t wzlcbl(const int32_t* label) {
     if (db_equation == 0)
         return error(internal, "WZLCBL");
     const int32_t lcv = wdllcv(&lower, &upper, &db_equation);
-    if (has_error(lcv) || !write_code(lcv, W_COD_WARPIN, warping))
+    if (has_error(lcv) || !write_code(lcv, W_COD_WARPIN, warping) ||
+        !write_measure(lcv, W_FLT_LENGTH, length))
         return error(write_failed, "WZLCBL");
-    if (length != -1.0) {
-        const int32_t attr = W_FLT_LENGTH;
-        wudatt(&lcv, &attr, &length);
-        if (has_error(lcv))
-            return error(write_failed, "WZLCBL");
-    }
     return saved(*label, lcv, -1);
 }
 
@@ -647,14 +634,8 @@ int32_t wzlcal(const int32_t* label) {
     if (db_equation == 0)
         return error(internal, "WZLCAL");
     const int32_t lpa = wdllpa(u, v, &db_equation);
-    if (has_error(lpa))
+    if (has_error(lpa) || !write_measure(lpa, W_FLT_AREA, area))
         return error(write_failed, "WZLCAL");
-    if (area != -1.0) {
-        const int32_t attr = W_FLT_AREA;
-        wudatt(&lpa, &attr, &area);
-        if (has_error(lpa))
-            return error(write_failed, "WZLCAL");
-    }
     return saved(*label, lpa, -1);
 }
 
