@@ -18,17 +18,6 @@ class LocalCharacteristics : public OperatorTest {
         curve_ = aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({1, 0, 0}, {1, 2, 0})},
                            {0.0, 1.0, 3.0});
     }
-    static int32_t item(int32_t lcc, int32_t attr) {
-        int32_t value = 0;
-        wriattc(lcc, attr, &value);
-        return value;
-    }
-    static std::vector<double> vector_of(int32_t v) {
-        std::vector<double> c(3);
-        const int32_t start = 1, count = 3, attr = db::W_EQU_VECTOR;
-        wrdaat(&v, &attr, &start, &count, c.data());
-        return c;
-    }
     int32_t at(double t, int32_t set = 0) {
         const int32_t p = point({t});
         return walccv(&curve_, &p, &set);

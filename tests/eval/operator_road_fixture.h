@@ -123,6 +123,18 @@ class OperatorTest : public ::testing::Test {
         wdxpar(&set);
         return set;
     }
+    // An integer attribute of a database object, and the three components of a vector object.
+    static int32_t item(int32_t label, int32_t attr) {
+        int32_t value = 0;
+        wriattc(label, attr, &value);
+        return value;
+    }
+    static std::vector<double> vector_of(int32_t v) {
+        std::vector<double> c(3);
+        const int32_t start = 1, count = 3, attr = db::W_EQU_VECTOR;
+        wrdaat(&v, &attr, &start, &count, c.data());
+        return c;
+    }
     static std::vector<double> coordinates(int32_t label) {
         int32_t dim = 0;
         std::array<double, 3> x{};
