@@ -153,7 +153,9 @@ void set_flush_hook(FlushHook hook) {
     state().flush = hook;
 }
 
-int32_t run_flush_hook() { return state().flush != nullptr ? state().flush() : 0; }
+int32_t run_flush_hook() {
+    return state().flush != nullptr ? state().flush() : 0;
+}
 
 } // namespace qrk::pile
 

@@ -59,8 +59,8 @@ bool has_block();
 // Moves the top and record count back to a saved state (mark release).
 void restore_top(int32_t top, int32_t record_count);
 
-// Appends a record header of kind 0 and data length n (1 to max_data_length) at the top, growing the store
-// first, and copies the data when given. Returns the label, or 0 with status 1 when the
+// Appends a record header of kind 0 and data length n (1 to max_data_length) at the top, growing
+// the store first, and copies the data when given. Returns the label, or 0 with status 1 when the
 // store cannot hold it (the pile is left unchanged).
 int32_t append_record(int32_t length, const void* data, int32_t* status);
 

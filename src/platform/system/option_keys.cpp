@@ -106,7 +106,8 @@ constexpr bool padded_less(std::string_view a, std::string_view b) {
     for (std::size_t i = 0; i < option_key_width; ++i) {
         const unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
         const unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
-        if (ca != cb) return ca < cb;
+        if (ca != cb)
+            return ca < cb;
     }
     return false;
 }
@@ -116,17 +117,20 @@ constexpr bool same_key(std::string_view a, std::string_view b) {
 }
 
 constexpr bool valid_key(std::string_view key) {
-    if (key.empty() || key.size() > option_key_width) return false;
+    if (key.empty() || key.size() > option_key_width)
+        return false;
     for (char c : key) {
         const bool ok = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-        if (!ok) return false;
+        if (!ok)
+            return false;
     }
     return true;
 }
 
 constexpr bool grants_valid() {
     for (const Grant& g : grants) {
-        if (!valid_key(g.key) || g.code <= 0 || g.code % 100 != 0) return false;
+        if (!valid_key(g.key) || g.code <= 0 || g.code % 100 != 0)
+            return false;
     }
     return true;
 }
@@ -144,12 +148,16 @@ constexpr SortedGrants sort_grants() {
         std::size_t i = s.size;
         bool repeated = false;
         for (std::size_t k = 0; k < s.size; ++k) {
-            if (same_key(s.items[k].key, g.key) && s.items[k].code == g.code) repeated = true;
+            if (same_key(s.items[k].key, g.key) && s.items[k].code == g.code)
+                repeated = true;
         }
-        if (repeated) continue;
+        if (repeated)
+            continue;
         auto before = [](const Grant& x, const Grant& y) {
-            if (padded_less(x.key, y.key)) return true;
-            if (padded_less(y.key, x.key)) return false;
+            if (padded_less(x.key, y.key))
+                return true;
+            if (padded_less(y.key, x.key))
+                return false;
             return x.code < y.code;
         };
         while (i > 0 && before(g, s.items[i - 1])) {
@@ -167,7 +175,8 @@ constexpr SortedGrants sorted = sort_grants();
 constexpr std::size_t count_keys() {
     std::size_t n = 0;
     for (std::size_t i = 0; i < sorted.size; ++i) {
-        if (i == 0 || !same_key(sorted.items[i - 1].key, sorted.items[i].key)) ++n;
+        if (i == 0 || !same_key(sorted.items[i - 1].key, sorted.items[i].key))
+            ++n;
     }
     return n;
 }
@@ -178,7 +187,8 @@ static_assert(key_count <= option_key_capacity, "the system library knows at mos
 // All codes in table order: the run of each key is contiguous.
 constexpr std::array<int32_t, grant_count> make_codes() {
     std::array<int32_t, grant_count> codes{};
-    for (std::size_t i = 0; i < sorted.size; ++i) codes[i] = sorted.items[i].code;
+    for (std::size_t i = 0; i < sorted.size; ++i)
+        codes[i] = sorted.items[i].code;
     return codes;
 }
 
@@ -190,9 +200,10 @@ constexpr std::array<AllowedKey, key_count> make_table() {
     std::size_t i = 0;
     while (i < sorted.size) {
         std::size_t j = i + 1;
-        while (j < sorted.size && same_key(sorted.items[i].key, sorted.items[j].key)) ++j;
-        table[k++] = AllowedKey{sorted.items[i].key,
-                                std::span<const int32_t>(all_codes.data() + i, j - i)};
+        while (j < sorted.size && same_key(sorted.items[i].key, sorted.items[j].key))
+            ++j;
+        table[k++] =
+            AllowedKey{sorted.items[i].key, std::span<const int32_t>(all_codes.data() + i, j - i)};
         i = j;
     }
     return table;
@@ -202,6 +213,8 @@ constexpr std::array<AllowedKey, key_count> table = make_table();
 
 } // namespace
 
-std::span<const AllowedKey> allowed_option_keys() { return table; }
+std::span<const AllowedKey> allowed_option_keys() {
+    return table;
+}
 
 } // namespace qrk::sys

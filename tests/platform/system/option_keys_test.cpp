@@ -10,8 +10,8 @@
 
 namespace {
 
-using qrk::sys::AllowedKey;
 using qrk::sys::allowed_option_keys;
+using qrk::sys::AllowedKey;
 
 std::string padded(std::string_view key) {
     std::string text(key);
@@ -24,11 +24,11 @@ std::string padded(std::string_view key) {
 std::vector<int32_t> codes_of(std::string_view key) {
     const auto table = allowed_option_keys();
     const std::string wanted = padded(key);
-    const auto it = std::lower_bound(table.begin(), table.end(), wanted,
-                                     [](const AllowedKey& entry, const std::string& text) {
-                                         return padded(entry.key) < text;
-                                     });
-    if (it == table.end() || padded(it->key) != wanted) return {};
+    const auto it = std::lower_bound(
+        table.begin(), table.end(), wanted,
+        [](const AllowedKey& entry, const std::string& text) { return padded(entry.key) < text; });
+    if (it == table.end() || padded(it->key) != wanted)
+        return {};
     return {it->codes.begin(), it->codes.end()};
 }
 
@@ -110,7 +110,7 @@ TEST(OptionKeys, SweepFamiliesAcceptTheirOwnKeysOnly) {
         EXPECT_FALSE(accepts(key, 70300)) << key;
     }
     const char* h_only[] = {"EXTRA_GUIDE_SIDE", "CHOICE_SUPPORT_D", "CHOICE_SUPPORT_G",
-                            "PERCENT_G0_GUIDE", "FULL_SHELL", "TGT_PROFIL_SIDE"};
+                            "PERCENT_G0_GUIDE", "FULL_SHELL",       "TGT_PROFIL_SIDE"};
     for (const char* key : h_only) {
         EXPECT_TRUE(accepts(key, 70300)) << key;
         EXPECT_FALSE(accepts(key, 70200)) << key;
