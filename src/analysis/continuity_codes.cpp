@@ -6,7 +6,7 @@
 #include <cmath>
 
 #include "eval/dispatch.h"
-#include "eval/normals_curvatures.h"
+#include "analysis/normals_curvatures.h"
 #include "pile/queries.h"
 #include "platform/database/messages.h"
 #include "platform/math/vector.h"

@@ -7,7 +7,7 @@
 #include "analysis/continuity_codes.h"
 #include "eval/dispatch.h"
 #include "eval/grid_eval.h"
-#include "eval/normals_curvatures.h"
+#include "analysis/normals_curvatures.h"
 #include "pile/context_read.h"
 #include "platform/database/messages.h"
 #include "platform/math/vector.h"

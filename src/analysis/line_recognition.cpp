@@ -11,7 +11,7 @@
 #include "analysis/deviation.h"
 #include "analysis/planarity.h"
 #include "eval/arc_length.h"
-#include "eval/composite_building.h"
+#include "composite/composite_building.h"
 #include "eval/curve_eval.h"
 #include "eval/dispatch.h"
 #include "eval/param_location.h"

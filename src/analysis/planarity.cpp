@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "analysis/boxes.h"
+#include "composite/boxes.h"
 #include "analysis/deviation.h"
 #include "eval/arc_length.h"
-#include "eval/composite_building.h"
-#include "eval/derived_copies.h"
+#include "composite/composite_building.h"
+#include "composite/derived_copies.h"
 #include "eval/dispatch.h"
 #include "eval/pile_access.h"
 #include "pile/queries.h"

@@ -7,10 +7,10 @@
 #include <cmath>
 #include <vector>
 
-#include "eval/curve_editing.h"
+#include "composite/curve_editing.h"
 #include "eval/dispatch.h"
-#include "eval/normals_curvatures.h"
-#include "eval/patch_normals_eval.h"
+#include "analysis/normals_curvatures.h"
+#include "analysis/patch_normals_eval.h"
 #include "eval_fixture.h"
 #include "pile/vocabulary_builders.h"
 

@@ -6,8 +6,8 @@
 
 #include <string>
 
-#include "eval/division_operators.h"
-#include "eval/local_char_operators.h"
+#include "composite/division_operators.h"
+#include "analysis/local_char_operators.h"
 #include "eval/operator_road_fixture.h"
 #include "pile/marks.h"
 

@@ -1,0 +1,442 @@
+// Normals of patches on degenerate sides: the memoised evaluators and the auxiliary patches.
+#include "analysis/patch_normals_eval.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+#include "analysis/line_recognition.h"
+#include "eval/iso_curves.h"
+#include "eval/memo_registry.h"
+#include "eval/pile_access.h"
+#include "analysis/singular_iso.h"
+#include "pile/readers.h"
+#include "pile/writers.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
+#include "platform/math/patch_blocks.h"
+#include "platform/math/patch_normals.h"
+#include "platform/math/reexpress.h"
+#include "platform/math/search.h"
+
+namespace qrk::eval {
+namespace {
+
+constexpr int32_t work_size = 27;
+constexpr int32_t max_points = 65;
+
+struct Block {
+    std::array<double, 1323> c{};
+    int32_t d = 0;
+    int32_t nu = 0;
+    int32_t nv = 0;
+};
+
+struct NormalSlot {
+    int32_t type = 0;
+    Block patch;
+    Block auxiliary;
+};
+
+// Two slots, labels newest first; count 0 when empty.
+template <typename Slot> struct TwoSlots {
+    std::array<Slot, 2> slots;
+    std::array<int32_t, 2> labels{};
+    std::array<int32_t, 2> slot_of{};
+    int32_t count = 0;
+
+    void clear() { count = 0; }
+    const Slot* find(int32_t label) {
+        int32_t position = 0;
+        sintab(&label, &count, labels.data(), &position);
+        return position > 0 ? &slots[slot_of[position - 1]] : nullptr;
+    }
+    // The slot to load for a new label: a free one, or the one loaded earlier. Its entry is
+    // dropped until record() names it again, so that a failed load answers for no label.
+    Slot& take() {
+        const int32_t slot = count < 2 ? count : slot_of[1];
+        if (count == 2)
+            count = 1;
+        pending = slot;
+        return slots[slot];
+    }
+    void record(int32_t label) {
+        if (count == 1) {
+            labels[1] = labels[0];
+            slot_of[1] = slot_of[0];
+        }
+        labels[0] = label;
+        slot_of[0] = pending;
+        count = std::min(count + 1, 2);
+    }
+    int32_t pending = 0;
+};
+
+TwoSlots<NormalSlot> point_memo, line_memo;
+TwoSlots<Block> plain_memo;
+
+int32_t flush_point() {
+    point_memo.clear();
+    return 0;
+}
+int32_t flush_line() {
+    line_memo.clear();
+    return 0;
+}
+int32_t flush_plain() {
+    plain_memo.clear();
+    return 0;
+}
+
+const bool registered = register_memo_owner("MDRNMK", flush_point) &&
+                        register_memo_owner("MDNNMK", flush_line) &&
+                        register_memo_owner("MPONMQ", flush_plain);
+
+bool read_block(int32_t label, Block& b) {
+    return read_patch_block(label, b.c, b.d, b.nu, b.nv) == BlockRead::ok;
+}
+
+// Loads a patch, its degenerate sides and its auxiliary patch into a slot.
+int32_t load(TwoSlots<NormalSlot>& memo, int32_t label, double space_tol, const NormalSlot** out) {
+    if ((*out = memo.find(label)) != nullptr)
+        return 0;
+    NormalSlot& s = memo.take();
+    if (!read_block(label, s.patch))
+        return 1;
+    int32_t count = 0, directions[2] = {0, 0}, st = 0;
+    double values[2] = {0.0, 0.0};
+    const int32_t largest = 2;
+    vexsng(&label, &space_tol, &largest, &count, directions, values, &st);
+    if (st != 0)
+        return 1;
+    if (count == 2 && directions[0] != directions[1])
+        return 3;
+    s.type = count > 0 ? directions[0] : 0;
+    if (s.type != 0) {
+        int32_t auxiliary = 0, repetitions[2] = {0, 0};
+        vcasin(&label, &count, directions, values, &space_tol, &auxiliary, repetitions, &st);
+        if (st != 0 || !read_block(auxiliary, s.auxiliary))
+            return 1;
+        const bool negate = (values[0] == 1.0 && repetitions[0] % 2 == 1) ||
+                            (count == 2 && values[1] == 1.0 && repetitions[1] % 2 == 1);
+        if (negate)
+            for (double& x : s.auxiliary.c)
+                x = -x;
+    }
+    memo.record(label);
+    *out = &s;
+    return 0;
+}
+
+// The pair of blocks of a slot: (for u, for v).
+std::pair<const Block*, const Block*> pair_of(const NormalSlot& s) {
+    if (s.type == 1)
+        return {&s.patch, &s.auxiliary};
+    if (s.type == 2)
+        return {&s.auxiliary, &s.patch};
+    return {&s.patch, &s.patch};
+}
+
+// Steps 5 and 6 at one point: the normal (fallback included), then its derivatives.
+int32_t normal_at(const Block& a, const Block& b, double u, double v, int32_t m,
+                  const int32_t* orders, int32_t d, const double* tol, const double* work,
+                  double* values) {
+    const double box[2] = {0.0, 1.0};
+    const int32_t steps = 10, digits = 10;
+    double normal[3] = {0, 0, 0}, length = 0.0;
+    int32_t flag1 = 0, flag2 = 0, code = 0;
+    mvtnm0(&a.d, &a.nu, &a.nv, &a.nu, &a.nv, a.c.data(), &b.nu, &b.nv, &b.nu, &b.nv, b.c.data(), &u,
+           &v, box, box, work, tol, &steps, normal, &length, &flag1, &flag2, &code);
+    if (code != 0)
+        return code == 100 ? 100 : 1;
+    if (flag1 != 0 || flag2 != 0) {
+        if (orders[0] != 0 || orders[1] != 0)
+            return 200;
+        std::copy(normal, normal + d, values);
+        return 0;
+    }
+    mdrnn2(&d, &a.d, &m, orders, &digits, &flag1, &flag2, work, values, &code);
+    if (code != 0)
+        return code == 100 ? 100 : 1;
+    return 0;
+}
+
+bool bad_orders(int32_t m, const int32_t* orders) {
+    return m < 0 || m > 2 || orders[0] < 0 || orders[1] < 0 || orders[0] > m || orders[1] > m;
+}
+
+int32_t point_normal(int32_t label, double u, double v, int32_t m, const int32_t* orders, int32_t d,
+                     const double* tol, double* values) {
+    if (bad_orders(m, orders) || d < 1 || d > 3)
+        return 2;
+    const NormalSlot* s = nullptr;
+    const int32_t st = load(point_memo, label, tol[1], &s);
+    if (st != 0)
+        return st;
+    if (s->patch.d != 3)
+        return 2;
+    const auto [a, b] = pair_of(*s);
+    std::array<double, work_size> work{};
+    int32_t code = 0;
+    mdrnnn(&a->d, &a->nu, &a->nv, &a->nu, &a->nv, a->c.data(), &b->nu, &b->nv, &b->nu, &b->nv,
+           b->c.data(), &u, &v, &m, orders, work.data(), &code);
+    if (code != 0)
+        return 1;
+    return normal_at(*a, *b, u, v, m, orders, d, tol, work.data(), values);
+}
+
+int32_t line_normal(int32_t label, int32_t direction, double w, int32_t n, const double* t,
+                    int32_t m, const int32_t* orders, int32_t d, const double* tol,
+                    double* values) {
+    if (bad_orders(m, orders) || d < 1 || d > 3 || n > max_points)
+        return 2;
+    const NormalSlot* s = nullptr;
+    const int32_t st = load(line_memo, label, tol[1], &s);
+    if (st != 0)
+        return st;
+    if (s->patch.d != 3)
+        return 2;
+    const auto [a, b] = pair_of(*s);
+    std::vector<double> work(static_cast<std::size_t>(work_size) * std::max(n, 1));
+    const int32_t count = std::max(n, 0);
+    int32_t code = 0;
+    mdnnnn(&a->d, &a->nu, &a->nv, &a->nu, &a->nv, a->c.data(), &b->nu, &b->nv, &b->nu, &b->nv,
+           b->c.data(), &direction, &w, &count, t, &m, orders, work.data(), &code);
+    if (code != 0)
+        return 1;
+    const std::size_t stride = static_cast<std::size_t>(d) * (m + 1) * (m + 1);
+    for (int32_t p = 0; p < n; ++p) {
+        const double u = direction == 1 ? w : t[p], v = direction == 1 ? t[p] : w;
+        const int32_t point =
+            normal_at(*a, *b, u, v, m, orders, d, tol,
+                      work.data() + static_cast<std::size_t>(work_size) * p, values + stride * p);
+        if (point != 0)
+            return point;
+    }
+    return 0;
+}
+
+int32_t plain_normal(int32_t label, const double* uv, const int32_t* orders, int32_t d,
+                     double* values) {
+    if (orders[0] < 0 || orders[1] < 0 || d > 3)
+        return 2;
+    const Block* b = plain_memo.find(label);
+    if (b == nullptr) {
+        Block& s = plain_memo.take();
+        if (!read_block(label, s))
+            return 1;
+        plain_memo.record(label);
+        b = &s;
+    }
+    if (b->d > d)
+        return 2;
+    int32_t st = 0;
+    mponnn(&b->d, &b->nu, &b->nv, &b->nu, &b->nv, b->c.data(), &b->nu, &b->nv, &b->nu, &b->nv,
+           b->c.data(), &uv[0], &uv[1], orders, values, &st);
+    return st;
+}
+
+// The CAR or CAL a construction starts from: a face's support laid on the unit square.
+int32_t start_patch(int32_t patch, int32_t* start) {
+    Tag tag;
+    if (read_tag(patch, tag) != 0)
+        return 500;
+    if (tag.is("CAR") || tag.is("CAL")) {
+        *start = patch;
+        return 0;
+    }
+    if (!tag.is("FAC"))
+        return 1;
+    int32_t equation = 0, st = 0;
+    const double zero = 0.0, one = 1.0;
+    if (pile::read_int(patch, "IDEN_EQUA", &equation) != 0)
+        return 500;
+    vwrcal(&equation, &zero, &one, &zero, &one, start, &st);
+    return st == 0 ? 0 : 500;
+}
+
+int32_t auxiliary_patch(int32_t patch, int32_t k, const int32_t* directions, const double* values,
+                        double tol, int32_t* auxiliary, int32_t* counts) {
+    int32_t current = 0;
+    const int32_t st = start_patch(patch, &current);
+    if (st != 0)
+        return st;
+    for (int32_t s = 0; s < k; ++s) {
+        counts[s] = 1;
+        for (;;) {
+            int32_t code = 0, iso = 0;
+            scasin(&current, &directions[s], &values[s], &current, &code);
+            if (code != 0)
+                return 1;
+            vexis1(&current, &directions[s], &values[s], &iso, &code);
+            if (code != 0)
+                return 1;
+            const int32_t three = 3;
+            int32_t line = 0, points[2] = {0, 0};
+            double deviation = 0.0;
+            sreccr(&iso, &tol, &three, &line, points, &deviation, &code);
+            if (code == 13) {
+                ++counts[s];
+                continue;
+            }
+            if (code > 0)
+                return 1;
+            break;
+        }
+    }
+    *auxiliary = current;
+    return 0;
+}
+
+int32_t one_step(int32_t patch, int32_t direction, double w, int32_t* result) {
+    Tag tag;
+    if (read_tag(patch, tag) != 0 || !(tag.is("CAR") || tag.is("CAL")))
+        return 100;
+    db::WorkArray<double> work(1323);
+    if (work.status() != 0)
+        return 600;
+    std::array<double, 1323> area{};
+    int32_t d = 0, nu = 0, nv = 0;
+    double lim[4];
+    if (read_patch_block(patch, area, d, nu, nv) != BlockRead::ok ||
+        pile::read_real(patch, "DEB_PARAU", &lim[0]) != 0 ||
+        pile::read_real(patch, "FIN_PARAU", &lim[1]) != 0 ||
+        pile::read_real(patch, "DEB_PARAV", &lim[2]) != 0 ||
+        pile::read_real(patch, "FIN_PARAV", &lim[3]) != 0)
+        return 500;
+    double* block = work.data();
+    std::copy(area.begin(), area.begin() + d * nu * nv, block);
+    const int32_t three = 3, slots = 21, exchange = 4;
+    auto swap_parameters = [&]() {
+        mfmca8(&d, &nu, &nv, &three, &slots, &slots, block, block);
+        int32_t code = 0;
+        sinvca(&nu, &nv, block, &exchange, &nu, &nv, block, &code);
+        mfmca9(&three, &slots, &slots, &d, &nu, &nv, block, block);
+        return code;
+    };
+    // The side's own direction: across a side at constant u, the limits in u.
+    const double across0 = direction == 1 ? lim[0] : lim[2];
+    const double across1 = direction == 1 ? lim[1] : lim[3];
+    const double along0 = direction == 1 ? lim[2] : lim[0];
+    const double along1 = direction == 1 ? lim[3] : lim[1];
+    if (direction == 1 && swap_parameters() != 0)
+        return 1;
+    const double middle = (across0 + across1) * 0.5;
+    const double box1[4] = {along0, along1, middle >= w ? w : across0, middle >= w ? across1 : w};
+    const double box2[4] = {along0, along1, middle >= w ? across0 : -across1,
+                            middle >= w ? across1 : across0};
+    int32_t code = 0;
+    mfmca3(&d, &nu, &nv, block, box1, block, box2, &code);
+    if (code != 0)
+        return 1;
+    // A patch with one coefficient across the side would leave an equation without any.
+    const int32_t fewer = nv - 1;
+    if (fewer < 1)
+        return 500;
+    mfmca3(&d, &nu, &fewer, block + d * nu, box2, block, box1, &code);
+    if (code != 0)
+        return 1;
+    nv = fewer;
+    if (direction == 1 && swap_parameters() != 0)
+        return 1;
+    int32_t eca = 0, cal = 0, st = 0;
+    vwreca(&d, &nu, &nv, block, &eca, &st);
+    if (st != 0)
+        return 500;
+    vwrcal(&eca, &lim[0], &lim[1], &lim[2], &lim[3], &cal, &st);
+    if (st != 0)
+        return 500;
+    if (tag.is("CAL")) {
+        *result = cal;
+        return 0;
+    }
+    int32_t orientation = 1, car = 0;
+    if (pile::read_int(patch, "COD_ORIEN", &orientation) != 0)
+        return 1;
+    vwrcar(&cal, &car, &st);
+    if (st != 0 || (orientation == -1 && pile::write_int(car, "COD_ORIEN", -1) != 0))
+        return 500;
+    *result = car;
+    return 0;
+}
+
+} // namespace
+} // namespace qrk::eval
+
+using namespace qrk::eval;
+
+extern "C" {
+
+void mdrnmk(const int32_t* label, const double* u, const double* v, const int32_t* m,
+            const int32_t* orders, const int32_t* d, const double* tol, double* values,
+            int32_t* status) {
+    *status = 0;
+    if (*label == 0) {
+        flush_point();
+        qrk::db::report("MDRNMK", 0);
+        return;
+    }
+    qrk::db::RoutineTrace trace("MDRNMK");
+    *status = point_normal(*label, *u, *v, *m, orders, *d, tol, values);
+    qrk::db::report("MDRNMK", *status);
+}
+
+void mdnnmk(const int32_t* label, const int32_t* direction, const double* w, const int32_t* n,
+            const double* t, const int32_t* m, const int32_t* orders, const int32_t* d,
+            const double* tol, double* values, int32_t* status) {
+    *status = 0;
+    if (*label == 0) {
+        flush_line();
+        qrk::db::report("MDNNMK", 0);
+        return;
+    }
+    qrk::db::RoutineTrace trace("MDNNMK");
+    *status = line_normal(*label, *direction, *w, *n, t, *m, orders, *d, tol, values);
+    qrk::db::report("MDNNMK", *status);
+}
+
+void mponmk(const int32_t* label, const double* u, const double* v, const int32_t* orders,
+            const int32_t* d, const double* tol, double* values, int32_t* status) {
+    *status = 0;
+    if (*label != 0 &&
+        (orders[0] < 0 || orders[1] < 0 || orders[0] > 2 || orders[1] > 2 || *d < 1 || *d > 3)) {
+        *status = 2;
+        qrk::db::report("MPONMK", *status);
+        return;
+    }
+    // Every entry of order up to 2 in the 3D layout, then the d components asked for.
+    std::array<double, work_size> work{};
+    const int32_t two = 2, three = 3;
+    mdrnmk(label, u, v, &two, orders, &three, tol, work.data(), status);
+    if (*status == 0 && *label != 0)
+        std::copy_n(work.data() + 3 * orders[0] + 9 * orders[1], *d, values);
+    qrk::db::report("MPONMK", *status);
+}
+
+void mponmq(const int32_t* label, const double* uv, const int32_t* orders, const int32_t* d,
+            double* values, int32_t* status) {
+    *status = 0;
+    if (*label == 0) {
+        flush_plain();
+        qrk::db::report("MPONMK", 0);
+        return;
+    }
+    *status = plain_normal(*label, uv, orders, *d, values);
+    qrk::db::report("MPONMK", *status);
+}
+
+void vcasin(const int32_t* patch, const int32_t* k, const int32_t* directions, const double* values,
+            const double* tol, int32_t* auxiliary, int32_t* counts, int32_t* status) {
+    qrk::db::RoutineTrace trace("VCASIN");
+    *status = auxiliary_patch(*patch, *k, directions, values, *tol, auxiliary, counts);
+    qrk::db::report("VCASIN", *status);
+}
+
+void scasin(const int32_t* patch, const int32_t* direction, const double* value, int32_t* result,
+            int32_t* status) {
+    qrk::db::RoutineTrace trace("SCASIN");
+    *status = one_step(*patch, *direction, *value, result);
+    qrk::db::report("SCASIN", *status);
+}
+
+} // extern "C"

@@ -1,0 +1,174 @@
+// Discontinuity breaks of a composite curve.
+#include "composite/discontinuity_breaks.h"
+
+#include <array>
+#include <cmath>
+#include <functional>
+#include <string_view>
+#include <vector>
+
+#include "eval/composite_derivatives.h"
+#include "eval/pile_access.h"
+#include "pile/readers.h"
+#include "pile/writers.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
+#include "platform/math/vector.h"
+
+namespace qrk::analysis {
+namespace {
+
+// The evaluators return at most this many reals.
+constexpr int32_t max_dimension = 18;
+
+using Values = std::array<double, max_dimension>;
+
+// Whether joint t is a break, or the failing evaluation's status.
+using JointTest = std::function<int32_t(double t, bool* is_break)>;
+
+double distance(int32_t d, const Values& a, const Values& b) {
+    double sum = 0.0;
+    for (int32_t e = 0; e < d; ++e)
+        sum += (a[e] - b[e]) * (a[e] - b[e]);
+    return std::sqrt(sum);
+}
+
+int32_t collect_breaks(int32_t curve, const JointTest& test, int32_t* list) {
+    eval::Tag tag;
+    if (eval::read_tag(curve, tag) != 0 || !tag.is("SCR"))
+        return 1;
+    int32_t parameters = 0, m = 0;
+    if (const int32_t st = pile::read_int(curve, "IDEN_LPRM", &parameters); st != 0)
+        return st;
+    if (const int32_t st = pile::read_int(parameters, "NBR_PARAM", &m); st != 0)
+        return st;
+    if (m < 1)
+        return 1;
+    db::WorkArray<double> values(m);
+    if (values.status() != 0)
+        return values.status();
+    if (const int32_t st = pile::read_parameters(parameters, 1, m, values.data()); st != 0)
+        return st;
+    std::vector<double> kept{values[0]};
+    for (int32_t k = 1; k + 1 < m; ++k) {
+        bool is_break = false;
+        if (const int32_t st = test(values[k], &is_break); st != 0)
+            return st;
+        if (is_break)
+            kept.push_back(values[k]);
+    }
+    if (m > 1)
+        kept.push_back(values[m - 1]);
+    const int32_t count = static_cast<int32_t>(kept.size());
+    int32_t label = 0, status = 0;
+    vwrlpr(&count, kept.data(), &label, &status);
+    if (status != 0)
+        return status;
+    *list = label;
+    return 0;
+}
+
+int32_t curve_dimension(int32_t curve, int32_t* d) {
+    int32_t lcb = 0, first = 0;
+    if (const int32_t st = pile::read_int(curve, "IDEN_ASSO", &lcb); st != 0)
+        return st;
+    if (const int32_t st = pile::read_constituents(lcb, 1, 1, &first); st != 0)
+        return st;
+    if (const int32_t st = pile::read_int(first, "DIM_ESPAC", d); st != 0)
+        return st;
+    return *d >= 1 && *d <= max_dimension ? 0 : 1;
+}
+
+int32_t derivative_breaks(int32_t curve, double tolerance, bool second, int32_t* list) {
+    double e = 0.0;
+    meps1(&e);
+    int32_t d = 0;
+    eval::Tag tag;
+    if (eval::read_tag(curve, tag) != 0 || !tag.is("SCR"))
+        return 1;
+    if (const int32_t st = curve_dimension(curve, &d); st != 0)
+        return st;
+    const double limit = tolerance * tolerance;
+    const JointTest test = [&](double t, bool* is_break) {
+        Values before{}, after{};
+        const double left = -e, right = e;
+        int32_t status = 0;
+        sdrscr(&curve, &t, &left, before.data(), &status);
+        if (status == 0)
+            sdrscr(&curve, &t, &right, after.data(), &status);
+        if (status != 0)
+            return status;
+        const double gap = distance(d, before, after);
+        *is_break = gap * gap > limit;
+        if (second && !*is_break) {
+            const int32_t two = 2;
+            sdnscr(&curve, &t, &left, &two, before.data(), &status);
+            if (status == 0)
+                sdnscr(&curve, &t, &right, &two, after.data(), &status);
+            if (status != 0)
+                return status;
+            const double gap2 = distance(d, before, after);
+            *is_break = gap2 * gap2 > limit;
+        }
+        return 0;
+    };
+    return collect_breaks(curve, test, list);
+}
+
+int32_t order_breaks(int32_t curve, int32_t n, const double* tolerances, int32_t* list) {
+    if (n < 0)
+        return 1;
+    eval::Tag tag;
+    if (eval::read_tag(curve, tag) != 0 || !tag.is("SCR"))
+        return 1;
+    int32_t d = 0;
+    if (const int32_t st = curve_dimension(curve, &d); st != 0)
+        return st;
+    const JointTest test = [&](double t, bool* is_break) {
+        const double left = -tolerances[0], right = tolerances[0];
+        for (int32_t j = 0; j <= n; ++j) {
+            Values before{}, after{};
+            int32_t status = 0;
+            sdnscr(&curve, &t, &left, &j, before.data(), &status);
+            if (status == 0)
+                sdnscr(&curve, &t, &right, &j, after.data(), &status);
+            if (status != 0)
+                return status;
+            if (distance(d, before, after) > tolerances[j]) {
+                *is_break = true;
+                return 0;
+            }
+        }
+        *is_break = false;
+        return 0;
+    };
+    return collect_breaks(curve, test, list);
+}
+
+void run(std::string_view name, int32_t* status, const std::function<int32_t()>& body) {
+    const db::RoutineTrace trace(name);
+    *status = 0;
+    *status = body();
+    db::report_failure(name, *status);
+}
+
+} // namespace
+} // namespace qrk::analysis
+
+using namespace qrk::analysis;
+
+extern "C" {
+
+void sscdc1(const int32_t* curve, const double* tolerance, int32_t* list, int32_t* status) {
+    run("SSCDC1", status, [&] { return derivative_breaks(*curve, *tolerance, false, list); });
+}
+
+void sscdc2(const int32_t* curve, const double* tolerance, int32_t* list, int32_t* status) {
+    run("SSCDC2", status, [&] { return derivative_breaks(*curve, *tolerance, true, list); });
+}
+
+void sscdcn(const int32_t* curve, const int32_t* order, const double* tolerances, int32_t* list,
+            int32_t* status) {
+    run("SSCDCN", status, [&] { return order_breaks(*curve, *order, tolerances, list); });
+}
+}

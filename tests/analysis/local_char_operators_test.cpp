@@ -1,0 +1,174 @@
+// The local characteristics operators on database aggregates, called as a caller would.
+#include "analysis/local_char_operators.h"
+
+#include <cmath>
+
+#include "eval/operator_road_fixture.h"
+#include "pile/marks.h"
+#include "platform/database/fog_connections.h"
+
+namespace qrk::test {
+namespace {
+
+class LocalCharacteristics : public OperatorTest {
+  protected:
+    // (0,0,0)-(1,0,0) over [0, 1], then (1,0,0)-(1,2,0) over [1, 3]: a corner at 1.
+    void SetUp() override {
+        OperatorTest::SetUp();
+        curve_ = aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({1, 0, 0}, {1, 2, 0})},
+                           {0.0, 1.0, 3.0});
+    }
+    int32_t at(double t, int32_t set = 0) {
+        const int32_t p = point({t});
+        return walccv(&curve_, &p, &set);
+    }
+    static void expect_near(const std::vector<double>& v, const std::vector<double>& e,
+                            double tol) {
+        ASSERT_EQ(v.size(), e.size());
+        for (std::size_t i = 0; i < v.size(); ++i)
+            EXPECT_NEAR(v[i], e[i], tol) << i;
+    }
+    int32_t curve_ = 0;
+};
+
+TEST_F(LocalCharacteristics, PointAndTangentOfAStraightCurve) {
+    const int32_t lcc = at(2.0);
+    ASSERT_EQ(wdntypc(lcc), db::KTDLCC) << wdnerrc(lcc);
+    expect_near(coordinates(item(lcc, db::W_LBL_COOR)), {1.0, 1.0, 0.0}, 1e-14);
+    // Without options only the point is written.
+    EXPECT_EQ(item(lcc, db::W_LBL_TANGNT), 0);
+    const int32_t tangent =
+        item(at(2.0, options({{"CODE_ORDER", db::W_CST_G1}})), db::W_LBL_TANGNT);
+    ASSERT_NE(tangent, 0);
+    expect_near(vector_of(tangent), {0.0, 1.0, 0.0}, 1e-14);
+}
+
+TEST_F(LocalCharacteristics, SideOfABreak) {
+    const int32_t g1 = options({{"CODE_ORDER", db::W_CST_G1}});
+    expect_near(vector_of(item(at(1.0, g1), db::W_LBL_TANGNT)), {1.0, 0.0, 0.0}, 1e-14);
+    const int32_t after = options({{"CODE_ORDER", db::W_CST_G1}, {"ACCES_WAY", db::W_CST_AFTER}});
+    expect_near(vector_of(item(at(1.0, after), db::W_LBL_TANGNT)), {0.0, 1.0, 0.0}, 1e-14);
+}
+
+TEST_F(LocalCharacteristics, ParameterAtTheEnds) {
+    EXPECT_EQ(wdntypc(at(3.0 + 1e-8)), db::KTDLCC);
+    EXPECT_EQ(wdnerrc(at(3.0 + 3e-8)), 1200);
+    EXPECT_EQ(wdntypc(at(-1e-8)), db::KTDLCC);
+    EXPECT_EQ(wdnerrc(at(-3e-8)), 1200);
+}
+
+TEST_F(LocalCharacteristics, CurvatureOfAParabola) {
+    // (t, t^2, 0) on [0, 2]: at t = 1 the curvature is 2 / 5^1.5, the normal (-2, 1, 0) / 5^0.5.
+    curve_ = aggregate({oriented_curve({0, 0, 0, 1, 0, 0, 0, 1, 0}, 0.0, 2.0)}, {0.0, 2.0});
+    const int32_t lcc = at(1.0, options({{"CODE_ORDER", db::W_CST_G2}}));
+    ASSERT_EQ(wdntypc(lcc), db::KTDLCC) << wdnerrc(lcc);
+    EXPECT_EQ(wdnerrc(lcc), 0);
+    const double root5 = std::sqrt(5.0);
+    expect_near(vector_of(item(lcc, db::W_LBL_TANGNT)), {1 / root5, 2 / root5, 0}, 1e-14);
+    expect_near(vector_of(item(lcc, db::W_LBL_NORMAL)), {-2 / root5, 1 / root5, 0}, 1e-14);
+    EXPECT_NEAR(read_floats(item(lcc, db::W_LBL_CURVAT))[0], 2.0 / std::pow(5.0, 1.5), 1e-14);
+}
+
+TEST_F(LocalCharacteristics, StraightCurveHasNoCurvature) {
+    const int32_t lcc = at(2.0, options({{"CODE_ORDER", db::W_CST_G2}}));
+    ASSERT_EQ(wdntypc(lcc), db::KTDLCC);
+    EXPECT_EQ(wdnerrc(lcc), -11126);
+    EXPECT_EQ(read_floats(item(lcc, db::W_LBL_CURVAT)), (std::vector<double>{0.0}));
+}
+
+TEST_F(LocalCharacteristics, RefusedArgumentsAndOptions) {
+    const int32_t p1 = point({1.0}), p2 = point({1.0, 2.0}), none = 0;
+    EXPECT_EQ(wdnerrc(walccv(&p1, &p1, &none)), 101);
+    EXPECT_EQ(wdnerrc(walccv(&curve_, &curve_, &none)), 102);
+    EXPECT_EQ(wdnerrc(walccv(&curve_, &p2, &none)), 1022);
+    const struct {
+        std::vector<std::pair<std::string, int32_t>> items;
+        int32_t code;
+    } cases[] = {
+        {{{"IMAGE", 2}}, 1501},
+        {{{"CODE_ORDER", 1004}}, 1501},
+        {{{"ACCES_WAY", 1001}}, 1501},
+        {{{"CHOICE_SUPPORT", 1}}, 1500},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wdnerrc(at(1.0, options(c.items))), c.code) << c.items[0].first;
+    EXPECT_EQ(wdnerrc(at(1.0, p1)), 1500);
+}
+
+TEST_F(LocalCharacteristics, ImageConnectsTheResultPoint) {
+    const int32_t lcc = at(2.0, options({{"IMAGE", 1}}));
+    ASSERT_EQ(wdntypc(lcc), db::KTDLCC) << wdnerrc(lcc);
+    const int32_t located = item(lcc, db::W_LBL_COOR);
+    EXPECT_GT(item(located, db::W_NBR_CONNEC), 0);
+    // The FOG form attaches it by a parameter connection instead.
+    const int32_t p = point({2.0}), set = options({{"IMAGE", 1}});
+    const int32_t fog = walccvf(&curve_, &p, &set);
+    ASSERT_EQ(wdntypc(fog), db::KTDLCC) << wdnerrc(fog);
+    const int32_t fog_point = item(fog, db::W_LBL_COOR);
+    EXPECT_EQ(item(fog_point, db::W_NBR_CONNEC), 0);
+    EXPECT_EQ(wdnsizc(wdncnxel(&fog_point)), 1);
+}
+
+TEST_F(LocalCharacteristics, EndPoints) {
+    std::array<int32_t, 2> ends{};
+    int32_t status = -1;
+    sexptco(&curve_, ends.data(), &status);
+    EXPECT_EQ(status, 0);
+    expect_near(coordinates(ends[0]), {0, 0, 0}, 1e-14);
+    expect_near(coordinates(ends[1]), {1, 2, 0}, 1e-14);
+    const int32_t p = point({1.0});
+    sexptco(&p, ends.data(), &status);
+    EXPECT_EQ(status, 1);
+}
+
+TEST_F(LocalCharacteristics, LeavesNoMarkAndNoMemo) {
+    const int32_t height = pile::mark_height();
+    at(2.0, options({{"CODE_ORDER", db::W_CST_G2}}));
+    at(5.0);
+    EXPECT_EQ(pile::mark_height(), height);
+}
+
+class PatchCharacteristics : public LocalCharacteristics {
+  protected:
+    // One patch over the unit square: the parabolic cylinder z = u^2 (nu 3, nv 2).
+    void SetUp() override {
+        LocalCharacteristics::SetUp();
+        patch_ = one_patch(3, 2, {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    }
+    int32_t at(double u, double v, int32_t set = 0) {
+        const int32_t p = point({u, v});
+        return walcgs(&patch_, &p, &set);
+    }
+    int32_t patch_ = 0;
+};
+
+TEST_F(PatchCharacteristics, PointNormalAndPrincipalCurvatures) {
+    const int32_t lcf = at(0.0, 0.5, options({{"CODE_ORDER", db::W_CST_G2}}));
+    ASSERT_EQ(wdntypc(lcf), db::KTDLCF) << wdnerrc(lcf);
+    EXPECT_EQ(wdnerrc(lcf), 0);
+    expect_near(coordinates(item(lcf, db::W_LBL_COOR)), {0.0, 0.5, 0.0}, 1e-14);
+    expect_near(vector_of(item(lcf, db::W_LBL_NORMAL)), {0, 0, 1}, 1e-12);
+    EXPECT_NEAR(read_floats(item(lcf, db::W_LBL_MINCUV))[0], 0.0, 1e-12);
+    EXPECT_NEAR(read_floats(item(lcf, db::W_LBL_MAXCUV))[0], 2.0, 1e-12);
+    const auto d2 = vector_of(item(lcf, db::W_LBL_MAXCUD));
+    EXPECT_NEAR(std::fabs(d2[0]), 1.0, 1e-12);
+    // Order 1002 gives the normal only.
+    const int32_t normal_only = at(0.5, 0.5, options({{"CODE_ORDER", db::W_CST_G1}}));
+    EXPECT_NE(item(normal_only, db::W_LBL_NORMAL), 0);
+    EXPECT_EQ(item(normal_only, db::W_LBL_MAXCUV), 0);
+}
+
+TEST_F(PatchCharacteristics, RangeAndOptions) {
+    EXPECT_EQ(wdntypc(at(1.0 + 1e-8, 0.5)), db::KTDLCF);
+    EXPECT_EQ(wdnerrc(at(1.0 + 3e-8, 0.5)), 1200);
+    EXPECT_EQ(wdnerrc(at(0.5, -3e-8)), 1200);
+    EXPECT_EQ(wdnerrc(at(0.5, 0.5, options({{"CODE_ORDER", db::W_CST_G3}}))), 1501);
+    EXPECT_EQ(wdnerrc(at(0.5, 0.5, options({{"IMAGE", 2}}))), 1501);
+    EXPECT_EQ(wdnerrc(at(0.5, 0.5, options({{"ACCES_WAY_U", 1001}}))), 1501);
+    const int32_t p1 = point({0.5}), none = 0;
+    EXPECT_EQ(wdnerrc(walcgs(&patch_, &p1, &none)), 1022);
+    EXPECT_EQ(wdnerrc(walcgs(&curve_, &p1, &none)), 101);
+}
+
+} // namespace
+} // namespace qrk::test

@@ -1,0 +1,101 @@
+// Characteristics of composite curves in the curve's direction and length metrics of curves
+// and grid surfaces.
+#include "analysis/normals_curvatures.h"
+
+#include <gtest/gtest.h>
+
+#include "eval/eval_fixture.h"
+
+namespace qrk::test {
+namespace {
+
+class NormalsCurvaturesTest : public EvalTest {
+  protected:
+    int32_t int_of_cbl(int32_t crb) {
+        int32_t cbl = 0;
+        EXPECT_EQ(pile::read_int(crb, "IDEN_ASSO", &cbl), 0);
+        return cbl;
+    }
+};
+
+TEST_F(NormalsCurvaturesTest, PrincipalCurvaturesAreSignedByTheirSum) {
+    // S(u, v) = (u, v, -u^2 / 2) at the origin: Su x Sv points up, k = -1 across u and 0
+    // along v; the sum is negative, so both curvatures and the normal are negated.
+    const int32_t car = patch(3, 3, 2, {0, 0, 0, 1, 0, 0, 0, 0, -0.5, 0, 1, 0, 0, 0, 0, 0, 0, 0});
+    const double u = 0.0, v = 0.0, tol[2] = {1e-9, 1e-9}, space = 1e-9;
+    double n[3], k1 = 0, k2 = 0, d1[3], d2[3];
+    int32_t st = -1;
+    sprmg2(&car, &u, &v, tol, &space, n, &k1, &k2, d1, d2, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(near(k1, 0.0, 1e-12));
+    EXPECT_TRUE(near(k2, 1.0, 1e-12));
+    EXPECT_TRUE(near(n[2], -1.0, 1e-12));
+    EXPECT_TRUE(near(d2[0], 1.0, 1e-12)); // the u component made positive
+    // d1 along N x d2 = (0, 0, -1) x (1, 0, 0) = (0, -1, 0).
+    EXPECT_TRUE(near(d1[1], -1.0, 1e-12));
+    // The same surface as a one-patch grid over [0, 2] x [0, 1]: the normal through sponml.
+    const int32_t sca = grid({0.0, 2.0}, {0.0, 1.0}, {car});
+    const int32_t orders[2] = {0, 0}, three = 3;
+    const double gu = 1.0, gv = 0.5;
+    sponmk(&sca, &gu, &gv, tol, orders, &three, &space, n, &st);
+    ASSERT_EQ(st, 0);
+    const double l = std::sqrt(1.0 + 0.25);
+    EXPECT_TRUE(near(n[0], 0.5 / l, 1e-12)); // local u = 0.5: (u, 0, 1) / |.|
+    const int32_t crb = line({0, 0, 0}, {1, 0, 0});
+    sponmk(&crb, &gu, &gv, tol, orders, &three, &space, n, &st);
+    EXPECT_EQ(st, 2);
+}
+
+TEST_F(NormalsCurvaturesTest, CharacteristicsFollowTheCurvesDirection) {
+    // The parabola (s, s^2, 0) on [0, 1], stored forward and reversed (Q(s) = P(1 - s)).
+    const int32_t forward = curve(3, {0, 0, 0, 1, 0, 0, 0, 1, 0}, 0.0, 1.0);
+    const int32_t backward = curve(3, {1, 1, 0, -1, -2, 0, 0, 1, 0}, 0.0, 1.0, -1);
+    const double t = 0.25, tol = 1e-9;
+    const int32_t mask = 3;
+    for (int32_t part : {forward, backward}) {
+        const int32_t scr = composite({0.0, 1.0}, {part});
+        int32_t order = 0, flags[3], st = -1;
+        double tangent[3], normal[3], binormal[3], k = 0.0, third[2];
+        sprscr(&scr, &t, &tol, &mask, &order, tangent, normal, binormal, &k, third, flags, &st);
+        ASSERT_EQ(st, 0);
+        // At s = 0.25: C' = (1, 0.5, 0), curvature 2 / |C'|^3.
+        const double l = std::sqrt(1.25);
+        EXPECT_TRUE(near(tangent[0], 1 / l, 1e-12));
+        EXPECT_TRUE(near(tangent[1], 0.5 / l, 1e-12));
+        EXPECT_TRUE(near(k, 2.0 / (l * l * l), 1e-12));
+        EXPECT_TRUE(near(binormal[2], 1.0, 1e-12));
+    }
+}
+
+TEST_F(NormalsCurvaturesTest, CurveMetricMeasuresAndClamps) {
+    const int32_t seg = line({0, 0, 0}, {3, 4, 0}); // length 5, DBL__LONG not computed
+    const int32_t scr = composite({0.0, 2.0}, {seg});
+    const double t = 1.0, tol = 1e-9, wide[2] = {0.0, 10.0}, narrow[2] = {0.5, 1.0};
+    double m = 0.0;
+    int32_t st = -1;
+    smtscr(&scr, &t, &tol, wide, &m, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(near(m, 2.0 / 5.0, 1e-12));
+    EXPECT_TRUE(near(real(int_of_cbl(seg), "DBL__LONG"), 5.0, 1e-9)); // measured and stored
+    smtscr(&scr, &t, &tol, narrow, &m, &st);
+    EXPECT_EQ(m, 0.5);
+}
+
+TEST_F(NormalsCurvaturesTest, GridMetricsFromTheNearestIsoCurves) {
+    // S(u, v) = (2u, 3v, 0) on a one-patch grid over [0, 1] x [0, 10].
+    const int32_t car = patch(3, 2, 2, {0, 0, 0, 2, 0, 0, 0, 3, 0, 0, 0, 0});
+    const int32_t sca = grid({0.0, 1.0}, {0.0, 10.0}, {car});
+    const double u = 0.37, v = 6.4, tol = 1e-9, bounds[2] = {0.0, 100.0};
+    double mu = 0.0, mv = 0.0;
+    int32_t st = -1;
+    smtsca(&sca, &u, &v, &tol, &tol, bounds, &mu, &mv, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(near(mu, 1.0 / 2.0, 1e-9));
+    EXPECT_TRUE(near(mv, 10.0 / 3.0, 1e-9));
+    const int32_t zero = 0;
+    smtsca(&zero, &u, &v, &tol, &tol, bounds, &mu, &mv, &st);
+    EXPECT_EQ(st, 0);
+}
+
+} // namespace
+} // namespace qrk::test

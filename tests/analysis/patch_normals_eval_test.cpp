@@ -1,0 +1,130 @@
+// Patch normals on degenerate sides: a triangular patch's pole, sides in both directions, the
+// argument checks (orders beyond 2 included), and the auxiliary construction.
+#include "analysis/patch_normals_eval.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "eval/eval_fixture.h"
+#include "pile/vocabulary_builders.h"
+
+namespace qrk::test {
+namespace {
+
+class PatchNormalsEvalTest : public EvalTest {
+  protected:
+    // S(u, v) = (u (1 - v), v, 0): the side v = 1 collapses to (0, 1, 0).
+    int32_t triangle() { return patch(3, 2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, -1, 0, 0}); }
+    const double tol_[2] = {1e-8, 1e-6};
+};
+
+TEST_F(PatchNormalsEvalTest, FiniteUnitNormalAtAPole) {
+    const int32_t car = triangle();
+    const int32_t orders[2] = {0, 0}, d = 3;
+    for (double v : {0.5, 1.0}) {
+        const double u = 0.3;
+        double n[3] = {0, 0, 0};
+        int32_t st = -1;
+        mponmk(&car, &u, &v, orders, &d, tol_, n, &st);
+        ASSERT_EQ(st, 0) << v;
+        EXPECT_TRUE(near(n[2], 1.0, 1e-12)) << v;
+    }
+    // Derivatives of the normal of a plane are 0 away from the pole.
+    const int32_t du[2] = {1, 0};
+    const double u = 0.3, v = 0.5;
+    double dn[3] = {9, 9, 9};
+    int32_t st = -1;
+    mponmk(&car, &u, &v, du, &d, tol_, dn, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(near(dn[2], 0.0, 1e-12));
+    // Orders beyond 2 are refused.
+    const int32_t third[2] = {3, 0};
+    mponmk(&car, &u, &v, third, &d, tol_, dn, &st);
+    EXPECT_EQ(st, 2);
+    // The auxiliary patch of the side v = 1: one step, (S - S(u, 1)) / (v - 1) = (-u, 1, 0).
+    const int32_t one = 1, two = 2;
+    const double side = 1.0;
+    int32_t aux = 0, counts[1] = {0};
+    vcasin(&car, &one, &two, &side, &tol_[1], &aux, counts, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(counts[0], 1);
+    EXPECT_EQ(int_of(aux, "NBR_COEFV"), 1);
+    double c[12];
+    int32_t dd = 0, nu = 0, nv = 0;
+    vrdeca(&aux, &dd, &nu, &nv, c, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(near(c[0], 0.0, 1e-12));
+    EXPECT_TRUE(near(c[1], 1.0, 1e-12));
+    EXPECT_TRUE(near(c[3], -1.0, 1e-12));
+}
+
+TEST_F(PatchNormalsEvalTest, SidesInBothDirectionsAndArgumentChecks) {
+    // S = (u v, u^2 v, u v^2): the sides u = 0 and v = 0 are both the origin.
+    std::vector<double> c(3 * 3 * 3, 0.0);
+    c[0 + 3 * (1 + 3 * 1)] = 1;
+    c[1 + 3 * (2 + 3 * 1)] = 1;
+    c[2 + 3 * (1 + 3 * 2)] = 1;
+    const int32_t corner = patch(3, 3, 3, c);
+    const int32_t m = 0, orders[2] = {0, 0}, d = 3;
+    const double u = 0.5, v = 0.5;
+    double values[27];
+    int32_t st = -1;
+    mdrnmk(&corner, &u, &v, &m, orders, &d, tol_, values, &st);
+    EXPECT_EQ(st, 3);
+    const int32_t car = triangle(), big_m = 3, big_d = 4;
+    mdrnmk(&car, &u, &v, &big_m, orders, &d, tol_, values, &st);
+    EXPECT_EQ(st, 2);
+    mdrnmk(&car, &u, &v, &m, orders, &big_d, tol_, values, &st);
+    EXPECT_EQ(st, 2);
+    // Along a line: 66 points refused, none accepted, 3 points at the pole's row.
+    const int32_t direction = 2, many = 66, none = 0, three_points = 3;
+    const double w = 1.0, t[3] = {0.1, 0.5, 0.9};
+    std::vector<double> line_values(3 * 66, 0.0);
+    mdnnmk(&car, &direction, &w, &many, t, &m, orders, &d, tol_, line_values.data(), &st);
+    EXPECT_EQ(st, 2);
+    mdnnmk(&car, &direction, &w, &none, t, &m, orders, &d, tol_, line_values.data(), &st);
+    EXPECT_EQ(st, 0);
+    mdnnmk(&car, &direction, &w, &three_points, t, &m, orders, &d, tol_, line_values.data(), &st);
+    ASSERT_EQ(st, 0);
+    for (int p = 0; p < 3; ++p)
+        EXPECT_TRUE(near(line_values[3 * p + 2], 1.0, 1e-12)) << p;
+}
+
+TEST_F(PatchNormalsEvalTest, PlainNormalsAndOneStepConstruction) {
+    const int32_t saddle = patch(3, 2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1});
+    const double uv[2] = {0.2, 0.4};
+    const int32_t orders[2] = {0, 0}, d = 3;
+    double n[3];
+    int32_t st = -1;
+    mponmq(&saddle, uv, orders, &d, n, &st);
+    ASSERT_EQ(st, 0);
+    const double l = std::sqrt(0.16 + 0.04 + 1.0);
+    EXPECT_TRUE(near(n[0], -0.4 / l, 1e-14));
+    const int32_t small_d = 2;
+    mponmq(&saddle, uv, orders, &small_d, n, &st);
+    EXPECT_EQ(st, 2);
+    // One coefficient across the side: the result has none, which the writer refuses.
+    const int32_t flat_row = patch(3, 2, 1, {0, 0, 0, 1, 0, 0});
+    const int32_t two = 2;
+    const double side = 0.0;
+    int32_t result = 0;
+    scasin(&flat_row, &two, &side, &result, &st);
+    EXPECT_EQ(st, 500);
+    const int32_t crb = line({0, 0, 0}, {1, 0, 0});
+    scasin(&crb, &two, &side, &result, &st);
+    EXPECT_EQ(st, 100);
+    // Direction 1 on the transposed triangle, S = (v, u (1 - v) ... ) collapsing at u = 1.
+    const int32_t transposed = patch(3, 2, 2, {0, 0, 0, 0, 1, 0, 1, 0, 0, -1, 0, 0});
+    const int32_t one = 1;
+    const double at_one = 1.0;
+    scasin(&transposed, &one, &at_one, &result, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(int_of(result, "NBR_COEFU"), 1);
+    EXPECT_EQ(int_of(result, "NBR_COEFV"), 2);
+}
+
+} // namespace
+} // namespace qrk::test
