@@ -160,6 +160,14 @@ bool code_registry_exists() {
     return state().registry != nullptr;
 }
 
+} // namespace qrk
+
+// The code-list entries keep their given names, outside the library's namespaces.
+using qrk::CodeList;
+using qrk::HandleMap;
+using qrk::list_of;
+using qrk::state;
+
 void CreateCodeList(int32_t& handle, int32_t& status) {
     handle = 0;
     status = 0;
@@ -220,5 +228,3 @@ void DeleteCodeList(const int32_t& handle, int32_t& status) {
     if (r && r->Count() == 0)
         r.reset();
 }
-
-} // namespace qrk

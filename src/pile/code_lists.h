@@ -77,13 +77,13 @@ class HandleMap {
     DynArray<HandleEntry> entries_;
 };
 
+// True while a registry of code lists exists (at least one list is alive).
+bool code_registry_exists();
+
+} // namespace qrk
+
 void CreateCodeList(int32_t& handle, int32_t& status);
 void AddCodeToList(const int32_t& handle, const int32_t& code, int32_t& status);
 void ReadCodeOfList(const int32_t& handle, const int32_t& k, int32_t& code, int32_t& status);
 void SizeCodeList(const int32_t& handle, int32_t& size, int32_t& status);
 void DeleteCodeList(const int32_t& handle, int32_t& status);
-
-// True while a registry of code lists exists (at least one list is alive).
-bool code_registry_exists();
-
-} // namespace qrk

@@ -32,7 +32,7 @@ int32_t copy_codes(const int32_t* result, int32_t handle) {
     if (wdnerr(result) != 0)
         return 1;
     int32_t n = 0, st = 0;
-    qrk::SizeCodeList(handle, n, st);
+    SizeCodeList(handle, n, st);
     if (st != 0)
         return 1;
     const int32_t first = 1;
@@ -40,7 +40,7 @@ int32_t copy_codes(const int32_t* result, int32_t handle) {
     if (n >= 2 || listed != 0) {
         for (int32_t k = 1; k <= n; ++k) {
             int32_t code = 0;
-            qrk::ReadCodeOfList(handle, k, code, st);
+            ReadCodeOfList(handle, k, code, st);
             if (st != 0)
                 return 1;
             wdwler(result, &code);
@@ -50,7 +50,7 @@ int32_t copy_codes(const int32_t* result, int32_t handle) {
         wdwerr(result, &several_warnings);
     } else if (n == 1) {
         int32_t code = 0;
-        qrk::ReadCodeOfList(handle, 1, code, st);
+        ReadCodeOfList(handle, 1, code, st);
         if (st != 0)
             return 1;
         wdwerr(result, &code);

@@ -2,7 +2,6 @@
 // directions in the frame derivatives, the two-slot patch cache of the surface frame, the
 // sampling levels of a cubic measured against a plane, and the exported names of the analysis
 // routines.
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -171,26 +170,6 @@ TEST_F(FramesSurfacesReviewTest, CubicMeasuredAgainstAPlaneAtTheLevelOf33Samples
     ASSERT_EQ(st, 0);
     EXPECT_EQ(flag, 0);
     EXPECT_TRUE(near(deviation, z(0.0), 1e-13));
-}
-
-TEST_F(FramesSurfacesReviewTest, RoutinesAreExportedUnderTheirOwnNames) {
-    const char* names[] = {
-        "sstgte", "sstgtn",  "sstrft",  "sstrdr", "sstrca",  "vtrdir",  "vtrdir2", "vtrca2",
-        "sstgtd", "sstdft",  "sstddr",  "sstdca", "vtgtdc",  "vtddir",  "vtddir2", "vtdca2",
-        "strdir", "strfrt",  "vstrdr",  "vstfrt", "strmg2",  "strica",  "sfrfon",  "sfrfon1",
-        "scurnl", "scurnl1", "scurnl2", "scurpr", "stfcrb",  "stfinv",  "stqc3d",  "stro3d",
-        "strfpj", "stfrot",  "stfrotd", "stf2cr", "mdudpc",  "mdmdpc",  "splacr",  "mevfcr",
-        "sreccr", "sbtpsc",  "sponmk",  "sponml", "sprmg2",  "sprscr",  "smtscr",  "smtsca",
-        "scrsom", "shcdeg",  "shcdgs",  "shctrf", "shctrf1", "shctrf2", "shcher",  "shfscd",
-        "shfscp", "shcrpa",  "mdrnmk",  "mdnnmk", "mponmk",  "mponmq",  "vcasin",  "scasin",
-        "vexsng", "shweak",  "mdrnnn",  "mdnnnn", "mvtnm0",  "mdrnn2",  "mponnn"};
-    for (const char* name : names) {
-        void* symbol = dlsym(RTLD_DEFAULT, name);
-        ASSERT_NE(symbol, nullptr) << name;
-        Dl_info info{};
-        ASSERT_NE(dladdr(symbol, &info), 0) << name;
-        EXPECT_NE(std::string(info.dli_fname).find("libqrkops"), std::string::npos) << name;
-    }
 }
 
 } // namespace

@@ -2,7 +2,6 @@
 // where a piece taken on the wrong constituent shows, the mark of the patch
 // division on a refused call, and the exported names of the operators, the
 // flush and the continuity routines.
-#include <dlfcn.h>
 
 #include <string>
 
@@ -99,23 +98,6 @@ TEST_F(OperatorsReview, PatchDivisionReleasesItsMarkWhenRefused) {
     const int32_t none = 0;
     EXPECT_EQ(wdnerrc(w1pdi2(&patch, &thin, &none)), 1013);
     EXPECT_EQ(pile::mark_height(), height);
-}
-
-TEST(OperatorsExported, RoutinesAreExportedUnderTheirOwnNames) {
-    const char* names[] = {"sidini",    "walccv",   "walccvf",  "walcgs",   "sexptco",  "wapdiv",
-                           "w1pdi1",    "w1pdi2",   "wapdivf",  "walmrgcv", "w1lmrgcv", "walmrg2",
-                           "wacvorien", "wsisocvf", "scntmg",   "scrgcp",   "scrkcp",   "scrcti",
-                           "scrcty",    "scagcp",   "scakcp",   "scatkc",   "scagki",   "ssucnt",
-                           "ssucty",    "waccty",   "wacctyf",  "waacty",   "waactyf",  "wabcty",
-                           "sc1gt2",    "saacty",   "wdlint",   "wdlcll",   "wdrspfog", "wuiaat",
-                           "wdncnxel",  "wdncnxsu", "wdncnxeq", "wdwparco", "wddcnima"};
-    for (const char* name : names) {
-        void* symbol = dlsym(RTLD_DEFAULT, name);
-        ASSERT_NE(symbol, nullptr) << name;
-        Dl_info info{};
-        ASSERT_NE(dladdr(symbol, &info), 0) << name;
-        EXPECT_NE(std::string(info.dli_fname).find("libqrkops"), std::string::npos) << name;
-    }
 }
 
 } // namespace

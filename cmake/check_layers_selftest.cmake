@@ -1,0 +1,31 @@
+# Shows that check_layers.cmake refuses an upward include and accepts it once allowed: runs it on
+# a scratch tree under WORK that holds the real LAYERS. Usage: cmake -DSRC=.. -DWORK=.. -P this
+cmake_minimum_required(VERSION 3.25)
+set(tree "${WORK}/layers_selftest")
+file(REMOVE_RECURSE "${tree}")
+file(COPY "${SRC}/LAYERS" DESTINATION "${tree}")
+file(WRITE "${tree}/qrkops.h" "#include \"eval/eval.h\"\n#include \"pile/pile.h\"\n")
+file(WRITE "${tree}/eval/eval.h" "#include \"eval/eval_part.h\"\n")
+file(WRITE "${tree}/pile/pile.h" "#include \"pile/pile_part.h\"\n")
+file(WRITE "${tree}/eval/eval_part.h" "#pragma once\n#include \"pile/pile_part.h\"\n")
+file(WRITE "${tree}/pile/pile_part.h" "#pragma once\n#include \"eval/eval_part.h\"\n")
+
+function(run_check expect_failure what)
+  execute_process(COMMAND ${CMAKE_COMMAND} -DSRC=${tree} -P ${CMAKE_CURRENT_LIST_DIR}/check_layers.cmake
+                  RESULT_VARIABLE result OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(expect_failure AND result EQUAL 0)
+    message(FATAL_ERROR "check_layers accepted ${what}")
+  elseif(NOT expect_failure AND NOT result EQUAL 0)
+    message(FATAL_ERROR "check_layers refused ${what}: ${errors}")
+  endif()
+endfunction()
+
+run_check(TRUE "pile/pile_part.h including eval/eval_part.h")
+file(APPEND "${tree}/LAYERS" "allow pile/pile_part.h eval/eval_part.h  scratch exception\n")
+run_check(FALSE "an include listed as an allowed exception")
+file(WRITE "${tree}/pile/unlisted.h" "#pragma once\n")
+run_check(TRUE "a header its folder header does not include")
+file(REMOVE "${tree}/pile/unlisted.h")
+file(WRITE "${tree}/newfolder/x.h" "#pragma once\n")
+run_check(TRUE "a folder missing from LAYERS")
+file(REMOVE_RECURSE "${tree}")

@@ -1,0 +1,58 @@
+// The database library layer: the in-memory object store with its types, status words,
+// attributes, lists, geometry and topology objects, registry classes, option sets, images, FOG
+// connections and faces, the message service, the scratch allocator and files.
+//
+// May include: platform/runtime, platform/system.
+// Exceptions: none.
+//
+// Families:
+//   attributes.h: Attributes by W_ number
+//   cell_lists.h: Lists of type 130002 made in one call
+//   char_tables.h: Sorted character tables of the database library
+//   codes.h: The database's vocabulary
+//   conversion_support.h: Sizes the conversions between the database and the pile need before they
+//   debug_lines.h: Debug lines of the database library's message service, written on the debug
+//   errors.h: Status words, warning lists and error labels of database objects
+//   fog_connections.h: FOG parameter connections (type 120019)
+//   fog_faces.h: FOG faces (210013)
+//   geometry_readers.h: Readers of geometric objects
+//   geometry_writers.h: Creators of geometric objects
+//   images.h: Images attached to points and oriented curves on elementary supports, and their
+//   key_search.h: Search of a key in a sorted table of fixed-width keys
+//   lists.h: Lists of labels (130001, 130002, 130003), 2-D lists (130004), float lists (110002)
+//   messages.h: The database library's message service
+//   numbers.h: The database library's machine constants and the zeroing of reals
+//   objects.h: The database's object store
+//   option_sets.h: Option sets (type 300000)
+//   queries.h: The queries every caller makes on a label
+//   registry.h: The object registry
+//   scratch.h: The database library's scratch allocator
+//   scratch_file.h: The database library's direct-access scratch file
+//   temp_records.h: The database library's temporary record stores
+//   topology.h: Classical topology
+#pragma once
+
+#include "platform/database/attributes.h"
+#include "platform/database/cell_lists.h"
+#include "platform/database/char_tables.h"
+#include "platform/database/codes.h"
+#include "platform/database/conversion_support.h"
+#include "platform/database/debug_lines.h"
+#include "platform/database/errors.h"
+#include "platform/database/fog_connections.h"
+#include "platform/database/fog_faces.h"
+#include "platform/database/geometry_readers.h"
+#include "platform/database/geometry_writers.h"
+#include "platform/database/images.h"
+#include "platform/database/key_search.h"
+#include "platform/database/lists.h"
+#include "platform/database/messages.h"
+#include "platform/database/numbers.h"
+#include "platform/database/objects.h"
+#include "platform/database/option_sets.h"
+#include "platform/database/queries.h"
+#include "platform/database/registry.h"
+#include "platform/database/scratch.h"
+#include "platform/database/scratch_file.h"
+#include "platform/database/temp_records.h"
+#include "platform/database/topology.h"

@@ -1,0 +1,50 @@
+// The mathematics library layer: power-basis curve and patch blocks, Hermite bases,
+// re-expression, arc lengths, approximation, roots, frames and local characteristics, normals,
+// moments, boxes, small linear systems, search and sort of tables, the context copy.
+//
+// May include: platform/runtime, platform/system, platform/database. Eigen for dense linear
+// algebra. Exceptions: none.
+//
+// Families:
+//   approximation.h: Adaptive piecewise polynomial approximation
+//   arc_length.h: Arc length of curve blocks and of plane curves through a patch, and its inverse
+//   boxes.h: Boxes of the mathematics layer
+//   context.h: The mathematics layer's copy of the tolerance context
+//   curve_blocks.h: Curve blocks of the mathematics layer
+//   curve_frames.h: Tangents and moving frames of curve blocks
+//   fill_check.h: Degeneracy check of a patch
+//   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
+//   linear_solve.h: Small dense linear systems of the mathematics layer solved in place of their
+//   local_chars.h: Local differential characteristics of a curve block at a parameter
+//   moments.h: Moments and point-set shape of curve blocks in the mathematics layer
+//   patch_blocks.h: Patch blocks of the mathematics layer
+//   patch_normals.h: Normals of patches given as a pair of blocks
+//   power_basis.h: Kernels shared by the mathematics layer
+//   reexpress.h: Re-expression of blocks in the mathematics layer
+//   roots.h: Roots of one-variable polynomials and the curve routines built on them
+//   search.h: Search, sort and merge of tables in the mathematics layer
+//   surface_normals.h: Unit normals of one patch block and their first partial derivatives,
+//   unit_vectors.h: Unit vectors and their derivatives, mixed products, components in a surface
+//   vector.h: Vector basics of the mathematics layer
+#pragma once
+
+#include "platform/math/approximation.h"
+#include "platform/math/arc_length.h"
+#include "platform/math/boxes.h"
+#include "platform/math/context.h"
+#include "platform/math/curve_blocks.h"
+#include "platform/math/curve_frames.h"
+#include "platform/math/fill_check.h"
+#include "platform/math/hermite.h"
+#include "platform/math/linear_solve.h"
+#include "platform/math/local_chars.h"
+#include "platform/math/moments.h"
+#include "platform/math/patch_blocks.h"
+#include "platform/math/patch_normals.h"
+#include "platform/math/power_basis.h"
+#include "platform/math/reexpress.h"
+#include "platform/math/roots.h"
+#include "platform/math/search.h"
+#include "platform/math/surface_normals.h"
+#include "platform/math/unit_vectors.h"
+#include "platform/math/vector.h"

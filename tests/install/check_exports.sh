@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# The shared library exports the given C names, classes and mixed-case entries, and nothing else:
+# every routine declared with C linkage in the headers under src/ is exported under its own name,
+# and no symbol of the library's namespaces, of the standard library or of Eigen is.
+# Usage: check_exports.sh <libqrkops.so> <source dir>
+set -euo pipefail
+lib=$1
+src=$2
+symbols=$(nm -D --defined-only "$lib" | awk '{print $3}')
+demangled=$(printf '%s\n' "$symbols" | c++filt)
+# A given class's member may take an internal type: only the name before the arguments counts.
+if inner=$(printf '%s\n' "$demangled" | sed 's/(.*//' | grep -E 'qrk::|std::|Eigen|__gnu_cxx|\.resolver$'); then
+    echo "internal symbols exported:" >&2
+    printf '%s\n' "$inner" | head -20 >&2
+    exit 1
+fi
+declared=$(find "$src" -name '*.h' -print0 | xargs -0 awk '
+    /^extern "C" \{/ { inside = 1; next }
+    inside && /^\}/ { inside = 0 }
+    inside && /^[a-z][a-z0-9_]*[ *]+[a-z][a-z0-9_]*\(/ {
+        name = $0; sub(/\(.*/, "", name); sub(/.*[ *]/, "", name); print name }
+    /^extern "C" [a-z]/ { name = $0; sub(/\(.*/, "", name); sub(/.*[ *]/, "", name); print name }
+' | sort -u)
+missing=$(comm -23 <(printf '%s\n' "$declared") <(printf '%s\n' "$symbols" | sort -u))
+if [[ -n $missing ]]; then
+    echo "declared with C linkage but not exported:" >&2
+    printf '%s\n' "$missing" | head -20 >&2
+    exit 1
+fi
+for name in 'QrkInit(int)' 'CreateCodeList(int&, int&)' 'CompositeToElementarySupport(int, int, int*, int*)' \
+    'LabelHandling::GiveObject(int)' 'LocalWdnlis(int, int)'; do
+    printf '%s\n' "$demangled" | grep -qxF "$name" || { echo "not exported: $name" >&2; exit 1; }
+done
+echo "$(printf '%s\n' "$declared" | wc -l) C names exported, nothing internal"
