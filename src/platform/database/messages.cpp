@@ -3,6 +3,7 @@
 
 #include <deque>
 
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::db {
@@ -19,6 +20,12 @@ MessageState& state() {
     static MessageState s;
     return s;
 }
+
+// Exceptions stopped at the exported entries are reported here, as any failure.
+const bool barrier_reporter_set = [] {
+    rt::set_barrier_reporter([](std::string_view routine, int32_t status) { report(routine, status); });
+    return true;
+}();
 
 bool tracing() {
     return state().debug_level >= 2;

@@ -47,6 +47,41 @@ inline void report_failure(std::string_view name, int32_t status) {
         report(name, status);
 }
 
+// Reports a routine's status under its name, given once, at whichever exit the routine takes:
+// watching a status argument (reported at destruction), or through finish(status) for a routine
+// that returns its status. Only a non-zero status is reported, unless every_exit is set (the few
+// routines that report on every exit).
+class StatusReport {
+  public:
+    explicit StatusReport(std::string_view name, const int32_t* status = nullptr,
+                          bool every_exit = false)
+        : name_(name), status_(status), every_exit_(every_exit) {}
+    StatusReport(const StatusReport&) = delete;
+    StatusReport& operator=(const StatusReport&) = delete;
+    ~StatusReport() {
+        if (status_ != nullptr)
+            emit(*status_);
+    }
+
+    // Reports status (when the rule above asks for it) and returns it; for a routine that
+    // returns its status, so that a watched status argument is not reported twice.
+    int32_t finish(int32_t status) {
+        status_ = nullptr;
+        emit(status);
+        return status;
+    }
+
+  private:
+    void emit(int32_t status) const {
+        if (every_exit_ || status != 0)
+            report(name_, status);
+    }
+
+    std::string_view name_;
+    const int32_t* status_;
+    bool every_exit_;
+};
+
 // The entry and exit trace lines themselves, whatever the debug level (for a routine that
 // changes the level between its entry and its exit).
 void write_entry_trace(std::string_view name);
