@@ -14,6 +14,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -145,11 +146,14 @@ int32_t order_breaks(int32_t curve, int32_t n, const double* tolerances, int32_t
     return collect_breaks(curve, test, list);
 }
 
-void run(std::string_view name, int32_t* status, const std::function<int32_t()>& body) {
-    const db::RoutineTrace trace(name);
-    *status = 0;
-    *status = body();
-    db::report_failure(name, *status);
+// The common exit of the three routines; an exception (memory exhausted) gives status 1.
+template <typename Body> void run(std::string_view name, int32_t* status, Body&& body) noexcept {
+    rt::guard_status(name, status, 1, [&] {
+        const db::RoutineTrace trace(name);
+        const db::StatusReport report(name, status);
+        *status = 0;
+        *status = body();
+    });
 }
 
 } // namespace

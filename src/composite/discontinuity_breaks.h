@@ -16,18 +16,21 @@
 extern "C" {
 // Breaks of the first derivative, sides at -e and +e (e the parametric tolerance meps1): a
 // joint enters when the squared distance of the two derivatives exceeds tolerance^2.
-// Arguments: curve (SCR); tolerance; list out (LPR); status. Status: 0; 1 not an SCR (or the
-// curve's dimension not 1 to 18); the failing read's, allocation's or evaluation's status.
+// Arguments: curve in (SCR); tolerance in; list out (LPR); status out.
+// Status: 0; 1 not an SCR (or the curve's dimension not 1 to 18), or memory exhausted; the
+// failing read's, allocation's or evaluation's status.
 void sscdc1(const int32_t* curve, const double* tolerance, int32_t* list, int32_t* status);
 
-// Breaks of the first or the second derivative (one tolerance for both). Arguments and
-// statuses as sscdc1.
+// Breaks of the first or the second derivative (one tolerance for both).
+// Arguments and statuses as sscdc1.
 void sscdc2(const int32_t* curve, const double* tolerance, int32_t* list, int32_t* status);
 
 // Breaks of any order 0 to n, the side offset being tolerances[0]: a joint enters at the first
-// order j whose one-sided derivatives are farther apart than tolerances[j]. Arguments: curve
-// (SCR); order n (>= 0); tolerances [n + 1]; list out; status. Status: 0; 1 n < 0, not an SCR,
-// or the first constituent's dimension not 1 to 18; the failing step's status.
+// order j whose one-sided derivatives are farther apart than tolerances[j].
+// Arguments: curve in (SCR); order n in (>= 0); tolerances in [n + 1]; list out (LPR); status
+// out.
+// Status: 0; 1 n < 0, not an SCR, the first constituent's dimension not 1 to 18, or memory
+// exhausted; the failing step's status.
 void sscdcn(const int32_t* curve, const int32_t* order, const double* tolerances, int32_t* list,
             int32_t* status);
 }

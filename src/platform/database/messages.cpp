@@ -23,7 +23,8 @@ MessageState& state() {
 
 // Exceptions stopped at the exported entries are reported here, as any failure.
 const bool barrier_reporter_set = [] {
-    rt::set_barrier_reporter([](std::string_view routine, int32_t status) { report(routine, status); });
+    rt::set_barrier_reporter(
+        [](std::string_view routine, int32_t status) { report(routine, status); });
     return true;
 }();
 

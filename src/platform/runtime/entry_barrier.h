@@ -26,8 +26,8 @@ int64_t stopped_exceptions() noexcept;
 // Runs body() and returns its result; an exception gives failure instead, reported with status
 // failure (or reported_status when the result is not a status, a real or a label, say).
 template <typename Result, typename Body>
-Result guard(std::string_view routine, Result failure, Body&& body, int32_t reported_status)
-    noexcept {
+Result guard(std::string_view routine, Result failure, Body&& body,
+             int32_t reported_status) noexcept {
     try {
         return std::forward<Body>(body)();
     } catch (...) {
@@ -37,16 +37,17 @@ Result guard(std::string_view routine, Result failure, Body&& body, int32_t repo
 }
 
 template <typename Result, typename Body>
-    requires std::is_integral_v<Result>
-Result guard(std::string_view routine, Result failure, Body&& body) noexcept {
+requires std::is_integral_v<Result> Result guard(std::string_view routine, Result failure,
+                                                 Body&& body)
+noexcept {
     return guard(routine, failure, std::forward<Body>(body), static_cast<int32_t>(failure));
 }
 
 // For a routine with a status argument: body() writes the status; an exception writes failure
 // into it (when the caller passed one) and reports it.
 template <typename Body>
-void guard_status(std::string_view routine, int32_t* status, int32_t failure, Body&& body)
-    noexcept {
+void guard_status(std::string_view routine, int32_t* status, int32_t failure,
+                  Body&& body) noexcept {
     try {
         std::forward<Body>(body)();
     } catch (...) {
