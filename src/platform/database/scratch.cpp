@@ -22,6 +22,7 @@ struct Allocator {
     std::vector<uint32_t> free_slots;
     std::size_t in_use = 0;
     std::size_t cap = 0;
+    CapFailure cap_failure = CapFailure::status;
 };
 
 Allocator& allocator() {
@@ -46,8 +47,11 @@ bool fits(std::size_t extra) {
 
 // New zero-filled storage of n bytes; null when memory is exhausted.
 std::unique_ptr<std::byte[]> fresh_storage(std::size_t n) {
-    if (!fits(n))
+    if (!fits(n)) {
+        if (allocator().cap_failure == CapFailure::exception)
+            throw std::bad_alloc();
         return nullptr;
+    }
     return std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[n == 0 ? 1 : n]());
 }
 
@@ -150,8 +154,9 @@ std::size_t bytes_in_use() {
     return allocator().in_use;
 }
 
-void set_memory_cap(std::size_t bytes) {
+void set_memory_cap(std::size_t bytes, CapFailure failure) {
     allocator().cap = bytes;
+    allocator().cap_failure = failure;
 }
 
 } // namespace qrk::db

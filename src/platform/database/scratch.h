@@ -59,9 +59,12 @@ std::span<int32_t> int_block(int64_t offset);
 std::span<double> real_block(int64_t offset);
 
 // Bytes held by all blocks, and a cap on it (0: no cap) that makes larger requests fail as
-// when memory is exhausted.
+// when memory is exhausted: with a status, or (CapFailure::exception) by throwing
+// std::bad_alloc from inside the allocation, as the C++ heap does, so that tests can drive the
+// exception barrier of the exported routines.
+enum class CapFailure { status, exception };
 std::size_t bytes_in_use();
-void set_memory_cap(std::size_t bytes);
+void set_memory_cap(std::size_t bytes, CapFailure failure = CapFailure::status);
 
 // A work array from the scratch allocator, released when it goes out of scope.
 template <typename T> class WorkArray {
