@@ -5,11 +5,12 @@
 #include <array>
 #include <cmath>
 
-#include "eval/dispatch.h"
 #include "analysis/normals_curvatures.h"
+#include "eval/dispatch.h"
 #include "pile/queries.h"
 #include "platform/database/messages.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/system/constants.h"
 
 namespace qrk::analysis {
@@ -215,20 +216,29 @@ int32_t geometric_order(int32_t curve1, int32_t curve2, const double* t, const i
 } // namespace qrk::analysis
 
 extern "C" int32_t scntmg(const int32_t* geometric, const int32_t* order, int32_t* status) {
-    return qrk::analysis::continuity_code((*geometric & 1) != 0, *order, status);
+    int32_t code = -1;
+    qrk::rt::guard_status("SCNTMG", status, 1, [&] {
+        code = qrk::analysis::continuity_code((*geometric & 1) != 0, *order, status);
+    });
+    return code;
 }
 
 extern "C" void scrgcp(const int32_t* curve1, const int32_t* curve2, const double* parameters,
                        const int32_t* sides, const double* tolerances, int32_t* code,
                        int32_t* status) {
-    *status = qrk::analysis::geometric_order(*curve1, *curve2, parameters, sides, tolerances, code);
-    qrk::db::report_failure("SCRGCP", *status);
+    qrk::rt::guard_status("SCRGCP", status, 1, [&] {
+        *status =
+            qrk::analysis::geometric_order(*curve1, *curve2, parameters, sides, tolerances, code);
+        qrk::db::report_failure("SCRGCP", *status);
+    });
 }
 
 extern "C" void scrkcp(const int32_t* curve1, const int32_t* curve2, const double* parameters,
                        const int32_t* sides, const double* tolerances, int32_t* code,
                        int32_t* status) {
-    *status =
-        qrk::analysis::parametric_order(*curve1, *curve2, parameters, sides, tolerances, code);
-    qrk::db::report_failure("SCRKCP", *status);
+    qrk::rt::guard_status("SCRKCP", status, 1, [&] {
+        *status =
+            qrk::analysis::parametric_order(*curve1, *curve2, parameters, sides, tolerances, code);
+        qrk::db::report_failure("SCRKCP", *status);
+    });
 }

@@ -14,6 +14,7 @@
 #include "platform/database/codes.h"
 #include "platform/database/errors.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 
@@ -107,13 +108,17 @@ int32_t aggregate_joints(int32_t aggregate, int32_t kind, int32_t n, int32_t* co
 extern "C" void scrcti(const int32_t* curve, const int32_t* geometric, const int32_t* n,
                        int32_t* codes, double* parameters, const double* tolerances, int32_t* worst,
                        int32_t* status) {
-    *status = qrk::analysis::joint_orders(*curve, (*geometric & 1) != 0, *n, codes, parameters,
-                                          tolerances, worst);
-    qrk::db::report_failure("SCRCTI", *status);
+    qrk::rt::guard_status("SCRCTI", status, 1, [&] {
+        *status = qrk::analysis::joint_orders(*curve, (*geometric & 1) != 0, *n, codes, parameters,
+                                              tolerances, worst);
+        qrk::db::report_failure("SCRCTI", *status);
+    });
 }
 
 extern "C" void scrcty(const int32_t* aggregate, const int32_t* kind, const int32_t* n,
                        int32_t* codes, double* parameters, int32_t* worst, int32_t* status) {
-    *status = qrk::analysis::aggregate_joints(*aggregate, *kind, *n, codes, parameters, worst);
-    qrk::db::report_failure("SCRCTY", *status);
+    qrk::rt::guard_status("SCRCTY", status, 1, [&] {
+        *status = qrk::analysis::aggregate_joints(*aggregate, *kind, *n, codes, parameters, worst);
+        qrk::db::report_failure("SCRCTY", *status);
+    });
 }

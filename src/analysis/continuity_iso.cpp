@@ -17,6 +17,7 @@
 #include "platform/database/errors.h"
 #include "platform/database/messages.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 
@@ -256,34 +257,42 @@ extern "C" void scatkc(const int32_t* surface1, const int32_t* surface2, const i
                        const double* parameters, const int32_t* same, const int32_t* geometric,
                        const int32_t* sides, const double* tolerances, int32_t* code,
                        int32_t* status) {
-    *status =
-        qrk::analysis::sample_lines(*surface1, *surface2, directions, parameters, (*same & 1) != 0,
-                                    (*geometric & 1) != 0, sides, tolerances, code);
-    qrk::db::report_failure("SCATKC", *status);
+    qrk::rt::guard_status("SCATKC", status, 1, [&] {
+        *status = qrk::analysis::sample_lines(*surface1, *surface2, directions, parameters,
+                                              (*same & 1) != 0, (*geometric & 1) != 0, sides,
+                                              tolerances, code);
+        qrk::db::report_failure("SCATKC", *status);
+    });
 }
 
 extern "C" void scagki(const int32_t* surface1, const int32_t* surface2, const int32_t* directions,
                        const double* parameters, const int32_t* sides, const int32_t* geometric,
                        const double* tolerances, int32_t* code, int32_t* status) {
-    *status = qrk::analysis::match_lines(*surface1, *surface2, directions, parameters, sides,
-                                         (*geometric & 1) != 0, tolerances, code);
-    qrk::db::report_failure("SCAGKI", *status);
+    qrk::rt::guard_status("SCAGKI", status, 1, [&] {
+        *status = qrk::analysis::match_lines(*surface1, *surface2, directions, parameters, sides,
+                                             (*geometric & 1) != 0, tolerances, code);
+        qrk::db::report_failure("SCAGKI", *status);
+    });
 }
 
 extern "C" void ssucnt(const int32_t* surface, const int32_t* geometric, const int32_t* direction,
                        const int32_t* count, double* parameters, const int32_t*,
                        const double* tolerances, int32_t* codes, int32_t* worst, int32_t* status) {
-    *status = qrk::analysis::inner_lines(*surface, (*geometric & 1) != 0, *direction, *count,
-                                         parameters, tolerances, codes, worst);
-    qrk::db::report_failure("SSUCNT", *status);
+    qrk::rt::guard_status("SSUCNT", status, 1, [&] {
+        *status = qrk::analysis::inner_lines(*surface, (*geometric & 1) != 0, *direction, *count,
+                                             parameters, tolerances, codes, worst);
+        qrk::db::report_failure("SSUCNT", *status);
+    });
 }
 
 extern "C" void ssucty(const int32_t* patch, const int32_t* kind, const int32_t* count_u,
                        const int32_t* count_v, double* parameters_u, double* parameters_v,
                        const int32_t* n_u, const int32_t* n_v, int32_t* codes_u, int32_t* codes_v,
                        int32_t* worst_u, int32_t* worst_v, int32_t* status) {
-    *status =
-        qrk::analysis::patch_lines(*patch, *kind, *count_u, *count_v, parameters_u, parameters_v,
-                                   *n_u, *n_v, codes_u, codes_v, worst_u, worst_v);
-    qrk::db::report_failure("SSUCTY", *status);
+    qrk::rt::guard_status("SSUCTY", status, 1, [&] {
+        *status = qrk::analysis::patch_lines(*patch, *kind, *count_u, *count_v, parameters_u,
+                                             parameters_v, *n_u, *n_v, codes_u, codes_v, worst_u,
+                                             worst_v);
+        qrk::db::report_failure("SSUCTY", *status);
+    });
 }

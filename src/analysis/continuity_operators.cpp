@@ -19,6 +19,7 @@
 #include "platform/database/lists.h"
 #include "platform/database/messages.h"
 #include "platform/database/queries.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -411,49 +412,74 @@ int32_t fog_support(int32_t entity) {
 } // namespace
 } // namespace qrk::analysis
 
+namespace {
+
+// The refusal of an operator stopped by an exception: the error label of other failures.
+int32_t failed_operation() {
+    return qrk::eval::error_result(15000);
+}
+
+} // namespace
+
 extern "C" int32_t waccty(const int32_t* entity, const int32_t* kind, const int32_t* options) {
-    const qrk::db::RoutineTrace trace("WACCTY  ");
-    qrk::eval::OperatorRoad road(
-        {.flush_on_entry = false, .flush_on_exit = false, .report = "WACCTY"});
-    return road.finish(qrk::analysis::continuity(*entity, *kind, *options));
+    return qrk::rt::guard_label("WACCTY", 15000, failed_operation, [&] {
+        const qrk::db::RoutineTrace trace("WACCTY  ");
+        qrk::eval::OperatorRoad road(
+            {.flush_on_entry = false, .flush_on_exit = false, .report = "WACCTY"});
+        return road.finish(qrk::analysis::continuity(*entity, *kind, *options));
+    });
 }
 
 extern "C" int32_t waacty(const int32_t* entity, const int32_t* kind, const int32_t* order,
                           const int32_t* options) {
-    const qrk::db::RoutineTrace trace("WAACTY  ");
-    qrk::eval::OperatorRoad road(
-        {.flush_on_entry = false, .flush_on_exit = false, .report = "WAACTY  "});
-    return road.finish(qrk::analysis::low_joints(*entity, *kind, *order, *options));
+    return qrk::rt::guard_label("WAACTY", 15000, failed_operation, [&] {
+        const qrk::db::RoutineTrace trace("WAACTY  ");
+        qrk::eval::OperatorRoad road(
+            {.flush_on_entry = false, .flush_on_exit = false, .report = "WAACTY  "});
+        return road.finish(qrk::analysis::low_joints(*entity, *kind, *order, *options));
+    });
 }
 
 extern "C" int32_t wacctyf(const int32_t* entity, const int32_t* kind, const int32_t* options) {
-    const int32_t support = qrk::analysis::fog_support(*entity);
-    if (support == 0)
-        return qrk::eval::error_result(10002);
-    return waccty(&support, kind, options);
+    return qrk::rt::guard_label("WACCTYF", 15000, failed_operation, [&] {
+        const int32_t support = qrk::analysis::fog_support(*entity);
+        if (support == 0)
+            return qrk::eval::error_result(10002);
+        return waccty(&support, kind, options);
+    });
 }
 
 extern "C" int32_t waactyf(const int32_t* entity, const int32_t* kind, const int32_t* order,
                            const int32_t* options) {
-    const int32_t support = qrk::analysis::fog_support(*entity);
-    if (support == 0)
-        return qrk::eval::error_result(10002);
-    return waacty(&support, kind, order, options);
+    return qrk::rt::guard_label("WAACTYF", 15000, failed_operation, [&] {
+        const int32_t support = qrk::analysis::fog_support(*entity);
+        if (support == 0)
+            return qrk::eval::error_result(10002);
+        return waacty(&support, kind, order, options);
+    });
 }
 
 extern "C" int32_t wabcty(const int32_t* entity1, const int32_t* entity2, const int32_t* place1,
                           const int32_t* place2, const int32_t* kind, const int32_t* options) {
-    return qrk::analysis::boundary_continuity(*entity1, *entity2, *place1, *place2, *kind,
-                                              *options);
+    return qrk::rt::guard_label("WABCTY", 15000, failed_operation, [&] {
+        return qrk::analysis::boundary_continuity(*entity1, *entity2, *place1, *place2, *kind,
+                                                  *options);
+    });
 }
 
 extern "C" int32_t sc1gt2(const int32_t* kind, const int32_t* order, const int32_t* code,
                           int32_t* status) {
-    return qrk::analysis::below(*kind, *order, *code, status) ? 1 : 0;
+    int32_t result = 0;
+    qrk::rt::guard_status("SC1GT2", status, 1, [&] {
+        result = qrk::analysis::below(*kind, *order, *code, status) ? 1 : 0;
+    });
+    return result;
 }
 
 extern "C" void saacty(const int32_t* count, const double* parameters, const int32_t* codes,
                        const int32_t* kind, const int32_t* order, int32_t* selected, double* values,
                        int32_t* status) {
-    *status = qrk::analysis::select(*count, parameters, codes, *kind, *order, selected, values);
+    qrk::rt::guard_status("SAACTY", status, 1, [&] {
+        *status = qrk::analysis::select(*count, parameters, codes, *kind, *order, selected, values);
+    });
 }

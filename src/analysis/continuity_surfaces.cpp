@@ -5,12 +5,13 @@
 #include <cmath>
 
 #include "analysis/continuity_codes.h"
+#include "analysis/normals_curvatures.h"
 #include "eval/dispatch.h"
 #include "eval/grid_eval.h"
-#include "analysis/normals_curvatures.h"
 #include "pile/context_read.h"
 #include "platform/database/messages.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -207,16 +208,20 @@ int32_t parametric_order(int32_t s1, int32_t s2, const double* parameters, const
 extern "C" void scagcp(const int32_t* surface1, const int32_t* surface2, const double* parameters,
                        const int32_t* sides, const double* tolerances, int32_t* code,
                        int32_t* status) {
-    *status =
-        qrk::analysis::geometric_order(*surface1, *surface2, parameters, sides, tolerances, code);
-    qrk::db::report_failure("SCAGCP", *status);
+    qrk::rt::guard_status("SCAGCP", status, 1, [&] {
+        *status = qrk::analysis::geometric_order(*surface1, *surface2, parameters, sides,
+                                                 tolerances, code);
+        qrk::db::report_failure("SCAGCP", *status);
+    });
 }
 
 extern "C" void scakcp(const int32_t* surface1, const int32_t* surface2, const double* parameters,
                        const int32_t* sides, const int32_t* directions, const double* tolerances,
                        int32_t* code, int32_t* status) {
-    const int32_t s = qrk::analysis::parametric_order(*surface1, *surface2, parameters, sides,
-                                                      directions, tolerances, code);
-    *status = s > 2 ? 1 : s;
-    qrk::db::report_failure("SCAKCP", *status);
+    qrk::rt::guard_status("SCAKCP", status, 1, [&] {
+        const int32_t s = qrk::analysis::parametric_order(*surface1, *surface2, parameters, sides,
+                                                          directions, tolerances, code);
+        *status = s > 2 ? 1 : s;
+        qrk::db::report_failure("SCAKCP", *status);
+    });
 }

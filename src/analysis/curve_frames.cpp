@@ -13,6 +13,7 @@
 #include "platform/math/roots.h"
 #include "platform/math/surface_normals.h"
 #include "platform/math/unit_vectors.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -106,13 +107,13 @@ int32_t darboux(int32_t label, double t, double tol, double* point, double* fram
 }
 
 // The start of the vtrdir2 and vtrca2 kernels: DDSPANUL in eps, then the point and the unit
-// tangent (in e1) at t. False, with the status set and reported under name, when DDSPANUL
-// cannot be read (5) or there is no tangent (no_tangent).
-bool tangent_start(std::string_view name, int32_t no_tangent, const int32_t* n, const double* block,
-                   const double* t, double* point, double* e1, double* eps, int32_t* status) {
+// tangent (in e1) at t. False, with the status set, when DDSPANUL cannot be read (5) or there is
+// no tangent (no_tangent).
+bool tangent_start(int32_t no_tangent, const int32_t* n, const double* block, const double* t,
+                   double* point, double* e1, double* eps, int32_t* status) {
     *status = 0;
     if (tol::read_real("DDSPANUL", eps) != 0) {
-        *status = pile::reported(name, 5);
+        *status = 5;
         return false;
     }
     const int32_t three = 3;
@@ -120,7 +121,7 @@ bool tangent_start(std::string_view name, int32_t no_tangent, const int32_t* n, 
     mpocrb(&three, n, block, &three, t, point);
     mtgcb1(n, block, t, eps, e1, &st);
     if (st != 0) {
-        *status = pile::reported(name, no_tangent);
+        *status = no_tangent;
         return false;
     }
     return true;
@@ -207,78 +208,86 @@ void sstrca(const int32_t* label, const double* t, const double* tol, double* po
 
 void vtrdir(const int32_t* n, const double* block, const double* direction, const double* t,
             double* point, double* e1, double* e2, double* e3, int32_t* status) {
-    *status = 0;
-    double eps = 0.0;
-    const int32_t three = 3;
-    int32_t st = 0;
-    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
-        *status = qrk::pile::reported("VTRDIR", 5);
-        return;
-    }
-    munivt(&three, direction, e2, &eps, &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRDIR", 3);
-        return;
-    }
-    Vec3 tangent{};
-    mpocrb(&three, n, block, &three, t, point);
-    mtgcb1(n, block, t, &eps, tangent.data(), &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRDIR", 4);
-        return;
-    }
-    const Vec3 w = cross3(tangent, load3(e2));
-    munivt(&three, w.data(), e3, &eps, &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRDIR", 1);
-        return;
-    }
-    store3(cross3(load3(e2), load3(e3)), e1);
+    qrk::rt::guard_status("VTRDIR", status, 1, [&] {
+        const qrk::db::StatusReport report("VTRDIR", status);
+        *status = 0;
+        double eps = 0.0;
+        const int32_t three = 3;
+        int32_t st = 0;
+        if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
+            *status = 5;
+            return;
+        }
+        munivt(&three, direction, e2, &eps, &st);
+        if (st != 0) {
+            *status = 3;
+            return;
+        }
+        Vec3 tangent{};
+        mpocrb(&three, n, block, &three, t, point);
+        mtgcb1(n, block, t, &eps, tangent.data(), &st);
+        if (st != 0) {
+            *status = 4;
+            return;
+        }
+        const Vec3 w = cross3(tangent, load3(e2));
+        munivt(&three, w.data(), e3, &eps, &st);
+        if (st != 0) {
+            *status = 1;
+            return;
+        }
+        store3(cross3(load3(e2), load3(e3)), e1);
+    });
 }
 
 void vtrdir2(const int32_t* n, const double* block, const double* direction, const double* t,
              double* point, double* e1, double* e2, double* e3, int32_t* status) {
-    double eps = 0.0;
-    if (!tangent_start("VTRDIR2", 4, n, block, t, point, e1, &eps, status))
-        return;
-    const int32_t three = 3;
-    int32_t st = 0;
-    munivt(&three, direction, e2, &eps, &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRDIR2", 3);
-        return;
-    }
-    const Vec3 w = cross3(load3(e1), load3(e2));
-    munivt(&three, w.data(), e3, &eps, &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRDIR2", 1);
-        return;
-    }
-    const Vec3 v = cross3(load3(e3), load3(e1));
-    munivt(&three, v.data(), e2, &eps, status);
-    qrk::db::report_failure("VTRDIR2", *status);
+    qrk::rt::guard_status("VTRDIR2", status, 1, [&] {
+        const qrk::db::StatusReport report("VTRDIR2", status);
+        double eps = 0.0;
+        if (!tangent_start(4, n, block, t, point, e1, &eps, status))
+            return;
+        const int32_t three = 3;
+        int32_t st = 0;
+        munivt(&three, direction, e2, &eps, &st);
+        if (st != 0) {
+            *status = 3;
+            return;
+        }
+        const Vec3 w = cross3(load3(e1), load3(e2));
+        munivt(&three, w.data(), e3, &eps, &st);
+        if (st != 0) {
+            *status = 1;
+            return;
+        }
+        const Vec3 v = cross3(load3(e3), load3(e1));
+        munivt(&three, v.data(), e2, &eps, status);
+    });
 }
 
 void vtrca2(const int32_t* n, const double* block, const int32_t* n2, const double* block2,
             const int32_t* nu, const int32_t* nv, const double* patch, const double* t,
             double* point, double* e1, double* e2, double* e3, int32_t* status) {
-    double eps = 0.0;
-    if (!tangent_start("VTRCA2", 2, n, block, t, point, e1, &eps, status))
-        return;
-    const int32_t two = 2, slots = 21;
-    int32_t st = 0;
-    double uv[2] = {0.0, 0.0}, length = 0.0;
-    int32_t order_u = 0, order_v = 0;
-    mpocrb(&two, n2, block2, &two, t, uv);
-    mvtnml(&slots, nu, nv, patch, &uv[0], &uv[1], &eps, e2, &length, &order_u, &order_v, &st);
-    if (st > 0) {
-        *status = qrk::pile::reported("VTRCA2", 3);
-        return;
-    }
-    if (!darboux_axes(e1, e2, e3, eps)) {
-        *status = qrk::pile::reported("VTRCA2", 1);
-        return;
-    }
+    qrk::rt::guard_status("VTRCA2", status, 1, [&] {
+        const qrk::db::StatusReport report("VTRCA2", status);
+        double eps = 0.0;
+        if (!tangent_start(2, n, block, t, point, e1, &eps, status))
+            return;
+        const int32_t two = 2, slots = 21;
+        int32_t st = 0;
+        double uv[2] = {0.0, 0.0}, length = 0.0;
+        int32_t order_u = 0, order_v = 0;
+        mpocrb(&two, n2, block2, &two, t, uv);
+        mvtnml(&slots, nu, nv, patch, &uv[0], &uv[1], &eps, e2, &length, &order_u, &order_v, &st);
+        if (st > 0) {
+            *status = 3;
+            return;
+        }
+        if (!darboux_axes(e1, e2, e3, eps)) {
+            *status = 1;
+            return;
+        }
+    });
 }
 
 } // extern "C"

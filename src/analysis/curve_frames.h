@@ -27,8 +27,10 @@
 
 #include <cstdint>
 #include <string_view>
+#include <utility>
 
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 
 extern "C" {
 // Unit tangent at t. Arguments: curve (SCR); t; tol (location tolerance); tangent out (the
@@ -83,17 +85,20 @@ namespace qrk::analysis {
 // Around a service's work: label 0 empties the service's memo with status 0; any other label
 // runs the work under an entry and exit trace of its name, a non-zero status reported under
 // that name.
+// An exception gives status 1.
 template <typename Service>
 void run_frame_service(std::string_view name, int32_t label, int32_t (*empty)(), int32_t* status,
-                       Service service) {
-    *status = 0;
-    if (label == 0) {
-        empty();
-        return;
-    }
-    db::RoutineTrace trace(name);
-    *status = service();
-    db::report_failure(name, *status);
+                       Service&& service) noexcept {
+    rt::guard_status(name, status, 1, [&] {
+        *status = 0;
+        if (label == 0) {
+            empty();
+            return;
+        }
+        db::RoutineTrace trace(name);
+        *status = std::forward<Service>(service)();
+        db::report_failure(name, *status);
+    });
 }
 
 // A failed location as the frame services give it: spscip's positive status, 1 for a failed

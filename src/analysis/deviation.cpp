@@ -14,6 +14,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -228,17 +229,21 @@ extern "C" {
 void mdudpc(const int32_t* entity, const int32_t* dim, const double* a, const double* d,
             const double* k, const double* tol, const double* tol2, const int32_t* mode,
             const int32_t* samples, double* deviation, int32_t* flag, int32_t* status) {
-    *status =
-        deviation_of(*entity, *dim, a, d, *k, *tol, *tol2, *mode, *samples, false, deviation, flag);
-    qrk::db::report_failure("MDUDPC", *status);
+    qrk::rt::guard_status("MDUDPC", status, 1, [&] {
+        *status = deviation_of(*entity, *dim, a, d, *k, *tol, *tol2, *mode, *samples, false,
+                               deviation, flag);
+        qrk::db::report_failure("MDUDPC", *status);
+    });
 }
 
 void mdmdpc(const int32_t* entity, const int32_t* dim, const double* a, const double* d,
             const double* k, const double* tol, const double* tol2, const int32_t* mode,
             const int32_t* samples, double* deviation, int32_t* flag, int32_t* status) {
-    *status =
-        deviation_of(*entity, *dim, a, d, *k, *tol, *tol2, *mode, *samples, true, deviation, flag);
-    qrk::db::report_failure("MDMDPC", *status);
+    qrk::rt::guard_status("MDMDPC", status, 1, [&] {
+        *status = deviation_of(*entity, *dim, a, d, *k, *tol, *tol2, *mode, *samples, true,
+                               deviation, flag);
+        qrk::db::report_failure("MDMDPC", *status);
+    });
 }
 
 } // extern "C"

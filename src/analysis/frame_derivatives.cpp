@@ -13,6 +13,7 @@
 #include "platform/math/curve_frames.h"
 #include "platform/math/surface_normals.h"
 #include "platform/math/unit_vectors.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -183,129 +184,134 @@ void sstdca(const int32_t* label, const double* t, const double* tol, double* po
 
 void vtgtdc(const int32_t* n, const double* block, const double* t, double* tangent,
             double* derivative, int32_t* status) {
-    *status = 0;
-    double eps = 0.0;
-    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
-        *status = qrk::pile::reported("VTGTCR", 1);
-        return;
-    }
-    const int32_t three = 3;
-    Vec3 d{};
-    int32_t k = 1;
-    for (; k < *n; ++k) {
-        mdrvck(n, &three, block, &k, t, d.data());
-        if (norm3(d) > eps)
-            break;
-    }
-    if (k >= *n) {
-        const int32_t code = 1;
-        vforma("VTGTDC", &code, nullptr, nullptr, nullptr, 6, 0);
-        *status = qrk::pile::reported("VTGTCR", 1);
-        return;
-    }
-    Vec3 d2{};
-    const int32_t next = k + 1;
-    mdrvck(n, &three, block, &next, t, d2.data());
-    mdrvnr(&three, d.data(), d2.data(), &eps, derivative, status);
-    if (*status > 0) {
-        qrk::db::report("VTGTCR", *status);
-        return;
-    }
-    store3(scaled3(d, 1.0 / norm3(d)), tangent);
+    qrk::rt::guard_status("VTGTCR", status, 1, [&] {
+        *status = 0;
+        double eps = 0.0;
+        if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
+            *status = qrk::pile::reported("VTGTCR", 1);
+            return;
+        }
+        const int32_t three = 3;
+        Vec3 d{};
+        int32_t k = 1;
+        for (; k < *n; ++k) {
+            mdrvck(n, &three, block, &k, t, d.data());
+            if (norm3(d) > eps)
+                break;
+        }
+        if (k >= *n) {
+            const int32_t code = 1;
+            vforma("VTGTDC", &code, nullptr, nullptr, nullptr, 6, 0);
+            *status = qrk::pile::reported("VTGTCR", 1);
+            return;
+        }
+        Vec3 d2{};
+        const int32_t next = k + 1;
+        mdrvck(n, &three, block, &next, t, d2.data());
+        mdrvnr(&three, d.data(), d2.data(), &eps, derivative, status);
+        if (*status > 0) {
+            qrk::db::report("VTGTCR", *status);
+            return;
+        }
+        store3(scaled3(d, 1.0 / norm3(d)), tangent);
+    });
 }
 
 void vtddir(const int32_t* n, const double* block, const double* direction, const double* t,
             double* point, double* e1, double* e2, double* e3, double* de1, double* de2,
             double* de3, int32_t* status) {
-    Vec3 w{};
-    double wn = 0.0;
-    *status = direction_start(n, block, direction, t, point, e1, e2, de1, w, wn);
-    if (*status != 0) {
-        qrk::db::report("VTDDIR", *status);
-        return;
-    }
-    const Vec3 u2 = load3(e2);
-    const Vec3 dtangent = load3(de1);
-    const Vec3 u3 = scaled3(w, 1.0 / wn);
-    store3(u3, e3);
-    store3(cross3(u2, u3), e1);
-    const Vec3 q = cross3(dtangent, u2);
-    const double along = dot3(u3, q);
-    Vec3 d3{};
-    for (int r = 0; r < 3; ++r)
-        d3[r] = (q[r] - along * u3[r]) / wn;
-    store3(d3, de3);
-    store3(cross3(u2, d3), de1);
-    store3({0.0, 0.0, 0.0}, de2);
+    qrk::rt::guard_status("VTDDIR", status, 1, [&] {
+        const qrk::db::StatusReport report("VTDDIR", status);
+        Vec3 w{};
+        double wn = 0.0;
+        *status = direction_start(n, block, direction, t, point, e1, e2, de1, w, wn);
+        if (*status != 0)
+            return;
+        const Vec3 u2 = load3(e2);
+        const Vec3 dtangent = load3(de1);
+        const Vec3 u3 = scaled3(w, 1.0 / wn);
+        store3(u3, e3);
+        store3(cross3(u2, u3), e1);
+        const Vec3 q = cross3(dtangent, u2);
+        const double along = dot3(u3, q);
+        Vec3 d3{};
+        for (int r = 0; r < 3; ++r)
+            d3[r] = (q[r] - along * u3[r]) / wn;
+        store3(d3, de3);
+        store3(cross3(u2, d3), de1);
+        store3({0.0, 0.0, 0.0}, de2);
+    });
 }
 
 void vtddir2(const int32_t* n, const double* block, const double* direction, const double* t,
              double* point, double* e1, double* e2, double* e3, double* de1, double* de2,
              double* de3, int32_t* status) {
-    Vec3 w{};
-    double wn = 0.0;
-    *status = direction_start(n, block, direction, t, point, e1, e2, de1, w, wn);
-    if (*status != 0) {
-        qrk::db::report("VTDDIR2", *status);
-        return;
-    }
-    const Vec3 u2 = load3(e2);
-    const Vec3 tangent = load3(e1);
-    const Vec3 zero{0.0, 0.0, 0.0};
-    store3(zero, de2);
-    int32_t st = 0; // w is longer than the null length: this derivative exists
-    mdrvpv(e1, u2.data(), de1, zero.data(), &null_length, de3, &st);
-    const Vec3 u3 = scaled3(w, 1.0 / wn);
-    store3(u3, e3);
-    const Vec3 v = cross3(u3, tangent);
-    const double vn = norm3(v);
-    if (!(vn >= null_length)) {
-        *status = qrk::pile::reported("VTDDIR2", 1);
-        return;
-    }
-    store3(scaled3(v, 1.0 / vn), e2);
-    mdrvpv(e3, e1, de3, de1, &null_length, de2, status);
-    qrk::db::report_failure("VTDDIR2", *status);
+    qrk::rt::guard_status("VTDDIR2", status, 1, [&] {
+        const qrk::db::StatusReport report("VTDDIR2", status);
+        Vec3 w{};
+        double wn = 0.0;
+        *status = direction_start(n, block, direction, t, point, e1, e2, de1, w, wn);
+        if (*status != 0)
+            return;
+        const Vec3 u2 = load3(e2);
+        const Vec3 tangent = load3(e1);
+        const Vec3 zero{0.0, 0.0, 0.0};
+        store3(zero, de2);
+        int32_t st = 0; // w is longer than the null length: this derivative exists
+        mdrvpv(e1, u2.data(), de1, zero.data(), &null_length, de3, &st);
+        const Vec3 u3 = scaled3(w, 1.0 / wn);
+        store3(u3, e3);
+        const Vec3 v = cross3(u3, tangent);
+        const double vn = norm3(v);
+        if (!(vn >= null_length)) {
+            *status = 1;
+            return;
+        }
+        store3(scaled3(v, 1.0 / vn), e2);
+        mdrvpv(e3, e1, de3, de1, &null_length, de2, status);
+    });
 }
 
 void vtdca2(const int32_t* n, const double* block, const int32_t* n2, const double* block2,
             const int32_t* nu, const int32_t* nv, const double* patch, const double* t,
             double* point, double* e1, double* e2, double* e3, double* de1, double* de2,
             double* de3, int32_t* status) {
-    *status = 0;
-    double eps = 0.0;
-    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
-        *status = qrk::pile::reported("VTRCA2", 5);
-        return;
-    }
-    const int32_t three = 3, two = 2, slots = 21, one = 1;
-    mpocrb(&three, n, block, &three, t, point);
-    int32_t st = 0;
-    vtgtdc(n, block, t, e1, de1, &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRCA2", 2);
-        return;
-    }
-    double uv[2] = {0.0, 0.0}, length = 0.0, nu_d[3], nv_d[3];
-    int32_t order_u = 0, order_v = 0;
-    mpocrb(&two, n2, block2, &two, t, uv);
-    mdvnml(&slots, nu, nv, patch, &uv[0], &uv[1], &eps, e2, &length, nu_d, nv_d, &order_u, &order_v,
-           &st);
-    if (st != 0) {
-        *status = qrk::pile::reported("VTRCA2", 3);
-        return;
-    }
-    if (!darboux_axes(e1, e2, e3, eps)) {
-        *status = qrk::pile::reported("VTRCA2", 1);
-        return;
-    }
-    double duv[2] = {0.0, 0.0};
-    mdrvck(n2, &two, block2, &one, t, duv);
-    for (int r = 0; r < 3; ++r)
-        de2[r] = duv[0] * nu_d[r] + duv[1] * nv_d[r];
-    mdrvpv(e1, e2, de1, de2, &eps, de3, &st);
-    mdrvpv(e2, e3, de2, de3, &eps, de1, status);
-    qrk::db::report_failure("VTRCA2", *status);
+    qrk::rt::guard_status("VTRCA2", status, 1, [&] {
+        const qrk::db::StatusReport report("VTRCA2", status);
+        *status = 0;
+        double eps = 0.0;
+        if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
+            *status = 5;
+            return;
+        }
+        const int32_t three = 3, two = 2, slots = 21, one = 1;
+        mpocrb(&three, n, block, &three, t, point);
+        int32_t st = 0;
+        vtgtdc(n, block, t, e1, de1, &st);
+        if (st != 0) {
+            *status = 2;
+            return;
+        }
+        double uv[2] = {0.0, 0.0}, length = 0.0, nu_d[3], nv_d[3];
+        int32_t order_u = 0, order_v = 0;
+        mpocrb(&two, n2, block2, &two, t, uv);
+        mdvnml(&slots, nu, nv, patch, &uv[0], &uv[1], &eps, e2, &length, nu_d, nv_d, &order_u,
+               &order_v, &st);
+        if (st != 0) {
+            *status = 3;
+            return;
+        }
+        if (!darboux_axes(e1, e2, e3, eps)) {
+            *status = 1;
+            return;
+        }
+        double duv[2] = {0.0, 0.0};
+        mdrvck(n2, &two, block2, &one, t, duv);
+        for (int r = 0; r < 3; ++r)
+            de2[r] = duv[0] * nu_d[r] + duv[1] * nv_d[r];
+        mdrvpv(e1, e2, de1, de2, &eps, de3, &st);
+        mdrvpv(e2, e3, de2, de3, &eps, de1, status);
+    });
 }
 
 } // extern "C"

@@ -10,8 +10,8 @@
 
 #include "analysis/deviation.h"
 #include "analysis/planarity.h"
-#include "eval/arc_length.h"
 #include "composite/composite_building.h"
+#include "eval/arc_length.h"
 #include "eval/curve_eval.h"
 #include "eval/dispatch.h"
 #include "eval/param_location.h"
@@ -25,6 +25,7 @@
 #include "platform/math/moments.h"
 #include "platform/math/unit_vectors.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -334,17 +335,21 @@ extern "C" {
 
 void sreccr(const int32_t* curve, const double* tol, const int32_t* dim, int32_t* line,
             int32_t* points, double* deviation, int32_t* status) {
-    qrk::db::RoutineTrace trace("SRECCR");
-    *status = recognise(*curve, *tol, *dim, line, points, deviation);
-    qrk::db::report_failure("SRECCR", *status);
+    qrk::rt::guard_status("SRECCR", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SRECCR");
+        *status = recognise(*curve, *tol, *dim, line, points, deviation);
+        qrk::db::report_failure("SRECCR", *status);
+    });
 }
 
 void sbtpsc(const int32_t* curve, const int32_t* dim, const double* a, const double* d,
             const int32_t* local, const double* tol, double* extent, int32_t* points,
             int32_t* swapped, int32_t* status) {
-    qrk::db::RoutineTrace trace("SBTPSC");
-    *status = extremes(*curve, *dim, a, d, *local != 0, *tol, extent, points, swapped);
-    qrk::db::report_failure("SBTPSC", *status);
+    qrk::rt::guard_status("SBTPSC", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SBTPSC");
+        *status = extremes(*curve, *dim, a, d, *local != 0, *tol, extent, points, swapped);
+        qrk::db::report_failure("SBTPSC", *status);
+    });
 }
 
 } // extern "C"

@@ -4,8 +4,8 @@
 #include <array>
 #include <cmath>
 
-#include "eval/dispatch.h"
 #include "analysis/normals_curvatures.h"
+#include "eval/dispatch.h"
 #include "eval/operator_road.h"
 #include "pile/context_read.h"
 #include "pile/db_to_pile.h"
@@ -19,6 +19,7 @@
 #include "platform/database/images.h"
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -411,20 +412,36 @@ int32_t end_points(int32_t curve, int32_t* ends) {
 } // namespace
 } // namespace qrk::eval
 
+namespace {
+
+// The refusal of an operator stopped by an exception: the error label of other failures.
+int32_t failed_operation() {
+    return qrk::eval::error_result(15000);
+}
+
+} // namespace
+
 extern "C" int32_t walccv(const int32_t* curve, const int32_t* point, const int32_t* options) {
-    qrk::eval::OperatorRoad road({.mark = "WALCCV", .report = "WALCCV"});
-    return road.finish(qrk::eval::curve_characteristics(*curve, *point, *options));
+    return qrk::rt::guard_label("WALCCV", 15000, failed_operation, [&] {
+        qrk::eval::OperatorRoad road({.mark = "WALCCV", .report = "WALCCV"});
+        return road.finish(qrk::eval::curve_characteristics(*curve, *point, *options));
+    });
 }
 
 extern "C" int32_t walccvf(const int32_t* curve, const int32_t* point, const int32_t* options) {
-    return qrk::eval::curve_characteristics_fog(*curve, *point, *options);
+    return qrk::rt::guard_label("WALCCVF", 15000, failed_operation, [&] {
+        return qrk::eval::curve_characteristics_fog(*curve, *point, *options);
+    });
 }
 
 extern "C" int32_t walcgs(const int32_t* patch, const int32_t* point, const int32_t* options) {
-    qrk::eval::OperatorRoad road({.mark = "WALCGS", .flush_on_entry = false});
-    return road.finish(qrk::eval::patch_characteristics(*patch, *point, *options));
+    return qrk::rt::guard_label("WALCGS", 15000, failed_operation, [&] {
+        qrk::eval::OperatorRoad road({.mark = "WALCGS", .flush_on_entry = false});
+        return road.finish(qrk::eval::patch_characteristics(*patch, *point, *options));
+    });
 }
 
 extern "C" void sexptco(const int32_t* curve, int32_t* ends, int32_t* status) {
-    *status = qrk::eval::end_points(*curve, ends);
+    qrk::rt::guard_status("SEXPTCO", status, 5,
+                          [&] { *status = qrk::eval::end_points(*curve, ends); });
 }

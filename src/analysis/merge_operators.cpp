@@ -19,6 +19,7 @@
 #include "platform/database/queries.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -321,18 +322,33 @@ int32_t merge_with_connections(int32_t first, int32_t second) {
 } // namespace
 } // namespace qrk::eval
 
+namespace {
+
+// The refusal of an operator stopped by an exception: the error label of other failures.
+int32_t failed_operation() {
+    return qrk::eval::error_result(15000);
+}
+
+} // namespace
+
 extern "C" int32_t walmrgcv(const int32_t* first, const int32_t* second, const int32_t* asked,
                             const int32_t* options) {
-    qrk::eval::OperatorRoad road({.mark = "WALMRGCV", .report = "WALMRGCV"});
-    return road.finish(qrk::eval::checked_merge(*first, *second, *asked, *options));
+    return qrk::rt::guard_label("WALMRGCV", 15000, failed_operation, [&] {
+        qrk::eval::OperatorRoad road({.mark = "WALMRGCV", .report = "WALMRGCV"});
+        return road.finish(qrk::eval::checked_merge(*first, *second, *asked, *options));
+    });
 }
 
 extern "C" int32_t w1lmrgcv(const int32_t* first, const int32_t* second, const int32_t* places,
                             const int32_t* speed_matching) {
-    return qrk::eval::merge(*first, *second, places, *speed_matching != 0);
+    return qrk::rt::guard_label("W1LMRGCV", 15000, failed_operation, [&] {
+        return qrk::eval::merge(*first, *second, places, *speed_matching != 0);
+    });
 }
 
 extern "C" int32_t walmrg2(const int32_t* first, const int32_t* second) {
-    qrk::eval::OperatorRoad road({.mark = "WALMRG2", .report = "WALMRG2"});
-    return road.finish(qrk::eval::merge_with_connections(*first, *second));
+    return qrk::rt::guard_label("WALMRG2", 15000, failed_operation, [&] {
+        qrk::eval::OperatorRoad road({.mark = "WALMRG2", .report = "WALMRG2"});
+        return road.finish(qrk::eval::merge_with_connections(*first, *second));
+    });
 }

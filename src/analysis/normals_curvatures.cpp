@@ -4,12 +4,12 @@
 #include <array>
 #include <cmath>
 
+#include "analysis/patch_normals_eval.h"
 #include "analysis/surface_curvatures.h"
 #include "eval/arc_length.h"
 #include "eval/iso_curves.h"
 #include "eval/memo_registry.h"
 #include "eval/param_location.h"
-#include "analysis/patch_normals_eval.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
 #include "pile/queries.h"
@@ -19,6 +19,7 @@
 #include "platform/math/local_chars.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -403,69 +404,81 @@ extern "C" {
 void sponmk(const int32_t* record, const double* u, const double* v, const double* tol,
             const int32_t* orders, const int32_t* dimension, const double* space_tol, double* out,
             int32_t* status) {
-    qrk::db::RoutineTrace trace("SPONMK");
-    *status = normal_of(*record, *u, *v, tol, orders, *dimension, *space_tol, out);
-    qrk::db::report_failure("SPONMK", *status);
+    qrk::rt::guard_status("SPONMK", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SPONMK");
+        *status = normal_of(*record, *u, *v, tol, orders, *dimension, *space_tol, out);
+        qrk::db::report_failure("SPONMK", *status);
+    });
 }
 
 void sponml(const int32_t* dimension, const int32_t* grid, const double* tol, const double* u,
             const double* v, const double* space_tol, const int32_t* orders, double* out,
             int32_t* status) {
-    *status = 0;
-    if (*grid == 0) {
-        flush_grid_normal();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SPONML");
-    *status = grid_normal_at(*dimension, *grid, tol, *u, *v, *space_tol, orders, out);
-    qrk::db::report_failure("SPONML", *status);
+    qrk::rt::guard_status("SPONML", status, 1, [&] {
+        *status = 0;
+        if (*grid == 0) {
+            flush_grid_normal();
+            return;
+        }
+        qrk::db::RoutineTrace trace("SPONML");
+        *status = grid_normal_at(*dimension, *grid, tol, *u, *v, *space_tol, orders, out);
+        qrk::db::report_failure("SPONML", *status);
+    });
 }
 
 void sprmg2(const int32_t* record, const double* u, const double* v, const double* tol,
             const double* space_tol, double* normal, double* k1, double* k2, double* d1, double* d2,
             int32_t* status) {
-    qrk::db::RoutineTrace trace("SPRMG2");
-    *status = principal_curvatures(*record, *u, *v, tol, *space_tol, normal, k1, k2, d1, d2);
-    qrk::db::report_failure("SPRMG2", *status);
+    qrk::rt::guard_status("SPRMG2", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SPRMG2");
+        *status = principal_curvatures(*record, *u, *v, tol, *space_tol, normal, k1, k2, d1, d2);
+        qrk::db::report_failure("SPRMG2", *status);
+    });
 }
 
 void sprscr(const int32_t* curve, const double* t, const double* tol, const int32_t* mask,
             int32_t* order, double* tangent, double* normal, double* binormal, double* curvature,
             double* third, int32_t* flags, int32_t* status) {
-    *status = 0;
-    if (*curve == 0) {
-        flush_characteristics();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SPRSCR");
-    *status = characteristics_at(*curve, *t, *tol, *mask, order, tangent, normal, binormal,
-                                 curvature, third, flags);
-    qrk::db::report_failure("SPRSCR", *status);
+    qrk::rt::guard_status("SPRSCR", status, 1, [&] {
+        *status = 0;
+        if (*curve == 0) {
+            flush_characteristics();
+            return;
+        }
+        qrk::db::RoutineTrace trace("SPRSCR");
+        *status = characteristics_at(*curve, *t, *tol, *mask, order, tangent, normal, binormal,
+                                     curvature, third, flags);
+        qrk::db::report_failure("SPRSCR", *status);
+    });
 }
 
 void smtscr(const int32_t* curve, const double* t, const double* tol, const double* bounds,
             double* metric, int32_t* status) {
-    *status = 0;
-    if (*curve == 0) {
-        flush_inverse_lengths();
-        return;
-    }
-    qrk::db::RoutineTrace trace("SMTSCR");
-    *status = curve_metric(*curve, *t, *tol, bounds, metric);
-    qrk::db::report_failure("SMTSCR", *status);
+    qrk::rt::guard_status("SMTSCR", status, 1, [&] {
+        *status = 0;
+        if (*curve == 0) {
+            flush_inverse_lengths();
+            return;
+        }
+        qrk::db::RoutineTrace trace("SMTSCR");
+        *status = curve_metric(*curve, *t, *tol, bounds, metric);
+        qrk::db::report_failure("SMTSCR", *status);
+    });
 }
 
 void smtsca(const int32_t* surface, const double* u, const double* v, const double* tol_u,
             const double* tol_v, const double* bounds, double* metric_u, double* metric_v,
             int32_t* status) {
-    *status = 0;
-    if (*surface == 0) {
-        flush_grids();
-        return;
-    }
-    LevelTrace trace("SMTSCA", 3);
-    *status = grid_metrics(*surface, *u, *v, *tol_u, *tol_v, bounds, metric_u, metric_v);
-    qrk::db::report_failure("SMTSCA", *status);
+    qrk::rt::guard_status("SMTSCA", status, 1, [&] {
+        *status = 0;
+        if (*surface == 0) {
+            flush_grids();
+            return;
+        }
+        LevelTrace trace("SMTSCA", 3);
+        *status = grid_metrics(*surface, *u, *v, *tol_u, *tol_v, bounds, metric_u, metric_v);
+        qrk::db::report_failure("SMTSCA", *status);
+    });
 }
 
 } // extern "C"

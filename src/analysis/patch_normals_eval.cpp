@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "analysis/line_recognition.h"
+#include "analysis/singular_iso.h"
 #include "eval/iso_curves.h"
 #include "eval/memo_registry.h"
 #include "eval/pile_access.h"
-#include "analysis/singular_iso.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
@@ -18,6 +18,7 @@
 #include "platform/math/patch_normals.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/search.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -370,73 +371,81 @@ extern "C" {
 void mdrnmk(const int32_t* label, const double* u, const double* v, const int32_t* m,
             const int32_t* orders, const int32_t* d, const double* tol, double* values,
             int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        flush_point();
-        qrk::db::report("MDRNMK", 0);
-        return;
-    }
-    qrk::db::RoutineTrace trace("MDRNMK");
-    *status = point_normal(*label, *u, *v, *m, orders, *d, tol, values);
-    qrk::db::report("MDRNMK", *status);
+    qrk::rt::guard_status("MDRNMK", status, 1, [&] {
+        const qrk::db::StatusReport report("MDRNMK", status, true);
+        *status = 0;
+        if (*label == 0) {
+            flush_point();
+            return;
+        }
+        qrk::db::RoutineTrace trace("MDRNMK");
+        *status = point_normal(*label, *u, *v, *m, orders, *d, tol, values);
+    });
 }
 
 void mdnnmk(const int32_t* label, const int32_t* direction, const double* w, const int32_t* n,
             const double* t, const int32_t* m, const int32_t* orders, const int32_t* d,
             const double* tol, double* values, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        flush_line();
-        qrk::db::report("MDNNMK", 0);
-        return;
-    }
-    qrk::db::RoutineTrace trace("MDNNMK");
-    *status = line_normal(*label, *direction, *w, *n, t, *m, orders, *d, tol, values);
-    qrk::db::report("MDNNMK", *status);
+    qrk::rt::guard_status("MDNNMK", status, 1, [&] {
+        const qrk::db::StatusReport report("MDNNMK", status, true);
+        *status = 0;
+        if (*label == 0) {
+            flush_line();
+            return;
+        }
+        qrk::db::RoutineTrace trace("MDNNMK");
+        *status = line_normal(*label, *direction, *w, *n, t, *m, orders, *d, tol, values);
+    });
 }
 
 void mponmk(const int32_t* label, const double* u, const double* v, const int32_t* orders,
             const int32_t* d, const double* tol, double* values, int32_t* status) {
-    *status = 0;
-    if (*label != 0 &&
-        (orders[0] < 0 || orders[1] < 0 || orders[0] > 2 || orders[1] > 2 || *d < 1 || *d > 3)) {
-        *status = 2;
-        qrk::db::report("MPONMK", *status);
-        return;
-    }
-    // Every entry of order up to 2 in the 3D layout, then the d components asked for.
-    std::array<double, work_size> work{};
-    const int32_t two = 2, three = 3;
-    mdrnmk(label, u, v, &two, orders, &three, tol, work.data(), status);
-    if (*status == 0 && *label != 0)
-        std::copy_n(work.data() + 3 * orders[0] + 9 * orders[1], *d, values);
-    qrk::db::report("MPONMK", *status);
+    qrk::rt::guard_status("MPONMK", status, 1, [&] {
+        const qrk::db::StatusReport report("MPONMK", status, true);
+        *status = 0;
+        if (*label != 0 && (orders[0] < 0 || orders[1] < 0 || orders[0] > 2 || orders[1] > 2 ||
+                            *d < 1 || *d > 3)) {
+            *status = 2;
+            return;
+        }
+        // Every entry of order up to 2 in the 3D layout, then the d components asked for.
+        std::array<double, work_size> work{};
+        const int32_t two = 2, three = 3;
+        mdrnmk(label, u, v, &two, orders, &three, tol, work.data(), status);
+        if (*status == 0 && *label != 0)
+            std::copy_n(work.data() + 3 * orders[0] + 9 * orders[1], *d, values);
+    });
 }
 
 void mponmq(const int32_t* label, const double* uv, const int32_t* orders, const int32_t* d,
             double* values, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        flush_plain();
-        qrk::db::report("MPONMK", 0);
-        return;
-    }
-    *status = plain_normal(*label, uv, orders, *d, values);
-    qrk::db::report("MPONMK", *status);
+    qrk::rt::guard_status("MPONMK", status, 1, [&] {
+        const qrk::db::StatusReport report("MPONMK", status, true);
+        *status = 0;
+        if (*label == 0) {
+            flush_plain();
+            return;
+        }
+        *status = plain_normal(*label, uv, orders, *d, values);
+    });
 }
 
 void vcasin(const int32_t* patch, const int32_t* k, const int32_t* directions, const double* values,
             const double* tol, int32_t* auxiliary, int32_t* counts, int32_t* status) {
-    qrk::db::RoutineTrace trace("VCASIN");
-    *status = auxiliary_patch(*patch, *k, directions, values, *tol, auxiliary, counts);
-    qrk::db::report("VCASIN", *status);
+    qrk::rt::guard_status("VCASIN", status, 1, [&] {
+        qrk::db::RoutineTrace trace("VCASIN");
+        *status = auxiliary_patch(*patch, *k, directions, values, *tol, auxiliary, counts);
+        qrk::db::report("VCASIN", *status);
+    });
 }
 
 void scasin(const int32_t* patch, const int32_t* direction, const double* value, int32_t* result,
             int32_t* status) {
-    qrk::db::RoutineTrace trace("SCASIN");
-    *status = one_step(*patch, *direction, *value, result);
-    qrk::db::report("SCASIN", *status);
+    qrk::rt::guard_status("SCASIN", status, 600, [&] {
+        qrk::db::RoutineTrace trace("SCASIN");
+        *status = one_step(*patch, *direction, *value, result);
+        qrk::db::report("SCASIN", *status);
+    });
 }
 
 } // extern "C"

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "composite/boxes.h"
 #include "analysis/deviation.h"
-#include "eval/arc_length.h"
+#include "composite/boxes.h"
 #include "composite/composite_building.h"
 #include "composite/derived_copies.h"
+#include "eval/arc_length.h"
 #include "eval/dispatch.h"
 #include "eval/pile_access.h"
 #include "pile/queries.h"
@@ -23,6 +23,7 @@
 #include "platform/math/moments.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/unit_vectors.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -327,14 +328,18 @@ extern "C" {
 
 void mevfcr(const int32_t* curve, const int32_t* dim, const double* tol, const int32_t* classify,
             int32_t* count, double* centroid, double* axes, double* values, int32_t* status) {
-    *status = moments(*curve, *dim, *tol, *classify != 0, count, centroid, axes, values);
-    qrk::db::report_failure("MEVFCR", *status);
+    qrk::rt::guard_status("MEVFCR", status, 100, [&] {
+        *status = moments(*curve, *dim, *tol, *classify != 0, count, centroid, axes, values);
+        qrk::db::report_failure("MEVFCR", *status);
+    });
 }
 
 void splacr(const int32_t* curve, const double* tol, const int32_t* dim, int32_t* planar,
             double* centroid, double* axes, double* box, double* deviation, int32_t* status) {
-    *status = planarity(*curve, *tol, *dim, planar, centroid, axes, box, deviation);
-    qrk::db::report_failure("SPLACR", *status);
+    qrk::rt::guard_status("SPLACR", status, 1, [&] {
+        *status = planarity(*curve, *tol, *dim, planar, centroid, axes, box, deviation);
+        qrk::db::report_failure("SPLACR", *status);
+    });
 }
 
 } // extern "C"

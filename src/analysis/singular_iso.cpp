@@ -6,6 +6,7 @@
 #include "eval/pile_access.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -49,9 +50,12 @@ extern "C" {
 
 void vexsng(const int32_t* surface, const double* tol, const int32_t* largest, int32_t* count,
             int32_t* directions, double* parameters, int32_t* status) {
-    qrk::db::RoutineTrace trace("VEXSNG");
-    *status = qrk::eval::degenerate_sides(*surface, *tol, *largest, count, directions, parameters);
-    qrk::db::report_failure("VEXSNG", *status);
+    qrk::rt::guard_status("VEXSNG", status, 1, [&] {
+        qrk::db::RoutineTrace trace("VEXSNG");
+        *status =
+            qrk::eval::degenerate_sides(*surface, *tol, *largest, count, directions, parameters);
+        qrk::db::report_failure("VEXSNG", *status);
+    });
 }
 
 } // extern "C"

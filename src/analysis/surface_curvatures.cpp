@@ -13,6 +13,7 @@
 #include "platform/database/messages.h"
 #include "platform/math/unit_vectors.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::analysis {
 namespace {
@@ -373,29 +374,35 @@ extern "C" {
 void sfrfon(const int32_t* label, const double* u, const double* v, const double* tol,
             const double* eps, double* e, double* f, double* g, double* l, double* m, double* n,
             int32_t* status) {
-    qrk::db::RoutineTrace trace("SFRFON");
-    Forms fm;
-    *status = forms(*label, *u, *v, *tol, *eps, 0, 1.0, fm);
-    store_forms(fm, false, e, f, g, l, m, n);
-    qrk::db::report_failure("SFRFON", *status);
+    qrk::rt::guard_status("SFRFON", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SFRFON");
+        Forms fm;
+        *status = forms(*label, *u, *v, *tol, *eps, 0, 1.0, fm);
+        store_forms(fm, false, e, f, g, l, m, n);
+        qrk::db::report_failure("SFRFON", *status);
+    });
 }
 
 void sfrfon1(const int32_t* label, const double* u, const double* v, const double* tol,
              const double* eps, const int32_t* order, const int32_t* sign, double* e, double* f,
              double* g, double* l, double* m, double* n, int32_t* status) {
-    qrk::db::RoutineTrace trace("SFRFON");
-    Forms fm;
-    *status = forms(*label, *u, *v, *tol, *eps, *order, *sign, fm);
-    store_forms(fm, true, e, f, g, l, m, n);
-    qrk::db::report_failure("SFRFON", *status);
+    qrk::rt::guard_status("SFRFON", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SFRFON");
+        Forms fm;
+        *status = forms(*label, *u, *v, *tol, *eps, *order, *sign, fm);
+        store_forms(fm, true, e, f, g, l, m, n);
+        qrk::db::report_failure("SFRFON", *status);
+    });
 }
 
 void scurnl(const int32_t* label, const double* u, const double* v, const double* tol,
             const double* eps, const double* eps2, const int32_t* code, const double* direction,
             double* unit, double* k, int32_t* status) {
-    qrk::db::RoutineTrace trace("SCURNL");
-    *status = normal_curvature(*label, *u, *v, *tol, *eps, *eps2, *code, direction, unit, k);
-    qrk::db::report_failure("SCURNL", *status);
+    qrk::rt::guard_status("SCURNL", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SCURNL");
+        *status = normal_curvature(*label, *u, *v, *tol, *eps, *eps2, *code, direction, unit, k);
+        qrk::db::report_failure("SCURNL", *status);
+    });
 }
 
 void scurnl1(const int32_t* label, const double* u, const double* v, const double* cu,
@@ -403,27 +410,33 @@ void scurnl1(const int32_t* label, const double* u, const double* v, const doubl
              const int32_t* code, const double* direction, const double* direction_u,
              const double* direction_v, const int32_t* order, const int32_t* sign, double* unit,
              double* k, double* dk, int32_t* status) {
-    qrk::db::RoutineTrace trace("SCURNL");
-    *status = normal_curvature1(*label, *u, *v, *cu, *cv, *tol, *eps, *eps2, *code, direction,
-                                direction_u, direction_v, *order, *sign, unit, k, dk);
-    qrk::db::report_failure("SCURNL", *status);
+    qrk::rt::guard_status("SCURNL", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SCURNL");
+        *status = normal_curvature1(*label, *u, *v, *cu, *cv, *tol, *eps, *eps2, *code, direction,
+                                    direction_u, direction_v, *order, *sign, unit, k, dk);
+        qrk::db::report_failure("SCURNL", *status);
+    });
 }
 
 void scurnl2(const int32_t* label, const double* u, const double* v, const double* tol,
              const double* eps, const double* eps2, const int32_t* code, const double* direction1,
              const double* direction2, double* unit, double* dk, int32_t* status) {
-    qrk::db::RoutineTrace trace("SCURNL");
-    *status = normal_curvature2(*label, *u, *v, *tol, *eps, *eps2, *code, direction1, direction2,
-                                unit, dk);
-    qrk::db::report_failure("SCURNL", *status);
+    qrk::rt::guard_status("SCURNL", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SCURNL");
+        *status = normal_curvature2(*label, *u, *v, *tol, *eps, *eps2, *code, direction1,
+                                    direction2, unit, dk);
+        qrk::db::report_failure("SCURNL", *status);
+    });
 }
 
 void scurpr(const int32_t* label, const double* u, const double* v, const double* tol,
             const double* eps, const double* tolk, double* k1, double* k2, double* d1, double* d2,
             double* t1, double* t2, int32_t* status) {
-    qrk::db::RoutineTrace trace("SCURPR");
-    *status = principal(*label, *u, *v, *tol, *eps, *tolk, k1, k2, d1, d2, t1, t2);
-    qrk::db::report_failure("SCURPR", *status);
+    qrk::rt::guard_status("SCURPR", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SCURPR");
+        *status = principal(*label, *u, *v, *tol, *eps, *tolk, k1, k2, d1, d2, t1, t2);
+        qrk::db::report_failure("SCURPR", *status);
+    });
 }
 
 } // extern "C"

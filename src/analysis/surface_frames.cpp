@@ -16,6 +16,7 @@
 #include "platform/math/search.h"
 #include "platform/math/surface_normals.h"
 #include "platform/math/unit_vectors.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace {
 
@@ -162,51 +163,56 @@ extern "C" {
 
 void strmg2(const int32_t* label, const double* uv, const int32_t* request, const double* tol,
             double* vectors, double* lengths, int32_t* found, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        flush_patches();
-        return;
-    }
-    qrk::db::RoutineTrace trace("STRMG2");
-    *status = frame_at(*label, uv, request, *tol, vectors, lengths, found);
-    qrk::db::report_failure("STRMG2", *status);
+    qrk::rt::guard_status("STRMG2", status, 1, [&] {
+        *status = 0;
+        if (*label == 0) {
+            flush_patches();
+            return;
+        }
+        qrk::db::RoutineTrace trace("STRMG2");
+        *status = frame_at(*label, uv, request, *tol, vectors, lengths, found);
+        qrk::db::report_failure("STRMG2", *status);
+    });
 }
 
 void strica(const int32_t* ld, const double* block, const int32_t* nu, const int32_t* nv,
             const double* u, const double* v, const int32_t* request, double* vector_u,
             double* length_u, int32_t* found_u, double* vector_v, double* length_v,
             int32_t* found_v, double* normal, double* length_n, int32_t* found_n, int32_t* status) {
-    qrk::db::RoutineTrace trace("STRICA");
-    *status = 0;
-    if (*nu > *ld || *nu < 1 || *nv < 1) {
-        *status = qrk::pile::reported("STRICA", 2);
-        return;
-    }
-    *found_u = *found_v = *found_n = 0;
-    double eps = 0.0;
-    if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
-        *status = qrk::pile::reported("STRICA", 3);
-        return;
-    }
-    int32_t digits = 0;
-    aovsr8(&digits);
-    if (request[2] == 1) {
-        int32_t order_u = 0, order_v = 0, st = 0;
-        mvtnml(ld, nu, nv, block, u, v, &eps, normal, length_n, &order_u, &order_v, &st);
-        if (st <= 0) {
-            *found_n = 1;
-            if (order_u > 0 || order_v > 0)
-                *length_n = 0.0;
+    qrk::rt::guard_status("STRICA", status, 1, [&] {
+        const qrk::db::StatusReport report("STRICA", status);
+        qrk::db::RoutineTrace trace("STRICA");
+        *status = 0;
+        if (*nu > *ld || *nu < 1 || *nv < 1) {
+            *status = 2;
+            return;
         }
-    }
-    if (request[0] != 0 &&
-        direction(0, ld, block, *nu, *nv, *u, *v, eps, digits, vector_u, length_u, found_u) != 0) {
-        *status = qrk::pile::reported("STRICA", 1);
-        return;
-    }
-    if (request[1] != 0 &&
-        direction(1, ld, block, *nu, *nv, *u, *v, eps, digits, vector_v, length_v, found_v) != 0)
-        *status = qrk::pile::reported("STRICA", 1);
+        *found_u = *found_v = *found_n = 0;
+        double eps = 0.0;
+        if (qrk::tol::read_real("DDSPANUL", &eps) != 0) {
+            *status = 3;
+            return;
+        }
+        int32_t digits = 0;
+        aovsr8(&digits);
+        if (request[2] == 1) {
+            int32_t order_u = 0, order_v = 0, st = 0;
+            mvtnml(ld, nu, nv, block, u, v, &eps, normal, length_n, &order_u, &order_v, &st);
+            if (st <= 0) {
+                *found_n = 1;
+                if (order_u > 0 || order_v > 0)
+                    *length_n = 0.0;
+            }
+        }
+        if (request[0] != 0 && direction(0, ld, block, *nu, *nv, *u, *v, eps, digits, vector_u,
+                                         length_u, found_u) != 0) {
+            *status = 1;
+            return;
+        }
+        if (request[1] != 0 && direction(1, ld, block, *nu, *nv, *u, *v, eps, digits, vector_v,
+                                         length_v, found_v) != 0)
+            *status = 1;
+    });
 }
 
 } // extern "C"

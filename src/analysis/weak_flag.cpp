@@ -1,6 +1,7 @@
 // The sweep's weak flag.
 #include "analysis/weak_flag.h"
 
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 
 namespace {
@@ -10,12 +11,14 @@ int32_t weak_flag = 0;
 extern "C" {
 
 void shweak(const int32_t* mode, int32_t* value) {
-    if (*mode == 1)
-        weak_flag = *value;
-    else if (*mode == 2)
-        *value = weak_flag;
-    else
-        qrk::rt::ListLine(qrk::rt::standard_output_unit) << " ******** Erreur SHWEAK ********";
+    qrk::rt::guard_void("SHWEAK", 1, [&] {
+        if (*mode == 1)
+            weak_flag = *value;
+        else if (*mode == 2)
+            *value = weak_flag;
+        else
+            qrk::rt::ListLine(qrk::rt::standard_output_unit) << " ******** Erreur SHWEAK ********";
+    });
 }
 
 } // extern "C"

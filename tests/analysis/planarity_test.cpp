@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "frames_fixture.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
 
 namespace qrk::test {
 namespace {
@@ -78,6 +80,41 @@ TEST_F(PlanarityTest, DegenerateInputs) {
     EXPECT_EQ(count, 2);
     EXPECT_TRUE(near(values[0], 2.0, 1e-12));
     EXPECT_TRUE(near(centroid[0], 2.0, 1e-12));
+}
+
+// An allocation that throws inside the moments stops at the barrier as the work-array failure,
+// reported under the routine's name, and the next call computes as before.
+TEST_F(PlanarityTest, ThrownAllocationGivesTheWorkArrayStatus) {
+    const int32_t arc = on_composite(helix_block(2.0, 0.0), 0.0, 1.0);
+    const int32_t dim = 3, yes = -1;
+    const double tol = 1e-6;
+    auto moments = [&](std::array<double, 3>& centroid, std::array<double, 3>& values) {
+        int32_t count = -1, st = -1;
+        std::array<double, 9> axes{};
+        mevfcr(&arc, &dim, &tol, &yes, &count, centroid.data(), axes.data(), values.data(), &st);
+        return st;
+    };
+    std::array<double, 3> centroid{}, values{};
+    ASSERT_EQ(moments(centroid, values), 0);
+
+    struct CapReset {
+        ~CapReset() { db::set_memory_cap(0); }
+    } reset;
+    db::clear_message_trace();
+    db::set_memory_cap(db::bytes_in_use(), db::CapFailure::exception);
+    std::array<double, 3> c{}, v{};
+    EXPECT_EQ(moments(c, v), 100);
+    db::set_memory_cap(0);
+    const auto trace = db::message_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().name, "MEVFCR");
+    EXPECT_EQ(trace.back().status, 100);
+
+    ASSERT_EQ(moments(c, v), 0);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(c[i], centroid[i]) << i;
+        EXPECT_EQ(v[i], values[i]) << i;
+    }
 }
 
 } // namespace
