@@ -22,7 +22,8 @@
 // fixed-direction frame also for a weak flag other than 0 and 1); sstgte 3 for a constituent
 // of dimension above 3, -1 the tangent routine's warning (every derivative null: tangent 0).
 // Non-zero statuses are reported under the upper-case names; the services trace entry and
-// exit at debug level 2 or more, the kernels do not. All arguments by address.
+// exit at debug level 2 or more, the kernels do not. All arguments by address. An exception
+// (memory exhausted) gives status 1.
 #pragma once
 
 #include <cstdint>
@@ -33,46 +34,77 @@
 #include "platform/runtime/entry_barrier.h"
 
 extern "C" {
-// Unit tangent at t. Arguments: curve (SCR); t; tol (location tolerance); tangent out (the
-// constituent's dimension); status. Keeps |dC/dt| for sstgtn.
+// Unit tangent at t; keeps |dC/dt| for sstgtn.
+// Arguments: label in (SCR); t in; tol in (location tolerance); tangent out (the constituent's
+// dimension); status out.
+// Status: as the services; 1 also memory exhausted.
 void sstgte(const int32_t* label, const double* t, const double* tol, double* tangent,
             int32_t* status);
 
 // sstgte, then, when bit 0 of unit is clear, the tangent times |dC/dt| (|s|^k l, s the chain
-// factor, l and k the length and order of the derivative the tangent came from). Arguments:
-// curve; t; tol; unit; vector out; status (sstgte's, reported under "SSTGTN").
+// factor, l and k the length and order of the derivative the tangent came from).
+// Arguments: label in (SCR); t in; tol in; unit in; vector out; status out.
+// Status: sstgte's, reported under "SSTGTN".
 void sstgtn(const int32_t* label, const double* t, const double* tol, const int32_t* unit,
             double* vector, int32_t* status);
 
-// Frenet frame (T, N, B). Arguments: curve; t; tol; point(3) out; frame(9) out; status.
+// Frenet frame (T, N, B).
+// Arguments: label in (SCR); t in; tol in; point out [3]; frame out [9]; status out.
+// Status: as the services; 1 also memory exhausted.
 void sstrft(const int32_t* label, const double* t, const double* tol, double* point, double* frame,
             int32_t* status);
 
-// Fixed-direction frame. Arguments: curve; t; direction(3) (need not be unit); tol; point(3)
-// out; frame(9) out; status.
+// Fixed-direction frame.
+// Arguments: label in (SCR); t in; direction in [3] (need not be unit); tol in; point out [3];
+// frame out [9]; status out.
+// Status: as the services; 1 also memory exhausted.
 void sstrdr(const int32_t* label, const double* t, const double* direction, const double* tol,
             double* point, double* frame, int32_t* status);
 
-// Darboux frame on the constituent's support (through its first image). Arguments: curve; t;
-// tol; point(3) out; frame(9) out; status.
+// Darboux frame on the constituent's support (through its first image).
+// Arguments: label in (SCR); t in; tol in; point out [3]; frame out [9]; status out.
+// Status: as the services; 1 also memory exhausted.
 void sstrca(const int32_t* label, const double* t, const double* tol, double* point, double* frame,
             int32_t* status);
 
-// Fixed-direction kernels on a 3D block c(3, n) at its own parameter t. Arguments: n; block;
-// direction(3); t; point(3), e1(3), e2(3), e3(3) out; status. vtrdir: 3 null direction
-// (|D| <= DDSPANUL), 4 no tangent, 1 tangent parallel to the direction. vtrdir2: 4 no tangent,
-// 3 null direction, 1 tangent parallel to the direction (or the last normalisation's status).
-// Both: 5 DDSPANUL not read. Reported under "VTRDIR" and "VTRDIR2".
+// Fixed-direction kernel of weak flag 0 on a 3D block c(3, n) at its own parameter t.
+//   n          in       coefficient count
+//   block      in       [3 * n] reals
+//   direction  in       [3] reals
+//   t          in
+//   point      out      [3] reals
+//   e1         out      [3] reals
+//   e2         out      [3] reals
+//   e3         out      [3] reals
+//   status     out
+// Status: 0; 3 null direction (|D| <= DDSPANUL); 4 no tangent; 1 tangent parallel to the
+// direction, or memory exhausted; 5 DDSPANUL not read. Reported under "VTRDIR".
 void vtrdir(const int32_t* n, const double* block, const double* direction, const double* t,
             double* point, double* e1, double* e2, double* e3, int32_t* status);
+
+// Fixed-direction kernel of weak flag 1. Arguments as vtrdir.
+// Status: 0; 4 no tangent; 3 null direction; 1 tangent parallel to the direction (or the last
+// normalisation's status), or memory exhausted; 5 DDSPANUL not read. Reported under "VTRDIR2".
 void vtrdir2(const int32_t* n, const double* block, const double* direction, const double* t,
              double* point, double* e1, double* e2, double* e3, int32_t* status);
 
-// Darboux kernel: a 3D block (n, block), the 2D block of its image (n2, block2) and the
-// support patch (nu x nv coefficients in 21 x 21 slots), at the common parameter t. Arguments:
-// n; block; n2; block2; nu; nv; patch; t; point, e1, e2, e3 (3 each) out; status. Status: 2 no
-// tangent; 3 no normal; 1 the tangent parallel to the normal (a cross product shorter than
-// DDSPANUL); 5 DDSPANUL not read. Reported under "VTRCA2".
+// Darboux kernel: a 3D block, the 2D block of its image and the support patch, at the common
+// parameter t.
+//   n          in       coefficient count of the 3D block
+//   block      in       [3 * n] reals
+//   n2         in       coefficient count of the image block
+//   block2     in       [2 * n2] reals
+//   nu         in       coefficient count in u of the patch
+//   nv         in       coefficient count in v of the patch
+//   patch      in       nu x nv coefficients of dimension 3 in 21 x 21 slots
+//   t          in
+//   point      out      [3] reals
+//   e1         out      [3] reals
+//   e2         out      [3] reals
+//   e3         out      [3] reals
+//   status     out
+// Status: 0; 2 no tangent; 3 no normal; 1 the tangent parallel to the normal (a cross product
+// shorter than DDSPANUL), or memory exhausted; 5 DDSPANUL not read. Reported under "VTRCA2".
 void vtrca2(const int32_t* n, const double* block, const int32_t* n2, const double* block2,
             const int32_t* nu, const int32_t* nv, const double* patch, const double* t,
             double* point, double* e1, double* e2, double* e3, int32_t* status);
