@@ -16,24 +16,34 @@
 #include <vector>
 
 extern "C" {
-// Deviation of one entity. Arguments: entity (CRB, EPT, PNT or LPT); dim (2 or 3); A(dim);
-// d(dim); k; tol; tol2 (of the curve length); mode (1 to 3); samples (a curve's sample budget,
-// 0 automatic); deviation out; flag out; status. A point list is measured from its middle
-// outwards (ranks m/2 down to 1, then m/2 + 1 up to m); a curve at its middle parameter when
-// shorter than tol2, at its two ends when straight (2 coefficients), else at a, b, the middle
-// and then level by level at the midpoints of the previous intervals, a level being started
-// while at most N + 2 samples were taken (N = 4 c for an automatic budget, else max(c,
-// samples), c the coefficient count). Status: 0; 1 wrong kind, dimension or mode, a dimension
-// not the entity's, or a null d; 2 the length or an evaluation failed; 3 an empty point list;
-// 500 a record read failed.
+// Deviation of one entity. A point list is measured from its middle outwards (ranks m/2 down to
+// 1, then m/2 + 1 up to m); a curve at its middle parameter when shorter than tol2, at its two
+// ends when straight (2 coefficients), else at a, b, the middle and then level by level at the
+// midpoints of the previous intervals, a level being started while at most N + 2 samples were
+// taken (N = 4 c for an automatic budget, else max(c, samples), c the coefficient count).
+//   entity     in      CRB, EPT, PNT or LPT
+//   dim        in      2 or 3
+//   a          in      [dim] reals, the point A
+//   d          in      [dim] reals, the vector d
+//   k          in      the curvature (mode 3)
+//   tol        in
+//   tol2       in      tolerance of the curve length
+//   mode       in      1 to 3
+//   samples    in      a curve's sample budget, 0 automatic
+//   deviation  out
+//   flag       out     logical
+//   status     out
+// Status: 0; 1 wrong kind, dimension or mode, a dimension not the entity's, a null d, or memory
+// exhausted; 2 the length or an evaluation failed; 3 an empty point list; 500 a record read
+// failed.
 void mdudpc(const int32_t* entity, const int32_t* dim, const double* a, const double* d,
             const double* k, const double* tol, const double* tol2, const int32_t* mode,
             const int32_t* samples, double* deviation, int32_t* flag, int32_t* status);
 
 // The same over every member of a composite curve (SCR), a curve list (LCB) or a list (LST)
 // of point lists, in order, stopping after the first member out of tolerance (the flag is that
-// of the last member measured); a CRB, PNT or LPT is measured as by mdudpc. Arguments and
-// statuses as mdudpc; 2 a member's measure failed.
+// of the last member measured); a CRB, PNT or LPT is measured as by mdudpc.
+// Arguments and statuses as mdudpc; 2 a member's measure failed.
 void mdmdpc(const int32_t* entity, const int32_t* dim, const double* a, const double* d,
             const double* k, const double* tol, const double* tol2, const int32_t* mode,
             const int32_t* samples, double* deviation, int32_t* flag, int32_t* status);

@@ -21,50 +21,87 @@
 #include <cstdint>
 
 extern "C" {
-// Normal and its derivatives at (u, v). Arguments: patch label (CAR, CAL, FAC, ECA); u; v;
-// maximum order m (0 to 2); orders (i, j) (0 to m); dimension d (1 to 3) of the values;
-// tolerances(2) (parametric, space); values(d, 0..m, 0..m) out; status. Status: 0; 1 reading,
-// side detection, auxiliary construction or layer failure; 2 bad arguments or a patch not in
-// 3D; 3 degenerate sides in both directions; 100 no normal near the point (the layer's 100);
-// 200 derivatives asked where only the normal exists.
+// Normal and its derivatives at (u, v).
+//   label   in      patch label (CAR, CAL, FAC, ECA)
+//   u       in
+//   v       in
+//   m       in      maximum order (0 to 2)
+//   orders  in      [2] integers (i, j), 0 to m
+//   d       in      dimension of the values (1 to 3)
+//   tol     in      [2] reals: parametric, space
+//   values  out     [d * (m + 1) * (m + 1)] reals, values(d, 0..m, 0..m)
+//   status  out
+// Status: 0; 1 reading, side detection, auxiliary construction or layer failure, or memory
+// exhausted; 2 bad arguments or a patch not in 3D; 3 degenerate sides in both directions; 100
+// no normal near the point (the layer's 100); 200 derivatives asked where only the normal
+// exists.
 void mdrnmk(const int32_t* label, const double* u, const double* v, const int32_t* m,
             const int32_t* orders, const int32_t* d, const double* tol, double* values,
             int32_t* status);
 
 // The same at the n points of an iso-parameter line (direction 1: u = w, points (w, t(p));
-// 2: v = w, points (t(p), w)), one values array after the other. Arguments: label; direction;
-// w; n (0 to 65; 0 stops after the layer's first call); t(n); m; orders; d; tolerances(2);
-// values out; status. Statuses as mdrnmk; the first failing point ends the routine.
+// 2: v = w, points (t(p), w)), one values array after the other.
+//   label      in
+//   direction  in      1 or 2
+//   w          in
+//   n          in      0 to 65; 0 stops after the layer's first call
+//   t          in      [n] reals
+//   m          in
+//   orders     in      [2] integers
+//   d          in
+//   tol        in      [2] reals
+//   values     out     [n] values arrays of mdrnmk
+//   status     out
+// Status: as mdrnmk; the first failing point ends the routine.
 void mdnnmk(const int32_t* label, const int32_t* direction, const double* w, const int32_t* n,
             const double* t, const int32_t* m, const int32_t* orders, const int32_t* d,
             const double* tol, double* values, int32_t* status);
 
-// Entry (i, j) of mdrnmk's result for m = 2 (the first d components). Arguments: label; u; v;
-// orders (i, j) (0 to 2); d (1 to 3); tolerances(2); values(d) out; status. Status: mdrnmk's; 2
-// also for an order above 2. Label 0 empties mdrnmk's memo.
+// Entry (i, j) of mdrnmk's result for m = 2 (the first d components). Label 0 empties mdrnmk's
+// memo.
+//   label   in
+//   u       in
+//   v       in
+//   orders  in      [2] integers (i, j), 0 to 2
+//   d       in      1 to 3
+//   tol     in      [2] reals
+//   values  out     [d] reals
+//   status  out
+// Status: mdrnmk's; 2 also for an order above 2; 1 also memory exhausted.
 void mponmk(const int32_t* label, const double* u, const double* v, const int32_t* orders,
             const int32_t* d, const double* tol, double* values, int32_t* status);
 
 // The plain normal derivative of a patch without degenerate-side handling (mponnn on the block
-// given twice). Arguments: label; uv(2); orders (i, j); d (<= 3); values out; status. Status:
-// mponnn's; 1 a failed read; 2 a negative order, d above 3 or a patch dimension above d.
-// Reported under "MPONMK".
+// given twice).
+// Arguments: label in; uv in [2]; orders in ([2]: i, j); d in (<= 3); values out [d]; status out.
+// Status: mponnn's; 1 a failed read, or memory exhausted; 2 a negative order, d above 3 or a
+// patch dimension above d. Reported under "MPONMK".
 void mponmq(const int32_t* label, const double* uv, const int32_t* orders, const int32_t* d,
             double* values, int32_t* status);
 
 // The auxiliary patch for the given degenerate sides, each side's construction repeated while
-// the new patch still collapses there. Arguments: patch (CAR, CAL or FAC); side count k;
-// directions(k); values(k); tolerance; auxiliary patch out; repetition counts(k) out; status.
-// Status: 0; 1 another kind, or a construction or recognition failure; 500 a record access.
+// the new patch still collapses there.
+//   patch       in      CAR, CAL or FAC
+//   k           in      side count
+//   directions  in      [k] integers
+//   values      in      [k] reals
+//   tol         in
+//   auxiliary   out     auxiliary patch
+//   counts      out     [k] repetition counts
+//   status      out
+// Status: 0; 1 another kind, a construction or recognition failure, or memory exhausted; 500 a
+// record access.
 void vcasin(const int32_t* patch, const int32_t* k, const int32_t* directions, const double* values,
             const double* tol, int32_t* auxiliary, int32_t* counts, int32_t* status);
 
 // One step of the auxiliary construction: for a side at v = w, T(u, v) = (S(u, v) - S(u, w)) /
 // (v - w), one coefficient fewer in V (direction 1: the same with u and v exchanged), on the
-// patch's limits. Arguments: patch (CAR or CAL); direction (1 or 2); side value w; new patch
-// out (of the input's kind); status. Status: 0; 100 another kind; 500 a record access (also
-// a patch with one coefficient across the side, whose result the writer refuses); 600 the work
-// array; 1 a layer failure or the orientation not read.
+// patch's limits.
+// Arguments: patch in (CAR or CAL); direction in (1 or 2); value in (side value w); result out
+// (new patch of the input's kind); status out.
+// Status: 0; 100 another kind; 500 a record access (also a patch with one coefficient across
+// the side, whose result the writer refuses); 600 the work array, or memory exhausted; 1 a
+// layer failure or the orientation not read.
 void scasin(const int32_t* patch, const int32_t* direction, const double* value, int32_t* result,
             int32_t* status);
 }

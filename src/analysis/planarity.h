@@ -15,23 +15,39 @@
 #include <cstdint>
 
 extern "C" {
-// Moments of a curve. Arguments: curve (CRB, LCB or SCR); dim (2 or 3, the curve's); tol;
-// classify (logical); count out (set when classify is true); centroid(dim), axes(dim, dim),
-// values(dim) out (0 before they are computed); status. Status: 0; 1 wrong kind or dimension;
-// 2 the moments failed (a curve of zero length); 100 a work array request failed; 500 a record
-// read failed.
+// Moments of a curve.
+//   curve     in      CRB, LCB or SCR
+//   dim       in      2 or 3, the curve's
+//   tol       in
+//   classify  in      logical
+//   count     out     set when classify is true
+//   centroid  out     [dim] reals
+//   axes      out     [dim * dim] reals
+//   values    out     [dim] reals
+//   status    out
+// centroid, axes and values are 0 before they are computed.
+// Status: 0; 1 wrong kind or dimension; 2 the moments failed (a curve of zero length); 100 a
+// work array request failed, or memory exhausted; 500 a record read failed.
 void mevfcr(const int32_t* curve, const int32_t* dim, const double* tol, const int32_t* classify,
             int32_t* count, double* centroid, double* axes, double* values, int32_t* status);
 
-// Whether a space curve lies in a plane within tol. Arguments: curve (CRB, CBL, LCB or SCR);
-// tol; dim (3); planar out (logical: -1 true, 0 false); centroid(3), axes(3, 3) out; box(6) out
-// (the minima then the maxima of the curve's coordinates in the principal frame); deviation
-// out; status. Status: 0; -12 the curve is straight (planar true); 1 wrong kind or dimension,
-// failed normalisation, or a null parameter interval ("SRECCR: Intervalle de definition NUL"
-// on the debug unit); 2 the length failed; 3 the pole test of a parabolic arc failed; 4 the
-// sampling or the plane routine failed; 5 the moments; 6 the plane deviation; 7 the box; 13
-// the curve's length, or every principal value, at or below tol. Non-planar returns and status
-// 13 keep what was computed so far (0 at first).
+// Whether a space curve lies in a plane within tol.
+//   curve      in      CRB, CBL, LCB or SCR
+//   tol        in
+//   dim        in      3
+//   planar     out     logical: -1 true, 0 false
+//   centroid   out     [3] reals
+//   axes       out     [9] reals
+//   box        out     [6] reals, the minima then the maxima of the curve's coordinates
+//                      in the principal frame
+//   deviation  out
+//   status     out
+// Status: 0; -12 the curve is straight (planar true); 1 wrong kind or dimension, failed
+// normalisation, a null parameter interval ("SRECCR: Intervalle de definition NUL" on the
+// debug unit), or memory exhausted; 2 the length failed; 3 the pole test of a parabolic arc
+// failed; 4 the sampling or the plane routine failed; 5 the moments; 6 the plane deviation; 7
+// the box; 13 the curve's length, or every principal value, at or below tol. Non-planar returns
+// and status 13 keep what was computed so far (0 at first).
 void splacr(const int32_t* curve, const double* tol, const int32_t* dim, int32_t* planar,
             double* centroid, double* axes, double* box, double* deviation, int32_t* status);
 }
