@@ -18,15 +18,12 @@
 namespace qrk::analysis {
 namespace {
 
-ConstituentMemo tangent_memo, frenet_memo, direction_memo;
-DarbouxMemo darboux_memo;
+eval::LabelMemo<ConstituentMemo> tangent_memo{"SSTGTE"};
+eval::LabelMemo<ConstituentMemo> frenet_memo{"SSTRFT"};
+eval::LabelMemo<ConstituentMemo> direction_memo{"SSTRDR"};
+eval::LabelMemo<DarbouxMemo> darboux_memo{"SSTRCA"};
 // |dC/dt| of the last sstgte, for sstgtn.
 double kept_length = 0.0;
-
-const bool registered = eval::register_memo_owner("SSTGTE", empty_memo<tangent_memo>) &&
-                        eval::register_memo_owner("SSTRFT", empty_memo<frenet_memo>) &&
-                        eval::register_memo_owner("SSTRDR", empty_memo<direction_memo>) &&
-                        eval::register_memo_owner("SSTRCA", empty_memo<darboux_memo>);
 
 int32_t tangent(const int32_t* label, const double* t, const double* tol, double* out) {
     Located where;

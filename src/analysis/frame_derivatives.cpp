@@ -18,13 +18,10 @@
 namespace qrk::analysis {
 namespace {
 
-ConstituentMemo tangent_memo, frenet_memo, direction_memo;
-DarbouxMemo darboux_memo;
-
-const bool registered = eval::register_memo_owner("SSTGTD", empty_memo<tangent_memo>) &&
-                        eval::register_memo_owner("SSTDFT", empty_memo<frenet_memo>) &&
-                        eval::register_memo_owner("SSTDDR", empty_memo<direction_memo>) &&
-                        eval::register_memo_owner("SSTDCA", empty_memo<darboux_memo>);
+eval::LabelMemo<ConstituentMemo> tangent_memo{"SSTGTD"};
+eval::LabelMemo<ConstituentMemo> frenet_memo{"SSTDFT"};
+eval::LabelMemo<ConstituentMemo> direction_memo{"SSTDDR"};
+eval::LabelMemo<DarbouxMemo> darboux_memo{"SSTDCA"};
 
 constexpr double null_length = 1e-6;
 

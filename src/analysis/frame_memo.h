@@ -25,6 +25,13 @@ struct ConstituentMemo {
         rank = -1;
     }
     bool holds(int32_t c, int32_t k) const { return curve != 0 && curve == c && rank == k; }
+    bool names_from(int32_t position) const {
+        return curve != 0 && (curve >= position || label >= position);
+    }
+    void forget_from(int32_t position) {
+        if (names_from(position))
+            clear();
+    }
 };
 
 // How a constituent read ended.
@@ -51,6 +58,7 @@ struct SupportMemo {
         image_count = 0;
         support = 0;
     }
+    bool names_from(int32_t position) const { return support != 0 && support >= position; }
 };
 
 // Reads the first image of a constituent and, when the support changed, the support's patch
@@ -66,6 +74,11 @@ struct DarbouxMemo {
     void clear() {
         constituent.clear();
         support.clear();
+    }
+    // The support block was read for the constituent held: both go together.
+    void forget_from(int32_t position) {
+        if (constituent.names_from(position) || support.names_from(position))
+            clear();
     }
 };
 

@@ -17,10 +17,8 @@
 namespace qrk::analysis {
 namespace {
 
-ConstituentMemo direction_memo, frenet_memo;
-
-const bool registered = eval::register_memo_owner("STRDIR", empty_memo<direction_memo>) &&
-                        eval::register_memo_owner("STRFRT", empty_memo<frenet_memo>);
+eval::LabelMemo<ConstituentMemo> direction_memo{"STRDIR"};
+eval::LabelMemo<ConstituentMemo> frenet_memo{"STRFRT"};
 
 int32_t direction_frame(int32_t label, double t, const double* direction, double tol,
                         int32_t normalise, int32_t order, double* point, double* frame) {

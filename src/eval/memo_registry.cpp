@@ -1,16 +1,20 @@
-// The registry of evaluation memo owners and the pile's flush hook that empties them.
+// The registry of evaluation memo owners and the pile's hooks that empty them.
 #include "eval/memo_registry.h"
 
+#include <algorithm>
 #include <vector>
 
+#include "pile/marks.h"
 #include "pile/store.h"
 
 namespace qrk::eval {
 namespace {
 
+// An owner is either a registered flusher or a self-registered memo.
 struct Owner {
     std::string_view name;
     MemoFlusher flusher;
+    MemoOwner* memo;
 };
 
 // Built on first use, so that owners registering from other files' static initialisers find it.
@@ -20,25 +24,47 @@ std::vector<Owner>& owners() {
 }
 
 // A pile label can name another record once its space is released: the pile end empties the
-// memos first.
-const bool hook_set = [] {
+// memos first, and a mark release drops what it freed.
+const bool hooks_set = [] {
     pile::set_flush_hook(&flush_memos);
+    pile::set_release_hook(&forget_memo_labels_from);
     return true;
 }();
 
 } // namespace
 
 bool register_memo_owner(std::string_view name, MemoFlusher flusher) {
-    owners().push_back({name, flusher});
+    owners().push_back({name, flusher, nullptr});
     return true;
+}
+
+MemoOwner::MemoOwner(std::string_view name) {
+    owners().push_back({name, nullptr, this});
+}
+
+MemoOwner::~MemoOwner() {
+    auto& list = owners();
+    std::erase_if(list, [this](const Owner& o) { return o.memo == this; });
 }
 
 int32_t flush_memos() {
     int32_t status = 0;
-    for (const Owner& owner : owners())
-        if (owner.flusher() > 0)
+    for (const Owner& owner : owners()) {
+        if (owner.memo != nullptr)
+            owner.memo->empty();
+        else if (owner.flusher() > 0)
             status = 1;
+    }
     return status;
+}
+
+void forget_memo_labels_from(int32_t position) {
+    for (const Owner& owner : owners()) {
+        if (owner.memo != nullptr)
+            owner.memo->forget_from(position);
+        else
+            owner.flusher();
+    }
 }
 
 std::size_t memo_owner_count() {

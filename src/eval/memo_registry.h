@@ -1,6 +1,7 @@
 // The registry of evaluation memo owners: every routine that keeps a label-keyed memo registers
 // the function that empties it, so that one call (the pile end, the end-of-operation flush)
-// empties them all without this folder's callers knowing each owner.
+// empties them all without this folder's callers knowing each owner. A mark release makes each
+// owner forget the entries naming the labels it freed.
 #pragma once
 
 #include <cstddef>
@@ -13,15 +14,49 @@ namespace qrk::eval {
 using MemoFlusher = int32_t (*)();
 
 // Registers an owner under its routine name; returns true, so that an owner's file can register
-// at static initialisation (`const bool registered = register_memo_owner(...)`).
+// at static initialisation (`const bool registered = register_memo_owner(...)`). A release
+// empties such an owner's memo whole.
 bool register_memo_owner(std::string_view name, MemoFlusher flusher);
 
 // Empties every registered memo, in registration order. Every owner is called, also after a
 // failing one; status 1 when any returned a positive status, else 0.
 int32_t flush_memos();
 
+// Makes every owner forget the entries holding a pile label at or above position, which a mark
+// release has just freed; entries below it stay.
+void forget_memo_labels_from(int32_t position);
+
 // Number of owners registered, and the name of the owner at 0-based position i ("" beyond).
 std::size_t memo_owner_count();
 std::string_view memo_owner_name(std::size_t i);
+
+// The registry's side of a label-keyed memo: registers itself when constructed and leaves when
+// destroyed.
+class MemoOwner {
+  public:
+    explicit MemoOwner(std::string_view name);
+    MemoOwner(const MemoOwner&) = delete;
+    MemoOwner& operator=(const MemoOwner&) = delete;
+    virtual ~MemoOwner();
+
+    virtual void empty() = 0;
+    virtual void forget_from(int32_t position) = 0;
+};
+
+// A memo keyed by pile labels: the memo value T (with clear(), and optionally
+// forget_from(position) for the entries whose labels a release freed) that registers itself
+// under its routine's name. Without forget_from a release empties it whole.
+template <class T> class LabelMemo final : public T, public MemoOwner {
+  public:
+    explicit LabelMemo(std::string_view name) : MemoOwner(name) {}
+
+    void empty() override { T::clear(); }
+    void forget_from(int32_t position) override {
+        if constexpr (requires(T & t) { t.forget_from(position); })
+            T::forget_from(position);
+        else
+            T::clear();
+    }
+};
 
 } // namespace qrk::eval

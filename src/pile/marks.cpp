@@ -3,6 +3,7 @@
 
 #include <array>
 
+#include "pile/memo.h"
 #include "pile/store.h"
 #include "platform/database/messages.h"
 #include "platform/runtime/text.h"
@@ -25,6 +26,18 @@ struct MarkStack {
 MarkStack& stack() {
     static MarkStack s;
     return s;
+}
+
+ReleaseHook& release_hook() {
+    static ReleaseHook hook = nullptr;
+    return hook;
+}
+
+void release_to(const Mark& m) {
+    restore_top(m.top, m.record_count);
+    forget_memo_labels_from(m.top);
+    if (release_hook() != nullptr)
+        release_hook()(m.top);
 }
 
 rt::ListLine out() {
@@ -70,8 +83,7 @@ int32_t release_mark(std::string_view raw_name) {
             out() << "Invalid HPILE=" << s.height;
         }
     } else if (s.entries[s.height - 1].name == name) {
-        const Mark& m = s.entries[s.height - 1];
-        restore_top(m.top, m.record_count);
+        release_to(s.entries[s.height - 1]);
         --s.height;
     } else {
         int32_t found = -1;
@@ -84,7 +96,7 @@ int32_t release_mark(std::string_view raw_name) {
         if (found >= 0) {
             const int32_t before = s.height;
             const std::string on_top = s.entries[s.height - 1].name;
-            restore_top(s.entries[found].top, s.entries[found].record_count);
+            release_to(s.entries[found]);
             s.height = found; // the mark and every mark above it go
             if (debugging()) {
                 out() << "= Debug Output of  VLBBAK =";
@@ -116,6 +128,10 @@ std::vector<std::string> stacked_marks() {
     for (int32_t k = 0; k < s.height; ++k)
         names.push_back(s.entries[k].name);
     return names;
+}
+
+void set_release_hook(ReleaseHook hook) {
+    release_hook() = hook;
 }
 
 void reset_marks_on_creation() {

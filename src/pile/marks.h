@@ -42,4 +42,9 @@ std::vector<std::string> stacked_marks();
 // Store creation empties the stack, printing what was left at a debug level above 0.
 void reset_marks_on_creation();
 
+// A release frees every pile label at or above the mark's position: the conversion memo drops
+// the entries naming such labels, and so does the hook the evaluation layer sets for its memos.
+using ReleaseHook = void (*)(int32_t position);
+void set_release_hook(ReleaseHook hook);
+
 } // namespace qrk::pile

@@ -81,6 +81,26 @@ int32_t memo_count() {
     return memo().count;
 }
 
+void forget_memo_labels_from(int32_t position) {
+    Memo& m = memo();
+    if (m.direction == 0)
+        return;
+    const auto e = entries();
+    const std::size_t pile_word = m.direction > 0 ? 1 : 0;
+    int32_t kept = 0;
+    // Kept entries stay in their order, so the memo stays sorted.
+    for (int32_t k = 0; k < m.count; ++k) {
+        const auto at = static_cast<std::size_t>(3 * k);
+        if (std::abs(e[at + pile_word]) >= position)
+            continue;
+        const auto to = static_cast<std::size_t>(3 * kept);
+        for (std::size_t w = 0; w < 3; ++w)
+            e[to + w] = e[at + w];
+        ++kept;
+    }
+    m.count = kept;
+}
+
 } // namespace qrk::pile
 
 using namespace qrk;

@@ -38,4 +38,8 @@ namespace qrk::pile {
 int32_t memo_direction();
 int32_t memo_count();
 
+// Drops the entries whose pile label (the result in the database-to-pile direction, the source
+// in the other) lies at or above position: a mark release has freed those labels.
+void forget_memo_labels_from(int32_t position);
+
 } // namespace qrk::pile

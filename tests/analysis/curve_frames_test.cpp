@@ -7,6 +7,7 @@
 
 #include "analysis/weak_flag.h"
 #include "frames_fixture.h"
+#include "pile/marks.h"
 
 namespace qrk::test {
 namespace {
@@ -43,6 +44,24 @@ TEST_F(FramesTest, FrenetFrameOfCircleAndHelixInBothOrientations) {
             }
         }
     }
+}
+
+// A release frees the curve's labels and the next curve built takes them: the memo of the last
+// constituent must not answer for the freed one.
+TEST_F(FramesTest, AReleasedCurveIsNotAnsweredFromTheMemo) {
+    const double t = 0.6;
+    int32_t st = -1;
+    double tangent[3];
+    pile::push_mark("FRAMESTEST");
+    const int32_t circle = on_composite(helix_block(2.0, 0.0), 0.0, 2.0, false);
+    sstgte(&circle, &t, &tol9, tangent, &st);
+    ASSERT_EQ(st, 0);
+    pile::release_mark("FRAMESTEST");
+    const int32_t helix = on_composite(helix_block(1.0, 0.7), 0.0, 2.0, true);
+    ASSERT_EQ(helix, circle);
+    sstgte(&helix, &t, &tol9, tangent, &st);
+    ASSERT_EQ(st, 0);
+    expect_vector(tangent, helix_frame(1.0, 0.7, t / 2.0).t, 1e-12, "unit tangent");
 }
 
 TEST_F(FramesTest, TangentAtAStationaryEndTakesTheNextDerivative) {

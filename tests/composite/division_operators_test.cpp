@@ -101,6 +101,26 @@ TEST_F(Division, ReleasesItsMarkOnEveryExit) {
     EXPECT_EQ(pile::mark_height(), height);
 }
 
+// A refusal after the conversion releases the converted records; the memo must not hand their
+// labels to the next call.
+TEST_F(Division, ARefusalLeavesNoFreedLabelToTheNextCall) {
+    const int32_t set = options({{"IMAGE", 1}});
+    const int32_t none = 0;
+    const int32_t b = box({0.5}, {2.0});
+    const int32_t first = w1pdi1(&curve_, &b, &none);
+    ASSERT_EQ(wdntypc(first), db::KTDACV) << wdnerrc(first);
+    int32_t st = 0;
+    sidini(&st);
+    EXPECT_EQ(wdnerrc(w1pdi1(&curve_, &b, &set)), 1500);
+    const int32_t again = w1pdi1(&curve_, &b, &none);
+    ASSERT_EQ(wdntypc(again), db::KTDACV) << wdnerrc(again);
+    EXPECT_EQ(wdnerrc(again), 0);
+    EXPECT_EQ(parameters(again), parameters(first));
+    for (const bool at_end : {false, true})
+        for (const int32_t k : {1, 2})
+            EXPECT_EQ(end_point(again, k, at_end), end_point(first, k, at_end));
+}
+
 TEST_F(Division, CutsAnOrientedCurveWithinItsLimits) {
     const int32_t ocv = oriented_curve({0, 0, 0, 2, 0, 0}, 0.0, 2.0);
     const int32_t none = 0;

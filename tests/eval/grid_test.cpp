@@ -7,6 +7,7 @@
 
 #include "eval/grid_params.h"
 #include "eval_fixture.h"
+#include <vector>
 
 namespace qrk::test {
 namespace {
@@ -176,6 +177,45 @@ TEST_F(GridTest, ThreeGridsSharingTheirLists) {
     const int32_t which = 0;
     mpo2id(&d, &lpr, &u, &v, &which, out.data(), &st);
     EXPECT_EQ(st, 2);
+}
+
+// A grid of patches that represent G(U, V) = (U, V, U V), each on its own local box, so that
+// the derivatives are rescaled on every patch (ratios 2 and 0.8 in U, 1 and 1.5 in V).
+TEST_F(GridTest, AllDerivativesToOrderOneAreRescaledOnEachPatch) {
+    const std::vector<double> us{0.0, 0.5, 3.0}, vs{0.0, 2.0, 4.0};
+    std::vector<int32_t> patches;
+    for (std::size_t j = 0; j + 1 < vs.size(); ++j)
+        for (std::size_t i = 0; i + 1 < us.size(); ++i) {
+            const std::vector<double> box{0.0, 1.0 + i, -1.0, 1.0 + j};
+            const double su = (us[i + 1] - us[i]) / (box[1] - box[0]);
+            const double sv = (vs[j + 1] - vs[j]) / (box[3] - box[2]);
+            const double p = us[i] - box[0] * su, q = vs[j] - box[2] * sv;
+            patches.push_back(
+                patch(3, 2, 2, {p, q, p * q, su, 0, q * su, 0, sv, p * sv, 0, 0, su * sv}, box));
+        }
+    const int32_t g = grid(us, vs, patches);
+    int32_t lists[2] = {0, 0};
+    ASSERT_EQ(pile::read_int(g, "IDEN_LPRU", &lists[0]), 0);
+    ASSERT_EQ(pile::read_int(g, "IDEN_LPRV", &lists[1]), 0);
+    const int32_t d = 3, one = 1, zero = 0;
+    const double tol = 1e-9;
+    for (auto [u, v] : std::initializer_list<std::pair<double, double>>{
+             {0.25, 1.0}, {2.0, 3.0}, {0.3, 3.5}, {1.5, 0.5}}) {
+        SCOPED_TRACE(u);
+        SCOPED_TRACE(v);
+        std::array<double, 12> all{};
+        int32_t st = 0;
+        mpogr3(&d, &g, lists, &u, &tol, &v, &tol, &one, all.data(), &st);
+        ASSERT_EQ(st, 0);
+        // Entries (., 0, 0), (., 1, 0), (., 0, 1), (., 1, 1): G, G_U, G_V, G_UV.
+        const std::array<double, 12> expected{u, v, u * v, 1, 0, v, 0, 1, u, 0, 0, 1};
+        for (int q = 0; q < 12; ++q)
+            EXPECT_TRUE(near(all[q], expected[q], 1e-12)) << q;
+        std::array<double, 3> point{};
+        mpogr3(&d, &g, lists, &u, &tol, &v, &tol, &zero, point.data(), &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_TRUE(near(point[2], u * v, 1e-12));
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/memo_registry.h"
 #include "eval/param_derivatives.h"
 #include "eval_fixture.h"
 #include "platform/database/scratch.h"
@@ -209,6 +210,46 @@ TEST_F(EvalTest, ArcLengthParametrisationAndItsDerivativeFactors) {
     const int32_t linear = composite({0.0, 1.0}, {line({0, 0, 0}, {1, 0, 0})});
     ssdacr(&linear, &u, &one, &x, &st);
     EXPECT_EQ(st, 3);
+}
+
+TEST_F(LocationTest, SpanEndsGiveTheConstituentLimitsWithNoRounding) {
+    // Limits and breaks chosen so that the affine map rounds at the lower limits (0.3 comes out
+    // as 0.30000000000000004, 0.2 as 0.20000000000000007): only the end rule gives them exactly.
+    const int32_t scr = composite({0.1, 0.7, 1.3}, {line({0, 0, 0}, {1, 0, 0}, 0.3, 1.1),
+                                                    line({1, 0, 0}, {0, 1, 0}, 0.2, 0.9, -1)});
+    struct Case {
+        double before; // located first, so that t is also found through the memo
+        double t, tol;
+        int32_t k, position;
+        double u;
+    } cases[] = {
+        {0.4, 0.1, 0.0, 1, 1, 0.3},   // first value: DEB_PARAU
+        {0.4, 0.7, -1e-9, 1, 2, 1.1}, // inner break with tol < 0: end of the first span
+        {0.4, 0.7, 0.0, 2, 1, 0.9},   // the same break: start of the reversed span, FIN_PARAU
+        {1.0, 1.3, 0.0, 2, 2, 0.2},   // last value on the reversed span: DEB_PARAU
+        {-1.0, 1.3, 1e-9, 2, 2, 0.2}, // the same on a fresh memo
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.t);
+        SCOPED_TRACE(c.tol);
+        if (c.before >= 0.0) {
+            int32_t k = 0, position = 0, st = 0;
+            double u = 0.0;
+            spscip(&scr, &c.before, &c.tol, &k, &u, &position, &st);
+            ASSERT_EQ(st, 0);
+        } else {
+            ASSERT_EQ(eval::flush_memos(), 0);
+        }
+        eval::CurveLocation w;
+        double span[2], limits[2];
+        int32_t st = 0;
+        spsci2(&scr, &c.t, &c.tol, &w.k, &w.u, &w.position, span, &w.cod_param, limits,
+               &w.constituent, &w.orientation, &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_EQ(w.k, c.k);
+        EXPECT_EQ(w.position, c.position);
+        EXPECT_EQ(w.u, c.u);
+    }
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "pile/layout.h"
+#include "pile/marks.h"
 #include "pile/memo.h"
 #include "pile_fixture.h"
 #include "platform/database/errors.h"
@@ -103,6 +104,36 @@ TEST_F(MemoTest, ALookupInTheOtherDirectionDropsTheEntries) {
     EXPECT_EQ(lookup(ept, -1, 110004), 0);
     EXPECT_EQ(pile::memo_direction(), -1);
     EXPECT_EQ(pile::memo_count(), 0);
+}
+
+// Pile records appended after a mark are freed by its release: in either direction the entries
+// naming them go, the older ones stay and still answer.
+TEST_F(MemoTest, AMarkReleaseDropsTheEntriesOfTheFreedLabels) {
+    struct Entry {
+        int32_t source, result, type;
+    };
+    for (const int32_t direction : {1, -1}) {
+        // The pair of a database point and a pile point, in the direction's order.
+        const auto entry = [&](double x, int32_t pile_label) {
+            int32_t db_label = db_point(x);
+            return direction > 0 ? Entry{db_label, pile_label, pile::EPT}
+                                 : Entry{pile_label, db_label, wdntyp(&db_label)};
+        };
+        const Entry older = entry(1.0, pile_point());
+        pile::push_mark("MEMOTEST");
+        const Entry newer = entry(2.0, pile_point());
+        const Entry pending = entry(3.0, pile_point());
+        lookup(0, direction, pile::EPT);
+        ASSERT_TRUE(save(older.source, older.result, direction));
+        ASSERT_TRUE(save(newer.source, newer.result, direction));
+        ASSERT_TRUE(save(pending.source, pending.result, 2 * direction));
+        pile::release_mark("MEMOTEST");
+        EXPECT_EQ(pile::memo_count(), 1) << direction;
+        EXPECT_EQ(lookup(older.source, direction, older.type), older.result) << direction;
+        EXPECT_EQ(lookup(newer.source, direction, newer.type), 0) << direction;
+        EXPECT_EQ(lookup(pending.source, 2 * direction, pending.type), 0) << direction;
+        wzclos();
+    }
 }
 
 TEST_F(MemoTest, FailedSavesGiveErrorLabels) {
