@@ -438,7 +438,7 @@ void mapfnk(const int32_t* d, const int32_t* b, const int32_t* dims, const doubl
             const int32_t* order, const double* tolerances, const double* range,
             const int32_t* option2, int32_t* result, int32_t* max_errors, int32_t* rms_errors,
             int32_t* status) {
-    qrk::rt::guard_status("MAPFNK", status, 1, [&] {
+    qrk::rt::guard_status("MAPFNK", status, 3, [&] {
         const LevelTrace trace("MAPFNK", 3);
         *status = 0;
         *status =
