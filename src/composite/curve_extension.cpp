@@ -568,7 +568,7 @@ void vexcl2(const int32_t* curve, const int32_t* patch, const double* a, const d
 }
 
 void vbrmx0(const int32_t* equation, const double* bound, double* radius, int32_t* status) {
-    qrk::rt::guard_status("VBRMX0", status, 1, [&] {
+    qrk::rt::guard_status("VBRMX0", status, 2, [&] {
         const LevelTrace trace("VBRMX0", 3);
         *status = 0;
         *status = radius_of(*equation, *bound, radius);

@@ -207,7 +207,7 @@ void shfscp(const int32_t* curve, const double* origin, const double* frame, int
 }
 
 void shcrpa(const int32_t* curve, const int32_t* dimension, int32_t* result, int32_t* status) {
-    qrk::rt::guard_status("SHCRPA", status, 1, [&] {
+    qrk::rt::guard_status("SHCRPA", status, 2, [&] {
         qrk::db::RoutineTrace trace("SHCRPA");
         *status = normalised(*curve, *dimension, result);
         qrk::db::report_failure("SHCRPA", *status);
