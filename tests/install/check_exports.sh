@@ -29,6 +29,6 @@ if [[ -n $missing ]]; then
 fi
 for name in 'QrkInit(int)' 'CreateCodeList(int&, int&)' 'CompositeToElementarySupport(int, int, int*, int*)' \
     'LabelHandling::GiveObject(int)' 'LocalWdnlis(int, int)'; do
-    printf '%s\n' "$demangled" | grep -qxF "$name" || { echo "not exported: $name" >&2; exit 1; }
+    grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
 done
 echo "$(printf '%s\n' "$declared" | wc -l) C names exported, nothing internal"
