@@ -17,6 +17,7 @@
 #include "platform/math/arc_length.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -275,18 +276,22 @@ extern "C" {
 void sscpcl(const int32_t* curve, const int32_t* images, const int32_t* max_pieces,
             const double* tolerances, const double* length_tolerance, const int32_t* rank,
             int32_t* result, int32_t* status) {
-    const db::RoutineTrace trace("SSCPCL");
-    *status = 0;
-    *status = reapproximate(*curve, *images != 0, *max_pieces, tolerances, *length_tolerance, *rank,
-                            result);
-    db::report_failure("SSCPCL", *status);
+    qrk::rt::guard_status("SSCPCL", status, 1, [&] {
+        const db::RoutineTrace trace("SSCPCL");
+        *status = 0;
+        *status = reapproximate(*curve, *images != 0, *max_pieces, tolerances, *length_tolerance,
+                                *rank, result);
+        db::report_failure("SSCPCL", *status);
+    });
 }
 
 void sscpclx(const int32_t* dimension, const double* interval, const double* t,
              const int32_t* order, double* values, int32_t* status) {
-    const db::RoutineTrace trace("SSCPCLX");
-    *status = 0;
-    *status = sample(*dimension, interval, *t, *order, values);
-    db::report_failure("SSCPCLX", *status);
+    qrk::rt::guard_status("SSCPCLX", status, 1, [&] {
+        const db::RoutineTrace trace("SSCPCLX");
+        *status = 0;
+        *status = sample(*dimension, interval, *t, *order, values);
+        db::report_failure("SSCPCLX", *status);
+    });
 }
 }

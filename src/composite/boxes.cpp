@@ -16,6 +16,7 @@
 #include "platform/database/numbers.h"
 #include "platform/math/boxes.h"
 #include "platform/math/reexpress.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::analysis {
@@ -377,15 +378,18 @@ int32_t entity_box(int32_t label, int32_t mode, int32_t type, double* out) {
 }
 
 // Runs a box routine with its traces and report; the box is written only on success.
+// An exception (memory exhausted) gives status 1.
 template <typename Fn>
-void boxed(std::string_view name, int32_t d, double* out, int32_t* status, Fn&& fn) {
-    const db::RoutineTrace trace(name);
-    *status = 0;
-    Box box{};
-    *status = fn(box);
-    if (*status == 0)
-        copy_out(box, std::clamp(d, 1, 3), out);
-    db::report_failure(name, *status);
+void boxed(std::string_view name, int32_t d, double* out, int32_t* status, Fn&& fn) noexcept {
+    rt::guard_status(name, status, 1, [&] {
+        const db::RoutineTrace trace(name);
+        const db::StatusReport report(name, status);
+        *status = 0;
+        Box box{};
+        *status = fn(box);
+        if (*status == 0)
+            copy_out(box, std::clamp(d, 1, 3), out);
+    });
 }
 
 } // namespace
@@ -398,9 +402,11 @@ extern "C" {
 
 void vbtmg0(const int32_t* label, const int32_t* mode, const int32_t* type, double* box,
             int32_t* status) {
-    *status = 0;
-    *status = entity_box(*label, *mode, *type, box);
-    db::report("VBTMG0", *status);
+    qrk::rt::guard_status("VBTMG0", status, 1, [&] {
+        *status = 0;
+        *status = entity_box(*label, *mode, *type, box);
+        db::report("VBTMG0", *status);
+    });
 }
 
 void vbtdx1(const int32_t* label, const char* word, const int32_t* mode, const int32_t* dimension,

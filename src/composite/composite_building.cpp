@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -23,6 +22,7 @@
 #include "platform/math/curve_blocks.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::eval {
@@ -448,11 +448,14 @@ int32_t as_composite(int32_t curve, int32_t list_only, int32_t* unchanged, std::
     return 0;
 }
 
-void run(std::string_view name, int32_t* status, const std::function<int32_t()>& body) {
-    const db::RoutineTrace trace(name);
-    *status = 0;
-    *status = body();
-    db::report_failure(name, *status);
+// The common exit of the exported routines; an exception (memory exhausted) gives status 1.
+template <typename Body> void run(std::string_view name, int32_t* status, Body&& body) noexcept {
+    rt::guard_status(name, status, 1, [&] {
+        const db::RoutineTrace trace(name);
+        const db::StatusReport report(name, status);
+        *status = 0;
+        *status = body();
+    });
 }
 
 } // namespace

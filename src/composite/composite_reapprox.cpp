@@ -20,6 +20,7 @@
 #include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -388,40 +389,48 @@ void shfcts(const int32_t* d, const int32_t* curve, const double* t1, const int3
             const double* t2, const int32_t* rank2, const int32_t* breaks, const double* tolerance,
             const int32_t* max_pieces, const int32_t* order, const double* tolerances,
             int32_t* result, int32_t* first_rank, int32_t* last_rank, int32_t* status) {
-    const db::RoutineTrace trace("SHFCTS");
-    *status = 0;
-    *first_rank = *rank1;
-    *last_rank = *rank2;
-    *status = reapproximate(*d, *curve, *t1, *t2, *breaks, *tolerance, *max_pieces, *order,
-                            tolerances, result, first_rank, last_rank);
-    db::report_failure("SHFCTS", *status);
+    qrk::rt::guard_status("SHFCTS", status, 1, [&] {
+        const db::RoutineTrace trace("SHFCTS");
+        *status = 0;
+        *first_rank = *rank1;
+        *last_rank = *rank2;
+        *status = reapproximate(*d, *curve, *t1, *t2, *breaks, *tolerance, *max_pieces, *order,
+                                tolerances, result, first_rank, last_rank);
+        db::report_failure("SHFCTS", *status);
+    });
 }
 
 void shffei(const int32_t* mode, int32_t* curve, double* tolerance, int32_t* status) {
-    *status = 0;
-    if (*mode == 1)
-        registered() = {*curve, *tolerance};
-    else if (*mode == 2) {
-        *curve = registered().curve;
-        *tolerance = registered().tolerance;
-    }
+    qrk::rt::guard_status("SHFFEI", status, 1, [&] {
+        *status = 0;
+        if (*mode == 1)
+            registered() = {*curve, *tolerance};
+        else if (*mode == 2) {
+            *curve = registered().curve;
+            *tolerance = registered().tolerance;
+        }
+    });
 }
 
 void shfcnc(const int32_t* dimension, const double* interval, const double* s, const int32_t* order,
             double* values, int32_t* status) {
-    *status = 0;
-    *status = evaluate_registered(*dimension, interval, *s, *order, values);
-    db::report_failure("SHFCNC", *status);
+    qrk::rt::guard_status("SHFCNC", status, 1, [&] {
+        *status = 0;
+        *status = evaluate_registered(*dimension, interval, *s, *order, values);
+        db::report_failure("SHFCNC", *status);
+    });
 }
 
 void shflmc(const int32_t* curve, const double* bounds, const int32_t* m, const int32_t* r,
             const double* tolerance, int32_t* labels, int32_t* status) {
-    const db::RoutineTrace trace("SHFLMC");
-    *status = 0;
-    *status = cut_constituents(*curve, bounds, *m, *r, std::abs(*tolerance), labels);
-    if (*status != 0)
-        std::fill_n(labels, std::max(*m, 0), 0);
-    db::report_failure("SHFLMC", *status);
+    qrk::rt::guard_status("SHFLMC", status, 1, [&] {
+        const db::RoutineTrace trace("SHFLMC");
+        *status = 0;
+        *status = cut_constituents(*curve, bounds, *m, *r, std::abs(*tolerance), labels);
+        if (*status != 0)
+            std::fill_n(labels, std::max(*m, 0), 0);
+        db::report_failure("SHFLMC", *status);
+    });
 }
 
 void mapfnk(const int32_t* d, const int32_t* b, const int32_t* dims, const double* interval,
@@ -429,10 +438,13 @@ void mapfnk(const int32_t* d, const int32_t* b, const int32_t* dims, const doubl
             const int32_t* order, const double* tolerances, const double* range,
             const int32_t* option2, int32_t* result, int32_t* max_errors, int32_t* rms_errors,
             int32_t* status) {
-    const LevelTrace trace("MAPFNK", 3);
-    *status = 0;
-    *status = approximate_function(*d, *b, dims, interval, function, *option, *max_pieces, *order,
-                                   tolerances, range, *option2, result, max_errors, rms_errors);
-    db::report_failure("MAPFNK", *status);
+    qrk::rt::guard_status("MAPFNK", status, 3, [&] {
+        const LevelTrace trace("MAPFNK", 3);
+        *status = 0;
+        *status =
+            approximate_function(*d, *b, dims, interval, function, *option, *max_pieces, *order,
+                                 tolerances, range, *option2, result, max_errors, rms_errors);
+        db::report_failure("MAPFNK", *status);
+    });
 }
 }

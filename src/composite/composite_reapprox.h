@@ -15,13 +15,24 @@
 
 extern "C" {
 // Re-approximated portion [t1, t2] of a composite curve, on its normalised arc-length form
-// (parameters the cumulative lengths over the total, COD_PARAM 2). Arguments: dimension d;
-// curve (SCR); t1; first rank in; t2; last rank in; break list (LPR, 0 for none); parameter
-// tolerance; largest number of pieces per run (0: one less than the run's constituents);
-// order (coefficients per piece, at most 14); approximation tolerances [1]; result out (the
-// curve itself until a new one is written); first rank out (1); last rank out (the number of
-// curves); status. Status: 0; 1 a reader, writer, allocation or approximation failure (code 100
-// or more); 2 a curve of one constituent or of another kind ("SHFCTS : type de M.G. non
+// (parameters the cumulative lengths over the total, COD_PARAM 2).
+//   d           in      dimension
+//   curve       in      SCR
+//   t1          in
+//   rank1       in      first rank
+//   t2          in
+//   rank2       in      last rank
+//   breaks      in      break list (LPR, 0 for none)
+//   tolerance   in      parameter tolerance
+//   max_pieces  in      largest number of pieces per run (0: one less than the run's constituents)
+//   order       in      coefficients per piece, at most 14
+//   tolerances  in      [1] approximation tolerance
+//   result      out     the curve itself until a new one is written
+//   first_rank  out     1
+//   last_rank   out     the number of curves
+//   status      out
+// Status: 0; 1 a reader, writer, allocation or approximation failure (code 100 or more), or
+// memory exhausted; 2 a curve of one constituent or of another kind ("SHFCTS : type de M.G. non
 // traite").
 void shfcts(const int32_t* d, const int32_t* curve, const double* t1, const int32_t* rank1,
             const double* t2, const int32_t* rank2, const int32_t* breaks, const double* tolerance,
@@ -29,33 +40,53 @@ void shfcts(const int32_t* d, const int32_t* curve, const double* t1, const int3
             int32_t* result, int32_t* first_rank, int32_t* last_rank, int32_t* status);
 
 // Registration of the curve to sample: mode 1 stores the curve and the tolerance, mode 2
-// returns them, other modes do nothing. Arguments: mode; curve in/out; tolerance in/out;
-// status (0).
+// returns them, other modes do nothing.
+// Arguments: mode in; curve in/out; tolerance in/out; status out.
+// Status: 0; 1 memory exhausted.
 void shffei(const int32_t* mode, int32_t* curve, double* tolerance, int32_t* status);
 
 // Callback: point (order 0), first or second derivative of the registered curve at s, the
-// constituent on the left near the interval's end. Arguments: dimension; interval [a, b]; s;
-// order; values out; status. Status: 0; 1 an order above 2 or an evaluation failure; 2 s
-// outside [a - tol, b + tol] or the evaluator's status 2 ("SHFCNC : super- parametre hors de l
+// constituent on the left near the interval's end.
+// Arguments: dimension in; interval in [a, b]; s in; order in; values out; status out.
+// Status: 0; 1 an order above 2, an evaluation failure, or memory exhausted; 2 s outside
+// [a - tol, b + tol] or the evaluator's status 2 ("SHFCNC : super- parametre hors de l
 // intervalle").
 void shfcnc(const int32_t* dimension, const double* interval, const double* s, const int32_t* order,
             double* values, int32_t* status);
 
 // Constituents r to r + m - 1 of a composite curve, the first cut at x1 and the last at x2
-// where they lie inside (new curves on the same equations). Arguments: curve (SCR); [x1, x2];
-// m; r; tolerance; labels out (m; cleared on failure); status. Status: 0; 1 a reader or writer
-// failure; 2 a bound not in the expected constituent ("SHFLMC: rang invalide").
+// where they lie inside (new curves on the same equations).
+//   curve      in       SCR
+//   bounds     in       [2] reals [x1, x2]
+//   m          in
+//   r          in
+//   tolerance  in
+//   labels     out      [m], cleared on failure
+//   status     out
+// Status: 0; 1 a reader or writer failure, or memory exhausted; 2 a bound not in the expected
+// constituent ("SHFLMC: rang invalide").
 void shflmc(const int32_t* curve, const double* bounds, const int32_t* m, const int32_t* r,
             const double* tolerance, int32_t* labels, int32_t* status);
 
 // A function given by a callback approximated by polynomial pieces, written as a composite
-// curve (COD_PARAM 1, pieces over [c, d], parameters the n + 1 breakpoints). Arguments:
-// dimension d; group count b; group dimensions [b]; interval [2]; callback; option (the
-// continuity at the breaks); largest number of pieces P; order K (coefficients per piece);
-// tolerances [b]; piece interval [c, d]; second option (the number of pieces to start from);
-// result out; largest errors out (LPR of n b values); root-mean-square errors out (LPR);
-// status. Status: 0; the approximator's warning (negative, result written) or failure (100 or
-// more, nothing written); 2 a record write failed; 3 a work area not obtained.
+// curve (COD_PARAM 1, pieces over [c, d], parameters the n + 1 breakpoints).
+//   d           in      dimension
+//   b           in      group count
+//   dims        in      [b] group dimensions
+//   interval    in      [2] reals
+//   function    in      the callback
+//   option      in      the continuity at the breaks
+//   max_pieces  in      largest number of pieces P
+//   order       in      K, coefficients per piece
+//   tolerances  in      [b] reals
+//   range       in      [2] reals, the piece interval [c, d]
+//   option2     in      the number of pieces to start from
+//   result      out
+//   max_errors  out     largest errors (LPR of n b values)
+//   rms_errors  out     root-mean-square errors (LPR)
+//   status      out
+// Status: 0; the approximator's warning (negative, result written) or failure (100 or more,
+// nothing written); 2 a record write failed; 3 a work area not obtained, or memory exhausted.
 void mapfnk(const int32_t* d, const int32_t* b, const int32_t* dims, const double* interval,
             qrk_math_function function, const int32_t* option, const int32_t* max_pieces,
             const int32_t* order, const double* tolerances, const double* range,

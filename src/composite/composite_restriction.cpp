@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "eval/arc_length.h"
 #include "composite/composite_building.h"
 #include "composite/curve_extension.h"
+#include "composite/support_curves.h"
+#include "eval/arc_length.h"
 #include "eval/dispatch.h"
 #include "eval/param_location.h"
 #include "eval/pile_access.h"
@@ -21,7 +22,7 @@
 #include "platform/database/messages.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/vector.h"
-#include "composite/support_curves.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -501,27 +502,33 @@ extern "C" {
 void slmscb(const int32_t* curve, const double* window, const double* tolerance,
             const int32_t* coefficients, const int32_t* distribution, int32_t* result,
             int32_t* status) {
-    const db::RoutineTrace trace("SLMSCB");
-    *status = 0;
-    *status = restrict_curve(*curve, window[0], window[1], *tolerance, *coefficients, *distribution,
-                             result);
-    db::report_failure("SLMSCB", *status);
+    qrk::rt::guard_status("SLMSCB", status, 1, [&] {
+        const db::RoutineTrace trace("SLMSCB");
+        *status = 0;
+        *status = restrict_curve(*curve, window[0], window[1], *tolerance, *coefficients,
+                                 *distribution, result);
+        db::report_failure("SLMSCB", *status);
+    });
 }
 
 void vrpcb1(const int32_t* curve, const double* window, const double* target, const int32_t* mode,
             const double* surface_tolerance, const double* bound, const int32_t* max_pieces,
             const int32_t* coefficients, int32_t* result, int32_t* warning, int32_t* status) {
-    *status = 0;
-    *status = constituent_piece(*curve, window, target, *mode, *surface_tolerance, *bound,
-                                *max_pieces, *coefficients, result, warning);
-    db::report_failure("VRPCB1", *status);
+    qrk::rt::guard_status("VRPCB1", status, 1, [&] {
+        *status = 0;
+        *status = constituent_piece(*curve, window, target, *mode, *surface_tolerance, *bound,
+                                    *max_pieces, *coefficients, result, warning);
+        db::report_failure("VRPCB1", *status);
+    });
 }
 
 void shc32d(const int32_t* curve, const double* t1, const double* t2, int32_t* result,
             int32_t* status) {
-    const db::RoutineTrace trace("SHC32D");
-    *status = 0;
-    *status = support_piece(*curve, *t1, *t2, result);
-    db::report_failure("SHC32D", *status);
+    qrk::rt::guard_status("SHC32D", status, 1, [&] {
+        const db::RoutineTrace trace("SHC32D");
+        *status = 0;
+        *status = support_piece(*curve, *t1, *t2, result);
+        db::report_failure("SHC32D", *status);
+    });
 }
 }

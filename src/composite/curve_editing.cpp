@@ -6,10 +6,10 @@
 #include <cmath>
 #include <vector>
 
-#include "composite/transforms.h"
-#include "eval/arc_length.h"
 #include "composite/coefficient_blocks.h"
 #include "composite/composite_building.h"
+#include "composite/transforms.h"
+#include "eval/arc_length.h"
 #include "eval/composite_derivatives.h"
 #include "eval/pile_access.h"
 #include "pile/lists.h"
@@ -21,6 +21,7 @@
 #include "platform/database/scratch.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/reexpress.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -319,50 +320,64 @@ using namespace qrk::eval;
 extern "C" {
 
 void scrsom(const int32_t* a, const int32_t* b, int32_t* result, int32_t* status) {
-    qrk::db::RoutineTrace trace("SCRSOM");
-    *status = sum(*a, *b, result);
-    qrk::db::report_failure("SCRSOM", *status);
+    qrk::rt::guard_status("SCRSOM", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SCRSOM");
+        *status = sum(*a, *b, result);
+        qrk::db::report_failure("SCRSOM", *status);
+    });
 }
 
 void shcdeg(int32_t* curve, const int32_t* degree, int32_t* status) {
-    qrk::db::RoutineTrace trace("SHCDEG");
-    *status = raise(curve, *degree);
-    qrk::db::report_failure("SHCDEG", *status);
+    qrk::rt::guard_status("SHCDEG", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SHCDEG");
+        *status = raise(curve, *degree);
+        qrk::db::report_failure("SHCDEG", *status);
+    });
 }
 
 void shcdgs(int32_t* curve, const int32_t* degree, int32_t* status) {
-    qrk::db::RoutineTrace trace("SHCCTG");
-    *status = raise_all(curve, *degree);
-    qrk::db::report_failure("SHCCTG", *status);
+    qrk::rt::guard_status("SHCCTG", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SHCCTG");
+        *status = raise_all(curve, *degree);
+        qrk::db::report_failure("SHCCTG", *status);
+    });
 }
 
 void shctrf(const int32_t* curve, const double* translation, const double* matrix, int32_t* result,
             int32_t* status) {
-    qrk::db::RoutineTrace trace("SHCSCP");
-    *status = affine(*curve, translation, matrix, result);
-    qrk::db::report_failure("SHCSCP", *status);
+    qrk::rt::guard_status("SHCSCP", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SHCSCP");
+        *status = affine(*curve, translation, matrix, result);
+        qrk::db::report_failure("SHCSCP", *status);
+    });
 }
 
 void shctrf1(const int32_t* curve, const int32_t* count, const double* law, const double* s0,
              int32_t* result, int32_t* status) {
-    qrk::db::RoutineTrace trace("SHCSCP");
-    *status = with_law(*curve, *count, law, *s0, false, 1, result);
-    qrk::db::report_failure("SHCSCP", *status);
+    qrk::rt::guard_status("SHCSCP", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SHCSCP");
+        *status = with_law(*curve, *count, law, *s0, false, 1, result);
+        qrk::db::report_failure("SHCSCP", *status);
+    });
 }
 
 void shctrf2(const int32_t* curve, const int32_t* count, const double* law, const int32_t* mode,
              int32_t* result, int32_t* status) {
-    qrk::db::RoutineTrace trace("SHCTRF2");
-    *status = with_law(*curve, *count, law, 0.0, true, *mode, result);
-    qrk::db::report_failure("SHCTRF2", *status);
+    qrk::rt::guard_status("SHCTRF2", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SHCTRF2");
+        *status = with_law(*curve, *count, law, 0.0, true, *mode, result);
+        qrk::db::report_failure("SHCTRF2", *status);
+    });
 }
 
 void shcher(const double* alpha, const double* beta, const double* p0, const double* p1,
             const double* t0, const double* t1, const double* interval, const double* tol,
             double* length, int32_t* status) {
-    qrk::db::RoutineTrace trace("SHCHER");
-    *status = hermite_length(*alpha, *beta, p0, p1, t0, t1, interval, *tol, length);
-    qrk::db::report_failure("SHCHER", *status);
+    qrk::rt::guard_status("SHCHER", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SHCHER");
+        *status = hermite_length(*alpha, *beta, p0, p1, t0, t1, interval, *tol, length);
+        qrk::db::report_failure("SHCHER", *status);
+    });
 }
 
 } // extern "C"

@@ -19,43 +19,61 @@
 
 extern "C" {
 // A + B constituent by constituent (blocks padded with zeros), on A's parameter list, limits
-// and orientations. Arguments: A (SCR); B (SCR, at least as many constituents); result SCR
-// out; status. Status: 0; 1 a failure (2 when A's parameter list cannot be read). "SCRSOM".
+// and orientations.
+// Arguments: A in (SCR); B in (SCR, at least as many constituents); result out (SCR); status out.
+// Status: 0; 1 a failure (memory exhausted too); 2 A's parameter list cannot be read. Reported
+// under "SCRSOM".
 void scrsom(const int32_t* a, const int32_t* b, int32_t* result, int32_t* status);
 
 // The curve with at least d + 1 coefficients (the same block when it has that many already),
-// keeping its first image and stored length. Arguments: CRB in/out (the new CRB out); degree
-// d; status. Status: 0; 1 any failure. "SHCDEG".
+// keeping its first image and stored length.
+// Arguments: curve in/out (CRB; the new CRB out); degree d in; status out.
+// Status: 0; 1 any failure (memory exhausted too). Reported under "SHCDEG".
 void shcdeg(int32_t* curve, const int32_t* degree, int32_t* status);
 
 // Every constituent raised to degree d; an LCB is first made a composite curve (COD_REPAR 1,
-// COD_PARAM 1). Arguments: curve (LCB or SCR) in/out (the new SCR out); degree d; status.
-// Status: 0; 1 any failure. "SHCCTG".
+// COD_PARAM 1).
+// Arguments: curve in/out (LCB or SCR; the new SCR out); degree d in; status out.
+// Status: 0; 1 any failure (memory exhausted too). Reported under "SHCCTG".
 void shcdgs(int32_t* curve, const int32_t* degree, int32_t* status);
 
 // Every constituent moved by x -> M x + T (stfcrb; for a 2D constituent the upper-left 2 x 2
-// of M). Arguments: curve (CRB, LCB or SCR); T(3); M(3, 3) by columns; new LCB out; status.
-// Status: 0; 2 another kind ("SHCTRF: type incorrect " on the debug unit); 1 another failure.
-// "SHCSCP".
+// of M).
+// Arguments: curve in (CRB, LCB or SCR); T in [3]; M in [3 x 3] by columns; result out (new LCB);
+// status out.
+// Status: 0; 1 another failure (memory exhausted too); 2 another kind ("SHCTRF: type incorrect "
+// on the debug unit). Reported under "SHCSCP".
 void shctrf(const int32_t* curve, const double* translation, const double* matrix, int32_t* result,
             int32_t* status);
 
 // A law of the shifted global parameter u = s0 + (t - p(1)) added to every constituent (the
-// law's coefficients of the constituent's dimension). Arguments: curve (SCR); law count; law
-// coefficients; s0; new LCB out; status. Status: 0; 2 a curve without a parameter list (a CRB
-// or an LCB) or an unreadable list ("SHCTRF: type incorrect "); 1 another failure. "SHCSCP".
+// law's coefficients of the constituent's dimension).
+// Arguments: curve in (SCR); law count in; law coefficients in; s0 in; result out (new LCB);
+// status out.
+// Status: 0; 1 another failure (memory exhausted too); 2 a curve without a parameter list (a CRB
+// or an LCB) or an unreadable list ("SHCTRF: type incorrect "). Reported under "SHCSCP".
 void shctrf1(const int32_t* curve, const int32_t* count, const double* law, const double* s0,
              int32_t* result, int32_t* status);
 
 // A 3D law given on [0, 1], spread over the curve's parameter range and combined with every
-// constituent (s3dcrb: mode 1 adds, another mode subtracts). Arguments: curve (SCR); law
-// count; law coefficients; mode; new LCB out; status. Statuses as shctrf1. "SHCTRF2".
+// constituent (s3dcrb: mode 1 adds, another mode subtracts).
+// Arguments: curve in (SCR); law count in; law coefficients in; mode in; result out (new LCB);
+// status out.
+// Status: as shctrf1. Reported under "SHCTRF2".
 void shctrf2(const int32_t* curve, const int32_t* count, const double* law, const int32_t* mode,
              int32_t* result, int32_t* status);
 
 // Length of the cubic Hermite curve from P0 with derivative alpha T0 to P1 with derivative
-// -beta T1 over the interval. Arguments: alpha; beta; P0(3); P1(3); T0(3); T1(3); interval(2);
-// tolerance (of the length); length out; status. Status: 0; 1 any failure. "SHCHER".
+// -beta T1 over the interval.
+//   alpha      in
+//   beta       in
+//   p0, p1     in       [3] reals each
+//   t0, t1     in       [3] reals each
+//   interval   in       [2] reals
+//   tol        in       tolerance of the length
+//   length     out
+//   status     out
+// Status: 0; 1 any failure (memory exhausted too). Reported under "SHCHER".
 void shcher(const double* alpha, const double* beta, const double* p0, const double* p1,
             const double* t0, const double* t1, const double* interval, const double* tol,
             double* length, int32_t* status);

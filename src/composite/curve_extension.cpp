@@ -22,6 +22,7 @@
 #include "platform/math/reexpress.h"
 #include "platform/math/roots.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -518,77 +519,100 @@ extern "C" {
 
 void vexcb0(const int32_t* curve, const double* length, const int32_t* end, const double* tol,
             const double* bound, double* limits, int32_t* code, int32_t* status) {
-    const LevelTrace trace("VEXCB0", 3);
-    *status = 0;
-    *status = extend(*curve, *length, *end, tol, *bound, limits, code);
+    qrk::rt::guard_status("VEXCB0", status, 1, [&] {
+        const LevelTrace trace("VEXCB0", 3);
+        *status = 0;
+        *status = extend(*curve, *length, *end, tol, *bound, limits, code);
+    });
 }
 
 void vexcb1(const int32_t* equation, const double* t0, const int32_t* direction, const double* tol,
             const double* length, double* t, double* reached, int32_t* code, int32_t* status) {
-    const LevelTrace trace("VEXCB1", 3);
-    *status = 0;
-    *status = search_on(*equation, 0, *t0, *direction, tol, *length, t, reached, code);
+    qrk::rt::guard_status("VEXCB1", status, 1, [&] {
+        const LevelTrace trace("VEXCB1", 3);
+        *status = 0;
+        *status = search_on(*equation, 0, *t0, *direction, tol, *length, t, reached, code);
+    });
 }
 
 void vexcl1(const int32_t* curve, const int32_t* patch, const double* t0, const int32_t* direction,
             const double* tol, const double* length, double* t, double* reached, int32_t* code,
             int32_t* status) {
-    const LevelTrace trace("VEXCL1", 3);
-    *status = 0;
-    *status =
-        *patch < 1 ? 2 : search_on(*curve, *patch, *t0, *direction, tol, *length, t, reached, code);
+    qrk::rt::guard_status("VEXCL1", status, 1, [&] {
+        const LevelTrace trace("VEXCL1", 3);
+        *status = 0;
+        *status = *patch < 1
+                      ? 2
+                      : search_on(*curve, *patch, *t0, *direction, tol, *length, t, reached, code);
+    });
 }
 
 void vexcb2(const int32_t* equation, const double* a, const double* b, const double* length,
             const double* fraction, const double* tol, double* parameter, int32_t* status) {
-    const LevelTrace trace("VEXCB2", 3);
-    *status = 0;
-    *status = place_on(*equation, 0, *a, *b, *length, *fraction, tol, parameter);
+    qrk::rt::guard_status("VEXCB2", status, 1, [&] {
+        const LevelTrace trace("VEXCB2", 3);
+        *status = 0;
+        *status = place_on(*equation, 0, *a, *b, *length, *fraction, tol, parameter);
+    });
 }
 
 void vexcl2(const int32_t* curve, const int32_t* patch, const double* a, const double* b,
             const double* length, const double* fraction, const double* tol, double* parameter,
             int32_t* status) {
-    const LevelTrace trace("VEXCB2", 3);
-    *status = 0;
-    *status = *patch < 1 ? 2 : place_on(*curve, *patch, *a, *b, *length, *fraction, tol, parameter);
+    qrk::rt::guard_status("VEXCL2", status, 1, [&] {
+        const LevelTrace trace("VEXCB2", 3);
+        *status = 0;
+        *status =
+            *patch < 1 ? 2 : place_on(*curve, *patch, *a, *b, *length, *fraction, tol, parameter);
+    });
 }
 
 void vbrmx0(const int32_t* equation, const double* bound, double* radius, int32_t* status) {
-    const LevelTrace trace("VBRMX0", 3);
-    *status = 0;
-    *status = radius_of(*equation, *bound, radius);
+    qrk::rt::guard_status("VBRMX0", status, 2, [&] {
+        const LevelTrace trace("VBRMX0", 3);
+        *status = 0;
+        *status = radius_of(*equation, *bound, radius);
+    });
 }
 
 void srflx0(const int32_t* curve, double* interval, const int32_t* end, int32_t* status) {
-    *status = 0;
-    *status = shorten_at_inflection(*curve, interval, *end);
-    db::report("SRFLX0", *status);
+    qrk::rt::guard_status("SRFLX0", status, 1, [&] {
+        *status = 0;
+        *status = shorten_at_inflection(*curve, interval, *end);
+        db::report("SRFLX0", *status);
+    });
 }
 
 void srptr0(const int32_t* curve, double* interval, const int32_t* end, int32_t* status) {
-    *status = 0;
-    *status = shorten_at_turn(*curve, interval, *end);
-    db::report("SRPTR0", *status);
+    qrk::rt::guard_status("SRPTR0", status, 1, [&] {
+        *status = 0;
+        *status = shorten_at_turn(*curve, interval, *end);
+        db::report("SRPTR0", *status);
+    });
 }
 
 void vexcb4(const int32_t* equation, const double* interval, const double* target,
             const double* bound, const int32_t* max_pieces, int32_t* n, int32_t* pieces,
             double* breaks, int32_t* code, int32_t* status) {
-    const LevelTrace trace("VEXCB4", 3);
-    *status = 0;
-    *status = cut_pieces(*equation, interval, target, *bound, *max_pieces, n, pieces, breaks, code);
+    qrk::rt::guard_status("VEXCB4", status, 1, [&] {
+        const LevelTrace trace("VEXCB4", 3);
+        *status = 0;
+        *status =
+            cut_pieces(*equation, interval, target, *bound, *max_pieces, n, pieces, breaks, code);
+    });
 }
 
 void vexcl5(const int32_t* curve, const double* target, const int32_t* patch,
             const double* tolerance, const int32_t* coefficients, const int32_t* max_pieces,
             const int32_t* option, int32_t* n, int32_t* space, int32_t* plane, double* intervals,
             int32_t* flag, int32_t* status) {
-    const LevelTrace trace("VEXCL5", 2);
-    *status = 0;
-    *flag = 0;
-    *status = pieces_on_patch(*curve, target, *patch, *tolerance, *coefficients, *max_pieces,
-                              *option, n, space, plane, intervals, flag);
-    db::report("VEXCL5", *status);
+    qrk::rt::guard_status("VEXCL5", status, 1, [&] {
+        const LevelTrace trace("VEXCL5", 2);
+        *status = 0;
+        *flag = 0;
+        *status = pieces_on_patch(*curve, target, *patch, *tolerance, *coefficients, *max_pieces,
+                                  *option, n, space, plane, intervals, flag);
+        db::report("VEXCL5", *status);
+    });
 }
 }

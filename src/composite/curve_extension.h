@@ -17,81 +17,128 @@
 
 extern "C" {
 // New limits of a curve (CRB, or a curve whose first image lies on a patch) extended by an arc
-// length. Arguments: curve; length L; end code; tolerances [2]; magnitude bound B; limits out
-// [lower, upper] (the curve's limits, then the moved ones); result code out; status. Result
-// codes: 0 extended; 1 a new limit lies beyond the radius bound (limits returned); 2 the length
-// was not reached within the radius bound; 3 L not above the tolerance (limits untouched); 4
-// the point at the length was not found on the surface; 5 not reached and the bound lies beyond
-// parameter 100. Status: 0; 2 tolerance at most 0, a record not read, or a bad end code; 1 the
-// hierarchy not read or deeper than 7 levels, a support level not found, or a search, placing
-// or radius bound failed.
+// length.
+//   curve      in
+//   length     in       L
+//   end        in       end code
+//   tol        in       [2] reals
+//   bound      in       magnitude bound B
+//   limits     out      [2] reals lower, upper (the curve's limits, then the moved ones)
+//   code       out      0 extended; 1 a new limit lies beyond the radius bound (limits
+//                       returned); 2 the length was not reached within the radius bound; 3 L not
+//                       above the tolerance (limits untouched); 4 the point at the length was not
+//                       found on the surface; 5 not reached and the bound lies beyond parameter 100
+//   status     out
+// Status: 0; 1 the hierarchy not read or deeper than 7 levels, a support level not found, a
+// search, placing or radius bound failed, or memory exhausted; 2 tolerance at most 0, a record
+// not read, or a bad end code.
 void vexcb0(const int32_t* curve, const double* length, const int32_t* end, const double* tol,
             const double* bound, double* limits, int32_t* code, int32_t* status);
 
 // A parameter T beyond t0 (direction -1 below, +1 above) whose arc from t0 exceeds L.
-// Arguments: equation (any record reaching an ECB); t0; direction; tolerances [2]; L; T out;
-// length reached out (both written only on success; T = t0 and 0 for L <= 0); search code out
-// (0 found; 1 t0 beyond the radius bound, or the bound reached when it is at most 100; 2 the
-// bound reached beyond 100); status. Status: 0; 2 the equation not read or beyond its limits
-// (3 components, 21 coefficients); 1 the radius bound or the arc length failed.
+//   equation   in       any record reaching an ECB
+//   t0         in
+//   direction  in
+//   tol        in       [2] reals
+//   length     in       L
+//   t          out      T (written only on success; t0 for L <= 0)
+//   reached    out      length reached (written only on success; 0 for L <= 0)
+//   code       out      0 found; 1 t0 beyond the radius bound, or the bound reached when it is at
+//                       most 100; 2 the bound reached beyond 100
+//   status     out
+// Status: 0; 1 the radius bound or the arc length failed, or memory exhausted; 2 the equation not
+// read or beyond its limits (3 components, 21 coefficients).
 void vexcb1(const int32_t* equation, const double* t0, const int32_t* direction, const double* tol,
             const double* length, double* t, double* reached, int32_t* code, int32_t* status);
 
-// vexcb1 on a patch: the plane curve (dimension 2) through the patch equation. Arguments: plane
-// curve equation; patch equation; then as vexcb1.
+// vexcb1 on a patch: the plane curve (dimension 2) through the patch equation.
+//   curve      in       plane curve equation
+//   patch      in       patch equation
+//   t0 .. status        as vexcb1
+// Status: as vexcb1.
 void vexcl1(const int32_t* curve, const int32_t* patch, const double* t0, const int32_t* direction,
             const double* tol, const double* length, double* t, double* reached, int32_t* code,
             int32_t* status);
 
 // The parameter of [a, b] at which the arc from a is the fraction of the arc's length.
-// Arguments: equation; a; b; length of [a, b]; fraction; tolerances [2]; parameter out; status.
-// Status: 0; 2 the equation not read or beyond its limits; 1 the placing failed.
+//   equation   in
+//   a, b       in
+//   length     in       length of [a, b]
+//   fraction   in
+//   tol        in       [2] reals
+//   parameter  out
+//   status     out
+// Status: 0; 1 the placing failed, or memory exhausted; 2 the equation not read or beyond its
+// limits.
 void vexcb2(const int32_t* equation, const double* a, const double* b, const double* length,
             const double* fraction, const double* tol, double* parameter, int32_t* status);
 
-// vexcb2 on a patch. Arguments: plane curve equation; patch equation; then as vexcb2. Status as
-// vexcb2, and 3 the point was not found on the surface. Traced under "VEXCB2".
+// vexcb2 on a patch.
+//   curve      in       plane curve equation
+//   patch      in       patch equation
+//   a .. status         as vexcb2
+// Status: as vexcb2, and 3 the point was not found on the surface. Traced under "VEXCB2".
 void vexcl2(const int32_t* curve, const int32_t* patch, const double* a, const double* b,
             const double* length, const double* fraction, const double* tol, double* parameter,
             int32_t* status);
 
-// Radius bound of a curve equation. Arguments: equation; magnitude bound B; radius out; status.
-// Status: 0; 2 B at most 0, or the equation not read or beyond its limits.
+// Radius bound of a curve equation.
+// Arguments: equation in; magnitude bound B in; radius out; status out.
+// Status: 0; 2 B at most 0, the equation not read or beyond its limits, or memory exhausted.
 void vbrmx0(const int32_t* equation, const double* bound, double* radius, int32_t* status);
 
 // Shortens an extension interval at the nearest inflection point: at the equation's start (end
 // code 1 with COD_ORIEN 1, or 2 with -1) the lower bound becomes the largest inflection
-// parameter, otherwise the upper bound the smallest. Arguments: curve; interval [2] in/out; end
-// code; status. Status: 0; 1 a tolerance, read or library failure. Reported on every exit.
+// parameter, otherwise the upper bound the smallest.
+// Arguments: curve in; interval in/out [2]; end code in; status out.
+// Status: 0; 1 a tolerance, read or library failure, or memory exhausted. Reported on every
+// exit.
 void srflx0(const int32_t* curve, double* interval, const int32_t* end, int32_t* status);
 
 // Shortens an extension interval where the curve turns back against its tangent at the
 // interval's inner end: at the equation's start the lower bound becomes the largest root of
-// T.C'(t), for end code 1 with COD_ORIEN -1 or 2 with 1 the upper bound the smallest. Arguments
-// and status as srflx0.
+// T.C'(t), for end code 1 with COD_ORIEN -1 or 2 with 1 the upper bound the smallest.
+// Arguments and status as srflx0.
 void srptr0(const int32_t* curve, double* interval, const int32_t* end, int32_t* status);
 
 // Equal pieces of [a, b] of a curve equation re-expressed over [c, d], the fewest (up to the
-// largest number) for which every piece's radius bound covers max(|c|, |d|); each attempt
-// writes its pieces as new equations. Arguments: equation; [a, b]; [c, d]; magnitude bound B;
-// largest number of pieces P; number of pieces n out; piece equations out (P); break
-// parameters out (P + 1; n + 1 written); code out (0, or 1 no number of pieces up to P, also for
-// P < 1); status. Status: 0; 2 the equation not read or beyond its limits; 1 the rewriting,
-// writing or radius bound failed.
+// largest number) for which every piece's radius bound covers max(|c|, |d|); each attempt writes
+// its pieces as new equations.
+//   equation    in
+//   interval    in      [2] reals [a, b]
+//   target      in      [2] reals [c, d]
+//   bound       in      magnitude bound B
+//   max_pieces  in      largest number of pieces P
+//   n           out     number of pieces
+//   pieces      out     [P] piece equations
+//   breaks      out     [P + 1] break parameters, n + 1 written
+//   code        out     0, or 1 no number of pieces up to P (also for P < 1)
+//   status      out
+// Status: 0; 1 the rewriting, writing or radius bound failed, or memory exhausted; 2 the equation
+// not read or beyond its limits.
 void vexcb4(const int32_t* equation, const double* interval, const double* target,
             const double* bound, const int32_t* max_pieces, int32_t* n, int32_t* pieces,
             double* breaks, int32_t* code, int32_t* status);
 
 // The curve S(c(t)) of a plane curve on a patch, t in [c, d], as space pieces each over [c, d].
-// Arguments: plane curve equation (dimension 2, at most 21 coefficients, its parameter on
-// [c, d]); [c, d]; patch equation (dimension at most 3, at most 21 coefficients a direction);
-// tolerance; coefficients of a piece K; largest number of pieces P (0 means 20); option (the
-// continuity at the breaks, 1 to 3); number of pieces n out; space piece equations out (P);
-// plane piece equations out (P; the given label itself for one piece, else the plane curve
-// restricted to the piece and rewritten over [c, d]); piece intervals out (4 reals a piece: its
-// interval of t, its largest and root-mean-square errors); flag out (1 when a piece misses the
-// tolerance); status. Status: 0; 3 P above 20 or negative; 2 an equation not read or beyond its
-// limits, or a piece not written; 1 the piece building or rewriting failed. Reported on every
+//   curve         in    plane curve equation (dimension 2, at most 21 coefficients, its parameter
+//                       on [c, d])
+//   target        in    [2] reals [c, d]
+//   patch         in    patch equation (dimension at most 3, at most 21 coefficients a direction)
+//   tolerance     in
+//   coefficients  in    coefficients of a piece K
+//   max_pieces    in    largest number of pieces P (0 means 20)
+//   option        in    the continuity at the breaks, 1 to 3
+//   n             out   number of pieces
+//   space         out   [P] space piece equations
+//   plane         out   [P] plane piece equations (the given label itself for one piece, else
+//                       the plane curve restricted to the piece and rewritten over [c, d])
+//   intervals     out   4 reals a piece: its interval of t, its largest and root-mean-square
+//                       errors
+//   flag          out   1 when a piece misses the tolerance
+//   status        out
+// Status: 0; 1 the piece building or rewriting failed, or memory exhausted; 2 an equation not read
+// or beyond its limits, or a piece not written; 3 P above 20 or negative. Reported on every
 // exit.
 void vexcl5(const int32_t* curve, const double* target, const int32_t* patch,
             const double* tolerance, const int32_t* coefficients, const int32_t* max_pieces,

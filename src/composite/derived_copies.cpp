@@ -5,8 +5,8 @@
 #include <array>
 #include <vector>
 
-#include "composite/transforms.h"
 #include "composite/curve_editing.h"
+#include "composite/transforms.h"
 #include "eval/pile_access.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
@@ -14,6 +14,7 @@
 #include "platform/database/scratch.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/reexpress.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -189,22 +190,28 @@ using namespace qrk::eval;
 extern "C" {
 
 void shfscd(const int32_t* curve, int32_t* result, int32_t* status) {
-    qrk::db::RoutineTrace trace("SHFSCD");
-    *status = derivatives(*curve, result);
-    qrk::db::report_failure("SHFSCD", *status);
+    qrk::rt::guard_status("SHFSCD", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SHFSCD");
+        *status = derivatives(*curve, result);
+        qrk::db::report_failure("SHFSCD", *status);
+    });
 }
 
 void shfscp(const int32_t* curve, const double* origin, const double* frame, int32_t* result,
             int32_t* status) {
-    qrk::db::RoutineTrace trace("SHFSCP");
-    *status = in_frame(*curve, origin, frame, result);
-    qrk::db::report_failure("SHFSCP", *status);
+    qrk::rt::guard_status("SHFSCP", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SHFSCP");
+        *status = in_frame(*curve, origin, frame, result);
+        qrk::db::report_failure("SHFSCP", *status);
+    });
 }
 
 void shcrpa(const int32_t* curve, const int32_t* dimension, int32_t* result, int32_t* status) {
-    qrk::db::RoutineTrace trace("SHCRPA");
-    *status = normalised(*curve, *dimension, result);
-    qrk::db::report_failure("SHCRPA", *status);
+    qrk::rt::guard_status("SHCRPA", status, 2, [&] {
+        qrk::db::RoutineTrace trace("SHCRPA");
+        *status = normalised(*curve, *dimension, result);
+        qrk::db::report_failure("SHCRPA", *status);
+    });
 }
 
 } // extern "C"

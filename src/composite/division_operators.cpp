@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "composite/composite_restriction.h"
-#include "eval/operator_road.h"
 #include "composite/surface_restriction.h"
+#include "eval/operator_road.h"
 #include "pile/context_read.h"
 #include "pile/db_to_pile.h"
 #include "pile/marks.h"
@@ -22,6 +22,7 @@
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -256,18 +257,28 @@ int32_t divide_fog(int32_t entity, int32_t box, int32_t options) {
 } // namespace qrk::eval
 
 extern "C" int32_t wapdiv(const int32_t* entity, const int32_t* box, const int32_t* options) {
-    qrk::eval::OperatorRoad road({.mark = "WAPDIV", .report = "WAPDIV"});
-    return road.finish(qrk::eval::divide(*entity, *box, *options));
+    return qrk::rt::guard_label(
+        "WAPDIV", 15000, [] { return qrk::eval::error_result(15000); },
+        [&] {
+            qrk::eval::OperatorRoad road({.mark = "WAPDIV", .report = "WAPDIV"});
+            return road.finish(qrk::eval::divide(*entity, *box, *options));
+        });
 }
 
 extern "C" int32_t w1pdi1(const int32_t* curve, const int32_t* box, const int32_t* options) {
-    return qrk::eval::divide_curve(*curve, *box, *options);
+    return qrk::rt::guard_label(
+        "W1PDI1", 15000, [] { return qrk::eval::error_result(15000); },
+        [&] { return qrk::eval::divide_curve(*curve, *box, *options); });
 }
 
 extern "C" int32_t w1pdi2(const int32_t* patch, const int32_t* box, const int32_t* options) {
-    return qrk::eval::divide_patch(*patch, *box, *options);
+    return qrk::rt::guard_label(
+        "W1PDI2", 15000, [] { return qrk::eval::error_result(15000); },
+        [&] { return qrk::eval::divide_patch(*patch, *box, *options); });
 }
 
 extern "C" int32_t wapdivf(const int32_t* entity, const int32_t* box, const int32_t* options) {
-    return qrk::eval::divide_fog(*entity, *box, *options);
+    return qrk::rt::guard_label(
+        "WAPDIVF", 15000, [] { return qrk::eval::error_result(15000); },
+        [&] { return qrk::eval::divide_fog(*entity, *box, *options); });
 }

@@ -18,6 +18,7 @@
 #include "platform/math/patch_blocks.h"
 #include "platform/math/roots.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -365,98 +366,121 @@ using namespace qrk::eval;
 extern "C" {
 
 void spjptp(const double* n, const double* a, const double* p, double* q) {
-    store(project_on_plane(load(n), load(a), load(p)), q);
+    qrk::rt::guard_void("SPJPTP", 1,
+                        [&] { store(project_on_plane(load(n), load(a), load(p)), q); });
 }
 
 void epjptp(const double* n, const double* a, const double* p, double* q) {
-    store(project_on_plane(load(n), load(a), load(p)), q);
+    qrk::rt::guard_void("EPJPTP", 1,
+                        [&] { store(project_on_plane(load(n), load(a), load(p)), q); });
 }
 
 void spptpn(const double* n, const double* a, const double* d, const double* p, double* direction,
             double* point, int32_t* status) {
-    *status = 0;
-    double eps = 0.0;
-    if (tol::read_real("DDSPANUL", &eps) != 0) {
-        *status = 1;
-        return;
-    }
-    const Vec nn = load(n), aa = load(a), dd = load(d), pp = load(p);
-    if (norm(cross(nn, dd)) <= eps) {
-        store({0, 0, 0}, direction);
-        store({0, 0, 0}, point);
-        *status = -1;
-        return;
-    }
-    const Vec q1 = project_on_plane(nn, aa, pp);
-    const Vec q2 = project_on_plane(nn, aa, plus(pp, scaled(dd, 10.0)));
-    const Vec run = minus(q2, q1);
-    store(scaled(run, 1.0 / norm(run)), direction);
-    store(q1, point);
+    qrk::rt::guard_status("SPPTPN", status, 1, [&] {
+        *status = 0;
+        double eps = 0.0;
+        if (tol::read_real("DDSPANUL", &eps) != 0) {
+            *status = 1;
+            return;
+        }
+        const Vec nn = load(n), aa = load(a), dd = load(d), pp = load(p);
+        if (norm(cross(nn, dd)) <= eps) {
+            store({0, 0, 0}, direction);
+            store({0, 0, 0}, point);
+            *status = -1;
+            return;
+        }
+        const Vec q1 = project_on_plane(nn, aa, pp);
+        const Vec q2 = project_on_plane(nn, aa, plus(pp, scaled(dd, 10.0)));
+        const Vec run = minus(q2, q1);
+        store(scaled(run, 1.0 / norm(run)), direction);
+        store(q1, point);
+    });
 }
 
 int32_t sdtpjd(const double* a, const double* p, const double* d, const double* l,
                const double* eps) {
-    const Vec dd = load(d);
-    const double length = norm(dd);
-    if (length <= 9.999999717180685e-10)
-        return 0;
-    const double s = dot(minus(load(p), load(a)), dd) / length / *l;
-    return -*eps <= s && s <= 1.0 + *eps ? 1 : 0;
+    return qrk::rt::guard(
+        "SDTPJD", 0,
+        [&] {
+            const Vec dd = load(d);
+            const double length = norm(dd);
+            if (length <= 9.999999717180685e-10)
+                return 0;
+            const double s = dot(minus(load(p), load(a)), dd) / length / *l;
+            return -*eps <= s && s <= 1.0 + *eps ? 1 : 0;
+        },
+        1);
 }
 
 void sinv2d(const double* m, const double* t, double* mi, double* ti, int32_t* status) {
-    const LevelTrace trace("SINV2D", 1);
-    *status = 0;
-    *status = invert(2, m, t, mi, ti, "DDSPANUL", "SINV2D : Le determinant est nul");
-    db::report("SINV2D", *status);
+    qrk::rt::guard_status("SINV2D", status, 1, [&] {
+        const LevelTrace trace("SINV2D", 1);
+        *status = 0;
+        *status = invert(2, m, t, mi, ti, "DDSPANUL", "SINV2D : Le determinant est nul");
+        db::report("SINV2D", *status);
+    });
 }
 
 void sinv3d(const double* m, const double* t, double* mi, double* ti, int32_t* status) {
-    const LevelTrace trace("SINV3D", 1);
-    *status = 0;
-    *status = invert(3, m, t, mi, ti, "DADERNUL", "SINV3D : Le determinant est nul");
-    db::report("SINV3D", *status);
+    qrk::rt::guard_status("SINV3D", status, 1, [&] {
+        const LevelTrace trace("SINV3D", 1);
+        *status = 0;
+        *status = invert(3, m, t, mi, ti, "DADERNUL", "SINV3D : Le determinant est nul");
+        db::report("SINV3D", *status);
+    });
 }
 
 void sintdr(const double* d1, const double* p1, const double* d2, const double* p2, double* i,
             int32_t* status) {
-    *status = 0;
-    Vec point{0, 0, 0};
-    *status = intersect_lines(load(d1), load(p1), load(d2), load(p2), point);
-    store(point, i);
+    qrk::rt::guard_status("SINTDR", status, 1, [&] {
+        *status = 0;
+        Vec point{0, 0, 0};
+        *status = intersect_lines(load(d1), load(p1), load(d2), load(p2), point);
+        store(point, i);
+    });
 }
 
 void smeddr(const double* d1, const double* p1, const double* d2, const double* p2,
             double* direction, double* point, int32_t* status) {
-    *status = 0;
-    Vec dir{0, 0, 0}, at{0, 0, 0};
-    *status = bisector(load(d1), load(p1), load(d2), load(p2), dir, at);
-    if (*status > 0)
-        dir = at = Vec{0, 0, 0};
-    store(dir, direction);
-    store(at, point);
+    qrk::rt::guard_status("SMEDDR", status, 1, [&] {
+        *status = 0;
+        Vec dir{0, 0, 0}, at{0, 0, 0};
+        *status = bisector(load(d1), load(p1), load(d2), load(p2), dir, at);
+        if (*status > 0)
+            dir = at = Vec{0, 0, 0};
+        store(dir, direction);
+        store(at, point);
+    });
 }
 
 void sintpl(const double* n1, const double* a1, const double* n2, const double* a2,
             double* direction, double* point, int32_t* status) {
-    *status = 0;
-    Vec dir{0, 0, 0}, at{0, 0, 0};
-    *status = intersect_planes(load(n1), load(a1), load(n2), load(a2), dir, at);
-    store(dir, direction);
-    store(at, point);
+    qrk::rt::guard_status("SINTPL", status, 1, [&] {
+        *status = 0;
+        Vec dir{0, 0, 0}, at{0, 0, 0};
+        *status = intersect_planes(load(n1), load(a1), load(n2), load(a2), dir, at);
+        store(dir, direction);
+        store(at, point);
+    });
 }
 
 void scdpcu(const int32_t* d, const int32_t* n, const double* block, const double* p,
             int32_t* found, double* distance, double* foot, double* parameter, int32_t* status) {
-    *status = 0;
-    *status = project_on_curve(*d, *n, block, p, found, distance, foot, parameter);
+    qrk::rt::guard_status("SCDPCU", status, 1, [&] {
+        *status = 0;
+        *status = project_on_curve(*d, *n, block, p, found, distance, foot, parameter);
+    });
 }
 
 void msizeg(const int32_t* label, const int32_t* level, double* box, double* size,
             int32_t* status) {
-    const LevelTrace trace("MSIZEG", 3);
-    *status = 0;
-    *status = size_of(*label, *level, box, size);
-    db::report("MSIZEG", *status);
+    qrk::rt::guard_status("MSIZEG", status, 1, [&] {
+        const LevelTrace trace("MSIZEG", 3);
+        *status = 0;
+        *status = size_of(*label, *level, box, size);
+        db::report("MSIZEG", *status);
+    });
 }
 }

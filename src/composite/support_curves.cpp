@@ -17,6 +17,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 #include "platform/math/reexpress.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::topology {
 namespace {
@@ -255,15 +256,19 @@ using namespace qrk::topology;
 extern "C" {
 
 void mrepex(const int32_t* curve, int32_t* result, int32_t* status) {
-    *status = 0;
-    *status = images_on_support(*curve, result);
-    db::report_failure("MREPEX", *status);
+    qrk::rt::guard_status("MREPEX", status, 600, [&] {
+        *status = 0;
+        *status = images_on_support(*curve, result);
+        db::report_failure("MREPEX", *status);
+    });
 }
 
 void mrep01(const int32_t* curve, const int32_t* source, const int32_t* target, int32_t* result,
             int32_t* status) {
-    *status = 0;
-    *status = move_curve(*curve, *source, *target, result);
-    db::report_failure("MREP01", *status);
+    qrk::rt::guard_status("MREP01", status, 600, [&] {
+        *status = 0;
+        *status = move_curve(*curve, *source, *target, result);
+        db::report_failure("MREP01", *status);
+    });
 }
 }

@@ -14,6 +14,7 @@
 #include "platform/database/messages.h"
 #include "platform/math/fill_check.h"
 #include "platform/math/reexpress.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -264,9 +265,11 @@ extern "C" {
 
 void slmsca(const int32_t* surface, const double* box, const double* tolerance, const int32_t*,
             const int32_t* max_u, const int32_t* max_v, int32_t* result, int32_t* status) {
-    const LevelTrace trace("SLMSCA", 3);
-    *status = 0;
-    *status = restrict_surface(*surface, box, std::abs(*tolerance), *max_u, *max_v, result);
-    db::report("SLMSCA", *status);
+    qrk::rt::guard_status("SLMSCA", status, 2, [&] {
+        const LevelTrace trace("SLMSCA", 3);
+        *status = 0;
+        *status = restrict_surface(*surface, box, std::abs(*tolerance), *max_u, *max_v, result);
+        db::report("SLMSCA", *status);
+    });
 }
 }

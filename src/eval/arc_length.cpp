@@ -11,6 +11,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/math/arc_length.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -54,177 +55,66 @@ extern "C" {
 
 void vlneq0(const int32_t* label, const double* t1, const double* t2, const double* tol,
             double* length, double* error, int32_t* flag, int32_t* status) {
-    LevelTrace trace("VLNEQ0", 3);
-    *flag = 0;
-    *status = 0;
-    std::array<double, 3 * max_coefficients> block{};
-    int32_t d = 0, n = 0;
-    if (read_curve_block(*label, block, d, n) != BlockRead::ok || d > 3 || n > max_coefficients) {
-        *status = 2;
-        return;
-    }
-    int32_t code = 0;
-    mcglc1(&d, &d, &n, block.data(), t1, t2, tol, length, error, &code);
-    *status = integration_status(code, flag);
+    qrk::rt::guard_status("VLNEQ0", status, 1, [&] {
+        LevelTrace trace("VLNEQ0", 3);
+        *flag = 0;
+        *status = 0;
+        std::array<double, 3 * max_coefficients> block{};
+        int32_t d = 0, n = 0;
+        if (read_curve_block(*label, block, d, n) != BlockRead::ok || d > 3 ||
+            n > max_coefficients) {
+            *status = 2;
+            return;
+        }
+        int32_t code = 0;
+        mcglc1(&d, &d, &n, block.data(), t1, t2, tol, length, error, &code);
+        *status = integration_status(code, flag);
+    });
 }
 
 void vlneq1(const int32_t* curve, const int32_t* patch, const double* t1, const double* t2,
             const double* tol, double* length, double* error, int32_t* flag, int32_t* status) {
-    LevelTrace trace("VLNEQ1", 3);
-    *flag = 0;
-    *status = 0;
-    std::array<double, 2 * max_coefficients> plane{};
-    std::array<double, 3 * max_coefficients * max_coefficients> surface{};
-    int32_t dc = 0, nc = 0, dp = 0, nu = 0, nv = 0;
-    if (read_curve_block(*curve, plane, dc, nc) != BlockRead::ok || dc != 2 ||
-        nc > max_coefficients || read_patch_block(*patch, surface, dp, nu, nv) != BlockRead::ok ||
-        dp > 3 || nu > max_coefficients || nv > max_coefficients) {
-        *status = 2;
-        return;
-    }
-    int32_t code = 0;
-    mcglc2(&nc, plane.data(), &dp, &nu, &nv, surface.data(), t1, t2, tol, length, error, &code);
-    *status = integration_status(code, flag);
+    qrk::rt::guard_status("VLNEQ1", status, 1, [&] {
+        LevelTrace trace("VLNEQ1", 3);
+        *flag = 0;
+        *status = 0;
+        std::array<double, 2 * max_coefficients> plane{};
+        std::array<double, 3 * max_coefficients * max_coefficients> surface{};
+        int32_t dc = 0, nc = 0, dp = 0, nu = 0, nv = 0;
+        if (read_curve_block(*curve, plane, dc, nc) != BlockRead::ok || dc != 2 ||
+            nc > max_coefficients ||
+            read_patch_block(*patch, surface, dp, nu, nv) != BlockRead::ok || dp > 3 ||
+            nu > max_coefficients || nv > max_coefficients) {
+            *status = 2;
+            return;
+        }
+        int32_t code = 0;
+        mcglc2(&nc, plane.data(), &dp, &nu, &nv, surface.data(), t1, t2, tol, length, error, &code);
+        *status = integration_status(code, flag);
+    });
 }
 
 void vlnmg0(const int32_t* label, const double* tol, double* length, double* error, int32_t* flag,
             int32_t* status) {
-    *status = 0;
-    Measure total;
-    Tag tag;
-    int32_t count = 1;
-    const bool read = read_tag(*label, tag) == 0;
-    const bool composite = read && (tag.is("SCR") || tag.is("LCB"));
-    if (!read) {
-        *status = 500;
-    } else if (!composite && !tag.is("CRB") && !tag.is("CBL") && !tag.is("ARE")) {
-        *status = 1;
-    } else if (composite && pile::read_int(*label, "NBR_CONST", &count) != 0) {
-        *status = 500;
-    }
-    for (int32_t i = 1; *status == 0 && i <= count; ++i) {
-        int32_t constituent = *label;
-        double stored = 0.0;
-        if ((composite && pile::read_constituents(*label, i, 1, &constituent) != 0) ||
-            pile::read_real(constituent, "DBL__LONG", &stored) != 0) {
+    qrk::rt::guard_status("VLNMG0", status, 1, [&] {
+        *status = 0;
+        Measure total;
+        Tag tag;
+        int32_t count = 1;
+        const bool read = read_tag(*label, tag) == 0;
+        const bool composite = read && (tag.is("SCR") || tag.is("LCB"));
+        if (!read) {
             *status = 500;
-            break;
-        }
-        if (stored >= 0.0) {
-            total.add(stored, 0.0, 0);
-            continue;
-        }
-        Tag own;
-        int32_t holder = constituent, equation = 0;
-        double a = 0.0, b = 0.0;
-        if (read_tag(constituent, own) != 0 ||
-            (!own.is("CBL") && !own.is("ARE") &&
-             pile::read_int(constituent, "IDEN_ASSO", &holder) != 0) ||
-            pile::read_int(holder, "IDEN_EQUA", &equation) != 0 ||
-            pile::read_real(holder, "DEB_PARAU", &a) != 0 ||
-            pile::read_real(holder, "FIN_PARAU", &b) != 0) {
-            *status = 500;
-            break;
-        }
-        double piece = 0.0, piece_error = 0.0;
-        int32_t piece_flag = 0, st = 0;
-        vlneq0(&equation, &a, &b, tol, &piece, &piece_error, &piece_flag, &st);
-        if (st != 0) {
-            *status = 100;
-            break;
-        }
-        total.add(0.0, piece_error, piece_flag);
-        if (store_length(holder, piece) != 0) {
-            *status = 500;
-            break;
-        }
-        total.length += piece;
-    }
-    *length = total.length;
-    *error = total.error;
-    *flag = total.flag;
-    if (total.error == 0.0)
-        *flag = -1;
-    db::report("VLNMG0", *status);
-}
-
-void vlnmg1(const int32_t* label, const double* t1, const double* t2, const double* tol,
-            double* length, double* error, int32_t* flag, int32_t* status) {
-    *status = 0;
-    *length = 0.0;
-    *error = 0.0;
-    *flag = 0;
-    Measure total;
-    Tag tag;
-    // Start and end of the measured range: constituent rank, label, local parameter, limits and
-    // orientation.
-    struct End {
-        int32_t k = 1;
-        int32_t constituent = 0;
-        double u = 0.0;
-        double a = 0.0;
-        double b = 0.0;
-        int32_t orientation = 1;
-    } start, end;
-    const double ptol = std::fabs(tol[1]);
-    if (*t1 > *t2) {
-        *status = 1;
-    } else if (read_tag(*label, tag) != 0) {
-        *status = 500;
-    } else if (tag.is("SCR")) {
-        int32_t code = 0;
-        if (pile::read_int(*label, "COD_PARAM", &code) != 0) {
-            *status = 500;
-        } else if (code != 1) {
+        } else if (!composite && !tag.is("CRB") && !tag.is("CBL") && !tag.is("ARE")) {
             *status = 1;
-        } else {
-            CurveLocation w1, w2;
-            if (locate_curve(*label, *t1, ptol, w1) != 0 ||
-                locate_curve(*label, *t2, -ptol, w2) != 0 || w1.cod_param != 1 ||
-                w2.cod_param != 1) {
-                *status = 2;
-            } else {
-                start = {w1.k, w1.constituent, w1.u, w1.a, w1.b, w1.orientation};
-                end = {w2.k, w2.constituent, w2.u, w2.a, w2.b, w2.orientation};
-            }
-        }
-    } else if (tag.is("CRB") || tag.is("CBL")) {
-        double a = 0.0, b = 0.0;
-        if (pile::read_real(*label, "DEB_PARAU", &a) != 0 ||
-            pile::read_real(*label, "FIN_PARAU", &b) != 0) {
+        } else if (composite && pile::read_int(*label, "NBR_CONST", &count) != 0) {
             *status = 500;
-        } else {
-            start = {1, *label, *t1, a, b, 1};
-            end = {1, *label, *t2, a, b, 1};
         }
-    } else {
-        *status = 1;
-    }
-    for (int32_t k = start.k; *status == 0 && k <= end.k; ++k) {
-        int32_t constituent = k == start.k ? start.constituent : end.constituent;
-        double a = k == start.k ? start.a : end.a;
-        double b = k == start.k ? start.b : end.b;
-        double lo = a, hi = b;
-        bool whole = false;
-        if (k == start.k || k == end.k) {
-            const End& e = k == start.k ? start : end;
-            if (k == start.k && k == end.k) {
-                lo = e.orientation == 1 ? start.u : end.u;
-                hi = e.orientation == 1 ? end.u : start.u;
-            } else if (k == start.k) {
-                lo = e.orientation == 1 ? e.u : e.a;
-                hi = e.orientation == 1 ? e.b : e.u;
-            } else {
-                lo = e.orientation == 1 ? e.a : e.u;
-                hi = e.orientation == 1 ? e.u : e.b;
-            }
-            whole = std::fabs((e.b - e.a) - (hi - lo)) < ptol;
-        } else {
+        for (int32_t i = 1; *status == 0 && i <= count; ++i) {
+            int32_t constituent = *label;
             double stored = 0.0;
-            if (pile::read_constituents(*label, k, 1, &constituent) != 0 ||
-                pile::read_real(constituent, "DBL__LONG", &stored) != 0 ||
-                pile::read_real(constituent, "DEB_PARAU", &lo) != 0 ||
-                pile::read_real(constituent, "FIN_PARAU", &hi) != 0) {
+            if ((composite && pile::read_constituents(*label, i, 1, &constituent) != 0) ||
+                pile::read_real(constituent, "DBL__LONG", &stored) != 0) {
                 *status = 500;
                 break;
             }
@@ -232,37 +122,158 @@ void vlnmg1(const int32_t* label, const double* t1, const double* t2, const doub
                 total.add(stored, 0.0, 0);
                 continue;
             }
-            whole = true;
-        }
-        double piece = 0.0, piece_error = 0.0;
-        int32_t piece_flag = 0, st = 0;
-        vlneq0(&constituent, &lo, &hi, &tol[0], &piece, &piece_error, &piece_flag, &st);
-        if (st != 0) {
-            *status = 3;
-            break;
-        }
-        total.add(0.0, piece_error, piece_flag);
-        if (whole) {
             Tag own;
-            int32_t holder = constituent;
+            int32_t holder = constituent, equation = 0;
+            double a = 0.0, b = 0.0;
             if (read_tag(constituent, own) != 0 ||
-                (!own.is("CBL") && pile::read_int(constituent, "IDEN_ASSO", &holder) != 0)) {
+                (!own.is("CBL") && !own.is("ARE") &&
+                 pile::read_int(constituent, "IDEN_ASSO", &holder) != 0) ||
+                pile::read_int(holder, "IDEN_EQUA", &equation) != 0 ||
+                pile::read_real(holder, "DEB_PARAU", &a) != 0 ||
+                pile::read_real(holder, "FIN_PARAU", &b) != 0) {
                 *status = 500;
                 break;
             }
+            double piece = 0.0, piece_error = 0.0;
+            int32_t piece_flag = 0, st = 0;
+            vlneq0(&equation, &a, &b, tol, &piece, &piece_error, &piece_flag, &st);
+            if (st != 0) {
+                *status = 100;
+                break;
+            }
+            total.add(0.0, piece_error, piece_flag);
             if (store_length(holder, piece) != 0) {
                 *status = 500;
                 break;
             }
+            total.length += piece;
         }
-        total.length += piece;
-    }
-    *length = total.length;
-    *error = total.error;
-    *flag = total.flag;
-    if (total.error == 0.0)
-        *flag = -1;
-    db::report("VLNMG1", *status);
+        *length = total.length;
+        *error = total.error;
+        *flag = total.flag;
+        if (total.error == 0.0)
+            *flag = -1;
+        db::report("VLNMG0", *status);
+    });
+}
+
+void vlnmg1(const int32_t* label, const double* t1, const double* t2, const double* tol,
+            double* length, double* error, int32_t* flag, int32_t* status) {
+    qrk::rt::guard_status("VLNMG1", status, 1, [&] {
+        *status = 0;
+        *length = 0.0;
+        *error = 0.0;
+        *flag = 0;
+        Measure total;
+        Tag tag;
+        // Start and end of the measured range: constituent rank, label, local parameter, limits and
+        // orientation.
+        struct End {
+            int32_t k = 1;
+            int32_t constituent = 0;
+            double u = 0.0;
+            double a = 0.0;
+            double b = 0.0;
+            int32_t orientation = 1;
+        } start, end;
+        const double ptol = std::fabs(tol[1]);
+        if (*t1 > *t2) {
+            *status = 1;
+        } else if (read_tag(*label, tag) != 0) {
+            *status = 500;
+        } else if (tag.is("SCR")) {
+            int32_t code = 0;
+            if (pile::read_int(*label, "COD_PARAM", &code) != 0) {
+                *status = 500;
+            } else if (code != 1) {
+                *status = 1;
+            } else {
+                CurveLocation w1, w2;
+                if (locate_curve(*label, *t1, ptol, w1) != 0 ||
+                    locate_curve(*label, *t2, -ptol, w2) != 0 || w1.cod_param != 1 ||
+                    w2.cod_param != 1) {
+                    *status = 2;
+                } else {
+                    start = {w1.k, w1.constituent, w1.u, w1.a, w1.b, w1.orientation};
+                    end = {w2.k, w2.constituent, w2.u, w2.a, w2.b, w2.orientation};
+                }
+            }
+        } else if (tag.is("CRB") || tag.is("CBL")) {
+            double a = 0.0, b = 0.0;
+            if (pile::read_real(*label, "DEB_PARAU", &a) != 0 ||
+                pile::read_real(*label, "FIN_PARAU", &b) != 0) {
+                *status = 500;
+            } else {
+                start = {1, *label, *t1, a, b, 1};
+                end = {1, *label, *t2, a, b, 1};
+            }
+        } else {
+            *status = 1;
+        }
+        for (int32_t k = start.k; *status == 0 && k <= end.k; ++k) {
+            int32_t constituent = k == start.k ? start.constituent : end.constituent;
+            double a = k == start.k ? start.a : end.a;
+            double b = k == start.k ? start.b : end.b;
+            double lo = a, hi = b;
+            bool whole = false;
+            if (k == start.k || k == end.k) {
+                const End& e = k == start.k ? start : end;
+                if (k == start.k && k == end.k) {
+                    lo = e.orientation == 1 ? start.u : end.u;
+                    hi = e.orientation == 1 ? end.u : start.u;
+                } else if (k == start.k) {
+                    lo = e.orientation == 1 ? e.u : e.a;
+                    hi = e.orientation == 1 ? e.b : e.u;
+                } else {
+                    lo = e.orientation == 1 ? e.a : e.u;
+                    hi = e.orientation == 1 ? e.u : e.b;
+                }
+                whole = std::fabs((e.b - e.a) - (hi - lo)) < ptol;
+            } else {
+                double stored = 0.0;
+                if (pile::read_constituents(*label, k, 1, &constituent) != 0 ||
+                    pile::read_real(constituent, "DBL__LONG", &stored) != 0 ||
+                    pile::read_real(constituent, "DEB_PARAU", &lo) != 0 ||
+                    pile::read_real(constituent, "FIN_PARAU", &hi) != 0) {
+                    *status = 500;
+                    break;
+                }
+                if (stored >= 0.0) {
+                    total.add(stored, 0.0, 0);
+                    continue;
+                }
+                whole = true;
+            }
+            double piece = 0.0, piece_error = 0.0;
+            int32_t piece_flag = 0, st = 0;
+            vlneq0(&constituent, &lo, &hi, &tol[0], &piece, &piece_error, &piece_flag, &st);
+            if (st != 0) {
+                *status = 3;
+                break;
+            }
+            total.add(0.0, piece_error, piece_flag);
+            if (whole) {
+                Tag own;
+                int32_t holder = constituent;
+                if (read_tag(constituent, own) != 0 ||
+                    (!own.is("CBL") && pile::read_int(constituent, "IDEN_ASSO", &holder) != 0)) {
+                    *status = 500;
+                    break;
+                }
+                if (store_length(holder, piece) != 0) {
+                    *status = 500;
+                    break;
+                }
+            }
+            total.length += piece;
+        }
+        *length = total.length;
+        *error = total.error;
+        *flag = total.flag;
+        if (total.error == 0.0)
+            *flag = -1;
+        db::report("VLNMG1", *status);
+    });
 }
 
 } // extern "C"

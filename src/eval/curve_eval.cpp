@@ -14,6 +14,7 @@
 #include "platform/database/messages.h"
 #include "platform/math/arc_length.h"
 #include "platform/math/curve_blocks.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -178,134 +179,141 @@ extern "C" {
 
 void mpomc2(const int32_t* label, const double* t, const int32_t* k, int32_t* dimension,
             double* values, int32_t* status) {
-    *status = 0;
-    if (*label == 0) {
-        empty_equation_cache();
-        return;
-    }
-    *status = evaluate_equation(*label, *t, *k, dimension, values);
-    db::report_failure("MPOMC2", *status);
+    qrk::rt::guard_status("MPOMC2", status, 1, [&] {
+        *status = 0;
+        if (*label == 0) {
+            empty_equation_cache();
+            return;
+        }
+        *status = evaluate_equation(*label, *t, *k, dimension, values);
+        db::report_failure("MPOMC2", *status);
+    });
 }
 
 void mpomg1(const int32_t* label, const double* t, const double* tol, const int32_t* k,
             double* values, int32_t* status) {
-    *status = 0;
-    Tag tag;
-    std::array<double, max_dimension> out{};
-    int32_t d = 0;
-    if (read_tag(*label, tag) != 0) {
-        *status = 1;
-    } else if (tag.is("PNT")) {
-        if (pile::read_int(*label, "DIM_ESPAC", &d) != 0)
+    qrk::rt::guard_status("MPOMG1", status, 1, [&] {
+        *status = 0;
+        Tag tag;
+        std::array<double, max_dimension> out{};
+        int32_t d = 0;
+        if (read_tag(*label, tag) != 0) {
             *status = 1;
-        else if (d >= 4 || d < 0)
-            *status = 4;
-        else if (*k == 0 && pile::read_real(*label, "TBD_COEFF", out.data()) != 0)
-            *status = 1;
-    } else if (tag.is("CBL") || tag.is("CRB")) {
-        double a = 0.0, b = 0.0;
-        if (pile::read_real(*label, "DEB_PARAU", &a) != 0 ||
-            pile::read_real(*label, "FIN_PARAU", &b) != 0)
-            *status = 1;
-        else if (*t < a || *t > b)
-            *status = 2;
-        else if ((*status = evaluate_equation(*label, *t, *k, &d, out.data())) == 0 && d > 3)
-            *status = 4;
-    } else if (tag.is("SCR") && *k >= 0 && *k <= 2) {
-        *status = composite_derivative(*label, *t, *tol, *k, &d, out.data());
-        if (*status == 0 && d > 3)
-            *status = 4;
-    } else {
-        *status = 3;
-    }
-    if (*status == 0)
-        for (int32_t r = 0; r < d; ++r)
-            values[r] = out[r];
-    db::report("MPOMG1", *status);
+        } else if (tag.is("PNT")) {
+            if (pile::read_int(*label, "DIM_ESPAC", &d) != 0)
+                *status = 1;
+            else if (d >= 4 || d < 0)
+                *status = 4;
+            else if (*k == 0 && pile::read_real(*label, "TBD_COEFF", out.data()) != 0)
+                *status = 1;
+        } else if (tag.is("CBL") || tag.is("CRB")) {
+            double a = 0.0, b = 0.0;
+            if (pile::read_real(*label, "DEB_PARAU", &a) != 0 ||
+                pile::read_real(*label, "FIN_PARAU", &b) != 0)
+                *status = 1;
+            else if (*t < a || *t > b)
+                *status = 2;
+            else if ((*status = evaluate_equation(*label, *t, *k, &d, out.data())) == 0 && d > 3)
+                *status = 4;
+        } else if (tag.is("SCR") && *k >= 0 && *k <= 2) {
+            *status = composite_derivative(*label, *t, *tol, *k, &d, out.data());
+            if (*status == 0 && d > 3)
+                *status = 4;
+        } else {
+            *status = 3;
+        }
+        if (*status == 0)
+            for (int32_t r = 0; r < d; ++r)
+                values[r] = out[r];
+        db::report("MPOMG1", *status);
+    });
 }
 
 void mposcw(const int32_t* label, const double* s, const double* tol, double* parameter,
             int32_t* status) {
-    LevelTrace trace("MPOSCW", 3);
-    *status = 0;
-    if (*label == 0) {
-        forget_inversion();
-        db::report("MPOSCW", *status);
-        return;
-    }
-    *status = invert_length(*label, *s, *tol, parameter);
-    db::report("MPOSCW", *status);
+    qrk::rt::guard_status("MPOSCW", status, 1, [&] {
+        LevelTrace trace("MPOSCW", 3);
+        const db::StatusReport report("MPOSCW", status, true);
+        *status = 0;
+        if (*label == 0) {
+            forget_inversion();
+            return;
+        }
+        *status = invert_length(*label, *s, *tol, parameter);
+    });
 }
 
 void mpossw(const int32_t* curve, const double* s, const double* tol, double* parameter,
             int32_t* position, int32_t* status) {
-    LevelTrace trace("MPOSSW", 3);
-    *parameter = 0.0;
-    *position = 0;
-    *status = 0;
-    Tag tag;
-    if (read_tag(*curve, tag) != 0) {
-        *status = 500;
-    } else if (!tag.is("SCR")) {
-        *status = 4;
-    } else if (*s < 0.0 || *s > 1.0) {
-        *status = 3;
-    } else if (*s <= 1e-12 || *s >= 1.0 - 1e-12) {
-        double first = 0.0, last = 0.0;
-        int32_t st = 0;
-        vrdcex(curve, &first, &last, &st);
-        if (st != 0)
-            *status = 1;
-        else
-            *parameter = *s <= 1e-12 ? first : last;
-    } else {
-        double total = 0.0, error = 0.0;
-        int32_t flag = 0, st = 0, count = 0;
-        vlnmg0(curve, &tol[0], &total, &error, &flag, &st);
-        if (st != 0)
-            *status = 1;
-        else if (pile::read_int(*curve, "NBR_CONST", &count) != 0)
+    qrk::rt::guard_status("MPOSSW", status, 1, [&] {
+        LevelTrace trace("MPOSSW", 3);
+        *parameter = 0.0;
+        *position = 0;
+        *status = 0;
+        Tag tag;
+        if (read_tag(*curve, tag) != 0) {
             *status = 500;
-        const double target = *s * total;
-        double reached = 0.0;
-        bool found = false;
-        for (int32_t k = 1; *status == 0 && k <= count && !found; ++k) {
-            int32_t constituent = 0;
-            double piece = 0.0;
-            if (pile::read_constituents(*curve, k, 1, &constituent) != 0) {
-                *status = 500;
-                break;
-            }
-            vlnmg0(&constituent, &tol[0], &piece, &error, &flag, &st);
-            if (st != 0) {
+        } else if (!tag.is("SCR")) {
+            *status = 4;
+        } else if (*s < 0.0 || *s > 1.0) {
+            *status = 3;
+        } else if (*s <= 1e-12 || *s >= 1.0 - 1e-12) {
+            double first = 0.0, last = 0.0;
+            int32_t st = 0;
+            vrdcex(curve, &first, &last, &st);
+            if (st != 0)
                 *status = 1;
-                break;
-            }
-            if (reached <= target && target < reached + piece) {
-                found = true;
-                const double fraction = (target - reached) / piece;
-                double local = 0.0;
-                mposcw(&constituent, &fraction, &tol[0], &local, &st);
+            else
+                *parameter = *s <= 1e-12 ? first : last;
+        } else {
+            double total = 0.0, error = 0.0;
+            int32_t flag = 0, st = 0, count = 0;
+            vlnmg0(curve, &tol[0], &total, &error, &flag, &st);
+            if (st != 0)
+                *status = 1;
+            else if (pile::read_int(*curve, "NBR_CONST", &count) != 0)
+                *status = 500;
+            const double target = *s * total;
+            double reached = 0.0;
+            bool found = false;
+            for (int32_t k = 1; *status == 0 && k <= count && !found; ++k) {
+                int32_t constituent = 0;
+                double piece = 0.0;
+                if (pile::read_constituents(*curve, k, 1, &constituent) != 0) {
+                    *status = 500;
+                    break;
+                }
+                vlnmg0(&constituent, &tol[0], &piece, &error, &flag, &st);
                 if (st != 0) {
                     *status = 1;
                     break;
                 }
-                double global = 0.0;
-                int32_t where = 0;
-                spsci4(curve, &k, &local, &tol[1], &global, &where, &st);
-                if (st != 0) {
-                    *status = 1;
-                    break;
+                if (reached <= target && target < reached + piece) {
+                    found = true;
+                    const double fraction = (target - reached) / piece;
+                    double local = 0.0;
+                    mposcw(&constituent, &fraction, &tol[0], &local, &st);
+                    if (st != 0) {
+                        *status = 1;
+                        break;
+                    }
+                    double global = 0.0;
+                    int32_t where = 0;
+                    spsci4(curve, &k, &local, &tol[1], &global, &where, &st);
+                    if (st != 0) {
+                        *status = 1;
+                        break;
+                    }
+                    *parameter = global;
+                    *position = where;
                 }
-                *parameter = global;
-                *position = where;
+                reached += piece;
             }
-            reached += piece;
+            if (*status == 0 && !found)
+                *status = 2;
         }
-        if (*status == 0 && !found)
-            *status = 2;
-    }
-    db::report("MPOSSW", *status);
+        db::report("MPOSSW", *status);
+    });
 }
 
 } // extern "C"

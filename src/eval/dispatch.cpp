@@ -17,6 +17,7 @@
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -297,287 +298,318 @@ extern "C" {
 
 void spomg1(const int32_t* record, const double* t, const double* tol, const int32_t* n,
             const int32_t* selector, double* out, int32_t* status) {
-    *status = curve_like(*record, *t, *tol, *n, *selector, out);
-    db::report_failure("SPOMG1", *status);
+    qrk::rt::guard_status("SPOMG1", status, 1, [&] {
+        *status = curve_like(*record, *t, *tol, *n, *selector, out);
+        db::report_failure("SPOMG1", *status);
+    });
 }
 
 void spomg2(const int32_t* record, const double* u, const double* v, const double* tol,
             const int32_t* orders, const int32_t* dimension, double* out, int32_t* status) {
-    *status = surface_like(*record, *u, *v, tol, orders, dimension, out);
-    db::report_failure("SPOMG2", *status);
+    qrk::rt::guard_status("SPOMG2", status, 1, [&] {
+        *status = surface_like(*record, *u, *v, tol, orders, dimension, out);
+        db::report_failure("SPOMG2", *status);
+    });
 }
 
 void spomg3(const int32_t* record, const double* u, const double* v, const double* tol,
             const int32_t* m, double* out, int32_t* count, int32_t* status) {
-    db::RoutineTrace trace("SPOMG3");
-    *status = 0;
-    static constexpr int32_t orders[9][2] = {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2},
-                                             {3, 0}, {2, 1}, {1, 2}, {0, 3}};
-    static constexpr int32_t vectors[4] = {0, 2, 5, 9};
-    const int32_t three = 3;
-    if (*m < 1 || *m > 3) {
-        *status = 1;
-    } else {
-        for (int32_t p = 0; p < vectors[*m]; ++p)
-            if (surface_like(*record, *u, *v, tol, orders[p], &three, out + 3 * p) != 0) {
-                *status = 1;
-                break;
-            }
-        if (*status == 0)
-            *count = 3 * vectors[*m];
-    }
-    db::report_failure("SPOMG3", *status);
+    qrk::rt::guard_status("SPOMG3", status, 1, [&] {
+        db::RoutineTrace trace("SPOMG3");
+        *status = 0;
+        static constexpr int32_t orders[9][2] = {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2},
+                                                 {3, 0}, {2, 1}, {1, 2}, {0, 3}};
+        static constexpr int32_t vectors[4] = {0, 2, 5, 9};
+        const int32_t three = 3;
+        if (*m < 1 || *m > 3) {
+            *status = 1;
+        } else {
+            for (int32_t p = 0; p < vectors[*m]; ++p)
+                if (surface_like(*record, *u, *v, tol, orders[p], &three, out + 3 * p) != 0) {
+                    *status = 1;
+                    break;
+                }
+            if (*status == 0)
+                *count = 3 * vectors[*m];
+        }
+        db::report_failure("SPOMG3", *status);
+    });
 }
 
 void spomg2d(const int32_t* curve, const double* t, const double* tol, const int32_t* order,
              const int32_t* selector, double* out, int32_t* status) {
-    db::RoutineTrace trace("SPOMG2D");
-    *status = 0;
-    int32_t constituent = 0;
-    double u = 0.0;
-    CurveLocation where;
-    double image[2] = {0.0, 0.0};
-    int32_t st = 0;
-    if (!located_constituent(*curve, *t, *tol, &constituent, &u)) {
-        *status = 500;
-    } else if (spomcl1(&constituent, &u, order, selector, image, &st); st != 0) {
-        *status = 100;
-    } else if (locate_curve(*curve, *t, *tol, where) != 0) {
-        *status = 100;
-    } else if (where.cod_param != 1 || where.t1 == where.t0) {
-        *status = 1;
-    } else {
-        const double x = where.orientation * (where.b - where.a) / (where.t1 - where.t0);
-        out[0] = image[0] * x;
-        out[1] = image[1] * x;
-    }
-    db::report_failure("SPOMG2D", *status);
+    qrk::rt::guard_status("SPOMG2D", status, 1, [&] {
+        db::RoutineTrace trace("SPOMG2D");
+        *status = 0;
+        int32_t constituent = 0;
+        double u = 0.0;
+        CurveLocation where;
+        double image[2] = {0.0, 0.0};
+        int32_t st = 0;
+        if (!located_constituent(*curve, *t, *tol, &constituent, &u)) {
+            *status = 500;
+        } else if (spomcl1(&constituent, &u, order, selector, image, &st); st != 0) {
+            *status = 100;
+        } else if (locate_curve(*curve, *t, *tol, where) != 0) {
+            *status = 100;
+        } else if (where.cod_param != 1 || where.t1 == where.t0) {
+            *status = 1;
+        } else {
+            const double x = where.orientation * (where.b - where.a) / (where.t1 - where.t0);
+            out[0] = image[0] * x;
+            out[1] = image[1] * x;
+        }
+        db::report_failure("SPOMG2D", *status);
+    });
 }
 
 void spomca(const int32_t* patch, const double* uv, double* out, int32_t* status) {
-    db::RoutineTrace trace("SPOMCA");
-    *status = 0;
-    constexpr int32_t lu = max_coefficients, lv = max_coefficients;
-    static std::array<double, 6 * lu * lv> block{};
-    int32_t d = 0, nu = 0, nv = 0;
-    if (read_patch_block(*patch, block, d, nu, nv) != BlockRead::ok || d > 6 || nu > lu ||
-        nv > lv || d < 1) {
-        *status = 1;
-    } else {
-        mfmca8(&d, &nu, &nv, &d, &lu, &lv, block.data(), block.data());
-        mpoca2(&d, &nu, &nv, block.data(), &d, &lu, &lv, &uv[0], &uv[1], out);
-    }
-    db::report_failure("SPOMCA", *status);
+    qrk::rt::guard_status("SPOMCA", status, 1, [&] {
+        db::RoutineTrace trace("SPOMCA");
+        *status = 0;
+        constexpr int32_t lu = max_coefficients, lv = max_coefficients;
+        static std::array<double, 6 * lu * lv> block{};
+        int32_t d = 0, nu = 0, nv = 0;
+        if (read_patch_block(*patch, block, d, nu, nv) != BlockRead::ok || d > 6 || nu > lu ||
+            nv > lv || d < 1) {
+            *status = 1;
+        } else {
+            mfmca8(&d, &nu, &nv, &d, &lu, &lv, block.data(), block.data());
+            mpoca2(&d, &nu, &nv, block.data(), &d, &lu, &lv, &uv[0], &uv[1], out);
+        }
+        db::report_failure("SPOMCA", *status);
+    });
 }
 
 void spomcl(const int32_t* curve, const double* t, const int32_t* n, const int32_t* selector,
             double* out, int32_t* status) {
-    db::RoutineTrace trace("SPOMCL");
-    *status = 0;
-    int32_t image = 0, nc = 0, nu = 0, nv = 0;
-    PlaneBlock plane{};
-    static SpacePatch patch{};
-    if (*n < 0 || *n > 4 || (*selector != 1 && *selector != 2)) {
-        *status = 1;
-    } else if (read_image(*curve, *selector, &image) != 0) {
-        *status = 500;
-    } else if (image == 0) {
-        *status = 1;
-    } else if (!read_image_blocks(image, plane, nc, patch, nu, nv)) {
-        *status = 500;
-    } else if (!compose(plane, nc, patch, nu, nv, *t, *n, out)) {
-        *status = 100;
-    }
-    db::report_failure("SPOMCL", *status);
+    qrk::rt::guard_status("SPOMCL", status, 1, [&] {
+        db::RoutineTrace trace("SPOMCL");
+        *status = 0;
+        int32_t image = 0, nc = 0, nu = 0, nv = 0;
+        PlaneBlock plane{};
+        static SpacePatch patch{};
+        if (*n < 0 || *n > 4 || (*selector != 1 && *selector != 2)) {
+            *status = 1;
+        } else if (read_image(*curve, *selector, &image) != 0) {
+            *status = 500;
+        } else if (image == 0) {
+            *status = 1;
+        } else if (!read_image_blocks(image, plane, nc, patch, nu, nv)) {
+            *status = 500;
+        } else if (!compose(plane, nc, patch, nu, nv, *t, *n, out)) {
+            *status = 100;
+        }
+        db::report_failure("SPOMCL", *status);
+    });
 }
 
 void spomcl1(const int32_t* curve, const double* t, const int32_t* n, const int32_t* selector,
              double* out, int32_t* status) {
-    db::RoutineTrace trace("SPOMCL1");
-    *status = 0;
-    int32_t image = 0, dc = 0, nc = 0;
-    PlaneBlock plane{};
-    if (*n < 0 || *n >= 5 || (*selector != 1 && *selector != 2)) {
-        *status = 1;
-    } else if (read_image(*curve, *selector, &image) != 0) {
-        *status = 500;
-    } else if (image == 0) {
-        *status = 1;
-    } else if (read_curve_block(image, plane, dc, nc) != BlockRead::ok || dc != 2) {
-        *status = 500;
-    } else {
-        std::array<double, 2 * 5> all{};
-        const int32_t two = 2;
-        int32_t st = 0;
-        mdrvcb(n, &two, &nc, plane.data(), t, all.data(), &st);
-        if (st != 0) {
-            *status = 100;
+    qrk::rt::guard_status("SPOMCL1", status, 1, [&] {
+        db::RoutineTrace trace("SPOMCL1");
+        *status = 0;
+        int32_t image = 0, dc = 0, nc = 0;
+        PlaneBlock plane{};
+        if (*n < 0 || *n >= 5 || (*selector != 1 && *selector != 2)) {
+            *status = 1;
+        } else if (read_image(*curve, *selector, &image) != 0) {
+            *status = 500;
+        } else if (image == 0) {
+            *status = 1;
+        } else if (read_curve_block(image, plane, dc, nc) != BlockRead::ok || dc != 2) {
+            *status = 500;
         } else {
-            out[0] = all[2 * *n];
-            out[1] = all[2 * *n + 1];
+            std::array<double, 2 * 5> all{};
+            const int32_t two = 2;
+            int32_t st = 0;
+            mdrvcb(n, &two, &nc, plane.data(), t, all.data(), &st);
+            if (st != 0) {
+                *status = 100;
+            } else {
+                out[0] = all[2 * *n];
+                out[1] = all[2 * *n + 1];
+            }
         }
-    }
-    db::report_failure("SPOMCL1", *status);
+        db::report_failure("SPOMCL1", *status);
+    });
 }
 
 void spocmp(const int32_t* curve, const int32_t* patch, const int32_t* count,
             const double* parameters, const int32_t* n, const int32_t*, double* out,
             int32_t* status) {
-    *status = 0;
-    if (*curve == 0) {
-        empty_composition_memo();
-        return;
-    }
-    if (*n < 0 || *n >= 5) {
-        *status = 1;
-        db::report("SPOCMP", *status);
-        return;
-    }
-    const auto* plane = composed_curves.fetch(*curve, [](int32_t label, auto& slot) {
-        int32_t d = 0;
-        return read_curve_block(label, slot.block, d, slot.nu) == BlockRead::ok && d == 2;
-    });
-    const auto* surface =
-        plane == nullptr ? nullptr : composed_patches.fetch(*patch, [](int32_t label, auto& slot) {
+    qrk::rt::guard_status("SPOCMP", status, 1, [&] {
+        const db::StatusReport report("SPOCMP", status);
+        *status = 0;
+        if (*curve == 0) {
+            empty_composition_memo();
+            return;
+        }
+        if (*n < 0 || *n >= 5) {
+            *status = 1;
+            return;
+        }
+        const auto* plane = composed_curves.fetch(*curve, [](int32_t label, auto& slot) {
             int32_t d = 0;
-            return read_patch_block(label, slot.block, d, slot.nu, slot.nv) == BlockRead::ok &&
-                   d == 3 && slot.nu <= max_coefficients && slot.nv <= max_coefficients;
+            return read_curve_block(label, slot.block, d, slot.nu) == BlockRead::ok && d == 2;
         });
-    if (surface == nullptr) {
-        *status = 100;
-    } else {
-        for (int32_t p = 0; p < *count; ++p)
-            if (!compose(plane->block, plane->nu, surface->block, surface->nu, surface->nv,
-                         parameters[p], *n, out + 3 * p)) {
-                *status = 100;
-                break;
-            }
-    }
-    db::report_failure("SPOCMP", *status);
+        const auto* surface = plane == nullptr
+                                  ? nullptr
+                                  : composed_patches.fetch(*patch, [](int32_t label, auto& slot) {
+                                        int32_t d = 0;
+                                        return read_patch_block(label, slot.block, d, slot.nu,
+                                                                slot.nv) == BlockRead::ok &&
+                                               d == 3 && slot.nu <= max_coefficients &&
+                                               slot.nv <= max_coefficients;
+                                    });
+        if (surface == nullptr) {
+            *status = 100;
+        } else {
+            for (int32_t p = 0; p < *count; ++p)
+                if (!compose(plane->block, plane->nu, surface->block, surface->nu, surface->nv,
+                             parameters[p], *n, out + 3 * p)) {
+                    *status = 100;
+                    break;
+                }
+        }
+    });
 }
 
 void vposx0(const int32_t* record, const double* parameters, double* out, int32_t* status) {
-    LevelTrace trace("VPOSX0", 3);
-    *status = 0;
-    Tag tag;
-    static std::array<double, 3969> block{};
-    int32_t d = 0, nu = 0, nv = 0;
-    if (read_tag(*record, tag) != 0) {
-        *status = 1;
-    } else if (tag.is("CRB") || tag.is("CBL") || tag.is("ARE") || tag.is("ECB")) {
-        if (read_curve_block(*record, std::span(block).first(378), d, nu) != BlockRead::ok)
+    qrk::rt::guard_status("VPOSX0", status, 1, [&] {
+        LevelTrace trace("VPOSX0", 3);
+        *status = 0;
+        Tag tag;
+        static std::array<double, 3969> block{};
+        int32_t d = 0, nu = 0, nv = 0;
+        if (read_tag(*record, tag) != 0) {
             *status = 1;
-        else
-            mpocrb(&d, &nu, block.data(), &d, &parameters[0], out);
-    } else if (tag.is("CAR") || tag.is("ECA") || tag.is("FAC")) {
-        if (read_patch_block(*record, block, d, nu, nv) != BlockRead::ok)
-            *status = 1;
-        else
-            mpoca2(&d, &nu, &nv, block.data(), &d, &nu, &nv, &parameters[0], &parameters[1], out);
-    } else if (tag.is("PNT")) {
-        int32_t dim = 0;
-        if (pile::read_int(*record, "DIM_ESPAC", &dim) != 0 || dim > 18 ||
-            pile::read_real(*record, "TBD_COEFF", out) != 0)
-            *status = 1;
-    } else {
-        *status = 2;
-    }
-    db::report_failure("VPOSX0", *status);
+        } else if (tag.is("CRB") || tag.is("CBL") || tag.is("ARE") || tag.is("ECB")) {
+            if (read_curve_block(*record, std::span(block).first(378), d, nu) != BlockRead::ok)
+                *status = 1;
+            else
+                mpocrb(&d, &nu, block.data(), &d, &parameters[0], out);
+        } else if (tag.is("CAR") || tag.is("ECA") || tag.is("FAC")) {
+            if (read_patch_block(*record, block, d, nu, nv) != BlockRead::ok)
+                *status = 1;
+            else
+                mpoca2(&d, &nu, &nv, block.data(), &d, &nu, &nv, &parameters[0], &parameters[1],
+                       out);
+        } else if (tag.is("PNT")) {
+            int32_t dim = 0;
+            if (pile::read_int(*record, "DIM_ESPAC", &dim) != 0 || dim > 18 ||
+                pile::read_real(*record, "TBD_COEFF", out) != 0)
+                *status = 1;
+        } else {
+            *status = 2;
+        }
+        db::report_failure("VPOSX0", *status);
+    });
 }
 
 void sposcr(const int32_t* curve, const double* t, const double* tol, double* out,
             int32_t* status) {
-    int32_t d = 0;
-    *status = composite_point(*curve, *t, *tol, &d, out);
-    db::report_failure("SPOSCR", *status);
+    qrk::rt::guard_status("SPOSCR", status, 1, [&] {
+        int32_t d = 0;
+        *status = composite_point(*curve, *t, *tol, &d, out);
+        db::report_failure("SPOSCR", *status);
+    });
 }
 
 void sposcl(const int32_t* curve, const double* t, const double* tol, const int32_t* order,
             const int32_t* selector, double* out, int32_t* status) {
-    db::RoutineTrace trace("SPOSCL");
-    *status = 0;
-    int32_t constituent = 0, image = 0, nc = 0, nu = 0, nv = 0;
-    double u = 0.0;
-    PlaneBlock plane{};
-    static SpacePatch patch{};
-    if (*order != 0) {
-        *status = 1;
-    } else if (!located_constituent(*curve, *t, *tol, &constituent, &u)) {
-        *status = 500;
-    } else if (*selector != 1 && *selector != 2) {
-        *status = 1;
-    } else if (read_image(constituent, *selector, &image) != 0 || image == 0 ||
-               !read_image_blocks(image, plane, nc, patch, nu, nv)) {
-        *status = 500;
-    } else if (!compose(plane, nc, patch, nu, nv, u, 0, out)) {
-        *status = 100;
-    }
-    db::report_failure("SPOSCL", *status);
+    qrk::rt::guard_status("SPOSCL", status, 1, [&] {
+        db::RoutineTrace trace("SPOSCL");
+        *status = 0;
+        int32_t constituent = 0, image = 0, nc = 0, nu = 0, nv = 0;
+        double u = 0.0;
+        PlaneBlock plane{};
+        static SpacePatch patch{};
+        if (*order != 0) {
+            *status = 1;
+        } else if (!located_constituent(*curve, *t, *tol, &constituent, &u)) {
+            *status = 500;
+        } else if (*selector != 1 && *selector != 2) {
+            *status = 1;
+        } else if (read_image(constituent, *selector, &image) != 0 || image == 0 ||
+                   !read_image_blocks(image, plane, nc, patch, nu, nv)) {
+            *status = 500;
+        } else if (!compose(plane, nc, patch, nu, nv, u, 0, out)) {
+            *status = 100;
+        }
+        db::report_failure("SPOSCL", *status);
+    });
 }
 
 void sposc2(const int32_t* curve, const double* t, const double* tol, const int32_t* order,
             const int32_t* selector, double* uv, int32_t* support, int32_t* status) {
-    db::RoutineTrace trace("SPOSC2");
-    uv[0] = uv[1] = -1.0;
-    *support = -1;
-    *status = support_parameters(*curve, *t, *tol, *order, *selector, uv, support);
-    db::report_failure("SPOSC2", *status);
+    qrk::rt::guard_status("SPOSC2", status, 1, [&] {
+        db::RoutineTrace trace("SPOSC2");
+        uv[0] = uv[1] = -1.0;
+        *support = -1;
+        *status = support_parameters(*curve, *t, *tol, *order, *selector, uv, support);
+        db::report_failure("SPOSC2", *status);
+    });
 }
 
 void spod2s(const int32_t* curve, const double* t, const double* tol, double* first, double* second,
             int32_t* status) {
-    db::RoutineTrace trace("SPOD2S");
-    *status = 0;
-    double uv[2];
-    int32_t support = 0;
-    const int32_t zero = 0, one = 1, three = 3;
-    const double tols[2] = {*tol, *tol};
-    static constexpr int32_t orders[5][2] = {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}};
-    int32_t st = 0;
-    sposc2(curve, t, tol, &zero, &one, uv, &support, &st);
-    if (st != 0) {
-        *status = 1;
-    } else {
-        for (int p = 0; p < 5 && *status == 0; ++p) {
-            double* out = p < 2 ? first + 3 * p : second + 3 * (p - 2);
-            if (surface_like(support, uv[0], uv[1], tols, orders[p], &three, out) != 0)
-                *status = p < 2 ? 2 : 3;
+    qrk::rt::guard_status("SPOD2S", status, 1, [&] {
+        db::RoutineTrace trace("SPOD2S");
+        *status = 0;
+        double uv[2];
+        int32_t support = 0;
+        const int32_t zero = 0, one = 1, three = 3;
+        const double tols[2] = {*tol, *tol};
+        static constexpr int32_t orders[5][2] = {{1, 0}, {0, 1}, {2, 0}, {1, 1}, {0, 2}};
+        int32_t st = 0;
+        sposc2(curve, t, tol, &zero, &one, uv, &support, &st);
+        if (st != 0) {
+            *status = 1;
+        } else {
+            for (int p = 0; p < 5 && *status == 0; ++p) {
+                double* out = p < 2 ? first + 3 * p : second + 3 * (p - 2);
+                if (surface_like(support, uv[0], uv[1], tols, orders[p], &three, out) != 0)
+                    *status = p < 2 ? 2 : 3;
+            }
         }
-    }
-    db::report_failure("SPOD2S", *status);
+        db::report_failure("SPOD2S", *status);
+    });
 }
 
 void spndmg(const int32_t* curve, const double* t, const double* tol, const double* threshold,
             const int32_t* mode, double* out, int32_t* status) {
-    *status = 0;
-    std::array<double, max_dimension> value{};
-    int32_t d = 0;
-    const int32_t three = 3;
-    if (composite_point(*curve, *t, *tol, &d, value.data()) != 0 || d != 3) {
-        *status = 1;
-    } else {
-        const double norm = zsnorm(&three, value.data());
-        if (norm == 0.0 || *threshold * (1.0 / norm) > 1.0) {
-            *status = 2;
-        } else if (*mode == 0) {
-            for (int r = 0; r < 3; ++r)
-                out[r] = value[r] / norm;
-        } else if (*mode == 1) {
-            std::array<double, max_dimension> derivative{};
-            int32_t st = 0;
-            sdrscr(curve, t, tol, derivative.data(), &st);
-            if (st != 0) {
-                *status = 1;
-            } else {
-                const double along = sc(&three, value.data(), derivative.data());
-                for (int r = 0; r < 3; ++r)
-                    out[r] = derivative[r] / norm - along * value[r] / (norm * norm * norm);
-            }
+    qrk::rt::guard_status("SPNDMG", status, 1, [&] {
+        *status = 0;
+        std::array<double, max_dimension> value{};
+        int32_t d = 0;
+        const int32_t three = 3;
+        if (composite_point(*curve, *t, *tol, &d, value.data()) != 0 || d != 3) {
+            *status = 1;
         } else {
-            *status = 3;
+            const double norm = zsnorm(&three, value.data());
+            if (norm == 0.0 || *threshold * (1.0 / norm) > 1.0) {
+                *status = 2;
+            } else if (*mode == 0) {
+                for (int r = 0; r < 3; ++r)
+                    out[r] = value[r] / norm;
+            } else if (*mode == 1) {
+                std::array<double, max_dimension> derivative{};
+                int32_t st = 0;
+                sdrscr(curve, t, tol, derivative.data(), &st);
+                if (st != 0) {
+                    *status = 1;
+                } else {
+                    const double along = sc(&three, value.data(), derivative.data());
+                    for (int r = 0; r < 3; ++r)
+                        out[r] = derivative[r] / norm - along * value[r] / (norm * norm * norm);
+                }
+            } else {
+                *status = 3;
+            }
         }
-    }
-    db::report_failure("SPNDMG", *status);
+        db::report_failure("SPNDMG", *status);
+    });
 }
 
 } // extern "C"

@@ -4,6 +4,7 @@
 #include "eval/memo_registry.h"
 #include "pile/memo.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 
@@ -18,5 +19,5 @@ int32_t flush_operation() {
 } // namespace qrk::eval
 
 extern "C" void sidini(int32_t* status) {
-    *status = qrk::eval::flush_operation();
+    qrk::rt::guard_status("SIDINI", status, 1, [&] { *status = qrk::eval::flush_operation(); });
 }

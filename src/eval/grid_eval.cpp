@@ -11,6 +11,7 @@
 #include "platform/database/messages.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -221,178 +222,183 @@ extern "C" {
 
 void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const double* u,
             const double* v, const int32_t* orders, double* values, int32_t* status) {
-    db::RoutineTrace trace("MPOGR2");
-    *status = 0;
-    GridMemo& m = point_memo;
-    if (*grid == 0) {
-        forget_point_grid();
-        return;
-    }
-    if (m.grid != *grid) {
-        m.grid = 0;
-        m.patch.number = 0;
-        if (pile::read_int(*grid, "IDEN_ASSO", &m.patches) != 0 ||
-            pile::read_int(*grid, "IDEN_LPRU", &m.lists[0]) != 0 ||
-            pile::read_int(*grid, "IDEN_LPRV", &m.lists[1]) != 0 ||
-            pile::read_int(*grid, "GRILLE__U", &m.columns) != 0) {
-            *status = 1;
-            db::report("MPOGR2", *status);
+    qrk::rt::guard_status("MPOGR2", status, 1, [&] {
+        db::RoutineTrace trace("MPOGR2");
+        const db::StatusReport report("MPOGR2", status);
+        *status = 0;
+        GridMemo& m = point_memo;
+        if (*grid == 0) {
+            forget_point_grid();
             return;
         }
-        m.grid = *grid;
-    }
-    if (!place(m, *u, tol[0], *v, tol[1], *d)) {
-        m.patch.number = 0;
-        *status = 1;
-        db::report("MPOGR2", *status);
-        return;
-    }
-    const LoadedPatch& p = m.patch;
-    const double lu = p.local(0, *u), lv = p.local(1, *v);
-    if (orders[0] == 0 && orders[1] == 0) {
-        mpoca2(d, &p.nu, &p.nv, p.block.data(), d, &p.nu, &p.nv, &lu, &lv, values);
-    } else {
-        mdrvpk(&p.d, &p.nu, &p.nu, &p.nv, p.block.data(), &lu, &lv, &orders[0], &orders[1], values);
-        const double scale = std::pow(p.ratio[0], orders[0]) * std::pow(p.ratio[1], orders[1]);
-        for (int32_t r = 0; r < *d; ++r)
-            values[r] *= scale;
-    }
+        if (m.grid != *grid) {
+            m.grid = 0;
+            m.patch.number = 0;
+            if (pile::read_int(*grid, "IDEN_ASSO", &m.patches) != 0 ||
+                pile::read_int(*grid, "IDEN_LPRU", &m.lists[0]) != 0 ||
+                pile::read_int(*grid, "IDEN_LPRV", &m.lists[1]) != 0 ||
+                pile::read_int(*grid, "GRILLE__U", &m.columns) != 0) {
+                *status = 1;
+                return;
+            }
+            m.grid = *grid;
+        }
+        if (!place(m, *u, tol[0], *v, tol[1], *d)) {
+            m.patch.number = 0;
+            *status = 1;
+            return;
+        }
+        const LoadedPatch& p = m.patch;
+        const double lu = p.local(0, *u), lv = p.local(1, *v);
+        if (orders[0] == 0 && orders[1] == 0) {
+            mpoca2(d, &p.nu, &p.nv, p.block.data(), d, &p.nu, &p.nv, &lu, &lv, values);
+        } else {
+            mdrvpk(&p.d, &p.nu, &p.nu, &p.nv, p.block.data(), &lu, &lv, &orders[0], &orders[1],
+                   values);
+            const double scale = std::pow(p.ratio[0], orders[0]) * std::pow(p.ratio[1], orders[1]);
+            for (int32_t r = 0; r < *d; ++r)
+                values[r] *= scale;
+        }
+    });
 }
 
 void mpogr3(const int32_t* d, const int32_t* grid, const int32_t* lists, const double* u,
             const double* tol_u, const double* v, const double* tol_v, const int32_t* n,
             double* values, int32_t* status) {
-    db::RoutineTrace trace("MPOGR3");
-    *status = 0;
-    GridMemo& m = orders_memo;
-    if (*grid == 0) {
-        forget_orders_grid();
-        return;
-    }
-    if (m.grid != *grid) {
-        m.grid = 0;
-        m.patch.number = 0;
-        if (pile::read_int(*grid, "GRILLE__U", &m.columns) != 0) {
-            *status = 1;
-            db::report("MPOGR3", *status);
+    qrk::rt::guard_status("MPOGR3", status, 1, [&] {
+        db::RoutineTrace trace("MPOGR3");
+        const db::StatusReport report("MPOGR3", status);
+        *status = 0;
+        GridMemo& m = orders_memo;
+        if (*grid == 0) {
+            forget_orders_grid();
             return;
         }
-        m.grid = *grid;
-        m.patches = *grid;
-    }
-    m.lists[0] = lists[0];
-    m.lists[1] = lists[1];
-    if (*n < 0 || (*n > 0 && *d != 3) || !place(m, *u, *tol_u, *v, *tol_v, *d)) {
-        m.patch.number = 0;
-        *status = 1;
-        db::report("MPOGR3", *status);
-        return;
-    }
-    const LoadedPatch& p = m.patch;
-    const double lu = p.local(0, *u), lv = p.local(1, *v);
-    if (*n == 0) {
-        mpoca2(d, &p.nu, &p.nv, p.block.data(), d, &p.nu, &p.nv, &lu, &lv, values);
-        return;
-    }
-    int32_t code = 0;
-    mdrcar(n, &p.nu, &p.nv, p.block.data(), &lu, &lv, values, &code);
-    if (code > 0) {
-        *status = 1;
-        db::report("MPOGR3", *status);
-        return;
-    }
-    const std::ptrdiff_t side = *n + 1;
-    for (int32_t b = 0; b <= *n; ++b)
-        for (int32_t a = 0; a <= *n; ++a) {
-            const double scale = std::pow(p.ratio[0], a) * std::pow(p.ratio[1], b);
-            for (int r = 0; r < 3; ++r)
-                values[r + 3 * (a + side * b)] *= scale;
+        if (m.grid != *grid) {
+            m.grid = 0;
+            m.patch.number = 0;
+            if (pile::read_int(*grid, "GRILLE__U", &m.columns) != 0) {
+                *status = 1;
+                return;
+            }
+            m.grid = *grid;
+            m.patches = *grid;
         }
+        m.lists[0] = lists[0];
+        m.lists[1] = lists[1];
+        if (*n < 0 || (*n > 0 && *d != 3) || !place(m, *u, *tol_u, *v, *tol_v, *d)) {
+            m.patch.number = 0;
+            *status = 1;
+            return;
+        }
+        const LoadedPatch& p = m.patch;
+        const double lu = p.local(0, *u), lv = p.local(1, *v);
+        if (*n == 0) {
+            mpoca2(d, &p.nu, &p.nv, p.block.data(), d, &p.nu, &p.nv, &lu, &lv, values);
+            return;
+        }
+        int32_t code = 0;
+        mdrcar(n, &p.nu, &p.nv, p.block.data(), &lu, &lv, values, &code);
+        if (code > 0) {
+            *status = 1;
+            return;
+        }
+        const std::ptrdiff_t side = *n + 1;
+        for (int32_t b = 0; b <= *n; ++b)
+            for (int32_t a = 0; a <= *n; ++a) {
+                const double scale = std::pow(p.ratio[0], a) * std::pow(p.ratio[1], b);
+                for (int r = 0; r < 3; ++r)
+                    values[r + 3 * (a + side * b)] *= scale;
+            }
+    });
 }
 
 void mpogrl(const int32_t* patches, const int32_t* lists, const int32_t* direction, const double* w,
             const double* tol_w, const int32_t* n, const double* t, const double* eps,
             const int32_t* orders, double* values, int32_t* status) {
-    db::RoutineTrace trace("MPOGRL");
-    *status = line_values(*patches, lists, *direction, *w, *tol_w, *n, t, eps, orders, values);
-    db::report_failure("MPOGRL", *status);
+    qrk::rt::guard_status("MPOGRL", status, 1, [&] {
+        db::RoutineTrace trace("MPOGRL");
+        *status = line_values(*patches, lists, *direction, *w, *tol_w, *n, t, eps, orders, values);
+        db::report_failure("MPOGRL", *status);
+    });
 }
 
 void mposca(const int32_t* grid, const int32_t* direction, const double* w, const double* tol_w,
             const int32_t* n, const double* t, const double* eps, const int32_t* orders,
             double* values, int32_t* status) {
-    db::RoutineTrace trace("MPOSCA");
-    *status = 0;
-    if (*grid == 0) {
-        forget_line_grid();
-        return;
-    }
-    ListsMemo& m = line_memo;
-    if (m.grid != *grid) {
-        ListsMemo fresh;
-        if (pile::read_int(*grid, "IDEN_ASSO", &fresh.patches) != 0 ||
-            pile::read_int(*grid, "IDEN_LPRU", &fresh.lists[0]) != 0 ||
-            pile::read_int(*grid, "IDEN_LPRV", &fresh.lists[1]) != 0) {
-            m = {};
-            *status = 1;
-            db::report("MPOSCA", *status);
+    qrk::rt::guard_status("MPOSCA", status, 1, [&] {
+        db::RoutineTrace trace("MPOSCA");
+        const db::StatusReport report("MPOSCA", status);
+        *status = 0;
+        if (*grid == 0) {
+            forget_line_grid();
             return;
         }
-        fresh.grid = *grid;
-        m = fresh;
-    }
-    if (line_values(m.patches, m.lists, *direction, *w, *tol_w, *n, t, eps, orders, values) > 0)
-        *status = 1;
-    db::report_failure("MPOSCA", *status);
+        ListsMemo& m = line_memo;
+        if (m.grid != *grid) {
+            ListsMemo fresh;
+            if (pile::read_int(*grid, "IDEN_ASSO", &fresh.patches) != 0 ||
+                pile::read_int(*grid, "IDEN_LPRU", &fresh.lists[0]) != 0 ||
+                pile::read_int(*grid, "IDEN_LPRV", &fresh.lists[1]) != 0) {
+                m = {};
+                *status = 1;
+                return;
+            }
+            fresh.grid = *grid;
+            m = fresh;
+        }
+        if (line_values(m.patches, m.lists, *direction, *w, *tol_w, *n, t, eps, orders, values) > 0)
+            *status = 1;
+    });
 }
 
 void mpo2id(const int32_t* d, const int32_t* record, const double* u, const double* v,
             const int32_t* which, double* values, int32_t* status) {
-    db::RoutineTrace trace("MPO2ID");
-    *status = 0;
-    TripleMemo& m = triple_memo;
-    if (*record == 0) {
-        forget_triple();
-        return;
-    }
-    if (m.record != *record) {
-        TripleMemo fresh;
-        int32_t list = 0;
-        if (pile::read_constituents(*record, 1, 1, &list) != 0 ||
-            pile::read_constituents(list, 2, 1, &fresh.lists[0]) != 0 ||
-            pile::read_constituents(list, 3, 1, &fresh.lists[1]) != 0) {
-            m.record = 0;
-            *status = 2;
-            db::report("MPO2ID", *status);
+    qrk::rt::guard_status("MPO2ID", status, 1, [&] {
+        db::RoutineTrace trace("MPO2ID");
+        const db::StatusReport report("MPO2ID", status);
+        *status = 0;
+        TripleMemo& m = triple_memo;
+        if (*record == 0) {
+            forget_triple();
             return;
         }
-        fresh.record = *record;
-        m = fresh;
-    }
-    if (*which < 0 || *which > 2)
-        return;
-    int32_t& grid = m.grids[*which];
-    if (grid == 0) {
-        int32_t list = 0, st = 0;
-        if (*which == 0)
-            st = pile::read_constituents(*record, 1, 1, &list) != 0 ||
-                 pile::read_constituents(list, 1, 1, &grid) != 0;
-        else
-            st = pile::read_constituents(*record, *which + 1, 1, &grid);
-        if (st != 0) {
-            grid = 0;
-            *status = 2;
-            db::report("MPO2ID", *status);
-            return;
+        if (m.record != *record) {
+            TripleMemo fresh;
+            int32_t list = 0;
+            if (pile::read_constituents(*record, 1, 1, &list) != 0 ||
+                pile::read_constituents(list, 2, 1, &fresh.lists[0]) != 0 ||
+                pile::read_constituents(list, 3, 1, &fresh.lists[1]) != 0) {
+                m.record = 0;
+                *status = 2;
+                return;
+            }
+            fresh.record = *record;
+            m = fresh;
         }
-    }
-    const double zero = 0.0;
-    const int32_t order = 0;
-    int32_t st = 0;
-    mpogr3(d, &grid, m.lists, u, &zero, v, &zero, &order, values, &st);
-    if (st > 0)
-        *status = 3;
-    db::report_failure("MPO2ID", *status);
+        if (*which < 0 || *which > 2)
+            return;
+        int32_t& grid = m.grids[*which];
+        if (grid == 0) {
+            int32_t list = 0, st = 0;
+            if (*which == 0)
+                st = pile::read_constituents(*record, 1, 1, &list) != 0 ||
+                     pile::read_constituents(list, 1, 1, &grid) != 0;
+            else
+                st = pile::read_constituents(*record, *which + 1, 1, &grid);
+            if (st != 0) {
+                grid = 0;
+                *status = 2;
+                return;
+            }
+        }
+        const double zero = 0.0;
+        const int32_t order = 0;
+        int32_t st = 0;
+        mpogr3(d, &grid, m.lists, u, &zero, v, &zero, &order, values, &st);
+        if (st > 0)
+            *status = 3;
+    });
 }
 
 } // extern "C"

@@ -11,39 +11,72 @@
 #include <cstdint>
 
 extern "C" {
-// Point (orders (0, 0), d reals) or derivative of orders (i, j) of a grid surface. Arguments:
-// dimension d (the patches' dimension, at most 3); grid; tolerances [2] (U, V); u; v; orders
-// [2]; values out. Status 1 for every failure (read, location, a span narrower than 1e-12, a
-// patch dimension other than d).
+// Point (orders (0, 0), d reals) or derivative of orders (i, j) of a grid surface.
+//   d          in       the patches' dimension, at most 3
+//   grid       in       SCA, or 0 to empty the memo
+//   tol        in       [2] reals, U then V
+//   u, v       in
+//   orders     in       [2]
+//   values     out      d reals
+//   status     out
+// Status: 0; 1 every failure (read, location, a span narrower than 1e-12, a patch dimension other
+// than d, memory exhausted).
 void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const double* u,
             const double* v, const int32_t* orders, double* values, int32_t* status);
 
-// Point (n = 0) or every derivative up to order n in each direction (n > 0, d = 3): values(d,
-// 0..n, 0..n), entry (., a, b) of order a in u and b in v. Arguments: d; grid; parameter lists
-// [2] (U, V); u; tolerance in U; v; tolerance in V; n; values out. Status 1 for every failure.
+// Point (n = 0) or every derivative up to order n in each direction (n > 0, d = 3).
+//   d          in
+//   grid       in       or 0 to empty the memo
+//   lists      in       [2] parameter lists, U then V
+//   u          in
+//   tol_u      in       tolerance in U
+//   v          in
+//   tol_v      in       tolerance in V
+//   n          in
+//   values     out      (d, 0..n, 0..n) reals, entry (., a, b) of order a in u and b in v
+//   status     out
+// Status: 0; 1 every failure (memory exhausted too).
 void mpogr3(const int32_t* d, const int32_t* grid, const int32_t* lists, const double* u,
             const double* tol_u, const double* v, const double* tol_v, const int32_t* n,
             double* values, int32_t* status);
 
 // Derivative of orders (i, j) at n points of an iso-parameter line of a 3D grid surface.
-// Arguments: patch list (LCA) or grid; parameter lists [2] (U, V); direction (1: line at u = w,
-// 2: line at v = w); w; tolerance for w; n; parameters t(n); tolerances eps(n); orders [2];
-// values out (3 x n). Status 1 for every failure (and a direction other than 1 and 2 or a patch
-// not of dimension 3).
+//   patches    in       patch list (LCA) or grid
+//   lists      in       [2] parameter lists, U then V
+//   direction  in       1 the line at u = w, 2 the line at v = w
+//   w          in
+//   tol_w      in       tolerance for w
+//   n          in
+//   t          in       [n] parameters
+//   eps        in       [n] tolerances
+//   orders     in       [2]
+//   values     out      3 x n reals
+//   status     out
+// Status: 0; 1 every failure (and a direction other than 1 and 2, a patch not of dimension 3,
+// memory exhausted).
 void mpogrl(const int32_t* patches, const int32_t* lists, const int32_t* direction, const double* w,
             const double* tol_w, const int32_t* n, const double* t, const double* eps,
             const int32_t* orders, double* values, int32_t* status);
 
-// mpogrl on a grid given by its label (its lists memoised). Arguments: grid; then those of
-// mpogrl from the direction on. Status 1 for every failure.
+// mpogrl on a grid given by its label (its lists memoised).
+//   grid       in       or 0 to empty the memo
+//   direction .. values as mpogrl, from the direction on
+//   status     out
+// Status: 0; 1 every failure (memory exhausted too).
 void mposca(const int32_t* grid, const int32_t* direction, const double* w, const double* tol_w,
             const int32_t* n, const double* t, const double* eps, const int32_t* orders,
             double* values, int32_t* status);
 
 // Point at (u, v) of one of three grids sharing their parameter lists: record R's constituent 1
 // is a list L whose constituent 1 is grid 0 and constituents 2 and 3 the U and V lists; grids 1
-// and 2 are R's constituents 2 and 3. Arguments: d; R; u; v; which (0, 1 or 2; another value
-// does nothing); values out. Statuses: 2 reading R's structure; 3 the evaluation.
+// and 2 are R's constituents 2 and 3.
+//   d          in
+//   record     in       R, or 0 to empty the memo
+//   u, v       in
+//   which      in       0, 1 or 2; another value does nothing
+//   values     out      d reals
+//   status     out
+// Status: 0; 1 memory exhausted; 2 reading R's structure; 3 the evaluation.
 void mpo2id(const int32_t* d, const int32_t* record, const double* u, const double* v,
             const int32_t* which, double* values, int32_t* status);
 }

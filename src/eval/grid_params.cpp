@@ -9,6 +9,7 @@
 #include "eval/pile_access.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -146,81 +147,84 @@ extern "C" {
 
 void spscag(const int32_t* surface, const int32_t* k, const double* local, const double* tol,
             double* global, int32_t* flags, int32_t* status) {
-    LevelTrace trace("SPSCAG", 4);
-    *status = 0;
-    if (*surface == 0) {
-        empty_local_to_global();
-        return;
-    }
-    const Cell* cell =
-        local_to_global.find([&](const Cell& c) { return c.surface == *surface && c.rank == *k; });
-    if (cell == nullptr) {
-        Cell fresh;
-        if (read_cell_of_rank(*surface, *k, fresh) != 0) {
-            *status = 1;
-            db::report("SPSCAG", *status);
+    qrk::rt::guard_status("SPSCAG", status, 1, [&] {
+        LevelTrace trace("SPSCAG", 4);
+        const db::StatusReport report("SPSCAG", status);
+        *status = 0;
+        if (*surface == 0) {
+            empty_local_to_global();
             return;
         }
-        cell = local_to_global.add(fresh);
-    }
-    for (int dir = 0; dir < 2 && *status == 0; ++dir) {
-        const double x = local[dir], a = cell->box[2 * dir], b = cell->box[2 * dir + 1];
-        const double t0 = cell->span[2 * dir], t1 = cell->span[2 * dir + 1];
-        const double e = std::fabs(tol[dir]);
-        if (x == a) {
-            global[dir] = t0;
-            flags[dir] = 1;
-        } else if (x == b) {
-            global[dir] = t1;
-            flags[dir] = 2;
-        } else if (e > b - a || e > t1 - t0 || b == a) {
-            *status = 1;
-        } else {
-            global[dir] = (t0 + t1) / 2 + ((x - a) / (b - a) - 0.5) * (t1 - t0);
-            flags[dir] = flag_of(global[dir], tol[dir], t0, t1);
+        const Cell* cell = local_to_global.find(
+            [&](const Cell& c) { return c.surface == *surface && c.rank == *k; });
+        if (cell == nullptr) {
+            Cell fresh;
+            if (read_cell_of_rank(*surface, *k, fresh) != 0) {
+                *status = 1;
+                return;
+            }
+            cell = local_to_global.add(fresh);
         }
-    }
-    db::report_failure("SPSCAG", *status);
+        for (int dir = 0; dir < 2 && *status == 0; ++dir) {
+            const double x = local[dir], a = cell->box[2 * dir], b = cell->box[2 * dir + 1];
+            const double t0 = cell->span[2 * dir], t1 = cell->span[2 * dir + 1];
+            const double e = std::fabs(tol[dir]);
+            if (x == a) {
+                global[dir] = t0;
+                flags[dir] = 1;
+            } else if (x == b) {
+                global[dir] = t1;
+                flags[dir] = 2;
+            } else if (e > b - a || e > t1 - t0 || b == a) {
+                *status = 1;
+            } else {
+                global[dir] = (t0 + t1) / 2 + ((x - a) / (b - a) - 0.5) * (t1 - t0);
+                flags[dir] = flag_of(global[dir], tol[dir], t0, t1);
+            }
+        }
+    });
 }
 
 void spscal(const int32_t* surface, const double* global, const double* tol, int32_t* cell_out,
             double* local, int32_t* flags, double* spans, double* box, int32_t* patch,
             int32_t* status) {
-    LevelTrace trace("SPSCAL", 4);
-    *status = 0;
-    if (*surface == 0) {
-        empty_global_to_local();
-        return;
-    }
-    const Cell* cell =
-        global_to_local.find([&](const Cell& c) { return cell_holds(c, *surface, global, tol); });
-    if (cell == nullptr) {
-        Cell fresh;
-        *status = read_cell_at(*surface, global, tol, fresh);
-        if (*status != 0) {
-            db::report("SPSCAL", *status);
+    qrk::rt::guard_status("SPSCAL", status, 1, [&] {
+        LevelTrace trace("SPSCAL", 4);
+        *status = 0;
+        if (*surface == 0) {
+            empty_global_to_local();
             return;
         }
-        cell = global_to_local.add(fresh);
-    }
-    cell_out[0] = cell->column;
-    cell_out[1] = cell->row;
-    for (int q = 0; q < 4; ++q) {
-        spans[q] = cell->span[q];
-        box[q] = cell->box[q];
-    }
-    *patch = cell->patch;
-    for (int dir = 0; dir < 2; ++dir) {
-        const double x = global[dir], t0 = cell->span[2 * dir], t1 = cell->span[2 * dir + 1];
-        const double a = cell->box[2 * dir], b = cell->box[2 * dir + 1];
-        if (x == t0)
-            local[dir] = a;
-        else if (x == t1)
-            local[dir] = b;
-        else
-            local[dir] = (b - a) * ((x - t0) / (t1 - t0) - 0.5) + (a + b) / 2;
-        flags[dir] = flag_of(x, tol[dir], t0, t1);
-    }
+        const Cell* cell = global_to_local.find(
+            [&](const Cell& c) { return cell_holds(c, *surface, global, tol); });
+        if (cell == nullptr) {
+            Cell fresh;
+            *status = read_cell_at(*surface, global, tol, fresh);
+            if (*status != 0) {
+                db::report("SPSCAL", *status);
+                return;
+            }
+            cell = global_to_local.add(fresh);
+        }
+        cell_out[0] = cell->column;
+        cell_out[1] = cell->row;
+        for (int q = 0; q < 4; ++q) {
+            spans[q] = cell->span[q];
+            box[q] = cell->box[q];
+        }
+        *patch = cell->patch;
+        for (int dir = 0; dir < 2; ++dir) {
+            const double x = global[dir], t0 = cell->span[2 * dir], t1 = cell->span[2 * dir + 1];
+            const double a = cell->box[2 * dir], b = cell->box[2 * dir + 1];
+            if (x == t0)
+                local[dir] = a;
+            else if (x == t1)
+                local[dir] = b;
+            else
+                local[dir] = (b - a) * ((x - t0) / (t1 - t0) - 0.5) + (a + b) / 2;
+            flags[dir] = flag_of(x, tol[dir], t0, t1);
+        }
+    });
 }
 
 } // extern "C"

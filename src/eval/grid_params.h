@@ -12,16 +12,32 @@
 #include <cstdint>
 
 extern "C" {
-// Global (U, V) of local (u, v) on patch rank k. Arguments: surface; k; (u, v) [2]; tolerances
-// [2]; (U, V) out [2]; flags out [2]. A local limit gives exactly its span end. Status 1 for a
-// failed read or a tolerance wider than a span (a U value already written stays written).
+// Global (U, V) of local (u, v) on patch rank k; a local limit gives exactly its span end.
+//   surface    in       SCA, or 0 to empty the memo
+//   k          in       patch rank
+//   local      in       [2] reals (u, v)
+//   tol        in       [2] reals
+//   global     out      [2] reals (U, V)
+//   flags      out      [2] position flags
+//   status     out
+// Status: 0; 1 a failed read, a tolerance wider than a span (a U value already written stays
+// written), or memory exhausted.
 void spscag(const int32_t* surface, const int32_t* k, const double* local, const double* tol,
             double* global, int32_t* flags, int32_t* status);
 
 // Patch and local (u, v) of global (U, V); a value beyond the grid takes the end column or row
-// and extrapolates. Arguments: surface; (U, V) [2]; tolerances [2]; column and row out [2];
-// (u, v) out [2]; flags out [2]; spans out [U0, U1, V0, V1]; local box out [ua, ub, va, vb];
-// patch label out. Status 1 for a failed read.
+// and extrapolates.
+//   surface    in       SCA, or 0 to empty the memo
+//   global     in       [2] reals (U, V)
+//   tol        in       [2] reals
+//   cell       out      [2] column and row
+//   local      out      [2] reals (u, v)
+//   flags      out      [2] position flags
+//   spans      out      [4] reals U0, U1, V0, V1
+//   box        out      [4] reals, the local box ua, ub, va, vb
+//   patch      out      patch label
+//   status     out
+// Status: 0; 1 a failed read, or memory exhausted.
 void spscal(const int32_t* surface, const double* global, const double* tol, int32_t* cell,
             double* local, int32_t* flags, double* spans, double* box, int32_t* patch,
             int32_t* status);

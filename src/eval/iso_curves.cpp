@@ -12,6 +12,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 #include "platform/math/patch_blocks.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -152,16 +153,20 @@ extern "C" {
 
 void vexis1(const int32_t* surface, const int32_t* direction, const double* t, int32_t* result,
             int32_t* status) {
-    db::RoutineTrace trace("VEXIS1");
-    *status = iso_curve(*surface, *direction, *t, false, result);
-    db::report_failure("VEXIS1", *status);
+    qrk::rt::guard_status("VEXIS1", status, 600, [&] {
+        db::RoutineTrace trace("VEXIS1");
+        *status = iso_curve(*surface, *direction, *t, false, result);
+        db::report_failure("VEXIS1", *status);
+    });
 }
 
 void vexis2(const int32_t* surface, const int32_t* direction, const double* t, int32_t* result,
             int32_t* status) {
-    db::RoutineTrace trace("VEXIS2");
-    *status = iso_curve(*surface, *direction, *t, true, result);
-    db::report_failure("VEXIS2", *status);
+    qrk::rt::guard_status("VEXIS2", status, 600, [&] {
+        db::RoutineTrace trace("VEXIS2");
+        *status = iso_curve(*surface, *direction, *t, true, result);
+        db::report_failure("VEXIS2", *status);
+    });
 }
 
 } // extern "C"

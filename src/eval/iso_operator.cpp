@@ -14,6 +14,7 @@
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -245,5 +246,7 @@ int32_t iso_curve(int32_t patch, int32_t u_value, int32_t v_value, int32_t optio
 
 extern "C" int32_t wsisocvf(const int32_t* patch, const int32_t* u_value, const int32_t* v_value,
                             const int32_t* options) {
-    return qrk::eval::iso_curve(*patch, *u_value, *v_value, *options);
+    return qrk::rt::guard_label(
+        "WSISOCVF", 15000, [] { return qrk::eval::error_result(15000); },
+        [&] { return qrk::eval::iso_curve(*patch, *u_value, *v_value, *options); });
 }

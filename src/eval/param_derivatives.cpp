@@ -15,6 +15,7 @@
 #include "platform/math/arc_length.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -285,14 +286,16 @@ const bool registered = register_memo_owner("SSCACR", &empty_arc_memo) &&
 // the routine's name.
 template <typename Work>
 void run_memoised(std::string_view name, int32_t curve, int32_t (*empty)(), int32_t* status,
-                  Work work) {
-    *status = 0;
-    if (curve == 0) {
-        empty();
-        return;
-    }
-    *status = work();
-    db::report_failure(name, *status);
+                  Work&& work) noexcept {
+    rt::guard_status(name, status, 1, [&] {
+        *status = 0;
+        if (curve == 0) {
+            empty();
+            return;
+        }
+        *status = work();
+        db::report_failure(name, *status);
+    });
 }
 
 // A derivative factor by the curve's COD_PARAM: linear for 1, arc for 2 (arc-length
@@ -324,22 +327,26 @@ void sscacr(const int32_t* curve, const double* t, const int32_t* k, double* u, 
 
 void sspder(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status) {
-    *status = by_parametrisation(
-        *curve, [&] { return linear_factor(*curve, *k, factor); },
-        [&] { return first_factor(*curve, *u, *k, factor); });
-    db::report_failure("SSPDER", *status);
+    qrk::rt::guard_status("SSPDER", status, 1, [&] {
+        *status = by_parametrisation(
+            *curve, [&] { return linear_factor(*curve, *k, factor); },
+            [&] { return first_factor(*curve, *u, *k, factor); });
+        db::report_failure("SSPDER", *status);
+    });
 }
 
 void sspdr2(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status) {
-    *status = by_parametrisation(
-        *curve,
-        [&] {
-            *factor = 0.0;
-            return 0;
-        },
-        [&] { return second_factor(*curve, *u, *k, factor); });
-    db::report_failure("SSPDR2", *status);
+    qrk::rt::guard_status("SSPDR2", status, 1, [&] {
+        *status = by_parametrisation(
+            *curve,
+            [&] {
+                *factor = 0.0;
+                return 0;
+            },
+            [&] { return second_factor(*curve, *u, *k, factor); });
+        db::report_failure("SSPDR2", *status);
+    });
 }
 
 void ssdcan(const int32_t* curve, const int32_t* k, double* factor, int32_t* status) {

@@ -10,33 +10,39 @@
 
 extern "C" {
 // Local parameter of global t on constituent k of an arc-length parametrised curve (COD_REPAR
-// 2): the arc length from DEB_PARAU (in the curve's direction) is proportional to t in the
-// span. Arguments: curve (SCR); t; k; u out. Statuses: 1 a failed tolerance read, record read,
-// length or inversion; 3 COD_REPAR other than 2.
+// 2): the arc length from DEB_PARAU (in the curve's direction) is proportional to t in the span.
+// Arguments: curve in (SCR); t in; k in; u out; status out.
+// Status: 0; 1 a failed tolerance read, record read, length or inversion, or memory exhausted; 3
+// COD_REPAR other than 2.
 void sscacr(const int32_t* curve, const double* t, const int32_t* k, double* u, int32_t* status);
 
-// du/dt on constituent k at local u. Arguments: curve; u; k; factor out. Status 1 for a failed
-// read, a COD_PARAM other than 1 and 2, or a failure of ssdcan or ssdacr.
+// du/dt on constituent k at local u.
+// Arguments: curve in; u in; k in; factor out; status out.
+// Status: 0; 1 a failed read, a COD_PARAM other than 1 and 2, a failure of ssdcan or ssdacr, or
+// memory exhausted.
 void sspder(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status);
 
-// d2u/dt2 on constituent k at local u (0 for COD_PARAM 1). Arguments and statuses as sspder.
+// d2u/dt2 on constituent k at local u (0 for COD_PARAM 1).
+// Arguments and statuses as sspder.
 void sspdr2(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status);
 
-// du/dt = s (b - a) / (t1 - t0) of a linearly parametrised constituent. Arguments: curve; k;
-// factor out. Status 1 for a failed read or an empty span.
+// du/dt = s (b - a) / (t1 - t0) of a linearly parametrised constituent.
+// Arguments: curve in; k in; factor out; status out.
+// Status: 0; 1 a failed read, an empty span, or memory exhausted.
 void ssdcan(const int32_t* curve, const int32_t* k, double* factor, int32_t* status);
 
 // du/dt = s L / |C'(u)| of an arc-length parametrised constituent, L the curve's length (the
 // sum of its constituents' DBL__LONG; a length not yet computed is measured and stored first).
-// Arguments: curve; u; k; factor out. Statuses: 1 a failed read, length or evaluation, or
-// C'(u) = 0; 3 COD_REPAR other than 2.
+// Arguments: curve in; u in; k in; factor out; status out.
+// Status: 0; 1 a failed read, length or evaluation, C'(u) = 0, or memory exhausted; 3 COD_REPAR
+// other than 2.
 void ssdacr(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status);
 
-// d2u/dt2 = -L^2 (C'.C'') / (C'.C')^2 of an arc-length parametrised constituent. Arguments and
-// statuses as ssdacr.
+// d2u/dt2 = -L^2 (C'.C'') / (C'.C')^2 of an arc-length parametrised constituent.
+// Arguments and statuses as ssdacr.
 void ssd2ac(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status);
 }

@@ -14,6 +14,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 #include "platform/math/search.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -409,151 +410,169 @@ using namespace qrk::eval;
 extern "C" {
 
 void splpin(const int32_t* list, const double* t, const double* tol, int32_t* i, int32_t* status) {
-    *status = 0;
-    if (*list == 0) {
-        empty_list_memo();
-        return;
-    }
-    ListMemo found;
-    *status = locate_in_list(*list, *t, *tol, found);
-    if (*status != 1)
-        *i = found.i;
-    db::report_failure("SPLPIN", *status);
+    qrk::rt::guard_status("SPLPIN", status, 1, [&] {
+        *status = 0;
+        if (*list == 0) {
+            empty_list_memo();
+            return;
+        }
+        ListMemo found;
+        *status = locate_in_list(*list, *t, *tol, found);
+        if (*status != 1)
+            *i = found.i;
+        db::report_failure("SPLPIN", *status);
+    });
 }
 
 void splpi2(const int32_t* list, const double* t, const double* tol, int32_t* i, double* bounds,
             int32_t* status) {
-    *status = 0;
-    if (*list == 0) {
-        empty_interval_memo();
-        return;
-    }
-    ListInterval found;
-    *status = locate_interval(*list, *t, *tol, found);
-    if (*status != 0) {
-        db::report("SPLPI2", *status);
-        return;
-    }
-    *i = found.i;
-    bounds[0] = found.lo;
-    bounds[1] = found.hi;
+    qrk::rt::guard_status("SPLPI2", status, 1, [&] {
+        *status = 0;
+        if (*list == 0) {
+            empty_interval_memo();
+            return;
+        }
+        ListInterval found;
+        *status = locate_interval(*list, *t, *tol, found);
+        if (*status != 0) {
+            db::report("SPLPI2", *status);
+            return;
+        }
+        *i = found.i;
+        bounds[0] = found.lo;
+        bounds[1] = found.hi;
+    });
 }
 
 void spsci2(const int32_t* curve, const double* t, const double* tol, int32_t* k, double* u,
             int32_t* position, double* span, int32_t* cod_param, double* limits,
             int32_t* constituent, int32_t* orientation, int32_t* status) {
-    *status = 0;
-    if (*curve == 0) {
-        empty_curve_memo();
-        return;
-    }
-    CurveLocation where;
-    *status = locate_curve(*curve, *t, *tol, where);
-    if (*status != 0) {
-        db::report("SPSCI2", *status);
-        return;
-    }
-    *k = where.k;
-    *u = where.u;
-    *position = where.position;
-    span[0] = where.t0;
-    span[1] = where.t1;
-    *cod_param = where.cod_param;
-    *constituent = where.constituent;
-    if (where.cod_param == 1) {
-        limits[0] = where.a;
-        limits[1] = where.b;
-        *orientation = where.orientation;
-    }
+    qrk::rt::guard_status("SPSCI2", status, 1, [&] {
+        *status = 0;
+        if (*curve == 0) {
+            empty_curve_memo();
+            return;
+        }
+        CurveLocation where;
+        *status = locate_curve(*curve, *t, *tol, where);
+        if (*status != 0) {
+            db::report("SPSCI2", *status);
+            return;
+        }
+        *k = where.k;
+        *u = where.u;
+        *position = where.position;
+        span[0] = where.t0;
+        span[1] = where.t1;
+        *cod_param = where.cod_param;
+        *constituent = where.constituent;
+        if (where.cod_param == 1) {
+            limits[0] = where.a;
+            limits[1] = where.b;
+            *orientation = where.orientation;
+        }
+    });
 }
 
 void spscip(const int32_t* curve, const double* t, const double* tol, int32_t* k, double* u,
             int32_t* position, int32_t* status) {
-    db::RoutineTrace trace("SPSCIP");
-    double span[2], limits[2];
-    int32_t cod_param = 0, constituent = 0, orientation = 0;
-    spsci2(curve, t, tol, k, u, position, span, &cod_param, limits, &constituent, &orientation,
-           status);
-    db::report_failure("SPSCIP", *status);
+    qrk::rt::guard_status("SPSCIP", status, 1, [&] {
+        db::RoutineTrace trace("SPSCIP");
+        double span[2], limits[2];
+        int32_t cod_param = 0, constituent = 0, orientation = 0;
+        spsci2(curve, t, tol, k, u, position, span, &cod_param, limits, &constituent, &orientation,
+               status);
+        db::report_failure("SPSCIP", *status);
+    });
 }
 
 void spsci3(const int32_t* curve, const double* t, const double* tol, int32_t* k, double* u,
             int32_t* position, double* span, int32_t* cod_param, double* limits,
             int32_t* constituent, int32_t* orientation, int32_t* status) {
-    *status = 0;
-    Tag tag;
-    if (read_tag(*curve, tag) != 0) {
-        *status = 4;
-    } else if (tag.is("CRB") || tag.is("CBL")) {
-        double a = 0.0, b = 0.0;
-        if (pile::read_real(*curve, "DEB_PARAU", &a) != 0 ||
-            pile::read_real(*curve, "FIN_PARAU", &b) != 0) {
+    qrk::rt::guard_status("SPSCI3", status, 1, [&] {
+        *status = 0;
+        Tag tag;
+        if (read_tag(*curve, tag) != 0) {
             *status = 4;
+        } else if (tag.is("CRB") || tag.is("CBL")) {
+            double a = 0.0, b = 0.0;
+            if (pile::read_real(*curve, "DEB_PARAU", &a) != 0 ||
+                pile::read_real(*curve, "FIN_PARAU", &b) != 0) {
+                *status = 4;
+            } else {
+                const double e = std::fabs(*tol);
+                *k = 1;
+                *u = *t;
+                *cod_param = 1;
+                *orientation = 1;
+                *constituent = *curve;
+                span[0] = limits[0] = a;
+                span[1] = limits[1] = b;
+                *position = flag_of(*t, *tol, a, b);
+                if (*t < a - e || *t > b + e)
+                    *status = 2;
+            }
+        } else if (tag.is("SCR")) {
+            spsci2(curve, t, tol, k, u, position, span, cod_param, limits, constituent, orientation,
+                   status);
         } else {
-            const double e = std::fabs(*tol);
-            *k = 1;
-            *u = *t;
-            *cod_param = 1;
-            *orientation = 1;
-            *constituent = *curve;
-            span[0] = limits[0] = a;
-            span[1] = limits[1] = b;
-            *position = flag_of(*t, *tol, a, b);
-            if (*t < a - e || *t > b + e)
-                *status = 2;
+            *status = 4;
         }
-    } else if (tag.is("SCR")) {
-        spsci2(curve, t, tol, k, u, position, span, cod_param, limits, constituent, orientation,
-               status);
-    } else {
-        *status = 4;
-    }
-    db::report_failure("SPSCI3", *status);
+        db::report_failure("SPSCI3", *status);
+    });
 }
 
 void spsci4(const int32_t* curve, const int32_t* k, const double* u, const double* tol, double* t,
             int32_t* position, int32_t* status) {
-    LevelTrace trace("SPSCI4", 4);
-    *status = 0;
-    if (*curve == 0) {
-        empty_inverse_memo();
-        return;
-    }
-    *status = global_parameter(*curve, *k, *u, *tol, t, position);
-    db::report_failure("SPSCI4", *status);
+    qrk::rt::guard_status("SPSCI4", status, 1, [&] {
+        LevelTrace trace("SPSCI4", 4);
+        *status = 0;
+        if (*curve == 0) {
+            empty_inverse_memo();
+            return;
+        }
+        *status = global_parameter(*curve, *k, *u, *tol, t, position);
+        db::report_failure("SPSCI4", *status);
+    });
 }
 
 void sorpar(const int32_t* curve, const double* t, const int32_t* reversed, double* t_reversed,
             int32_t* status) {
-    *status = 0;
-    double parameter_tol = 0.0;
-    CurveLocation where;
-    int32_t list = 0, n = 0;
-    if (tol::read_real("DDPARNUL", &parameter_tol) != 0 ||
-        locate_curve(*curve, *t, parameter_tol, where) != 0 ||
-        pile::read_int(*reversed, "IDEN_ASSO", &list) != 0 ||
-        pile::read_int(list, "NBR_CONST", &n) != 0) {
-        *status = 1;
-    } else {
-        const int32_t rank = n - where.k + 1;
-        int32_t position = 0;
-        if (global_parameter(*reversed, rank, where.u, parameter_tol, t_reversed, &position) != 0)
+    qrk::rt::guard_status("SORPAR", status, 1, [&] {
+        *status = 0;
+        double parameter_tol = 0.0;
+        CurveLocation where;
+        int32_t list = 0, n = 0;
+        if (tol::read_real("DDPARNUL", &parameter_tol) != 0 ||
+            locate_curve(*curve, *t, parameter_tol, where) != 0 ||
+            pile::read_int(*reversed, "IDEN_ASSO", &list) != 0 ||
+            pile::read_int(list, "NBR_CONST", &n) != 0) {
             *status = 1;
-    }
-    db::report_failure("SORPAR", *status);
+        } else {
+            const int32_t rank = n - where.k + 1;
+            int32_t position = 0;
+            if (global_parameter(*reversed, rank, where.u, parameter_tol, t_reversed, &position) !=
+                0)
+                *status = 1;
+        }
+        db::report_failure("SORPAR", *status);
+    });
 }
 
 void stulug(const double* a, const double* b, const int32_t* s, const double* t, double* u,
             int32_t* status) {
-    *status = 0;
-    double null_distance = 0.0;
-    if (tol::read_real("DDSPANUL", &null_distance) != 0 || std::fabs(a[1] - a[0]) < null_distance ||
-        std::fabs(b[1] - b[0]) < null_distance || a[1] == a[0]) {
-        *status = 1;
-    } else {
-        *u = (b[0] + b[1]) / 2 + ((*t - a[0]) / (a[1] - a[0]) - 0.5) * (b[1] - b[0]) * *s;
-    }
-    db::report_failure("STULUG", *status);
+    qrk::rt::guard_status("STULUG", status, 1, [&] {
+        *status = 0;
+        double null_distance = 0.0;
+        if (tol::read_real("DDSPANUL", &null_distance) != 0 ||
+            std::fabs(a[1] - a[0]) < null_distance || std::fabs(b[1] - b[0]) < null_distance ||
+            a[1] == a[0]) {
+            *status = 1;
+        } else {
+            *u = (b[0] + b[1]) / 2 + ((*t - a[0]) / (a[1] - a[0]) - 0.5) * (b[1] - b[0]) * *s;
+        }
+        db::report_failure("STULUG", *status);
+    });
 }
 
 } // extern "C"

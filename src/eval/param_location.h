@@ -16,55 +16,80 @@
 #include <cstdint>
 
 extern "C" {
-// Interval of a parameter list holding t. Arguments: list (LPR); t; tol; i out, with
-// p(i) <= t + tol < p(i+1) (the last interval also up to its end). Statuses: 1 a failed read or
-// work-area request, or a list of fewer than 2 values; 2 t outside the list (i = 1 below it,
-// N - 1 above it).
+// Interval of a parameter list holding t.
+// Arguments: list in (LPR); t in; tol in; i out, with p(i) <= t + tol < p(i+1) (the last interval
+// also up to its end); status out.
+// Status: 0; 1 a failed read or work-area request, a list of fewer than 2 values, or memory
+// exhausted; 2 t outside the list (i = 1 below it, N - 1 above it).
 void splpin(const int32_t* list, const double* t, const double* tol, int32_t* i, int32_t* status);
 
-// The same, memoised over 40 entries, with the interval's bounds. Arguments: list; t; tol; i out;
-// bounds out [2]. A value outside the list gives the end interval and status 0; status 1 for a
-// failed read.
+// The same, memoised over 40 entries, with the interval's bounds; a value outside the list
+// gives the end interval and status 0.
+// Arguments: list in; t in; tol in; i out; bounds out [2]; status out.
+// Status: 0; 1 a failed read, or memory exhausted.
 void splpi2(const int32_t* list, const double* t, const double* tol, int32_t* i, double* bounds,
             int32_t* status);
 
-// Location of a global parameter on a composite curve, memoised over 50 curves. Arguments:
-// curve (SCR); t; tol; k out (constituent rank); u out (local parameter); position out; span out
-// [t0, t1]; COD_PARAM out; limits out [DEB_PARAU, FIN_PARAU] and constituent orientation out
-// (both written for COD_PARAM 1 only); constituent label out. A value outside the parameter list
-// takes the end constituent, whose linear map extrapolates. Statuses: 1 a failed read or a
-// COD_PARAM other than 1 and 2; sscacr's status for COD_PARAM 2.
+// Location of a global parameter on a composite curve, memoised over 50 curves. A value outside
+// the parameter list takes the end constituent, whose linear map extrapolates.
+//   curve        in     SCR
+//   t            in
+//   tol          in
+//   k            out    constituent rank
+//   u            out    local parameter
+//   position     out
+//   span         out    [2] reals [t0, t1]
+//   cod_param    out    COD_PARAM
+//   limits       out    [2] reals DEB_PARAU, FIN_PARAU (COD_PARAM 1 only)
+//   constituent  out    constituent label
+//   orientation  out    the constituent's orientation (COD_PARAM 1 only)
+//   status       out
+// Status: 0; 1 a failed read, a COD_PARAM other than 1 and 2, or memory exhausted; sscacr's
+// status for COD_PARAM 2.
 void spsci2(const int32_t* curve, const double* t, const double* tol, int32_t* k, double* u,
             int32_t* position, double* span, int32_t* cod_param, double* limits,
             int32_t* constituent, int32_t* orientation, int32_t* status);
 
-// Short form of spsci2: curve; t; tol; k out; u out; position out; status (spsci2's).
+// Short form of spsci2.
+// Arguments: curve in; t in; tol in; k out; u out; position out; status out.
+// Status: spsci2's; 1 memory exhausted.
 void spscip(const int32_t* curve, const double* t, const double* tol, int32_t* k, double* u,
             int32_t* position, int32_t* status);
 
 // spsci2 for an SCR; a CRB or CBL is taken as a one-constituent curve (k 1, COD_PARAM 1,
-// orientation 1, u = t, span = limits, constituent = the curve). Same arguments as spsci2.
-// Statuses: 2 t more than |tol| outside a CRB's or CBL's limits (results set); spsci2's positive
-// status; 4 another kind or an unreadable tag.
+// orientation 1, u = t, span = limits, constituent = the curve).
+// Arguments: as spsci2.
+// Status: 0; 1 memory exhausted; 2 t more than |tol| outside a CRB's or CBL's limits (results
+// set); spsci2's positive status; 4 another kind or an unreadable tag.
 void spsci3(const int32_t* curve, const double* t, const double* tol, int32_t* k, double* u,
             int32_t* position, double* span, int32_t* cod_param, double* limits,
             int32_t* constituent, int32_t* orientation, int32_t* status);
 
-// Global parameter of local parameter u on constituent k. Arguments: curve (SCR); k; u; tol;
-// t out; position out. A limit of the constituent gives exactly the span end. Statuses: 1 a
-// failed read, or |tol| above the constituent's or the span's width (COD_PARAM 1); 2 a failed
-// length (arc-length parametrisation) or unsupported codes.
+// Global parameter of local parameter u on constituent k; a limit of the constituent gives
+// exactly the span end.
+//   curve      in       SCR, or 0 to empty the memo
+//   k          in
+//   u          in
+//   tol        in
+//   t          out
+//   position   out
+//   status     out
+// Status: 0; 1 a failed read, |tol| above the constituent's or the span's width (COD_PARAM 1), or
+// memory exhausted; 2 a failed length (arc-length parametrisation) or unsupported codes.
 void spsci4(const int32_t* curve, const int32_t* k, const double* u, const double* tol, double* t,
             int32_t* position, int32_t* status);
 
-// Parameter of the reversed copy of a composite curve naming the same point. Arguments: curve;
-// t; reversed curve; t' out. Tolerance DDPARNUL. Status 1 for every failure.
+// Parameter of the reversed copy of a composite curve naming the same point (tolerance
+// DDPARNUL).
+// Arguments: curve in; t in; reversed curve in; t' out; status out.
+// Status: 0; 1 every failure (memory exhausted too).
 void sorpar(const int32_t* curve, const double* t, const int32_t* reversed, double* t_reversed,
             int32_t* status);
 
-// Affine map of t from interval A onto interval B, backwards when s is -1. Arguments: A [2];
-// B [2]; s (+1 or -1); t; u out. Status 1 when A or B is shorter than DDSPANUL or the tolerance
-// cannot be read (u not written).
+// Affine map of t from interval A onto interval B, backwards when s is -1.
+// Arguments: A in [2]; B in [2]; s in (+1 or -1); t in; u out; status out.
+// Status: 0; 1 A or B shorter than DDSPANUL, the tolerance not read (u not written), or memory
+// exhausted.
 void stulug(const double* a, const double* b, const int32_t* s, const double* t, double* u,
             int32_t* status);
 }

@@ -8,6 +8,7 @@
 #include "platform/database/messages.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -110,71 +111,77 @@ extern "C" {
 
 void mpomca(const int32_t* label, const double* u, const double* v, const int32_t* i,
             const int32_t* j, const int32_t* d, double* values, int32_t* status) {
-    *status = 0;
-    if (*label == 0)
-        empty_point_cache();
-    else
-        *status = patch_derivative(*label, *u, *v, *i, *j, *d, values);
-    db::report("MPOMCA", *status);
+    qrk::rt::guard_status("MPOMCA", status, 1, [&] {
+        *status = 0;
+        if (*label == 0)
+            empty_point_cache();
+        else
+            *status = patch_derivative(*label, *u, *v, *i, *j, *d, values);
+        db::report("MPOMCA", *status);
+    });
 }
 
 void mpnmca(const int32_t* label, const int32_t* direction, const double* value, const int32_t* n,
             const double* t, const int32_t* i, const int32_t* j, const int32_t* d, double* values,
             int32_t* status) {
-    *status = 0;
-    const PatchSlot* p = nullptr;
-    if (*label == 0) {
-        empty_line_cache();
-    } else if (*i < 0 || *j < 0 || *d > 3 || (*direction != 1 && *direction != 2)) {
-        *status = 2;
-    } else if ((p = line_cache.fetch(*label)) == nullptr) {
-        *status = 1;
-    } else if (p->d > *d) {
-        *status = 2;
-    } else {
-        const int32_t across = *direction == 1 ? *i : *j;
-        const int32_t along = *direction == 1 ? *j : *i;
-        static IsoCurve iso;
-        extract_iso(*p, *direction, *value, across, iso);
-        for (int32_t point = 0; point < *n; ++point)
-            evaluate_iso(*p, iso, along, t[point],
-                         values + static_cast<std::ptrdiff_t>(point) * *d);
-    }
-    db::report("MPOCAR", *status);
+    qrk::rt::guard_status("MPOCAR", status, 1, [&] {
+        *status = 0;
+        const PatchSlot* p = nullptr;
+        if (*label == 0) {
+            empty_line_cache();
+        } else if (*i < 0 || *j < 0 || *d > 3 || (*direction != 1 && *direction != 2)) {
+            *status = 2;
+        } else if ((p = line_cache.fetch(*label)) == nullptr) {
+            *status = 1;
+        } else if (p->d > *d) {
+            *status = 2;
+        } else {
+            const int32_t across = *direction == 1 ? *i : *j;
+            const int32_t along = *direction == 1 ? *j : *i;
+            static IsoCurve iso;
+            extract_iso(*p, *direction, *value, across, iso);
+            for (int32_t point = 0; point < *n; ++point)
+                evaluate_iso(*p, iso, along, t[point],
+                             values + static_cast<std::ptrdiff_t>(point) * *d);
+        }
+        db::report("MPOCAR", *status);
+    });
 }
 
 void mdnmca(const int32_t* label, const int32_t* direction, const double* value, const int32_t* n,
             const double* t, const int32_t* m, const int32_t* i, const int32_t* j, const int32_t* d,
             double* values, int32_t* status) {
-    *status = 0;
-    const PatchSlot* p = nullptr;
-    if (*label == 0) {
-        empty_all_orders_cache();
-    } else if (*m < 0 || *i < 0 || *j < 0 || *i > *m || *j > *m ||
-               (*direction != 1 && *direction != 2)) {
-        *status = 2;
-    } else if ((p = all_orders_cache.fetch(*label)) == nullptr) {
-        *status = 1;
-    } else if (p->d > *d) {
-        *status = 2;
-    } else {
-        const int32_t max_across = *direction == 1 ? *i : *j;
-        const int32_t max_along = *direction == 1 ? *j : *i;
-        const std::ptrdiff_t side = *m + 1;
-        static IsoCurve iso;
-        for (int32_t e = 0; e <= max_across; ++e) {
-            extract_iso(*p, *direction, *value, e, iso);
-            for (int32_t f = 0; f <= max_along; ++f) {
-                const std::ptrdiff_t a = *direction == 1 ? e : f;
-                const std::ptrdiff_t b = *direction == 1 ? f : e;
-                for (int32_t point = 0; point < *n; ++point) {
-                    const std::ptrdiff_t entry = a + side * (b + side * point);
-                    evaluate_iso(*p, iso, f, t[point], values + entry * *d);
+    qrk::rt::guard_status("MDNMCA", status, 1, [&] {
+        *status = 0;
+        const PatchSlot* p = nullptr;
+        if (*label == 0) {
+            empty_all_orders_cache();
+        } else if (*m < 0 || *i < 0 || *j < 0 || *i > *m || *j > *m ||
+                   (*direction != 1 && *direction != 2)) {
+            *status = 2;
+        } else if ((p = all_orders_cache.fetch(*label)) == nullptr) {
+            *status = 1;
+        } else if (p->d > *d) {
+            *status = 2;
+        } else {
+            const int32_t max_across = *direction == 1 ? *i : *j;
+            const int32_t max_along = *direction == 1 ? *j : *i;
+            const std::ptrdiff_t side = *m + 1;
+            static IsoCurve iso;
+            for (int32_t e = 0; e <= max_across; ++e) {
+                extract_iso(*p, *direction, *value, e, iso);
+                for (int32_t f = 0; f <= max_along; ++f) {
+                    const std::ptrdiff_t a = *direction == 1 ? e : f;
+                    const std::ptrdiff_t b = *direction == 1 ? f : e;
+                    for (int32_t point = 0; point < *n; ++point) {
+                        const std::ptrdiff_t entry = a + side * (b + side * point);
+                        evaluate_iso(*p, iso, f, t[point], values + entry * *d);
+                    }
                 }
             }
         }
-    }
-    db::report("MDNMCA", *status);
+        db::report("MDNMCA", *status);
+    });
 }
 
 } // extern "C"

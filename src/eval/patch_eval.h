@@ -12,24 +12,46 @@
 
 extern "C" {
 // Partial derivative of orders (i, j) of a patch (the point for (0, 0)); no limits test.
-// Arguments: label (any record reaching an ECA); u; v; i; j; dimension d (<= 3); values out
-// (d reals, the patch's dimension filled). Statuses: 1 a failed read or a block too large;
-// 2 a negative order, d above 3 or a patch dimension above d.
+//   label      in       any record reaching an ECA, or 0 to empty the cache
+//   u, v       in
+//   i, j       in       the orders
+//   d          in       dimension, <= 3
+//   values     out      d reals, the patch's dimension filled
+//   status     out
+// Status: 0; 1 a failed read, a block too large, or memory exhausted; 2 a negative order, d above
+// 3 or a patch dimension above d.
 void mpomca(const int32_t* label, const double* u, const double* v, const int32_t* i,
             const int32_t* j, const int32_t* d, double* values, int32_t* status);
 
-// Derivative of orders (i, j) at n points of an iso-parameter line. Arguments: label; direction;
-// value; n; t(n); i; j; d (<= 3); values out (d x n, d apart). Statuses as mpomca, and 2 for a
-// direction other than 1 and 2. Reported under "MPOCAR".
+// Derivative of orders (i, j) at n points of an iso-parameter line.
+//   label      in       or 0 to empty the cache
+//   direction  in
+//   value      in
+//   n          in
+//   t          in       [n] reals
+//   i, j       in
+//   d          in       <= 3
+//   values     out      d x n reals, d apart
+//   status     out
+// Status: as mpomca, and 2 for a direction other than 1 and 2. Reported under "MPOCAR".
 void mpnmca(const int32_t* label, const int32_t* direction, const double* value, const int32_t* n,
             const double* t, const int32_t* i, const int32_t* j, const int32_t* d, double* values,
             int32_t* status);
 
 // Every derivative of orders (a, b), a <= i and b <= j, at n points of an iso-parameter line.
-// Arguments: label; direction; value; n; t(n); maximum order m; i; j; d (leading size); values
-// out (d, 0..m, 0..m, n), entry (., a, b, p) the derivative of order a in u and b in v at point
-// p. Statuses: 1 a failed read or a block too large; 2 a negative order, i or j above m, a
-// patch dimension above d or a direction other than 1 and 2.
+//   label      in       or 0 to empty the cache
+//   direction  in
+//   value      in
+//   n          in
+//   t          in       [n] reals
+//   m          in       maximum order
+//   i, j       in
+//   d          in       leading size
+//   values     out      (d, 0..m, 0..m, n) reals, entry (., a, b, p) the derivative of order a in
+//                       u and b in v at point p
+//   status     out
+// Status: 0; 1 a failed read, a block too large, or memory exhausted; 2 a negative order, i or j
+// above m, a patch dimension above d or a direction other than 1 and 2.
 void mdnmca(const int32_t* label, const int32_t* direction, const double* value, const int32_t* n,
             const double* t, const int32_t* m, const int32_t* i, const int32_t* j, const int32_t* d,
             double* values, int32_t* status);

@@ -13,6 +13,7 @@
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
@@ -250,6 +251,10 @@ int32_t reverse_operator(int32_t curve, int32_t options) {
 } // namespace qrk::eval
 
 extern "C" int32_t wacvorien(const int32_t* curve, const int32_t* options) {
-    qrk::eval::OperatorRoad road({.mark = "WACVORIEN", .report = "WACVORIEN"});
-    return road.finish(qrk::eval::reverse_operator(*curve, *options));
+    return qrk::rt::guard_label(
+        "WACVORIEN", 15000, [] { return qrk::eval::error_result(15000); },
+        [&] {
+            qrk::eval::OperatorRoad road({.mark = "WACVORIEN", .report = "WACVORIEN"});
+            return road.finish(qrk::eval::reverse_operator(*curve, *options));
+        });
 }

@@ -98,5 +98,23 @@ TEST_F(SupportCurvesTest, ImagesOnAPatchAndBoxMoves) {
     EXPECT_EQ(st, 1);
 }
 
+TEST_F(SupportCurvesTest, AnAllocationFailureThrownInsideGivesTheWorkMemoryStatus) {
+    const int32_t car = flat_patch();
+    const int32_t a = line({0, 0, 0}, {1, 1, 0});
+    give_image(a, {0, 0, 1, 1}, car);
+    const int32_t scr = composite({0, 1}, {a});
+    int32_t result = -3, st = 0;
+    {
+        const ThrowingScratch scratch;
+        mrepex(&scr, &result, &st);
+        EXPECT_EQ(scratch.stopped(), 1);
+    }
+    EXPECT_EQ(st, 600);
+    EXPECT_TRUE(trace_holds("MREPEX", 600));
+    mrepex(&scr, &result, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(block_of(result, 1), (std::vector<double>{0, 0, 1, 1}));
+}
+
 } // namespace
 } // namespace qrk::test

@@ -269,5 +269,27 @@ TEST_F(DispatchTest, IsoCurvesOfAPatchAndOfAGrid) {
     EXPECT_EQ(st, 1);
 }
 
+TEST_F(DispatchTest, IsoCurveStopsAnAllocationFailureThrownInside) {
+    std::vector<int32_t> patches;
+    for (int i = 0; i < 6; ++i)
+        patches.push_back(saddle());
+    const int32_t g = grid({0.0, 1.0, 2.0, 3.0}, {0.0, 1.0, 2.0}, patches);
+    const int32_t along_u = 2;
+    const double v = 1.5;
+    int32_t list = -3, st = 0;
+    {
+        const ThrowingScratch scratch;
+        vexis1(&g, &along_u, &v, &list, &st);
+        EXPECT_EQ(scratch.stopped(), 1);
+    }
+    // The label array's own failure status, reported under the routine's name; no list made.
+    EXPECT_EQ(st, 600);
+    EXPECT_EQ(list, -3);
+    EXPECT_TRUE(trace_holds("VEXIS1", 600));
+    // Once memory is back the same call succeeds: the barrier left nothing half-held.
+    vexis1(&g, &along_u, &v, &list, &st);
+    EXPECT_EQ(st, 0);
+}
+
 } // namespace
 } // namespace qrk::test

@@ -17,6 +17,8 @@
 #include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/database/scratch.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 
 namespace qrk::test {
@@ -153,5 +155,29 @@ class EvalTest : public ::testing::Test {
 
     std::ostringstream out_;
 };
+
+// While alive, every further scratch allocation throws std::bad_alloc from inside, as the heap
+// does, so that a call reaches its routine's exception barrier; counts the exceptions stopped.
+class ThrowingScratch {
+  public:
+    ThrowingScratch() : before_(rt::stopped_exceptions()) {
+        db::set_memory_cap(db::bytes_in_use(), db::CapFailure::exception);
+    }
+    ThrowingScratch(const ThrowingScratch&) = delete;
+    ThrowingScratch& operator=(const ThrowingScratch&) = delete;
+    ~ThrowingScratch() { db::set_memory_cap(0); }
+    int64_t stopped() const { return rt::stopped_exceptions() - before_; }
+
+  private:
+    int64_t before_;
+};
+
+// Whether the message trace holds a report of status under name.
+inline bool trace_holds(std::string_view name, int32_t status) {
+    for (const db::MessageReport& r : db::message_trace())
+        if (r.name == name && r.status == status)
+            return true;
+    return false;
+}
 
 } // namespace qrk::test
