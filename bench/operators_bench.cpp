@@ -28,21 +28,16 @@
 
 namespace {
 
-// A started kernel for the whole program.
-struct Kernel {
-    Kernel() {
+// A kernel started once for the whole program; it is not ended, since the static state it
+// would walk may already be gone at exit.
+void start_kernel() {
+    static const bool started = [] {
         int32_t st = 0;
         const int32_t first = 0;
         wkxini(&first, &st);
-    }
-    ~Kernel() {
-        int32_t st = 0;
-        wkxend(&st);
-    }
-};
-
-void start_kernel() {
-    static Kernel k;
+        return st == 0;
+    }();
+    (void)started;
 }
 
 int32_t floats(const std::vector<double>& values) {
