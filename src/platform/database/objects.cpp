@@ -175,11 +175,6 @@ Attribute& QrkObject::slot(int32_t number, bool real) {
     auto it = std::lower_bound(attributes_.begin(), attributes_.end(), number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
     if (it == attributes_.end() || it->number != number) {
-        // Most objects hold a few attributes: one block for them instead of a growth per write.
-        if (attributes_.capacity() == 0) {
-            attributes_.reserve(4);
-            it = attributes_.begin();
-        }
         Attribute fresh{number, real, {}, {}};
         // An array appended to starts from its default content.
         if (const Attribute* d = find_in(defaults_of(type_), number); d != nullptr)

@@ -79,7 +79,7 @@ template <typename T, std::size_t N> class SmallVector {
         size_ = 0;
         reserve(n);
         std::fill_n(data(), n, value);
-        size_ = n;
+        size_ = static_cast<uint32_t>(n);
     }
     template <std::forward_iterator It> void assign(It first, It last) {
         size_ = 0;
@@ -89,7 +89,7 @@ template <typename T, std::size_t N> class SmallVector {
         const auto n = static_cast<std::size_t>(std::distance(first, last));
         reserve(size_ + n);
         std::copy(first, last, data() + size_);
-        size_ += n;
+        size_ += static_cast<uint32_t>(n);
     }
     void erase(const T* at) {
         T* d = data();
@@ -107,7 +107,7 @@ template <typename T, std::size_t N> class SmallVector {
         auto fresh = std::make_unique_for_overwrite<T[]>(grown);
         std::copy_n(data(), size_, fresh.get());
         heap_ = std::move(fresh);
-        heap_capacity_ = grown;
+        heap_capacity_ = static_cast<uint32_t>(grown);
     }
     void take(SmallVector& other) {
         size_ = other.size_;
@@ -120,8 +120,8 @@ template <typename T, std::size_t N> class SmallVector {
         other.size_ = 0;
     }
 
-    std::size_t size_ = 0;
-    std::size_t heap_capacity_ = 0;
+    uint32_t size_ = 0;
+    uint32_t heap_capacity_ = 0;
     std::unique_ptr<T[]> heap_;
     std::array<T, N> local_{};
 };
