@@ -1,5 +1,6 @@
 // Cost of the database store: creating 100 000 points (each with its point equation) and
-// reading them back by coordinates and by attribute.
+// reading them back by coordinates and by attribute. Goals on the development machine: a point
+// with its equation created in at most 0.2 us, read back in at most 0.1 us (us_per_point).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -26,6 +27,13 @@ std::vector<int32_t> make_points() {
     return labels;
 }
 
+void per_point(benchmark::State& state) {
+    state.SetItemsProcessed(state.iterations() * object_count);
+    state.counters["us_per_point"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * object_count * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 void BM_CreatePoints(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(make_points());
@@ -34,7 +42,7 @@ void BM_CreatePoints(benchmark::State& state) {
         wdkend(&status);
         state.ResumeTiming();
     }
-    state.SetItemsProcessed(state.iterations() * object_count);
+    per_point(state);
 }
 BENCHMARK(BM_CreatePoints)->Unit(benchmark::kMillisecond);
 
@@ -52,7 +60,7 @@ void BM_ReadPoints(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(sum);
     }
-    state.SetItemsProcessed(state.iterations() * object_count);
+    per_point(state);
     int32_t status = 0;
     wdkend(&status);
 }

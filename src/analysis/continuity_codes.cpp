@@ -66,11 +66,16 @@ struct Joint {
 
 // The common first step of both tests: the dimension (code -1 once read) and the positions (code 0
 // when closer than the distance tolerance, close then true). The status of a failed step.
+// A known dimension (not -1) stands for curve1's, read before.
 int32_t positions(int32_t curve1, int32_t curve2, const double* t, const int32_t* sides,
-                  double ddparnul, double distance_tol, Joint* joint, int32_t* code, bool* close) {
+                  double ddparnul, double distance_tol, int32_t known_dim, Joint* joint,
+                  int32_t* code, bool* close) {
     *close = false;
     int32_t status = 0;
-    vrddmg(&curve1, &joint->dim, &status);
+    if (known_dim != -1)
+        joint->dim = known_dim;
+    else
+        vrddmg(&curve1, &joint->dim, &status);
     if (status != 0)
         return passed_on(status);
     *code = -1;
@@ -91,10 +96,11 @@ int32_t positions(int32_t curve1, int32_t curve2, const double* t, const int32_t
 
 // The parametric test; its status, the order reached in code.
 int32_t parametric_order(int32_t curve1, int32_t curve2, const double* t, const int32_t* sides,
-                         const double* tol, int32_t* code) {
+                         const double* tol, int32_t known_dim, int32_t* code) {
     Joint joint;
     bool close = false;
-    int32_t status = positions(curve1, curve2, t, sides, tol[0], tol[1], &joint, code, &close);
+    int32_t status =
+        positions(curve1, curve2, t, sides, tol[0], tol[1], known_dim, &joint, code, &close);
     if (status != 0 || !close)
         return status;
     const double distance_tol = tol[1];
@@ -167,11 +173,11 @@ bool frenet(int32_t curve, double t, double offset, Frenet* f) {
 
 // The geometric test; its status, the order reached in code.
 int32_t geometric_order(int32_t curve1, int32_t curve2, const double* t, const int32_t* sides,
-                        const double* tol, int32_t* code) {
+                        const double* tol, int32_t known_dim, int32_t* code) {
     Joint joint;
     bool close = false;
     const int32_t status =
-        positions(curve1, curve2, t, sides, tol[0], tol[1], &joint, code, &close);
+        positions(curve1, curve2, t, sides, tol[0], tol[1], known_dim, &joint, code, &close);
     if (status != 0 || !close)
         return status;
 
@@ -213,6 +219,16 @@ int32_t geometric_order(int32_t curve1, int32_t curve2, const double* t, const i
 }
 
 } // namespace
+
+int32_t joint_order(bool geometric, int32_t curve1, int32_t curve2, const double* parameters,
+                    const int32_t* sides, const double* tolerances, int32_t dim, int32_t* code) {
+    const int32_t status =
+        geometric ? geometric_order(curve1, curve2, parameters, sides, tolerances, dim, code)
+                  : parametric_order(curve1, curve2, parameters, sides, tolerances, dim, code);
+    db::report_failure(geometric ? "SCRGCP" : "SCRKCP", status);
+    return status;
+}
+
 } // namespace qrk::analysis
 
 extern "C" int32_t scntmg(const int32_t* geometric, const int32_t* order, int32_t* status) {
@@ -227,8 +243,8 @@ extern "C" void scrgcp(const int32_t* curve1, const int32_t* curve2, const doubl
                        const int32_t* sides, const double* tolerances, int32_t* code,
                        int32_t* status) {
     qrk::rt::guard_status("SCRGCP", status, 1, [&] {
-        *status =
-            qrk::analysis::geometric_order(*curve1, *curve2, parameters, sides, tolerances, code);
+        *status = qrk::analysis::geometric_order(*curve1, *curve2, parameters, sides, tolerances,
+                                                 -1, code);
         qrk::db::report_failure("SCRGCP", *status);
     });
 }
@@ -237,8 +253,8 @@ extern "C" void scrkcp(const int32_t* curve1, const int32_t* curve2, const doubl
                        const int32_t* sides, const double* tolerances, int32_t* code,
                        int32_t* status) {
     qrk::rt::guard_status("SCRKCP", status, 1, [&] {
-        *status =
-            qrk::analysis::parametric_order(*curve1, *curve2, parameters, sides, tolerances, code);
+        *status = qrk::analysis::parametric_order(*curve1, *curve2, parameters, sides, tolerances,
+                                                  -1, code);
         qrk::db::report_failure("SCRKCP", *status);
     });
 }

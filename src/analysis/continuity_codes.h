@@ -76,4 +76,10 @@ bool angle_passes(double angle, double tolerance, double modulus);
 // scntmg's C++ form: the code, or -1 with status 1.
 int32_t continuity_code(bool geometric, int32_t order, int32_t* status);
 
+// scrgcp (geometric) or scrkcp, reported as they are, with curve1's dimension dim already read
+// (vrddmg's answer with status 0): a pass over the joints of one long curve then reads its
+// constituents once, not once per joint. The status; the order in code.
+int32_t joint_order(bool geometric, int32_t curve1, int32_t curve2, const double* parameters,
+                    const int32_t* sides, const double* tolerances, int32_t dim, int32_t* code);
+
 } // namespace qrk::analysis

@@ -9,6 +9,7 @@
 #include "eval/operator_road.h"
 #include "pile/context_read.h"
 #include "pile/db_to_pile.h"
+#include "pile/queries.h"
 #include "pile/readers.h"
 #include "platform/database/attributes.h"
 #include "platform/database/codes.h"
@@ -49,16 +50,28 @@ int32_t joint_orders(int32_t curve, bool geometric, int32_t n, int32_t* codes, d
         return 1;
     const std::array<int32_t, 2> sides{-1, 1};
     const std::array<double, 4> parametric{tol[0], tol[1], tol[7], tol[8]};
+    // The curve's dimension, read once the first joint's test has read it without failure.
+    int32_t dim = -1;
     for (int32_t k = 0; k < n; ++k) {
         const std::array<double, 2> t{parameters[k], parameters[k]};
+        const double* tolerances = geometric ? tol : parametric.data();
         int32_t order = -1;
         int32_t status = 0;
-        if (geometric)
-            scrgcp(&curve, &curve, t.data(), sides.data(), tol, &order, &status);
+        if (dim != -1)
+            status = joint_order(geometric, curve, curve, t.data(), sides.data(), tolerances, dim,
+                                 &order);
+        else if (geometric)
+            scrgcp(&curve, &curve, t.data(), sides.data(), tolerances, &order, &status);
         else
-            scrkcp(&curve, &curve, t.data(), sides.data(), parametric.data(), &order, &status);
+            scrkcp(&curve, &curve, t.data(), sides.data(), tolerances, &order, &status);
         if (status > 0)
             return 2;
+        if (dim == -1 && n > 1) {
+            int32_t read = 0;
+            vrddmg(&curve, &dim, &read);
+            if (read != 0)
+                dim = -1;
+        }
         codes[k] = order;
         *worst = std::min(*worst, order);
     }

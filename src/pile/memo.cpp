@@ -1,6 +1,7 @@
 // Conversion label memo.
 #include "pile/memo.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "pile/records.h"
@@ -35,15 +36,37 @@ int32_t source_of(int32_t k) {
     return entries()[static_cast<std::size_t>(3 * k)];
 }
 
-// The first entry whose source is label, or -1: the walk of the lookup, from entry 1.
+// Entries stay sorted on their source, so the first of a source is found by bisection.
+int32_t lower_bound_of(int32_t label) {
+    int32_t lo = 0, hi = memo().count;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (source_of(mid) < label)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
+}
+
+// The first entry whose source is label, or -1.
 int32_t first_of(int32_t label) {
-    const Memo& m = memo();
-    if (m.count == 0)
-        return -1;
-    int32_t k = 0;
-    while (k < m.count - 1 && label > source_of(k))
-        ++k;
-    return source_of(k) == label ? k : -1;
+    const int32_t k = lower_bound_of(label);
+    return k < memo().count && source_of(k) == label ? k : -1;
+}
+
+// Where a new entry of the source goes: after every entry of the same or a smaller source, the
+// place a stable sort of the appended entry gives it.
+int32_t insertion_point(int32_t label) {
+    int32_t lo = 0, hi = memo().count;
+    while (lo < hi) {
+        const int32_t mid = lo + (hi - lo) / 2;
+        if (source_of(mid) <= label)
+            lo = mid + 1;
+        else
+            hi = mid;
+    }
+    return lo;
 }
 
 void sort_entries() {
@@ -194,12 +217,13 @@ void wzsave(int32_t* source, int32_t* result, const int32_t* mode) {
         m.capacity += capacity_step;
     }
     const auto e = entries();
-    const auto at = static_cast<std::size_t>(3 * m.count);
+    const auto at = static_cast<std::size_t>(3 * insertion_point(*source));
+    const auto end = static_cast<std::size_t>(3 * m.count);
+    std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
     e[at] = *source;
     e[at + 1] = std::abs(*mode) == 2 ? -*result : *result;
     e[at + 2] = type;
     ++m.count;
-    sort_entries();
 }
 
 int32_t wzchng() {

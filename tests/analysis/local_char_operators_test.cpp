@@ -128,6 +128,61 @@ TEST_F(LocalCharacteristics, LeavesNoMarkAndNoMemo) {
     EXPECT_EQ(pile::mark_height(), height);
 }
 
+TEST_F(LocalCharacteristics, LongTiltedCurveMatchesItsConstituents) {
+    // 2 000 cubics end to end, tilted out of the axes: every call converts the whole curve, so
+    // a conversion cost that grows with the square of the size shows here as a slow test.
+    constexpr int n = 2000;
+    const double c = std::cos(0.5), s = std::sin(0.5);
+    // A rotation about z, then about x: no coefficient stays on an axis.
+    const auto tilt = [&](double x, double y, double z) {
+        const double x1 = c * x - s * y, y1 = s * x + c * y;
+        return std::array<double, 3>{x1, c * y1 - s * z, s * y1 + c * z};
+    };
+    const std::array<std::array<double, 3>, 4> base{
+        {{0, 0, 0}, {1, 0.5, -1}, {0.25, -0.5, 0.3}, {-0.25, 0, 0.7}}};
+    const auto coefficients = [&](int k) {
+        std::vector<double> out;
+        for (int j = 0; j < 4; ++j) {
+            // The constant term carries the constituent's place along x.
+            const auto v = tilt(base[j][0] + (j == 0 ? k : 0), base[j][1], base[j][2]);
+            out.insert(out.end(), v.begin(), v.end());
+        }
+        return out;
+    };
+    std::vector<int32_t> curves;
+    std::vector<double> breaks;
+    for (int k = 0; k < n; ++k) {
+        curves.push_back(oriented_curve(coefficients(k), 0.0, 1.0));
+        breaks.push_back(k);
+    }
+    breaks.push_back(n);
+    curve_ = aggregate(curves, breaks);
+    const int32_t g2 = options({{"CODE_ORDER", db::W_CST_G2}});
+    for (const int k : {0, 1234, n - 1}) {
+        SCOPED_TRACE(k);
+        const double u = 0.37;
+        const auto q = coefficients(k);
+        std::array<double, 3> p{}, d1{}, d2{};
+        for (int i = 0; i < 3; ++i) {
+            p[i] = q[i] + u * (q[3 + i] + u * (q[6 + i] + u * q[9 + i]));
+            d1[i] = q[3 + i] + u * (2 * q[6 + i] + 3 * u * q[9 + i]);
+            d2[i] = 2 * q[6 + i] + 6 * u * q[9 + i];
+        }
+        const std::array<double, 3> cross{d1[1] * d2[2] - d1[2] * d2[1],
+                                          d1[2] * d2[0] - d1[0] * d2[2],
+                                          d1[0] * d2[1] - d1[1] * d2[0]};
+        const double speed = std::hypot(d1[0], d1[1], d1[2]);
+        const double curvature = std::hypot(cross[0], cross[1], cross[2]) / (speed * speed * speed);
+        const int32_t lcc = at(k + u, g2);
+        ASSERT_EQ(wdntypc(lcc), db::KTDLCC) << wdnerrc(lcc);
+        // Coordinates reach 2 000: the tolerance scales with them.
+        expect_near(coordinates(item(lcc, db::W_LBL_COOR)), {p[0], p[1], p[2]}, 1e-11 * n);
+        expect_near(vector_of(item(lcc, db::W_LBL_TANGNT)),
+                    {d1[0] / speed, d1[1] / speed, d1[2] / speed}, 1e-12);
+        EXPECT_NEAR(read_floats(item(lcc, db::W_LBL_CURVAT))[0], curvature, 1e-12);
+    }
+}
+
 class PatchCharacteristics : public LocalCharacteristics {
   protected:
     // One patch over the unit square: the parabolic cylinder z = u^2 (nu 3, nv 2).

@@ -1,7 +1,11 @@
 // Pile store: creation, growth, shrink, increment, end, and the mended creation fault.
 #include <gtest/gtest.h>
 
+#include <string_view>
+
+#include "pile/marks.h"
 #include "pile/store.h"
+#include "pile/writers.h"
 #include "pile_fixture.h"
 #include "platform/database/scratch.h"
 
@@ -56,6 +60,30 @@ TEST_F(StoreTest, ShrinkGivesBackWholeIncrementsAboveTheTop) {
     EXPECT_EQ(st, 0);
     EXPECT_EQ(allocated_size(), 510000);
     EXPECT_EQ(db::message_trace().back().name, "VLBDAN");
+}
+
+TEST_F(StoreTest, ReleasingAMarkGivesTheStorageBack) {
+    const std::size_t start = db::bytes_reserved();
+    int32_t st = 0;
+    constexpr std::string_view mark = "MANY";
+    vlbmem(mark.data(), &st, static_cast<int>(mark.size()));
+    // 30 000 curves of three records each take the pile well past ten increments.
+    const int32_t dim = 3, n = 4;
+    const double c[12] = {0, 0, 0, 1, 0.5, -1, 0.25, -0.5, 0.3, -0.25, 0, 0.7};
+    const double a = 0.0, b = 1.0;
+    for (int k = 0; k < 30000 && st == 0; ++k) {
+        int32_t ecb = 0, cbl = 0, crb = 0;
+        vwrecb(&dim, &n, c, &ecb, &st);
+        vwrcbl(&ecb, &a, &b, &cbl, &st);
+        vwrcrb(&cbl, &crb, &st);
+    }
+    ASSERT_EQ(st, 0);
+    ASSERT_GT(allocated_size(), 10 * 512000);
+    EXPECT_GT(db::bytes_reserved(), start + 9 * 512000);
+    vlbbak(mark.data(), &st, static_cast<int>(mark.size()));
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(allocated_size(), 512000);
+    EXPECT_LE(db::bytes_reserved(), start + 512000);
 }
 
 TEST_F(StoreTest, IncrementModes) {

@@ -8,8 +8,8 @@
 namespace qrk::db {
 namespace {
 
-Attribute ints_of(int32_t number, std::vector<int32_t> values) {
-    return {number, false, std::move(values), {}};
+Attribute ints_of(int32_t number, std::initializer_list<int32_t> values) {
+    return {number, false, values, {}};
 }
 
 Attribute real_of(int32_t number, double value) {
@@ -212,13 +212,13 @@ void QrkObject::set_reals(int32_t number, std::span<const double> values) {
 
 void QrkObject::append_ints(int32_t number, std::span<const int32_t> values) {
     Attribute& a = slot(number, false);
-    a.ints.insert(a.ints.end(), values.begin(), values.end());
+    a.ints.append(values.begin(), values.end());
     sync_count(*find_in(attributes_, number));
 }
 
 void QrkObject::append_reals(int32_t number, std::span<const double> values) {
     Attribute& a = slot(number, true);
-    a.reals.insert(a.reals.end(), values.begin(), values.end());
+    a.reals.append(values.begin(), values.end());
     sync_count(*find_in(attributes_, number));
 }
 
@@ -226,7 +226,7 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     if (index >= ints(number).size())
         return false;
     Attribute& a = slot(number, false);
-    a.ints.erase(a.ints.begin() + static_cast<std::ptrdiff_t>(index));
+    a.ints.erase(a.ints.begin() + index);
     sync_count(*find_in(attributes_, number));
     return true;
 }

@@ -14,9 +14,14 @@
 // A label naming no object has no status word of its own: wdnerr answers 2 for it.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <memory>
 #include <span>
+#include <type_traits>
 #include <vector>
 
 #include "platform/database/codes.h"
@@ -34,12 +39,99 @@ inline constexpr int32_t kernel_base = 1;
 // Highest attribute number the store accepts.
 inline constexpr int32_t max_attribute = 200;
 
+// A contiguous array of trivially copyable values that keeps up to N of them inside itself, so
+// that the usual small attribute (a code, a label, three coordinates) takes no heap block.
+template <typename T, std::size_t N> class SmallVector {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+  public:
+    SmallVector() = default;
+    SmallVector(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
+    SmallVector(const SmallVector& other) { assign(other.begin(), other.end()); }
+    SmallVector(SmallVector&& other) noexcept { take(other); }
+    SmallVector& operator=(const SmallVector& other) {
+        if (this != &other)
+            assign(other.begin(), other.end());
+        return *this;
+    }
+    SmallVector& operator=(SmallVector&& other) noexcept {
+        if (this != &other) {
+            heap_.reset();
+            take(other);
+        }
+        return *this;
+    }
+
+    T* data() { return heap_ ? heap_.get() : local_.data(); }
+    const T* data() const { return heap_ ? heap_.get() : local_.data(); }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    T* begin() { return data(); }
+    T* end() { return data() + size_; }
+    const T* begin() const { return data(); }
+    const T* end() const { return data() + size_; }
+    T& operator[](std::size_t i) { return data()[i]; }
+    const T& operator[](std::size_t i) const { return data()[i]; }
+    const T& front() const { return data()[0]; }
+
+    void clear() { size_ = 0; }
+    void assign(std::size_t n, const T& value) {
+        size_ = 0;
+        reserve(n);
+        std::fill_n(data(), n, value);
+        size_ = static_cast<uint32_t>(n);
+    }
+    template <std::forward_iterator It> void assign(It first, It last) {
+        size_ = 0;
+        append(first, last);
+    }
+    template <std::forward_iterator It> void append(It first, It last) {
+        const auto n = static_cast<std::size_t>(std::distance(first, last));
+        reserve(size_ + n);
+        std::copy(first, last, data() + size_);
+        size_ += static_cast<uint32_t>(n);
+    }
+    void erase(const T* at) {
+        T* d = data();
+        const auto i = static_cast<std::size_t>(at - d);
+        std::copy(d + i + 1, d + size_, d + i);
+        --size_;
+    }
+
+  private:
+    std::size_t capacity() const { return heap_ ? heap_capacity_ : N; }
+    void reserve(std::size_t n) {
+        if (n <= capacity())
+            return;
+        const std::size_t grown = std::max(n, 2 * capacity());
+        auto fresh = std::make_unique_for_overwrite<T[]>(grown);
+        std::copy_n(data(), size_, fresh.get());
+        heap_ = std::move(fresh);
+        heap_capacity_ = static_cast<uint32_t>(grown);
+    }
+    void take(SmallVector& other) {
+        size_ = other.size_;
+        if (other.heap_) {
+            heap_ = std::move(other.heap_);
+            heap_capacity_ = other.heap_capacity_;
+        } else {
+            std::copy_n(other.local_.data(), size_, local_.data());
+        }
+        other.size_ = 0;
+    }
+
+    uint32_t size_ = 0;
+    uint32_t heap_capacity_ = 0;
+    std::unique_ptr<T[]> heap_;
+    std::array<T, N> local_{};
+};
+
 // One attribute: integers (also codes and labels) or reals.
 struct Attribute {
     int32_t number = 0;
     bool real = false;
-    std::vector<int32_t> ints;
-    std::vector<double> reals;
+    SmallVector<int32_t, 4> ints;
+    SmallVector<double, 3> reals;
 };
 
 // A stored object. The registry classes (registry.h) derive from it and add the members their

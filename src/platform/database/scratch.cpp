@@ -2,6 +2,7 @@
 // generation, so that an offset kept after its release names no block instead of a newer one.
 #include "platform/database/scratch.h"
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,6 +14,7 @@ namespace {
 struct Block {
     std::unique_ptr<std::byte[]> bytes;
     std::size_t size = 0;
+    std::size_t capacity = 0; // bytes of storage behind the visible size
     uint32_t generation = 0;
     bool live = false;
 };
@@ -21,6 +23,7 @@ struct Allocator {
     std::vector<Block> slots{1}; // slot 0 is never used: offset 0 names no block
     std::vector<uint32_t> free_slots;
     std::size_t in_use = 0;
+    std::size_t reserved = 0;
     std::size_t cap = 0;
     CapFailure cap_failure = CapFailure::status;
 };
@@ -71,29 +74,52 @@ int32_t request(std::size_t n, int64_t* offset) {
     Block& b = a.slots[index];
     b.bytes = std::move(storage);
     b.size = n;
+    b.capacity = n;
     b.live = true;
     a.in_use += n;
+    a.reserved += n;
     *offset = static_cast<int64_t>((static_cast<uint64_t>(b.generation) << 32) | index);
     return 0;
 }
 
+// Moves a block's visible bytes into new storage of capacity bytes, zero beyond them.
+bool reallocate(Block& b, std::size_t capacity) {
+    std::unique_ptr<std::byte[]> storage(new (std::nothrow)
+                                             std::byte[capacity == 0 ? 1 : capacity]());
+    if (!storage)
+        return false;
+    std::memcpy(storage.get(), b.bytes.get(), std::min(b.size, capacity));
+    auto& a = allocator();
+    a.reserved = a.reserved - b.capacity + capacity;
+    b.bytes = std::move(storage);
+    b.capacity = capacity;
+    return true;
+}
+
+// Growth reserves geometrically, so that a block grown by fixed steps to n bytes costs O(n)
+// copying in all; a shrink far below the storage gives it back. The bytes a growth makes
+// visible are zero, as a fresh block's are.
 int32_t resize(Block& b, std::size_t n) {
     if (n == b.size)
         return 0;
     auto& a = allocator();
     if (n < b.size) {
         a.in_use -= b.size - n;
-        b.size = n; // the storage is kept; only the visible size shrinks
+        b.size = n;
+        if (n < b.capacity / 4)
+            reallocate(b, n);
         return 0;
     }
     if (!fits(n - b.size))
         return 3;
-    std::unique_ptr<std::byte[]> storage(new (std::nothrow) std::byte[n]());
-    if (!storage)
-        return 3;
-    std::memcpy(storage.get(), b.bytes.get(), b.size);
+    if (n > b.capacity) {
+        const std::size_t doubled = b.capacity + b.capacity / 2;
+        if (!(doubled > n && reallocate(b, doubled)) && !reallocate(b, n))
+            return 3;
+    } else {
+        std::memset(b.bytes.get() + b.size, 0, n - b.size);
+    }
     a.in_use += n - b.size;
-    b.bytes = std::move(storage);
     b.size = n;
     return 0;
 }
@@ -104,8 +130,10 @@ int32_t release(int64_t* offset) {
         return 1;
     auto& a = allocator();
     a.in_use -= b->size;
+    a.reserved -= b->capacity;
     b->bytes.reset();
     b->size = 0;
+    b->capacity = 0;
     b->live = false;
     ++b->generation;
     a.free_slots.push_back(static_cast<uint32_t>(static_cast<uint64_t>(*offset) & 0xffffffffu));
@@ -152,6 +180,10 @@ std::span<double> real_block(int64_t offset) {
 
 std::size_t bytes_in_use() {
     return allocator().in_use;
+}
+
+std::size_t bytes_reserved() {
+    return allocator().reserved;
 }
 
 void set_memory_cap(std::size_t bytes, CapFailure failure) {

@@ -64,6 +64,8 @@ std::span<double> real_block(int64_t offset);
 // exception barrier of the exported routines.
 enum class CapFailure { status, exception };
 std::size_t bytes_in_use();
+// Bytes of storage the allocator holds behind the blocks (at least bytes_in_use).
+std::size_t bytes_reserved();
 void set_memory_cap(std::size_t bytes, CapFailure failure = CapFailure::status);
 
 // A work array from the scratch allocator, released when it goes out of scope.
