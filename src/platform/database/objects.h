@@ -12,6 +12,8 @@
 // A creator that fails returns an error label (type 140001) carrying 100 + the position of
 // its first wrong argument (101, 102, ...), or 1 when the store cannot take the object.
 // A label naming no object has no status word of its own: wdnerr answers 2 for it.
+// Every exported routine of the layer runs behind the exception barrier: an exception leaves 1
+// (a writer, a creator's error label) or 2 (a reader) as above, reported under its name.
 #pragma once
 
 #include <cstdint>

@@ -147,7 +147,7 @@ extern "C" {
 
 void qfduop(const char* name, const char* mode, int32_t* unit, int32_t* status, int name_len,
             int mode_len) {
-    qrk::rt::guard_status("QFDUOP", status, 1, [&] {
+    qrk::rt::guard_status("QFDUOP", status, 2, [&] {
         *unit = 0;
         // A name of the caller's would be a fixed, guessable path: only the library's own is made.
         if (!db::is(rt::arg_text(name, name_len), "?") ||
@@ -161,7 +161,7 @@ void qfduop(const char* name, const char* mode, int32_t* unit, int32_t* status, 
 
 void qfduef(const int32_t* unit, const int32_t* nbytes, const void* bytes, int32_t* record,
             int32_t* status) {
-    qrk::rt::guard_status("QFDUEF", status, 1, [&] {
+    qrk::rt::guard_status("QFDUEF", status, 2, [&] {
         *record = 0;
         db::ScratchFile* f = db::file_on(*unit);
         if (f == nullptr) {
@@ -178,7 +178,7 @@ void qfduef(const int32_t* unit, const int32_t* nbytes, const void* bytes, int32
 
 void qfdulm(const int32_t* unit, const int32_t* record, const int32_t* first, const int32_t* nbytes,
             void* target, int32_t* status) {
-    qrk::rt::guard_status("QFDULM", status, 1, [&] {
+    qrk::rt::guard_status("QFDULM", status, 2, [&] {
         const db::ScratchFile* f = db::file_on(*unit);
         if (f == nullptr) {
             *status = 3;
@@ -195,7 +195,7 @@ void qfdulm(const int32_t* unit, const int32_t* record, const int32_t* first, co
 }
 
 void qfduclx(const char* mode, const int32_t* unit, int32_t* status, int mode_len) {
-    qrk::rt::guard_status("QFDUCLX", status, 1, [&] {
+    qrk::rt::guard_status("QFDUCLX", status, 2, [&] {
         // Keeping the file would leave it behind in the temporary directory: only deletion is done.
         if (!db::is(rt::arg_text(mode, mode_len), "DEL")) {
             *status = 1;

@@ -118,7 +118,7 @@ void qgmbwd(const int32_t* handle, const void* record, const int32_t* length, co
 
 void qgmbre(const int32_t* handle, const int32_t* number, const int32_t* length, void* record,
             int32_t* status) {
-    qrk::rt::guard_status("QGMBRE", status, 1, [&] {
+    qrk::rt::guard_status("QGMBRE", status, 3, [&] {
         const Store* s = find(*handle);
         *status = 0;
         if (s == nullptr)
@@ -132,7 +132,7 @@ void qgmbre(const int32_t* handle, const int32_t* number, const int32_t* length,
 }
 
 void qgmuin(const int32_t* handle, const char* key, int32_t* value, int32_t* status, int key_len) {
-    qrk::rt::guard_status("QGMUIN", status, 1, [&] {
+    qrk::rt::guard_status("QGMUIN", status, 3, [&] {
         const Store* s = find(*handle);
         const std::string_view k = rt::trim_right(rt::arg_text(key, key_len));
         *status = 0;
@@ -149,7 +149,7 @@ void qgmuin(const int32_t* handle, const char* key, int32_t* value, int32_t* sta
 }
 
 void qgmuvs(const int32_t* handle, int32_t* status) {
-    qrk::rt::guard_status("QGMUVS", status, 1, [&] {
+    qrk::rt::guard_status("QGMUVS", status, 3, [&] {
         Store* s = find(*handle);
         *status = s == nullptr ? 1 : 0;
         if (s != nullptr) {
@@ -160,7 +160,7 @@ void qgmuvs(const int32_t* handle, int32_t* status) {
 }
 
 void qgmucl(int32_t* handle, int32_t* status) {
-    qrk::rt::guard_status("QGMUCL", status, 1, [&] {
+    qrk::rt::guard_status("QGMUCL", status, 3, [&] {
         *status = 0;
         if (find(*handle) == nullptr) {
             *status = 1;
