@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/database/objects.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -63,53 +64,65 @@ template <typename T> void write(int32_t label, int32_t attr, int32_t count, con
 extern "C" {
 
 void wriatt(const int32_t* label, const int32_t* attr, int32_t* value) {
-    read(*label, *attr, 1, 1, value);
+    qrk::db::guard_object("WRIATT", *label, qrk::db::read_failure,
+                          [&] { read(*label, *attr, 1, 1, value); });
 }
 
 void wriattc(int32_t label, int32_t attr, int32_t* value) {
-    read(label, attr, 1, 1, value);
+    qrk::db::guard_object("WRIATTC", label, qrk::db::read_failure,
+                          [&] { read(label, attr, 1, 1, value); });
 }
 
 void wriaat(const int32_t* label, const int32_t* attr, const int32_t* start, const int32_t* count,
             int32_t* values) {
-    read(*label, *attr, *start, *count, values);
+    qrk::db::guard_object("WRIAAT", *label, qrk::db::read_failure,
+                          [&] { read(*label, *attr, *start, *count, values); });
 }
 
 void wriaatc(int32_t label, int32_t attr, int32_t start, int32_t count, int32_t* values) {
-    read(label, attr, start, count, values);
+    qrk::db::guard_object("WRIAATC", label, qrk::db::read_failure,
+                          [&] { read(label, attr, start, count, values); });
 }
 
 void wrdatt(const int32_t* label, const int32_t* attr, double* value) {
-    read(*label, *attr, 1, 1, value);
+    qrk::db::guard_object("WRDATT", *label, qrk::db::read_failure,
+                          [&] { read(*label, *attr, 1, 1, value); });
 }
 
 void wrdattc(int32_t label, int32_t attr, double* value) {
-    read(label, attr, 1, 1, value);
+    qrk::db::guard_object("WRDATTC", label, qrk::db::read_failure,
+                          [&] { read(label, attr, 1, 1, value); });
 }
 
 void wrdaat(const int32_t* label, const int32_t* attr, const int32_t* start, const int32_t* count,
             double* values) {
-    read(*label, *attr, *start, *count, values);
+    qrk::db::guard_object("WRDAAT", *label, qrk::db::read_failure,
+                          [&] { read(*label, *attr, *start, *count, values); });
 }
 
 void wrdaatc(int32_t label, int32_t attr, int32_t start, int32_t count, double* values) {
-    read(label, attr, start, count, values);
+    qrk::db::guard_object("WRDAATC", label, qrk::db::read_failure,
+                          [&] { read(label, attr, start, count, values); });
 }
 
 void wuiatt(const int32_t* label, const int32_t* attr, const int32_t* value) {
-    write(*label, *attr, 1, value);
+    qrk::db::guard_object("WUIATT", *label, qrk::db::write_failure,
+                          [&] { write(*label, *attr, 1, value); });
 }
 
 void wuiaat(const int32_t* label, const int32_t* attr, const int32_t* count,
             const int32_t* values) {
-    write(*label, *attr, *count, values);
+    qrk::db::guard_object("WUIAAT", *label, qrk::db::write_failure,
+                          [&] { write(*label, *attr, *count, values); });
 }
 
 void wudatt(const int32_t* label, const int32_t* attr, const double* value) {
-    write(*label, *attr, 1, value);
+    qrk::db::guard_object("WUDATT", *label, qrk::db::write_failure,
+                          [&] { write(*label, *attr, 1, value); });
 }
 
 void wudaat(const int32_t* label, const int32_t* attr, const int32_t* count, const double* values) {
-    write(*label, *attr, *count, values);
+    qrk::db::guard_object("WUDAAT", *label, qrk::db::write_failure,
+                          [&] { write(*label, *attr, *count, values); });
 }
 }

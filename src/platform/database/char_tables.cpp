@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::db {
@@ -99,28 +100,32 @@ extern "C" {
 
 void qchtri(char* table, const int32_t* count, const int32_t* first, const int32_t* last,
             int32_t* status, int entry_len) {
-    if (!arguments_valid(table, count, entry_len)) {
-        *status = 1;
-        return;
-    }
-    *status = db::sort_entries({table, table_bytes(count, entry_len)},
-                               static_cast<std::size_t>(entry_len), field_of(first, last));
+    qrk::rt::guard_status("QCHTRI", status, 1, [&] {
+        if (!arguments_valid(table, count, entry_len)) {
+            *status = 1;
+            return;
+        }
+        *status = db::sort_entries({table, table_bytes(count, entry_len)},
+                                   static_cast<std::size_t>(entry_len), field_of(first, last));
+    });
 }
 
 void qchexj(const char* table, const int32_t* count, const char* key, const int32_t* first,
             const int32_t* last, int32_t* position, int32_t* found, int32_t* status, int entry_len,
             int key_len) {
-    *position = 0;
-    *found = 0;
-    if (!arguments_valid(table, count, entry_len)) {
-        *status = 1;
-        return;
-    }
-    const db::EntrySearch s =
-        db::find_entry({table, table_bytes(count, entry_len)}, static_cast<std::size_t>(entry_len),
-                       rt::arg_text(key, key_len), field_of(first, last));
-    *status = s.status;
-    *position = s.position;
-    *found = s.found ? 1 : 0;
+    qrk::rt::guard_status("QCHEXJ", status, 1, [&] {
+        *position = 0;
+        *found = 0;
+        if (!arguments_valid(table, count, entry_len)) {
+            *status = 1;
+            return;
+        }
+        const db::EntrySearch s = db::find_entry({table, table_bytes(count, entry_len)},
+                                                 static_cast<std::size_t>(entry_len),
+                                                 rt::arg_text(key, key_len), field_of(first, last));
+        *status = s.status;
+        *position = s.position;
+        *found = s.found ? 1 : 0;
+    });
 }
 }

@@ -1,16 +1,10 @@
 // Sorted character tables of the database library: tables of fixed-width character entries, sorted
 // in place and searched on a range of their character positions.
 //
-// Exported routines (arguments by address; a character argument's length comes last, by value; for
-// a table it is the width of one entry):
-//   qchtri(table in/out (count entries), count, first, last, status): sorts the entries in
-//       ascending order of their characters first..last (1-based, inclusive), compared by
-//       character code; equal entries keep their order.
-//   qchexj(table (count entries, sorted on first..last), count, key, first, last, position
-//       out, found out, status): finds the first entry whose characters first..last equal
-//       those of the key (a shorter key is padded with blanks); found is 1 and position its
-//       1-based position, else found is 0 and position the place where the key would go.
-// Statuses: 0; 1 count < 0, first < 1, last < first or last beyond the entry width.
+// Arguments by address; a character argument's length comes last, by value (for a table, the
+// width of one entry).
+// Statuses (the table statuses): 0; 1 count < 0, first < 1, last < first, last beyond the entry
+// width, or memory exhausted.
 #pragma once
 
 #include <cstddef>
@@ -19,8 +13,20 @@
 #include <string_view>
 
 extern "C" {
+// Sorts the entries in ascending order of their characters first..last (1-based, inclusive),
+// compared by character code; equal entries keep their order.
+// Arguments: table in/out [count entries]; count in; first in; last in; status out; entry
+// width in.
+// Status: the table statuses.
 void qchtri(char* table, const int32_t* count, const int32_t* first, const int32_t* last,
             int32_t* status, int entry_len);
+
+// Finds the first entry whose characters first..last equal those of the key (a shorter key is
+// padded with blanks): found is 1 and position its 1-based position, else found is 0 and
+// position the place where the key would go.
+// Arguments: table in [count entries, sorted on first..last]; count in; key in; first in; last
+// in; position out; found out; status out; entry width in; key length in.
+// Status: the table statuses.
 void qchexj(const char* table, const int32_t* count, const char* key, const int32_t* first,
             const int32_t* last, int32_t* position, int32_t* found, int32_t* status, int entry_len,
             int key_len);

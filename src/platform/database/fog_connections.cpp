@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/database/lists.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -57,54 +58,60 @@ bool is_entity(int32_t label) {
 extern "C" {
 
 int32_t wdwparco(const int32_t* first, const int32_t* image, const int32_t* third) {
-    if (Store::find(*image) == nullptr)
-        return error_label(102);
-    if (FogConnection* c = connection(*third)) {
-        if (!is_entity(*first) || c->links().empty())
-            return error_label(is_entity(*first) ? 103 : 101);
-        return link(*c, *first, *image, c->links().front().support);
-    }
-    if (FogConnection* c = connection(*first)) {
-        if (!is_entity(*third) || c->links().empty())
-            return error_label(is_entity(*third) ? 101 : 103);
-        return link(*c, c->links().front().element, *image, *third);
-    }
-    if (!is_entity(*first))
-        return error_label(101);
-    if (!is_entity(*third))
-        return error_label(103);
-    const int32_t label = Store::create(KTDCNX);
-    FogConnection* c = connection(label);
-    if (c == nullptr)
-        return error_label(write_failure);
-    return link(*c, *first, *image, *third);
+    return qrk::db::guard_creator("WDWPARCO", [&] {
+        if (Store::find(*image) == nullptr)
+            return error_label(102);
+        if (FogConnection* c = connection(*third)) {
+            if (!is_entity(*first) || c->links().empty())
+                return error_label(is_entity(*first) ? 103 : 101);
+            return link(*c, *first, *image, c->links().front().support);
+        }
+        if (FogConnection* c = connection(*first)) {
+            if (!is_entity(*third) || c->links().empty())
+                return error_label(is_entity(*third) ? 101 : 103);
+            return link(*c, c->links().front().element, *image, *third);
+        }
+        if (!is_entity(*first))
+            return error_label(101);
+        if (!is_entity(*third))
+            return error_label(103);
+        const int32_t label = Store::create(KTDCNX);
+        FogConnection* c = connection(label);
+        if (c == nullptr)
+            return error_label(write_failure);
+        return link(*c, *first, *image, *third);
+    });
 }
 
 int32_t wdncnxel(const int32_t* entity) {
-    return connections_of(*entity, W_ARR_ASSCNX);
+    return qrk::db::guard_creator("WDNCNXEL",
+                                  [&] { return connections_of(*entity, W_ARR_ASSCNX); });
 }
 
 int32_t wdncnxsu(const int32_t* entity) {
-    return connections_of(*entity, W_ARR_SUPCNX);
+    return qrk::db::guard_creator("WDNCNXSU",
+                                  [&] { return connections_of(*entity, W_ARR_SUPCNX); });
 }
 
 int32_t wdncnxeq(const int32_t* first, const int32_t* second) {
-    std::vector<int32_t> images;
-    if (const FogConnection* c = connection(*second)) {
-        if (!is_entity(*first))
-            return error_label(101);
-        for (const auto& l : c->links())
-            if (l.element == *first)
-                images.push_back(l.image);
-    } else if (const FogConnection* c = connection(*first)) {
-        if (!is_entity(*second))
-            return error_label(102);
-        for (const auto& l : c->links())
-            if (l.support == *second)
-                images.push_back(l.image);
-    } else {
-        return error_label(Store::find(*first) == nullptr ? 101 : 102);
-    }
-    return answer(images);
+    return qrk::db::guard_creator("WDNCNXEQ", [&] {
+        std::vector<int32_t> images;
+        if (const FogConnection* c = connection(*second)) {
+            if (!is_entity(*first))
+                return error_label(101);
+            for (const auto& l : c->links())
+                if (l.element == *first)
+                    images.push_back(l.image);
+        } else if (const FogConnection* c = connection(*first)) {
+            if (!is_entity(*second))
+                return error_label(102);
+            for (const auto& l : c->links())
+                if (l.support == *second)
+                    images.push_back(l.image);
+        } else {
+            return error_label(Store::find(*first) == nullptr ? 101 : 102);
+        }
+        return answer(images);
+    });
 }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/database/objects.h"
 #include "platform/database/queries.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -96,134 +97,160 @@ void read_centre_point(int32_t label, int32_t* point) {
 extern "C" {
 
 void wdreq0(const int32_t* label, int32_t* dim, double* coordinates) {
-    read_point(*label, dim, coordinates);
+    qrk::db::guard_object("WDREQ0", *label, qrk::db::read_failure,
+                          [&] { read_point(*label, dim, coordinates); });
 }
 
 void wdreq0c(int32_t label, int32_t* dim, double* coordinates) {
-    read_point(label, dim, coordinates);
+    qrk::db::guard_object("WDREQ0C", label, qrk::db::read_failure,
+                          [&] { read_point(label, dim, coordinates); });
 }
 
 void wdreq1(const int32_t* label, int32_t* dim, int32_t* ncoef, double* coefficients) {
-    QrkObject* o = Store::find(*label);
-    const QrkObject* e = equation_of(*label, KTDEQ1);
-    if (o == nullptr || e == nullptr)
-        return;
-    const int32_t d = e->int_value(W_INT_SPADIM);
-    const int32_t n = e->int_value(W_INT_UORDER);
-    if (!copy_coefficients(*e, *o, static_cast<std::size_t>(d) * static_cast<std::size_t>(n),
-                           coefficients))
-        return;
-    *dim = d;
-    *ncoef = n;
+    qrk::db::guard_object("WDREQ1", *label, qrk::db::read_failure, [&] {
+        QrkObject* o = Store::find(*label);
+        const QrkObject* e = equation_of(*label, KTDEQ1);
+        if (o == nullptr || e == nullptr)
+            return;
+        const int32_t d = e->int_value(W_INT_SPADIM);
+        const int32_t n = e->int_value(W_INT_UORDER);
+        if (!copy_coefficients(*e, *o, static_cast<std::size_t>(d) * static_cast<std::size_t>(n),
+                               coefficients))
+            return;
+        *dim = d;
+        *ncoef = n;
+    });
 }
 
 void wdreq2(const int32_t* label, int32_t* dim, int32_t* nu, int32_t* nv, double* coefficients) {
-    read_patch_equation(*label, dim, nu, nv, coefficients);
+    qrk::db::guard_object("WDREQ2", *label, qrk::db::read_failure,
+                          [&] { read_patch_equation(*label, dim, nu, nv, coefficients); });
 }
 
 void wdreq2c(int32_t label, int32_t* dim, int32_t* nu, int32_t* nv, double* coefficients) {
-    read_patch_equation(label, dim, nu, nv, coefficients);
+    qrk::db::guard_object("WDREQ2C", label, qrk::db::read_failure,
+                          [&] { read_patch_equation(label, dim, nu, nv, coefficients); });
 }
 
 void wdrlcv(const int32_t* lcv, double* umin, double* umax, int32_t* equation) {
-    QrkObject* o = Store::find_typed(*lcv, {KTDLCV});
-    if (o == nullptr)
-        return;
-    const auto range = o->reals(W_ARR_U_BOX);
-    if (range.size() != 2) {
-        o->set_status(read_failure);
-        return;
-    }
-    *umin = range[0];
-    *umax = range[1];
-    *equation = o->int_value(W_PTR_HERDAT);
+    qrk::db::guard_object("WDRLCV", *lcv, qrk::db::read_failure, [&] {
+        QrkObject* o = Store::find_typed(*lcv, {KTDLCV});
+        if (o == nullptr)
+            return;
+        const auto range = o->reals(W_ARR_U_BOX);
+        if (range.size() != 2) {
+            o->set_status(read_failure);
+            return;
+        }
+        *umin = range[0];
+        *umax = range[1];
+        *equation = o->int_value(W_PTR_HERDAT);
+    });
 }
 
 void wdrocv(const int32_t* ocv, int32_t* lcv, int32_t* orientation) {
-    if (const QrkObject* o = Store::find_typed(*ocv, {KTDOCV})) {
-        *lcv = o->int_value(W_PTR_RELDAT);
-        *orientation = o->int_value(W_COD_ORIENT);
-    }
+    qrk::db::guard_object("WDROCV", *ocv, qrk::db::read_failure, [&] {
+        if (const QrkObject* o = Store::find_typed(*ocv, {KTDOCV})) {
+            *lcv = o->int_value(W_PTR_RELDAT);
+            *orientation = o->int_value(W_COD_ORIENT);
+        }
+    });
 }
 
 void wdrlpa(const int32_t* lpa, double* u_range, double* v_range, int32_t* equation) {
-    read_limited_patch(*lpa, u_range, v_range, equation);
+    qrk::db::guard_object("WDRLPA", *lpa, qrk::db::read_failure,
+                          [&] { read_limited_patch(*lpa, u_range, v_range, equation); });
 }
 
 void wdrlpac(int32_t lpa, double* u_range, double* v_range, int32_t* equation) {
-    read_limited_patch(lpa, u_range, v_range, equation);
+    qrk::db::guard_object("WDRLPAC", lpa, qrk::db::read_failure,
+                          [&] { read_limited_patch(lpa, u_range, v_range, equation); });
 }
 
 void wdropa(const int32_t* opa, int32_t* lpa, int32_t* orientation) {
-    if (const QrkObject* o = Store::find_typed(*opa, {KTDOPA})) {
-        *lpa = o->int_value(W_PTR_RELDAT);
-        *orientation = o->int_value(W_COD_ORIENT);
-    }
+    qrk::db::guard_object("WDROPA", *opa, qrk::db::read_failure, [&] {
+        if (const QrkObject* o = Store::find_typed(*opa, {KTDOPA})) {
+            *lpa = o->int_value(W_PTR_RELDAT);
+            *orientation = o->int_value(W_COD_ORIENT);
+        }
+    });
 }
 
 void wdracv(const int32_t* acv, int32_t* curves, int32_t* parameters) {
-    QrkObject* o = Store::find_typed(*acv, {KTDACV});
-    if (o == nullptr)
-        return;
-    if (o->is_open()) {
-        o->set_status(read_failure);
-        return;
-    }
-    *curves = o->int_value(W_PTR_HERDAT);
-    *parameters = o->int_value(W_LBL_U_PARA);
+    qrk::db::guard_object("WDRACV", *acv, qrk::db::read_failure, [&] {
+        QrkObject* o = Store::find_typed(*acv, {KTDACV});
+        if (o == nullptr)
+            return;
+        if (o->is_open()) {
+            o->set_status(read_failure);
+            return;
+        }
+        *curves = o->int_value(W_PTR_HERDAT);
+        *parameters = o->int_value(W_LBL_U_PARA);
+    });
 }
 
 void wdrapa(const int32_t* apa, int32_t* grid, int32_t* u_parameters, int32_t* v_parameters) {
-    if (const QrkObject* o = Store::find_typed(*apa, {KTDAPA})) {
-        *grid = o->int_value(W_PTR_HERDAT);
-        *u_parameters = o->int_value(W_LBL_U_PARA);
-        *v_parameters = o->int_value(W_LBL_V_PARA);
-    }
+    qrk::db::guard_object("WDRAPA", *apa, qrk::db::read_failure, [&] {
+        if (const QrkObject* o = Store::find_typed(*apa, {KTDAPA})) {
+            *grid = o->int_value(W_PTR_HERDAT);
+            *u_parameters = o->int_value(W_LBL_U_PARA);
+            *v_parameters = o->int_value(W_LBL_V_PARA);
+        }
+    });
 }
 
 void wdrhpr(const int32_t* hpr, int32_t* root, int32_t* count, int32_t* ranks,
             const int32_t* capacity) {
-    QrkObject* o = Store::find_typed(*hpr, {KTDHPR});
-    if (o == nullptr)
-        return;
-    const auto branch = o->ints(W_ARR_BRANCH);
-    *root = o->int_value(W_LBL_TREROO);
-    *count = static_cast<int32_t>(branch.size());
-    if (branch.size() > static_cast<std::size_t>(std::max(*capacity, 0))) {
-        o->set_status(read_failure);
-        return;
-    }
-    std::copy(branch.begin(), branch.end(), ranks);
+    qrk::db::guard_object("WDRHPR", *hpr, qrk::db::read_failure, [&] {
+        QrkObject* o = Store::find_typed(*hpr, {KTDHPR});
+        if (o == nullptr)
+            return;
+        const auto branch = o->ints(W_ARR_BRANCH);
+        *root = o->int_value(W_LBL_TREROO);
+        *count = static_cast<int32_t>(branch.size());
+        if (branch.size() > static_cast<std::size_t>(std::max(*capacity, 0))) {
+            o->set_status(read_failure);
+            return;
+        }
+        std::copy(branch.begin(), branch.end(), ranks);
+    });
 }
 
 void wdrcoo(const int32_t* point, int32_t* dim, double* coordinates) {
-    read_point(*point, dim, coordinates);
+    qrk::db::guard_object("WDRCOO", *point, qrk::db::read_failure,
+                          [&] { read_point(*point, dim, coordinates); });
 }
 
 void wdrcooc(int32_t point, int32_t* dim, double* coordinates) {
-    read_point(point, dim, coordinates);
+    qrk::db::guard_object("WDRCOOC", point, qrk::db::read_failure,
+                          [&] { read_point(point, dim, coordinates); });
 }
 
 void wdrcbx(const int32_t* box, int32_t* dim, double* first_corner, double* second_corner) {
-    QrkObject* o = Store::find_typed(*box, {KTDCBX});
-    if (o == nullptr)
-        return;
-    const auto a = o->reals(W_EQU_CORN_1);
-    const auto b = o->reals(W_EQU_CORN_2);
-    if (a.size() > max_coordinates || b.size() > max_coordinates) {
-        o->set_status(read_failure);
-        return;
-    }
-    *dim = o->int_value(W_INT_SPADIM);
-    std::copy(a.begin(), a.end(), first_corner);
-    std::copy(b.begin(), b.end(), second_corner);
+    qrk::db::guard_object("WDRCBX", *box, qrk::db::read_failure, [&] {
+        QrkObject* o = Store::find_typed(*box, {KTDCBX});
+        if (o == nullptr)
+            return;
+        const auto a = o->reals(W_EQU_CORN_1);
+        const auto b = o->reals(W_EQU_CORN_2);
+        if (a.size() > max_coordinates || b.size() > max_coordinates) {
+            o->set_status(read_failure);
+            return;
+        }
+        *dim = o->int_value(W_INT_SPADIM);
+        std::copy(a.begin(), a.end(), first_corner);
+        std::copy(b.begin(), b.end(), second_corner);
+    });
 }
 
 void wdrcc0(const int32_t* lcc, int32_t* point) {
-    read_centre_point(*lcc, point);
+    qrk::db::guard_object("WDRCC0", *lcc, qrk::db::read_failure,
+                          [&] { read_centre_point(*lcc, point); });
 }
 
 void wdrcf0(const int32_t* lcf, int32_t* point) {
-    read_centre_point(*lcf, point);
+    qrk::db::guard_object("WDRCF0", *lcf, qrk::db::read_failure,
+                          [&] { read_centre_point(*lcf, point); });
 }
 }

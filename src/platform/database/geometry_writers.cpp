@@ -6,6 +6,7 @@
 
 #include "platform/database/lists.h"
 #include "platform/database/objects.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -131,274 +132,316 @@ void write_items(int32_t label, int32_t type,
 extern "C" {
 
 int32_t wdleq0(const int32_t* dim, const double* coordinates) {
-    if (!valid_dim(*dim))
-        return error_label(101);
-    return make_equation(KTDEQ0, *dim, 1, 1, coordinates);
+    return qrk::db::guard_creator("WDLEQ0", [&] {
+        if (!valid_dim(*dim))
+            return error_label(101);
+        return make_equation(KTDEQ0, *dim, 1, 1, coordinates);
+    });
 }
 
 int32_t wdleq1(const int32_t* dim, const int32_t* ncoef, const double* coefficients) {
-    if (!valid_dim(*dim))
-        return error_label(101);
-    if (*ncoef < 1 || int64_t{*dim} * *ncoef > max_coefficient_reals)
-        return error_label(102);
-    return make_equation(KTDEQ1, *dim, *ncoef, 1, coefficients);
+    return qrk::db::guard_creator("WDLEQ1", [&] {
+        if (!valid_dim(*dim))
+            return error_label(101);
+        if (*ncoef < 1 || int64_t{*dim} * *ncoef > max_coefficient_reals)
+            return error_label(102);
+        return make_equation(KTDEQ1, *dim, *ncoef, 1, coefficients);
+    });
 }
 
 int32_t wdleq2(const int32_t* dim, const int32_t* nu, const int32_t* nv,
                const double* coefficients) {
-    return wdleq2c(*dim, *nu, *nv, coefficients);
+    return qrk::db::guard_creator("WDLEQ2", [&] { return wdleq2c(*dim, *nu, *nv, coefficients); });
 }
 
 int32_t wdleq2c(int32_t dim, int32_t nu, int32_t nv, const double* coefficients) {
-    if (!valid_dim(dim))
-        return error_label(101);
-    if (nu < 1 || int64_t{dim} * nu > max_coefficient_reals)
-        return error_label(102);
-    if (nv < 1 || int64_t{dim} * nu * nv > max_coefficient_reals)
-        return error_label(103);
-    return make_equation(KTDEQ2, dim, nu, nv, coefficients);
+    return qrk::db::guard_creator("WDLEQ2C", [&] {
+        if (!valid_dim(dim))
+            return error_label(101);
+        if (nu < 1 || int64_t{dim} * nu > max_coefficient_reals)
+            return error_label(102);
+        if (nv < 1 || int64_t{dim} * nu * nv > max_coefficient_reals)
+            return error_label(103);
+        return make_equation(KTDEQ2, dim, nu, nv, coefficients);
+    });
 }
 
 int32_t wdlcoo(const int32_t* dim, const double* coordinates) {
-    return make_point(*dim, coordinates);
+    return qrk::db::guard_creator("WDLCOO", [&] { return make_point(*dim, coordinates); });
 }
 
 int32_t wdlcooc(int32_t dim, const double* coordinates) {
-    return make_point(dim, coordinates);
+    return qrk::db::guard_creator("WDLCOOC", [&] { return make_point(dim, coordinates); });
 }
 
 int32_t wdlxyz(const int32_t* dim, const double* x, const double* y, const double* z) {
-    const std::array<double, 3> coordinates{*x, *y, *z};
-    return make_point(*dim, coordinates.data());
+    return qrk::db::guard_creator("WDLXYZ", [&] {
+        const std::array<double, 3> coordinates{*x, *y, *z};
+        return make_point(*dim, coordinates.data());
+    });
 }
 
 int32_t wdllcv(const double* u0, const double* u1, const int32_t* equation) {
-    const QrkObject* e = Store::find(*equation);
-    if (e == nullptr || e->type() != KTDEQ1)
-        return error_label(103);
-    const Made m = make(KTDLCV);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    set_dims(*m.object, e->int_value(W_INT_SPADIM), 1);
-    hold(*m.object, W_PTR_HERDAT, *equation);
-    m.object->set_reals(W_ARR_U_BOX, std::array<double, 2>{*u0, *u1});
-    return m.label;
+    return qrk::db::guard_creator("WDLLCV", [&] {
+        const QrkObject* e = Store::find(*equation);
+        if (e == nullptr || e->type() != KTDEQ1)
+            return error_label(103);
+        const Made m = make(KTDLCV);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        set_dims(*m.object, e->int_value(W_INT_SPADIM), 1);
+        hold(*m.object, W_PTR_HERDAT, *equation);
+        m.object->set_reals(W_ARR_U_BOX, std::array<double, 2>{*u0, *u1});
+        return m.label;
+    });
 }
 
 int32_t wdlocv(const int32_t* limited_curve, const int32_t* orientation) {
-    const QrkObject* l = Store::find(*limited_curve);
-    if (l == nullptr || l->type() != KTDLCV)
-        return error_label(101);
-    if (!is_orientation(*orientation))
-        return error_label(102);
-    const Made m = make(KTDOCV);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    set_dims(*m.object, l->int_value(W_INT_SPADIM), 1);
-    hold(*m.object, W_PTR_RELDAT, *limited_curve);
-    m.object->set_int(W_COD_ORIENT, *orientation);
-    m.object->set_reals(W_ARR_U_BOX, l->reals(W_ARR_U_BOX));
-    return m.label;
+    return qrk::db::guard_creator("WDLOCV", [&] {
+        const QrkObject* l = Store::find(*limited_curve);
+        if (l == nullptr || l->type() != KTDLCV)
+            return error_label(101);
+        if (!is_orientation(*orientation))
+            return error_label(102);
+        const Made m = make(KTDOCV);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        set_dims(*m.object, l->int_value(W_INT_SPADIM), 1);
+        hold(*m.object, W_PTR_RELDAT, *limited_curve);
+        m.object->set_int(W_COD_ORIENT, *orientation);
+        m.object->set_reals(W_ARR_U_BOX, l->reals(W_ARR_U_BOX));
+        return m.label;
+    });
 }
 
 int32_t wdllpa(const double* u_range, const double* v_range, const int32_t* equation) {
-    const QrkObject* e = Store::find(*equation);
-    if (e == nullptr || e->type() != KTDEQ2)
-        return error_label(103);
-    const Made m = make(KTDLPA);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    set_dims(*m.object, e->int_value(W_INT_SPADIM), 2);
-    hold(*m.object, W_PTR_HERDAT, *equation);
-    m.object->set_reals(W_ARR_UV_BOX,
-                        std::array<double, 4>{u_range[0], u_range[1], v_range[0], v_range[1]});
-    return m.label;
+    return qrk::db::guard_creator("WDLLPA", [&] {
+        const QrkObject* e = Store::find(*equation);
+        if (e == nullptr || e->type() != KTDEQ2)
+            return error_label(103);
+        const Made m = make(KTDLPA);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        set_dims(*m.object, e->int_value(W_INT_SPADIM), 2);
+        hold(*m.object, W_PTR_HERDAT, *equation);
+        m.object->set_reals(W_ARR_UV_BOX,
+                            std::array<double, 4>{u_range[0], u_range[1], v_range[0], v_range[1]});
+        return m.label;
+    });
 }
 
 int32_t wdlopa(const int32_t* limited_patch, const int32_t* orientation) {
-    const QrkObject* l = Store::find(*limited_patch);
-    if (l == nullptr || l->type() != KTDLPA)
-        return error_label(101);
-    if (!is_orientation(*orientation))
-        return error_label(102);
-    const Made m = make(KTDOPA);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    set_dims(*m.object, l->int_value(W_INT_SPADIM), 2);
-    hold(*m.object, W_PTR_RELDAT, *limited_patch);
-    m.object->set_int(W_COD_ORIENT, *orientation);
-    m.object->set_reals(W_ARR_UV_BOX, l->reals(W_ARR_UV_BOX));
-    return m.label;
+    return qrk::db::guard_creator("WDLOPA", [&] {
+        const QrkObject* l = Store::find(*limited_patch);
+        if (l == nullptr || l->type() != KTDLPA)
+            return error_label(101);
+        if (!is_orientation(*orientation))
+            return error_label(102);
+        const Made m = make(KTDOPA);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        set_dims(*m.object, l->int_value(W_INT_SPADIM), 2);
+        hold(*m.object, W_PTR_RELDAT, *limited_patch);
+        m.object->set_int(W_COD_ORIENT, *orientation);
+        m.object->set_reals(W_ARR_UV_BOX, l->reals(W_ARR_UV_BOX));
+        return m.label;
+    });
 }
 
 int32_t wdlacv(const int32_t* curves, const int32_t* parameters) {
-    const QrkObject* list = Store::find(*curves);
-    if (list == nullptr || list->is_open() ||
-        (list->type() != KTDLIS && list->type() != KTDCLL && list->type() != KTDRMU))
-        return error_label(101);
-    const auto labels = list->ints(W_ARR_LABELS);
-    const int32_t dim = common_dim(labels);
-    if (labels.empty() || !all_of_type(labels, KTDOCV) || dim == 0)
-        return error_label(101);
-    if (!float_list_of_size(*parameters, labels.size() + 1))
-        return error_label(102);
-    const Made m = make(KTDACV);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    set_dims(*m.object, dim, 1);
-    hold(*m.object, W_PTR_HERDAT, *curves);
-    hold(*m.object, W_LBL_U_PARA, *parameters);
-    m.object->set_ints(W_ARR_LABELS, labels);
-    set_codes(*m.object, W_ARR_GEOCON, labels.size());
-    set_codes(*m.object, W_ARR_CCON, labels.size());
-    return m.label;
+    return qrk::db::guard_creator("WDLACV", [&] {
+        const QrkObject* list = Store::find(*curves);
+        if (list == nullptr || list->is_open() ||
+            (list->type() != KTDLIS && list->type() != KTDCLL && list->type() != KTDRMU))
+            return error_label(101);
+        const auto labels = list->ints(W_ARR_LABELS);
+        const int32_t dim = common_dim(labels);
+        if (labels.empty() || !all_of_type(labels, KTDOCV) || dim == 0)
+            return error_label(101);
+        if (!float_list_of_size(*parameters, labels.size() + 1))
+            return error_label(102);
+        const Made m = make(KTDACV);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        set_dims(*m.object, dim, 1);
+        hold(*m.object, W_PTR_HERDAT, *curves);
+        hold(*m.object, W_LBL_U_PARA, *parameters);
+        m.object->set_ints(W_ARR_LABELS, labels);
+        set_codes(*m.object, W_ARR_GEOCON, labels.size());
+        set_codes(*m.object, W_ARR_CCON, labels.size());
+        return m.label;
+    });
 }
 
 void wdoacv(int32_t* acv) {
-    const Made m = make(KTDACV);
-    if (m.object == nullptr) {
-        *acv = error_label(write_failure);
-        return;
-    }
-    m.object->set_ints(W_ARR_LABELS, {});
-    m.object->set_open(true);
-    *acv = m.label;
+    *acv = qrk::db::guard_creator("WDOACV", [&] {
+        const Made m = make(KTDACV);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        m.object->set_ints(W_ARR_LABELS, {});
+        m.object->set_open(true);
+        return m.label;
+    });
 }
 
 void wdxacv(const int32_t* acv, const int32_t* parameters) {
-    QrkObject* o = Store::find_typed(*acv, {KTDACV});
-    if (o == nullptr)
-        return;
-    const std::vector<int32_t> labels(o->ints(W_ARR_LABELS).begin(), o->ints(W_ARR_LABELS).end());
-    const int32_t dim = common_dim(labels);
-    if (!o->is_open() || labels.empty() || dim == 0 ||
-        !float_list_of_size(*parameters, labels.size() + 1)) {
-        o->set_status(write_failure);
-        return;
-    }
-    const int32_t list = make_label_list(KTDLIS, labels);
-    if (!has_type(list, KTDLIS)) {
-        o->set_status(write_failure);
-        return;
-    }
-    set_dims(*o, dim, 1);
-    hold(*o, W_PTR_HERDAT, list);
-    hold(*o, W_LBL_U_PARA, *parameters);
-    set_codes(*o, W_ARR_GEOCON, labels.size());
-    set_codes(*o, W_ARR_CCON, labels.size());
-    o->set_open(false);
+    qrk::db::guard_object("WDXACV", *acv, qrk::db::write_failure, [&] {
+        QrkObject* o = Store::find_typed(*acv, {KTDACV});
+        if (o == nullptr)
+            return;
+        const std::vector<int32_t> labels(o->ints(W_ARR_LABELS).begin(),
+                                          o->ints(W_ARR_LABELS).end());
+        const int32_t dim = common_dim(labels);
+        if (!o->is_open() || labels.empty() || dim == 0 ||
+            !float_list_of_size(*parameters, labels.size() + 1)) {
+            o->set_status(write_failure);
+            return;
+        }
+        const int32_t list = make_label_list(KTDLIS, labels);
+        if (!has_type(list, KTDLIS)) {
+            o->set_status(write_failure);
+            return;
+        }
+        set_dims(*o, dim, 1);
+        hold(*o, W_PTR_HERDAT, list);
+        hold(*o, W_LBL_U_PARA, *parameters);
+        set_codes(*o, W_ARR_GEOCON, labels.size());
+        set_codes(*o, W_ARR_CCON, labels.size());
+        o->set_open(false);
+    });
 }
 
 int32_t wdlapa(const int32_t* grid, const int32_t* u_parameters, const int32_t* v_parameters) {
-    const QrkObject* g = Store::find(*grid);
-    if (g == nullptr || g->type() != KTDMXL || g->is_open())
-        return error_label(101);
-    const auto labels = g->ints(W_ARR_LABELS);
-    const int32_t rows = g->int_value(W_NBR_ROWS);
-    const int32_t columns = g->int_value(W_NBR_COLUMN);
-    const int32_t dim = common_dim(labels);
-    if (labels.empty() || !all_of_type(labels, KTDOPA) || dim == 0)
-        return error_label(101);
-    if (!float_list_of_size(*u_parameters, static_cast<std::size_t>(rows) + 1))
-        return error_label(102);
-    if (!float_list_of_size(*v_parameters, static_cast<std::size_t>(columns) + 1))
-        return error_label(103);
-    const Made m = make(KTDAPA);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    set_dims(*m.object, dim, 2);
-    hold(*m.object, W_PTR_HERDAT, *grid);
-    hold(*m.object, W_LBL_U_PARA, *u_parameters);
-    hold(*m.object, W_LBL_V_PARA, *v_parameters);
-    m.object->set_int(W_NBR_ROWS, rows);
-    m.object->set_int(W_NBR_COLUMN, columns);
-    m.object->set_ints(W_ARR_LABELS, labels);
-    set_codes(*m.object, W_ARR_GCON_U, static_cast<std::size_t>(rows));
-    set_codes(*m.object, W_ARR_CCON_U, static_cast<std::size_t>(rows));
-    set_codes(*m.object, W_ARR_GCON_V, static_cast<std::size_t>(columns));
-    set_codes(*m.object, W_ARR_CCON_V, static_cast<std::size_t>(columns));
-    return m.label;
+    return qrk::db::guard_creator("WDLAPA", [&] {
+        const QrkObject* g = Store::find(*grid);
+        if (g == nullptr || g->type() != KTDMXL || g->is_open())
+            return error_label(101);
+        const auto labels = g->ints(W_ARR_LABELS);
+        const int32_t rows = g->int_value(W_NBR_ROWS);
+        const int32_t columns = g->int_value(W_NBR_COLUMN);
+        const int32_t dim = common_dim(labels);
+        if (labels.empty() || !all_of_type(labels, KTDOPA) || dim == 0)
+            return error_label(101);
+        if (!float_list_of_size(*u_parameters, static_cast<std::size_t>(rows) + 1))
+            return error_label(102);
+        if (!float_list_of_size(*v_parameters, static_cast<std::size_t>(columns) + 1))
+            return error_label(103);
+        const Made m = make(KTDAPA);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        set_dims(*m.object, dim, 2);
+        hold(*m.object, W_PTR_HERDAT, *grid);
+        hold(*m.object, W_LBL_U_PARA, *u_parameters);
+        hold(*m.object, W_LBL_V_PARA, *v_parameters);
+        m.object->set_int(W_NBR_ROWS, rows);
+        m.object->set_int(W_NBR_COLUMN, columns);
+        m.object->set_ints(W_ARR_LABELS, labels);
+        set_codes(*m.object, W_ARR_GCON_U, static_cast<std::size_t>(rows));
+        set_codes(*m.object, W_ARR_CCON_U, static_cast<std::size_t>(rows));
+        set_codes(*m.object, W_ARR_GCON_V, static_cast<std::size_t>(columns));
+        set_codes(*m.object, W_ARR_CCON_V, static_cast<std::size_t>(columns));
+        return m.label;
+    });
 }
 
 int32_t wdlhpr(const int32_t* root, const int32_t* count, const int32_t* ranks) {
-    return wdlhprc(*root, *count, ranks);
+    return qrk::db::guard_creator("WDLHPR", [&] { return wdlhprc(*root, *count, ranks); });
 }
 
 int32_t wdlhprc(int32_t root, int32_t count, const int32_t* ranks) {
-    if (Store::find(root) == nullptr)
-        return error_label(101);
-    if (count < 0)
-        return error_label(102);
-    const std::span<const int32_t> branch(ranks, static_cast<std::size_t>(count));
-    for (const int32_t rank : branch)
-        if (rank < 0)
-            return error_label(103);
-    const Made m = make(KTDHPR);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    hold(*m.object, W_LBL_TREROO, root);
-    m.object->set_ints(W_ARR_BRANCH, branch);
-    return m.label;
+    return qrk::db::guard_creator("WDLHPRC", [&] {
+        if (Store::find(root) == nullptr)
+            return error_label(101);
+        if (count < 0)
+            return error_label(102);
+        const std::span<const int32_t> branch(ranks, static_cast<std::size_t>(count));
+        for (const int32_t rank : branch)
+            if (rank < 0)
+                return error_label(103);
+        const Made m = make(KTDHPR);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        hold(*m.object, W_LBL_TREROO, root);
+        m.object->set_ints(W_ARR_BRANCH, branch);
+        return m.label;
+    });
 }
 
 int32_t wdlcbx(const int32_t* dim, const double* first_corner, const double* second_corner,
                const int32_t* code) {
-    if (!valid_dim(*dim))
-        return error_label(101);
-    const Made m = make(KTDCBX);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    const auto n = static_cast<std::size_t>(*dim);
-    m.object->set_int(W_INT_SPADIM, *dim);
-    m.object->set_reals(W_EQU_CORN_1, {first_corner, n});
-    m.object->set_reals(W_EQU_CORN_2, {second_corner, n});
-    m.object->set_int(W_COD_CONBOX, *code);
-    return m.label;
+    return qrk::db::guard_creator("WDLCBX", [&] {
+        if (!valid_dim(*dim))
+            return error_label(101);
+        const Made m = make(KTDCBX);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        const auto n = static_cast<std::size_t>(*dim);
+        m.object->set_int(W_INT_SPADIM, *dim);
+        m.object->set_reals(W_EQU_CORN_1, {first_corner, n});
+        m.object->set_reals(W_EQU_CORN_2, {second_corner, n});
+        m.object->set_int(W_COD_CONBOX, *code);
+        return m.label;
+    });
 }
 
 int32_t wdlvec(const int32_t* dim, const double* components) {
-    if (!valid_dim(*dim))
-        return error_label(101);
-    const Made m = make(KTDDIR);
-    if (m.object == nullptr)
-        return error_label(write_failure);
-    m.object->set_int(W_INT_SPADIM, *dim);
-    m.object->set_reals(W_EQU_VECTOR, {components, static_cast<std::size_t>(*dim)});
-    return m.label;
+    return qrk::db::guard_creator("WDLVEC", [&] {
+        if (!valid_dim(*dim))
+            return error_label(101);
+        const Made m = make(KTDDIR);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        m.object->set_int(W_INT_SPADIM, *dim);
+        m.object->set_reals(W_EQU_VECTOR, {components, static_cast<std::size_t>(*dim)});
+        return m.label;
+    });
 }
 
 int32_t wdllcc(const int32_t* point) {
-    return make_local_characteristics(KTDLCC, *point);
+    return qrk::db::guard_creator("WDLLCC",
+                                  [&] { return make_local_characteristics(KTDLCC, *point); });
 }
 
 int32_t wdllcf(const int32_t* point) {
-    return make_local_characteristics(KTDLCF, *point);
+    return qrk::db::guard_creator("WDLLCF",
+                                  [&] { return make_local_characteristics(KTDLCF, *point); });
 }
 
 void wdwcc1(const int32_t* lcc, const int32_t* tangent) {
-    write_items(*lcc, KTDLCC, {{W_LBL_TANGNT, *tangent, KTDDIR}});
+    qrk::db::guard_object("WDWCC1", *lcc, qrk::db::write_failure, [&] {
+        write_items(*lcc, KTDLCC, {{W_LBL_TANGNT, *tangent, KTDDIR}});
+    });
 }
 
 void wdwcc2(const int32_t* lcc, const int32_t* normal, const int32_t* curvature) {
-    write_items(*lcc, KTDLCC,
-                {{W_LBL_NORMAL, *normal, KTDDIR}, {W_LBL_CURVAT, *curvature, KTDFLT}});
+    qrk::db::guard_object("WDWCC2", *lcc, qrk::db::write_failure, [&] {
+        write_items(*lcc, KTDLCC,
+                    {{W_LBL_NORMAL, *normal, KTDDIR}, {W_LBL_CURVAT, *curvature, KTDFLT}});
+    });
 }
 
 void wdwcc3(const int32_t* lcc, const int32_t* torsion, const int32_t* curvature_derivative) {
-    write_items(*lcc, KTDLCC,
-                {{W_LBL_TORSIO, *torsion, KTDFLT}, {W_LBL_DCURVA, *curvature_derivative, KTDFLT}});
+    qrk::db::guard_object("WDWCC3", *lcc, qrk::db::write_failure, [&] {
+        write_items(
+            *lcc, KTDLCC,
+            {{W_LBL_TORSIO, *torsion, KTDFLT}, {W_LBL_DCURVA, *curvature_derivative, KTDFLT}});
+    });
 }
 
 void wdwcf1(const int32_t* lcf, const int32_t* normal) {
-    write_items(*lcf, KTDLCF, {{W_LBL_NORMAL, *normal, KTDDIR}});
+    qrk::db::guard_object("WDWCF1", *lcf, qrk::db::write_failure, [&] {
+        write_items(*lcf, KTDLCF, {{W_LBL_NORMAL, *normal, KTDDIR}});
+    });
 }
 
 void wdwcf2(const int32_t* lcf, const int32_t* min_direction, const int32_t* max_direction,
             const int32_t* min_curvature, const int32_t* max_curvature) {
-    write_items(*lcf, KTDLCF,
-                {{W_LBL_MINCUD, *min_direction, KTDDIR},
-                 {W_LBL_MAXCUD, *max_direction, KTDDIR},
-                 {W_LBL_MINCUV, *min_curvature, KTDFLT},
-                 {W_LBL_MAXCUV, *max_curvature, KTDFLT}});
+    qrk::db::guard_object("WDWCF2", *lcf, qrk::db::write_failure, [&] {
+        write_items(*lcf, KTDLCF,
+                    {{W_LBL_MINCUD, *min_direction, KTDDIR},
+                     {W_LBL_MAXCUD, *max_direction, KTDDIR},
+                     {W_LBL_MINCUV, *min_curvature, KTDFLT},
+                     {W_LBL_MAXCUV, *max_curvature, KTDFLT}});
+    });
 }
 }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/database/registry.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -37,48 +38,52 @@ QrkObject* image_support(int32_t support) {
 extern "C" {
 
 void wdwima(const int32_t* object, const int32_t* image, const int32_t* support) {
-    QrkObject* element = Store::find_typed(*object, {KTDXYZ, KTDOCV});
-    if (element == nullptr)
-        return;
-    QrkObject* holder = image_support(*support);
-    if (holder == nullptr || Store::find(*image) == nullptr) {
-        element->set_status(write_failure);
-        return;
-    }
-    const int32_t label =
-        LabelHandling::GiveLabel(std::make_unique<ParametricImage>(*image, *object, *support));
-    if (label == 0) {
-        element->set_status(write_failure);
-        return;
-    }
-    LabelHandling::UpdateCountRef(*image, 1);
-    element->append_ints(W_ARR_IMAGES, {&label, 1});
-    holder->append_ints(W_ARR_SUPIMA, {&label, 1});
+    qrk::db::guard_object("WDWIMA", *object, qrk::db::write_failure, [&] {
+        QrkObject* element = Store::find_typed(*object, {KTDXYZ, KTDOCV});
+        if (element == nullptr)
+            return;
+        QrkObject* holder = image_support(*support);
+        if (holder == nullptr || Store::find(*image) == nullptr) {
+            element->set_status(write_failure);
+            return;
+        }
+        const int32_t label =
+            LabelHandling::GiveLabel(std::make_unique<ParametricImage>(*image, *object, *support));
+        if (label == 0) {
+            element->set_status(write_failure);
+            return;
+        }
+        LabelHandling::UpdateCountRef(*image, 1);
+        element->append_ints(W_ARR_IMAGES, {&label, 1});
+        holder->append_ints(W_ARR_SUPIMA, {&label, 1});
+    });
 }
 
 void wddcnima(const int32_t* object) {
-    QrkObject* element = Store::find_typed(*object, {KTDXYZ, KTDOCV});
-    if (element == nullptr)
-        return;
-    const std::vector<int32_t> connections(element->ints(W_ARR_CONNEC).begin(),
-                                           element->ints(W_ARR_CONNEC).end());
-    for (const int32_t c : connections) {
-        const auto* connection = LabelHandling::GiveObjectAs<ConnectionGS>(c);
-        if (connection == nullptr)
-            continue;
-        remove_label(connection->Support(), W_ARR_SUPCON, c);
-        for (int32_t k = 0; k < connection->Read_W_NBR_IMAGES(); ++k) {
-            const int32_t i = connection->Read_W_ARR_IMAGES(k);
-            if (const auto* image = LabelHandling::GiveObjectAs<ParametricImage>(i)) {
-                remove_label(image->Support(), W_ARR_SUPIMA, i);
-                LabelHandling::UpdateCountRef(image->Geometry(), -1);
+    qrk::db::guard_object("WDDCNIMA", *object, qrk::db::write_failure, [&] {
+        QrkObject* element = Store::find_typed(*object, {KTDXYZ, KTDOCV});
+        if (element == nullptr)
+            return;
+        const std::vector<int32_t> connections(element->ints(W_ARR_CONNEC).begin(),
+                                               element->ints(W_ARR_CONNEC).end());
+        for (const int32_t c : connections) {
+            const auto* connection = LabelHandling::GiveObjectAs<ConnectionGS>(c);
+            if (connection == nullptr)
+                continue;
+            remove_label(connection->Support(), W_ARR_SUPCON, c);
+            for (int32_t k = 0; k < connection->Read_W_NBR_IMAGES(); ++k) {
+                const int32_t i = connection->Read_W_ARR_IMAGES(k);
+                if (const auto* image = LabelHandling::GiveObjectAs<ParametricImage>(i)) {
+                    remove_label(image->Support(), W_ARR_SUPIMA, i);
+                    LabelHandling::UpdateCountRef(image->Geometry(), -1);
+                }
+                remove_label(*object, W_ARR_IMAGES, i);
+                LabelHandling::DeleteObject(i);
             }
-            remove_label(*object, W_ARR_IMAGES, i);
-            LabelHandling::DeleteObject(i);
+            LabelHandling::UpdateCountRef(connection->ImagePoint(), -1);
+            LabelHandling::DeleteObject(c);
         }
-        LabelHandling::UpdateCountRef(connection->ImagePoint(), -1);
-        LabelHandling::DeleteObject(c);
-    }
-    element->set_ints(W_ARR_CONNEC, {});
+        element->set_ints(W_ARR_CONNEC, {});
+    });
 }
 }

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/database/objects.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -232,168 +233,207 @@ int32_t make_label_list(int32_t type, std::span<const int32_t> labels) {
 extern "C" {
 
 void wdolis(const int32_t* type, int32_t* list) {
-    *list = wdolisc(*type);
+    *list = qrk::db::guard_creator("WDOLIS", [&] { return wdolisc(*type); });
 }
 
 int32_t wdolisc(int32_t type) {
-    if (!is_list(type))
-        return error_label(101);
-    const int32_t label = open_new(type);
-    if (QrkObject* o = Store::find(label); o != nullptr && o->type() == type)
-        o->set_int(W_TYP_COMPON, 0);
-    return label;
+    return qrk::db::guard_creator("WDOLISC", [&] {
+        if (!is_list(type))
+            return error_label(101);
+        const int32_t label = open_new(type);
+        if (QrkObject* o = Store::find(label); o != nullptr && o->type() == type)
+            o->set_int(W_TYP_COMPON, 0);
+        return label;
+    });
 }
 
 void wdwlis(const int32_t* list, const int32_t* count, const int32_t* labels) {
-    append_to(*list, *count, labels);
+    qrk::db::guard_object("WDWLIS", *list, qrk::db::write_failure,
+                          [&] { append_to(*list, *count, labels); });
 }
 
 void wdwlisc(int32_t list, int32_t count, const int32_t* labels) {
-    append_to(list, count, labels);
+    qrk::db::guard_object("WDWLISC", list, qrk::db::write_failure,
+                          [&] { append_to(list, count, labels); });
 }
 
 void wdxlis(const int32_t* list) {
-    close_list(*list, {KTDLIS, KTDCLL, KTDRMU});
+    qrk::db::guard_object("WDXLIS", *list, qrk::db::write_failure, [&] {
+        close_list(*list, {KTDLIS, KTDCLL, KTDRMU});
+    });
 }
 
 void wdxlisc(int32_t list) {
-    close_list(list, {KTDLIS, KTDCLL, KTDRMU});
+    qrk::db::guard_object("WDXLISC", list, qrk::db::write_failure, [&] {
+        close_list(list, {KTDLIS, KTDCLL, KTDRMU});
+    });
 }
 
 int32_t wdllis(const int32_t* count, const int32_t* labels) {
-    return wdllisc(*count, labels);
+    return qrk::db::guard_creator("WDLLIS", [&] { return wdllisc(*count, labels); });
 }
 
 int32_t wdllisc(int32_t count, const int32_t* labels) {
-    if (count < 0)
-        return error_label(101);
-    return make_label_list(KTDLIS, span_of(labels, count));
+    return qrk::db::guard_creator("WDLLISC", [&] {
+        if (count < 0)
+            return error_label(101);
+        return make_label_list(KTDLIS, span_of(labels, count));
+    });
 }
 
 int32_t wdlrmu(const int32_t* count, const int32_t* labels) {
-    if (*count < 0)
-        return error_label(101);
-    return make_label_list(KTDRMU, span_of(labels, *count));
+    return qrk::db::guard_creator("WDLRMU", [&] {
+        if (*count < 0)
+            return error_label(101);
+        return make_label_list(KTDRMU, span_of(labels, *count));
+    });
 }
 
 void wdrlis(const int32_t* list, const int32_t* start, const int32_t* count, int32_t* labels) {
-    read_labels(*list, *start, *count, labels);
+    qrk::db::guard_object("WDRLIS", *list, qrk::db::read_failure,
+                          [&] { read_labels(*list, *start, *count, labels); });
 }
 
 void wdrlisc(int32_t list, int32_t start, int32_t count, int32_t* labels) {
-    read_labels(list, start, count, labels);
+    qrk::db::guard_object("WDRLISC", list, qrk::db::read_failure,
+                          [&] { read_labels(list, start, count, labels); });
 }
 
 int32_t wdnlis(const int32_t* list, const int32_t* k) {
-    return element(*list, *k);
+    return qrk::rt::guard(
+        "WDNLIS", int32_t{0}, [&] { return element(*list, *k); }, qrk::db::read_failure);
 }
 
 int32_t wdnlisc(int32_t list, int32_t k) {
-    return element(list, k);
+    return qrk::rt::guard(
+        "WDNLISC", int32_t{0}, [&] { return element(list, k); }, qrk::db::read_failure);
 }
 
 int32_t wdnlty(const int32_t* list) {
-    const QrkObject* o = Store::find_typed(*list, {KTDLIS, KTDCLL, KTDRMU, KTDMXL});
-    return o != nullptr ? o->int_value(W_TYP_COMPON) : 0;
+    return qrk::rt::guard(
+        "WDNLTY", int32_t{0},
+        [&] {
+            const QrkObject* o = Store::find_typed(*list, {KTDLIS, KTDCLL, KTDRMU, KTDMXL});
+            return o != nullptr ? o->int_value(W_TYP_COMPON) : 0;
+        },
+        qrk::db::read_failure);
 }
 
 void wdomxl(const int32_t* rows, const int32_t* columns, int32_t* grid) {
-    *grid = make_grid(*rows, *columns, nullptr);
+    *grid = qrk::db::guard_creator("WDOMXL", [&] { return make_grid(*rows, *columns, nullptr); });
 }
 
 int32_t wdomxlc(int32_t rows, int32_t columns) {
-    return make_grid(rows, columns, nullptr);
+    return qrk::db::guard_creator("WDOMXLC", [&] { return make_grid(rows, columns, nullptr); });
 }
 
 void wdwmxl(const int32_t* grid, const int32_t* count, const int32_t* labels) {
-    wdwmxlc(*grid, *count, labels);
+    qrk::db::guard_object("WDWMXL", *grid, qrk::db::write_failure,
+                          [&] { wdwmxlc(*grid, *count, labels); });
 }
 
 void wdwmxlc(int32_t grid, int32_t count, const int32_t* labels) {
-    if (Store::find_typed(grid, {KTDMXL}) != nullptr)
-        append_to(grid, count, labels);
+    qrk::db::guard_object("WDWMXLC", grid, qrk::db::write_failure, [&] {
+        if (Store::find_typed(grid, {KTDMXL}) != nullptr)
+            append_to(grid, count, labels);
+    });
 }
 
 void wdxmxl(const int32_t* grid) {
-    close_list(*grid, {KTDMXL});
+    qrk::db::guard_object("WDXMXL", *grid, qrk::db::write_failure,
+                          [&] { close_list(*grid, {KTDMXL}); });
 }
 
 void wdxmxlc(int32_t grid) {
-    close_list(grid, {KTDMXL});
+    qrk::db::guard_object("WDXMXLC", grid, qrk::db::write_failure,
+                          [&] { close_list(grid, {KTDMXL}); });
 }
 
 int32_t wdlmxl(const int32_t* rows, const int32_t* columns, const int32_t* labels) {
-    return wdlmxlc(*rows, *columns, labels);
+    return qrk::db::guard_creator("WDLMXL", [&] { return wdlmxlc(*rows, *columns, labels); });
 }
 
 int32_t wdlmxlc(int32_t rows, int32_t columns, const int32_t* labels) {
-    if (labels == nullptr)
-        return error_label(103);
-    return make_grid(rows, columns, labels);
+    return qrk::db::guard_creator("WDLMXLC", [&] {
+        if (labels == nullptr)
+            return error_label(103);
+        return make_grid(rows, columns, labels);
+    });
 }
 
 void wdrmxl(const int32_t* grid, const int32_t* row, const int32_t* column, const int32_t* count,
             int32_t* labels) {
-    wdrmxlc(*grid, *row, *column, *count, labels);
+    qrk::db::guard_object("WDRMXL", *grid, qrk::db::read_failure,
+                          [&] { wdrmxlc(*grid, *row, *column, *count, labels); });
 }
 
 void wdrmxlc(int32_t grid, int32_t row, int32_t column, int32_t count, int32_t* labels) {
-    QrkObject* o = Store::find_typed(grid, {KTDMXL});
-    if (o == nullptr)
-        return;
-    const int32_t rows = o->int_value(W_NBR_ROWS);
-    if (row < 1 || row > rows || column < 1 || column > o->int_value(W_NBR_COLUMN)) {
-        o->set_status(read_failure);
-        return;
-    }
-    read_labels(grid, (column - 1) * rows + row, count, labels);
+    qrk::db::guard_object("WDRMXLC", grid, qrk::db::read_failure, [&] {
+        QrkObject* o = Store::find_typed(grid, {KTDMXL});
+        if (o == nullptr)
+            return;
+        const int32_t rows = o->int_value(W_NBR_ROWS);
+        if (row < 1 || row > rows || column < 1 || column > o->int_value(W_NBR_COLUMN)) {
+            o->set_status(read_failure);
+            return;
+        }
+        read_labels(grid, (column - 1) * rows + row, count, labels);
+    });
 }
 
 int32_t wdlflt(const int32_t* count, const double* values) {
-    return make_values(KTDFLT, *count, values);
+    return qrk::db::guard_creator("WDLFLT", [&] { return make_values(KTDFLT, *count, values); });
 }
 
 void wdrflt(const int32_t* list, const int32_t* start, const int32_t* count, double* values) {
-    read_values(*list, KTDFLT, *start, *count, values);
+    qrk::db::guard_object("WDRFLT", *list, qrk::db::read_failure,
+                          [&] { read_values(*list, KTDFLT, *start, *count, values); });
 }
 
 void wdrfltc(int32_t list, int32_t start, int32_t count, double* values) {
-    read_values(list, KTDFLT, start, count, values);
+    qrk::db::guard_object("WDRFLTC", list, qrk::db::read_failure,
+                          [&] { read_values(list, KTDFLT, start, count, values); });
 }
 
 void wdoflt(int32_t* list) {
-    *list = open_new(KTDFLT);
+    *list = qrk::db::guard_creator("WDOFLT", [&] { return open_new(KTDFLT); });
 }
 
 void wdwflt(const int32_t* list, const int32_t* count, const double* values) {
-    append_values(*list, KTDFLT, *count, values);
+    qrk::db::guard_object("WDWFLT", *list, qrk::db::write_failure,
+                          [&] { append_values(*list, KTDFLT, *count, values); });
 }
 
 void wdxflt(const int32_t* list) {
-    close_list(*list, {KTDFLT});
+    qrk::db::guard_object("WDXFLT", *list, qrk::db::write_failure,
+                          [&] { close_list(*list, {KTDFLT}); });
 }
 
 int32_t wdlint(const int32_t* count, const int32_t* values) {
-    return make_values(KTDINT, *count, values);
+    return qrk::db::guard_creator("WDLINT", [&] { return make_values(KTDINT, *count, values); });
 }
 
 void wdrint(const int32_t* list, const int32_t* start, const int32_t* count, int32_t* values) {
-    read_values(*list, KTDINT, *start, *count, values);
+    qrk::db::guard_object("WDRINT", *list, qrk::db::read_failure,
+                          [&] { read_values(*list, KTDINT, *start, *count, values); });
 }
 
 void wdoint(int32_t* list) {
-    *list = open_new(KTDINT);
+    *list = qrk::db::guard_creator("WDOINT", [&] { return open_new(KTDINT); });
 }
 
 void wdwint(const int32_t* list, const int32_t* count, const int32_t* values) {
-    append_values(*list, KTDINT, *count, values);
+    qrk::db::guard_object("WDWINT", *list, qrk::db::write_failure,
+                          [&] { append_values(*list, KTDINT, *count, values); });
 }
 
 void wdxint(const int32_t* list) {
-    close_list(*list, {KTDINT});
+    qrk::db::guard_object("WDXINT", *list, qrk::db::write_failure,
+                          [&] { close_list(*list, {KTDINT}); });
 }
 }
 
 int32_t LocalWdnlis(int32_t list, int32_t k) {
-    return element(list, k);
+    return qrk::rt::guard(
+        "LOCALWDNLIS", int32_t{0}, [&] { return element(list, k); }, qrk::db::read_failure);
 }

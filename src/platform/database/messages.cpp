@@ -77,36 +77,44 @@ using namespace qrk;
 extern "C" {
 
 void aermsg(const char* name, const int32_t* status, int name_len) {
-    db::report(rt::arg_text(name, name_len), *status);
+    qrk::rt::guard_void("AERMSG", 1, [&] { db::report(rt::arg_text(name, name_len), *status); });
 }
 
 void genmsg(const char* name, int name_len) {
-    if (db::tracing())
-        db::write_entry_trace(rt::arg_text(name, name_len));
+    qrk::rt::guard_void("GENMSG", 1, [&] {
+        if (db::tracing())
+            db::write_entry_trace(rt::arg_text(name, name_len));
+    });
 }
 
 void gsomsg(const char* name, int name_len) {
-    if (db::tracing())
-        db::write_exit_trace(rt::arg_text(name, name_len));
+    qrk::rt::guard_void("GSOMSG", 1, [&] {
+        if (db::tracing())
+            db::write_exit_trace(rt::arg_text(name, name_len));
+    });
 }
 
 int32_t nfndeb() {
-    return db::state().debug_level;
+    return qrk::rt::guard(
+        "NFNDEB", int32_t{0}, [&] { return db::state().debug_level; }, 1);
 }
 
 int32_t nfnimp() {
-    return db::state().debug_unit;
+    return qrk::rt::guard(
+        "NFNIMP", qrk::rt::standard_output_unit, [&] { return db::state().debug_unit; }, 1);
 }
 
 void acinit(const int32_t* option, int32_t* value) {
-    auto& s = db::state();
-    if (*option == 2)
-        s.debug_level = *value;
-    else if (*option == 1 && *value > 0)
-        s.debug_unit = *value;
-    else if (*option == 4)
-        s.reporting = *value;
-    else if (*option == -2)
-        *value = s.reporting;
+    qrk::rt::guard_void("ACINIT", 1, [&] {
+        auto& s = db::state();
+        if (*option == 2)
+            s.debug_level = *value;
+        else if (*option == 1 && *value > 0)
+            s.debug_unit = *value;
+        else if (*option == 4)
+            s.reporting = *value;
+        else if (*option == -2)
+            *value = s.reporting;
+    });
 }
 }

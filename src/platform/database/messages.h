@@ -1,12 +1,8 @@
 // The database library's message service: the trace of failing routines, the debug level and
 // unit, and the entry and exit traces.
 //
-// aermsg records (name, status) in a bounded trace (the most recent trace_capacity reports)
-// and prints nothing. genmsg and gsomsg write an entry or exit line on the debug unit when the
-// debug level is 2 or more. acinit(option, value): 1 sets the debug unit, 2 the debug level,
-// 4 the reporting setting (0 silences aermsg, any other value records again), -2 returns the
-// reporting setting in value (so a caller can silence the service around a call and restore
-// it); other options are accepted and change nothing.
+// Every routine runs behind the exception barrier; with no status to give, an exception is
+// reported under the routine's name with status 1 (nfnimp then answers the standard output).
 #pragma once
 
 #include <cstddef>
@@ -17,11 +13,28 @@
 #include "platform/runtime/units.h"
 
 extern "C" {
+// Records (name, status) in the bounded trace (the most recent trace_capacity reports); prints
+// nothing.
+// Arguments: name in; status in; name length in.
 void aermsg(const char* name, const int32_t* status, int name_len);
+
+// Entry (genmsg) and exit (gsomsg) line of a routine on the debug unit, when the debug level is
+// 2 or more.
+// Arguments: name in; name length in.
 void genmsg(const char* name, int name_len);
 void gsomsg(const char* name, int name_len);
+
+// Returns: the debug level (0 on an exception).
 int32_t nfndeb();
+
+// Returns: the debug unit.
 int32_t nfnimp();
+
+// Sets an option of the service: 1 the debug unit (value > 0), 2 the debug level, 4 the
+// reporting setting (0 silences aermsg, any other value records again); -2 returns the
+// reporting setting in value (so a caller can silence the service around a call and restore
+// it); other options are accepted and change nothing.
+// Arguments: option in; value in (out for option -2).
 void acinit(const int32_t* option, int32_t* value);
 }
 

@@ -12,6 +12,8 @@
 // A creator that fails returns an error label (type 140001) carrying 100 + the position of
 // its first wrong argument (101, 102, ...), or 1 when the store cannot take the object.
 // A label naming no object has no status word of its own: wdnerr answers 2 for it.
+// Every exported routine of the layer runs behind the exception barrier: an exception leaves 1
+// (a writer, a creator's error label) or 2 (a reader) as above, reported under its name.
 #pragma once
 
 #include <algorithm>
@@ -21,10 +23,13 @@
 #include <iterator>
 #include <memory>
 #include <span>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/database/codes.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::db {
 
@@ -231,5 +236,28 @@ std::unique_ptr<QrkObject> make_object(int32_t type);
 
 // The count attribute that goes with an array attribute, 0 when none.
 int32_t count_attribute_of(int32_t array);
+
+// The barrier of a routine that answers through an object's status word: an exception leaves
+// failure on the object the label names (when there is one) and is reported under routine.
+template <typename Body>
+void guard_object(std::string_view routine, int32_t label, int32_t failure, Body&& body) noexcept {
+    const bool done = rt::guard(
+        routine, false,
+        [&] {
+            std::forward<Body>(body)();
+            return true;
+        },
+        failure);
+    if (!done)
+        if (QrkObject* o = Store::find(label))
+            o->set_status(failure);
+}
+
+// The barrier of a creator: an exception gives the store-full error label (code 1).
+template <typename Body> int32_t guard_creator(std::string_view routine, Body&& body) noexcept {
+    return rt::guard_label(
+        routine, write_failure, [] { return error_label(write_failure); },
+        std::forward<Body>(body));
+}
 
 } // namespace qrk::db

@@ -1,6 +1,7 @@
 // Option sets.
 #include "platform/database/option_sets.h"
 
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 using namespace qrk;
@@ -67,73 +68,89 @@ const OptionItem* read_item(int32_t label, std::string_view key, OptionItem::Kin
 extern "C" {
 
 void wdopar(int32_t* set) {
-    const int32_t label = Store::create(KTPPPP);
-    QrkObject* o = Store::find(label);
-    if (o == nullptr) {
-        *set = error_label(write_failure);
-        return;
-    }
-    o->set_open(true);
-    *set = label;
+    *set = qrk::db::guard_creator("WDOPAR", [&] {
+        const int32_t label = Store::create(KTPPPP);
+        QrkObject* o = Store::find(label);
+        if (o == nullptr)
+            return error_label(write_failure);
+        o->set_open(true);
+        return label;
+    });
 }
 
 void wdwpai(const int32_t* set, const char* key, const int32_t* value, int key_len) {
-    OptionItem item;
-    item.kind = OptionItem::Kind::integer;
-    item.integer = *value;
-    write_item(*set, rt::arg_text(key, key_len), std::move(item));
+    qrk::db::guard_object("WDWPAI", *set, qrk::db::write_failure, [&] {
+        OptionItem item;
+        item.kind = OptionItem::Kind::integer;
+        item.integer = *value;
+        write_item(*set, rt::arg_text(key, key_len), std::move(item));
+    });
 }
 
 void wdwpad(const int32_t* set, const char* key, const double* value, int key_len) {
-    OptionItem item;
-    item.kind = OptionItem::Kind::real;
-    item.real = *value;
-    write_item(*set, rt::arg_text(key, key_len), std::move(item));
+    qrk::db::guard_object("WDWPAD", *set, qrk::db::write_failure, [&] {
+        OptionItem item;
+        item.kind = OptionItem::Kind::real;
+        item.real = *value;
+        write_item(*set, rt::arg_text(key, key_len), std::move(item));
+    });
 }
 
 void wdwpac(const int32_t* set, const char* key, const char* value, int key_len, int value_len) {
-    OptionItem item;
-    item.kind = OptionItem::Kind::text;
-    item.text = std::string(rt::trim_right(rt::arg_text(value, value_len)));
-    write_item(*set, rt::arg_text(key, key_len), std::move(item));
+    qrk::db::guard_object("WDWPAC", *set, qrk::db::write_failure, [&] {
+        OptionItem item;
+        item.kind = OptionItem::Kind::text;
+        item.text = std::string(rt::trim_right(rt::arg_text(value, value_len)));
+        write_item(*set, rt::arg_text(key, key_len), std::move(item));
+    });
 }
 
 void wdxpar(const int32_t* set) {
-    OptionSet* o = option_set(*set);
-    if (o == nullptr)
-        return;
-    if (!o->is_open())
-        o->set_status(write_failure);
-    o->set_open(false);
+    qrk::db::guard_object("WDXPAR", *set, qrk::db::write_failure, [&] {
+        OptionSet* o = option_set(*set);
+        if (o == nullptr)
+            return;
+        if (!o->is_open())
+            o->set_status(write_failure);
+        o->set_open(false);
+    });
 }
 
 void wdrpai(const int32_t* set, const char* key, int32_t* found, int32_t* value, int key_len) {
-    const OptionItem* item =
-        read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::integer, found);
-    *value = item != nullptr ? item->integer : 0;
+    qrk::db::guard_object("WDRPAI", *set, qrk::db::read_failure, [&] {
+        const OptionItem* item =
+            read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::integer, found);
+        *value = item != nullptr ? item->integer : 0;
+    });
 }
 
 void wdrpad(const int32_t* set, const char* key, int32_t* found, double* value, int key_len) {
-    const OptionItem* item =
-        read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::real, found);
-    *value = item != nullptr ? item->real : 0.0;
+    qrk::db::guard_object("WDRPAD", *set, qrk::db::read_failure, [&] {
+        const OptionItem* item =
+            read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::real, found);
+        *value = item != nullptr ? item->real : 0.0;
+    });
 }
 
 void wdrpac(const int32_t* set, const char* key, int32_t* found, char* value, int key_len,
             int value_len) {
-    const OptionItem* item =
-        read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::text, found);
-    rt::write_text(value, value_len, item != nullptr ? std::string_view(item->text) : "");
+    qrk::db::guard_object("WDRPAC", *set, qrk::db::read_failure, [&] {
+        const OptionItem* item =
+            read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::text, found);
+        rt::write_text(value, value_len, item != nullptr ? std::string_view(item->text) : "");
+    });
 }
 
 void wdrpar(const int32_t* set, int32_t* count, char* keys, int key_len) {
-    *count = 0;
-    const OptionSet* o = option_set(*set);
-    if (o == nullptr)
-        return;
-    const std::size_t width = key_len > 0 ? static_cast<std::size_t>(key_len) : 0;
-    for (const OptionItem& item : o->items())
-        rt::write_text(keys + static_cast<std::size_t>((*count)++) * width, key_len,
-                       rt::trim_right(item.key));
+    qrk::db::guard_object("WDRPAR", *set, qrk::db::read_failure, [&] {
+        *count = 0;
+        const OptionSet* o = option_set(*set);
+        if (o == nullptr)
+            return;
+        const std::size_t width = key_len > 0 ? static_cast<std::size_t>(key_len) : 0;
+        for (const OptionItem& item : o->items())
+            rt::write_text(keys + static_cast<std::size_t>((*count)++) * width, key_len,
+                           rt::trim_right(item.key));
+    });
 }
 }

@@ -5,6 +5,7 @@
 
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -54,107 +55,140 @@ void patch_orders(int32_t label, int32_t* nu, int32_t* nv) {
 extern "C" {
 
 void wdkini(int32_t* status) {
-    *status = 0;
+    qrk::rt::guard_status("WDKINI", status, 1, [&] { *status = 0; });
 }
 
 void wdkend(int32_t* status) {
-    Store::clear();
-    *status = 0;
+    qrk::rt::guard_status("WDKEND", status, 1, [&] {
+        Store::clear();
+        *status = 0;
+    });
 }
 
 int32_t wdntyp(const int32_t* label) {
-    return wdntypc(*label);
+    return qrk::rt::guard(
+        "WDNTYP", int32_t{0}, [&] { return wdntypc(*label); }, qrk::db::read_failure);
 }
 
 int32_t wdntypc(int32_t label) {
-    const QrkObject* o = Store::find(label);
-    return o != nullptr ? o->type() : 0;
+    return qrk::rt::guard(
+        "WDNTYPC", int32_t{0},
+        [&] {
+            const QrkObject* o = Store::find(label);
+            return o != nullptr ? o->type() : 0;
+        },
+        qrk::db::read_failure);
 }
 
 int32_t wdnsiz(const int32_t* label) {
-    return wdnsizc(*label);
+    return qrk::rt::guard(
+        "WDNSIZ", int32_t{0}, [&] { return wdnsizc(*label); }, qrk::db::read_failure);
 }
 
 int32_t wdnsizc(int32_t label) {
-    QrkObject* o = Store::find(label);
-    if (o == nullptr)
-        return 0;
-    if (const auto* set = dynamic_cast<const OptionSet*>(o))
-        return static_cast<int32_t>(set->items().size());
-    switch (o->type()) {
-    case KTDFLT:
-        return static_cast<int32_t>(o->reals(W_ARR_FLOAT).size());
-    case KTDINT:
-        return static_cast<int32_t>(o->ints(W_ARR_INTGER).size());
-    case KTDLIS:
-    case KTDCLL:
-    case KTDRMU:
-    case KTDMXL:
-    case KTDACV:
-    case KTDAPA:
-    case KTCSOL:
-    case KTCSHL:
-    case KTCENV:
-    case KTCFAC:
-    case KTCBND:
-        return static_cast<int32_t>(o->ints(W_ARR_LABELS).size());
-    default:
-        o->set_status(wrong_type);
-        return 0;
-    }
+    return qrk::rt::guard(
+        "WDNSIZC", int32_t{0},
+        [&] {
+            QrkObject* o = Store::find(label);
+            if (o == nullptr)
+                return 0;
+            if (const auto* set = dynamic_cast<const OptionSet*>(o))
+                return static_cast<int32_t>(set->items().size());
+            switch (o->type()) {
+            case KTDFLT:
+                return static_cast<int32_t>(o->reals(W_ARR_FLOAT).size());
+            case KTDINT:
+                return static_cast<int32_t>(o->ints(W_ARR_INTGER).size());
+            case KTDLIS:
+            case KTDCLL:
+            case KTDRMU:
+            case KTDMXL:
+            case KTDACV:
+            case KTDAPA:
+            case KTCSOL:
+            case KTCSHL:
+            case KTCENV:
+            case KTCFAC:
+            case KTCBND:
+                return static_cast<int32_t>(o->ints(W_ARR_LABELS).size());
+            default:
+                o->set_status(wrong_type);
+                return 0;
+            }
+        },
+        qrk::db::read_failure);
 }
 
 int32_t wdndim(const int32_t* label) {
-    return wdndimc(*label);
+    return qrk::rt::guard(
+        "WDNDIM", int32_t{0}, [&] { return wdndimc(*label); }, qrk::db::read_failure);
 }
 
 int32_t wdndimc(int32_t label) {
-    QrkObject* o = Store::find(label);
-    if (o == nullptr)
-        return 0;
-    const Attribute* a = o->attribute(W_INT_SPADIM);
-    if (a == nullptr || a->ints.empty()) {
-        o->set_status(wrong_type);
-        return 0;
-    }
-    return a->ints.front();
+    return qrk::rt::guard(
+        "WDNDIMC", int32_t{0},
+        [&] {
+            QrkObject* o = Store::find(label);
+            if (o == nullptr)
+                return 0;
+            const Attribute* a = o->attribute(W_INT_SPADIM);
+            if (a == nullptr || a->ints.empty()) {
+                o->set_status(wrong_type);
+                return 0;
+            }
+            return a->ints.front();
+        },
+        qrk::db::read_failure);
 }
 
 int32_t wdnord(const int32_t* label) {
-    QrkObject* o = Store::find(*label);
-    if (o == nullptr || o->type() != KTDACV)
-        return curve_order(*label);
-    int32_t order = 0;
-    for (const int32_t constituent : o->ints(W_ARR_LABELS))
-        order = std::max(order, curve_order(constituent));
-    return order;
+    return qrk::rt::guard(
+        "WDNORD", int32_t{0},
+        [&] {
+            QrkObject* o = Store::find(*label);
+            if (o == nullptr || o->type() != KTDACV)
+                return curve_order(*label);
+            int32_t order = 0;
+            for (const int32_t constituent : o->ints(W_ARR_LABELS))
+                order = std::max(order, curve_order(constituent));
+            return order;
+        },
+        qrk::db::read_failure);
 }
 
 void wdrord(const int32_t* label, int32_t* nu, int32_t* nv) {
-    wdrordc(*label, nu, nv);
+    qrk::db::guard_object("WDRORD", *label, qrk::db::read_failure,
+                          [&] { wdrordc(*label, nu, nv); });
 }
 
 void wdrordc(int32_t label, int32_t* nu, int32_t* nv) {
-    QrkObject* o = Store::find(label);
-    *nu = 0;
-    *nv = 0;
-    if (o == nullptr)
-        return;
-    if (o->type() != KTDAPA) {
-        patch_orders(label, nu, nv);
-        return;
-    }
-    for (const int32_t constituent : o->ints(W_ARR_LABELS)) {
-        int32_t u = 0;
-        int32_t v = 0;
-        patch_orders(constituent, &u, &v);
-        *nu = std::max(*nu, u);
-        *nv = std::max(*nv, v);
-    }
+    qrk::db::guard_object("WDRORDC", label, qrk::db::read_failure, [&] {
+        QrkObject* o = Store::find(label);
+        *nu = 0;
+        *nv = 0;
+        if (o == nullptr)
+            return;
+        if (o->type() != KTDAPA) {
+            patch_orders(label, nu, nv);
+            return;
+        }
+        for (const int32_t constituent : o->ints(W_ARR_LABELS)) {
+            int32_t u = 0;
+            int32_t v = 0;
+            patch_orders(constituent, &u, &v);
+            *nu = std::max(*nu, u);
+            *nv = std::max(*nv, v);
+        }
+    });
 }
 
 int32_t wdnima(const int32_t* label) {
-    QrkObject* o = Store::find_typed(*label, {KTDXYZ, KTDOCV});
-    return o != nullptr ? static_cast<int32_t>(o->ints(W_ARR_IMAGES).size()) : 0;
+    return qrk::rt::guard(
+        "WDNIMA", int32_t{0},
+        [&] {
+            QrkObject* o = Store::find_typed(*label, {KTDXYZ, KTDOCV});
+            return o != nullptr ? static_cast<int32_t>(o->ints(W_ARR_IMAGES).size()) : 0;
+        },
+        qrk::db::read_failure);
 }
 }

@@ -199,81 +199,96 @@ extern "C" {
 
 void crrqst(const int32_t* elemsize, const int32_t* count, void*, int64_t* offset,
             int32_t* status) {
-    *status = request_elements(*elemsize, *count, offset);
+    qrk::rt::guard_status("CRRQST", status, 2,
+                          [&] { *status = request_elements(*elemsize, *count, offset); });
 }
 
 void crincr(const int32_t* elemsize, const int32_t* size, const int32_t* increment, void*,
             int64_t* offset, int32_t* status) {
-    *status = grow(*elemsize, *size, *increment, *offset);
+    qrk::rt::guard_status("CRINCR", status, 3,
+                          [&] { *status = grow(*elemsize, *size, *increment, *offset); });
 }
 
 void acrdan(const int32_t* elemsize, const int32_t* size, const int32_t* amount, void*,
             int64_t* offset, int32_t* status) {
-    *status = 0;
-    if (*elemsize < 1 || *amount < 0 || *size < 0 || *amount > *size) {
-        *status = 1;
-        return;
-    }
-    Block* b = find(*offset);
-    if (b == nullptr) {
-        *status = 2;
-        return;
-    }
-    const auto keep =
-        static_cast<std::size_t>(*size - *amount) * static_cast<std::size_t>(*elemsize);
-    if (keep > b->size) {
-        *status = 1;
-        return;
-    }
-    *status = resize(*b, keep);
+    qrk::rt::guard_status("ACRDAN", status, 1, [&] {
+        *status = 0;
+        if (*elemsize < 1 || *amount < 0 || *size < 0 || *amount > *size) {
+            *status = 1;
+            return;
+        }
+        Block* b = find(*offset);
+        if (b == nullptr) {
+            *status = 2;
+            return;
+        }
+        const auto keep =
+            static_cast<std::size_t>(*size - *amount) * static_cast<std::size_t>(*elemsize);
+        if (keep > b->size) {
+            *status = 1;
+            return;
+        }
+        *status = resize(*b, keep);
+    });
 }
 
 void crdelt(const int32_t*, const int32_t*, void*, int64_t* offset, int32_t* status) {
-    *status = release(offset);
+    qrk::rt::guard_status("CRDELT", status, 1, [&] { *status = release(offset); });
 }
 
 void crprot(const int32_t*, int32_t* status) {
-    *status = 0;
+    qrk::rt::guard_status("CRPROT", status, 1, [&] { *status = 0; });
 }
 
 void acrai4(const int32_t* count, const int32_t*, void*, int64_t* offset, int32_t* status) {
-    *status = request_elements(4, *count, offset);
+    qrk::rt::guard_status("ACRAI4", status, 2,
+                          [&] { *status = request_elements(4, *count, offset); });
 }
 
 void acrar8(const int32_t* count, const int32_t*, void*, int64_t* offset, int32_t* status) {
-    *status = request_elements(8, *count, offset);
+    qrk::rt::guard_status("ACRAR8", status, 2,
+                          [&] { *status = request_elements(8, *count, offset); });
 }
 
 void acrdi4(const int32_t*, const int32_t*, void*, int64_t* offset, int32_t* status) {
-    *status = release(offset);
+    qrk::rt::guard_status("ACRDI4", status, 1, [&] { *status = release(offset); });
 }
 
 void acrdr8(const int32_t*, const int32_t*, void*, int64_t* offset, int32_t* status) {
-    *status = release(offset);
+    qrk::rt::guard_status("ACRDR8", status, 1, [&] { *status = release(offset); });
 }
 
 void acrii4(const int32_t* size, const int32_t* increment, const int32_t*, void*, int64_t* offset,
             int32_t* status) {
-    *status = grow(4, *size, *increment, *offset);
+    qrk::rt::guard_status("ACRII4", status, 3,
+                          [&] { *status = grow(4, *size, *increment, *offset); });
 }
 
 void sifill(const int32_t* count, const int32_t* source, int32_t* target) {
-    if (*count > 0)
-        std::memmove(target, source, static_cast<std::size_t>(*count) * sizeof(int32_t));
+    qrk::rt::guard_void("SIFILL", 1, [&] {
+        if (*count > 0)
+            std::memmove(target, source, static_cast<std::size_t>(*count) * sizeof(int32_t));
+    });
 }
 
 void srfill(const int32_t* count, const double* source, double* target) {
-    if (*count > 0)
-        std::memmove(target, source, static_cast<std::size_t>(*count) * sizeof(double));
+    qrk::rt::guard_void("SRFILL", 1, [&] {
+        if (*count > 0)
+            std::memmove(target, source, static_cast<std::size_t>(*count) * sizeof(double));
+    });
 }
 
 void crfillx(const int32_t* nbytes, const void* source, void* target) {
-    if (*nbytes > 0)
-        std::memmove(target, source, static_cast<std::size_t>(*nbytes));
+    qrk::rt::guard_void("CRFILLX", 1, [&] {
+        if (*nbytes > 0)
+            std::memmove(target, source, static_cast<std::size_t>(*nbytes));
+    });
 }
 
 void irazx(const int32_t* count, void* array) {
-    if (*count > 0)
-        std::memset(array, 0, static_cast<std::size_t>(*count));
+    qrk::rt::guard_void("IRAZX", 1, [&] {
+        if (*count > 0)
+            std::memset(array, 0, static_cast<std::size_t>(*count));
+    });
 }
 }

@@ -5,13 +5,8 @@
 // block are reached through block_bytes (or the typed spans), never by pointer arithmetic from
 // the base. Block storage is suitably aligned for any element type.
 //
-// Statuses (0 success, positive failure):
-//   crrqst  1 element size < 1 or count < 0; 2 memory exhausted
-//   crincr  1 element size < 1, increment < 0 or size not the block's size; 2 no such block;
-//           3 memory exhausted
-//   acrdan  1 element size < 1, amount < 0 or amount above the size; 2 no such block
-//   crdelt  1 no such block
-//   acrai4, acrar8, acrii4, acrdi4, acrdr8: as crrqst, crincr and crdelt.
+// Every routine runs behind the exception barrier: an exception (a refused allocation) gives
+// the routine's memory-exhausted status, or 1 where it has none, reported under its name.
 #pragma once
 
 #include <cstddef>
@@ -20,34 +15,65 @@
 
 extern "C" {
 // Obtains a block of count elements of elemsize bytes, zero-filled; offset names it.
+// Arguments: elemsize in (bytes); count in; base in (unused); offset out; status out.
+// Status: 0; 1 elemsize < 1 or count < 0; 2 memory exhausted.
 void crrqst(const int32_t* elemsize, const int32_t* count, void* base, int64_t* offset,
             int32_t* status);
+
 // Enlarges a block of size elements by increment elements, keeping its content.
+// Arguments: elemsize in; size in; increment in; base in (unused); offset in/out; status out.
+// Status: 0; 1 elemsize < 1, increment < 0 or size not the block's size; 2 no such block;
+// 3 memory exhausted.
 void crincr(const int32_t* elemsize, const int32_t* size, const int32_t* increment, void* base,
             int64_t* offset, int32_t* status);
+
 // Gives back the trailing amount elements of a block of size elements, keeping the leading ones.
+// Arguments: elemsize in; size in; amount in; base in (unused); offset in/out; status out.
+// Status: 0; 1 elemsize < 1, amount < 0, amount above the size, or memory exhausted; 2 no such
+// block.
 void acrdan(const int32_t* elemsize, const int32_t* size, const int32_t* amount, void* base,
             int64_t* offset, int32_t* status);
+
 // Releases a block; offset becomes 0.
+// Arguments: elemsize in (unused); size in (unused); base in (unused); offset in/out; status
+// out.
+// Status: 0; 1 no such block.
 void crdelt(const int32_t* elemsize, const int32_t* size, void* base, int64_t* offset,
             int32_t* status);
+
 // Protection mode of the following requests; accepted for any value, it changes nothing here.
+// Arguments: value in; status out.
+// Status: 0.
 void crprot(const int32_t* value, int32_t* status);
 
-// Typed requests: count 32-bit integers or 64-bit reals under a caller's tag.
+// Typed requests: count 32-bit integers (acrai4) or 64-bit reals (acrar8) under a caller's tag.
+// Arguments: count in; tag in (unused); base in (unused); offset out; status out.
+// Status: as crrqst.
 void acrai4(const int32_t* count, const int32_t* tag, void* base, int64_t* offset, int32_t* status);
 void acrar8(const int32_t* count, const int32_t* tag, void* base, int64_t* offset, int32_t* status);
+
+// Release of a typed block (integers, reals).
+// Arguments: count in (unused); tag in (unused); base in (unused); offset in/out; status out.
+// Status: as crdelt.
 void acrdi4(const int32_t* count, const int32_t* tag, void* base, int64_t* offset, int32_t* status);
 void acrdr8(const int32_t* count, const int32_t* tag, void* base, int64_t* offset, int32_t* status);
+
 // Grows an integer block of size entries by increment entries.
+// Arguments: size in; increment in; tag in (unused); base in (unused); offset in/out; status
+// out.
+// Status: as crincr.
 void acrii4(const int32_t* size, const int32_t* increment, const int32_t* tag, void* base,
             int64_t* offset, int32_t* status);
 
-// Copies: count integers, count reals, nbytes bytes; a count below 1 copies nothing.
+// Copies count integers (sifill), count reals (srfill) or nbytes bytes (crfillx); a count
+// below 1 copies nothing; source and target may overlap.
+// Arguments: count in; source in [count]; target out [count].
 void sifill(const int32_t* count, const int32_t* source, int32_t* target);
 void srfill(const int32_t* count, const double* source, double* target);
 void crfillx(const int32_t* nbytes, const void* source, void* target);
+
 // Sets count bytes of an array to zero.
+// Arguments: count in; array out [count bytes].
 void irazx(const int32_t* count, void* array);
 }
 

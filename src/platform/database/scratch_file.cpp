@@ -12,6 +12,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::db {
@@ -146,53 +147,61 @@ extern "C" {
 
 void qfduop(const char* name, const char* mode, int32_t* unit, int32_t* status, int name_len,
             int mode_len) {
-    *unit = 0;
-    // A name of the caller's would be a fixed, guessable path: only the library's own is made.
-    if (!db::is(rt::arg_text(name, name_len), "?") ||
-        !db::is(rt::arg_text(mode, mode_len), "NEW")) {
-        *status = 1;
-        return;
-    }
-    *status = db::create(unit);
+    qrk::rt::guard_status("QFDUOP", status, 2, [&] {
+        *unit = 0;
+        // A name of the caller's would be a fixed, guessable path: only the library's own is made.
+        if (!db::is(rt::arg_text(name, name_len), "?") ||
+            !db::is(rt::arg_text(mode, mode_len), "NEW")) {
+            *status = 1;
+            return;
+        }
+        *status = db::create(unit);
+    });
 }
 
 void qfduef(const int32_t* unit, const int32_t* nbytes, const void* bytes, int32_t* record,
             int32_t* status) {
-    *record = 0;
-    db::ScratchFile* f = db::file_on(*unit);
-    if (f == nullptr) {
-        *status = 3;
-        return;
-    }
-    if (*nbytes < 0 || (bytes == nullptr && *nbytes > 0)) {
-        *status = 1;
-        return;
-    }
-    *status = f->append(bytes, *nbytes, record);
+    qrk::rt::guard_status("QFDUEF", status, 2, [&] {
+        *record = 0;
+        db::ScratchFile* f = db::file_on(*unit);
+        if (f == nullptr) {
+            *status = 3;
+            return;
+        }
+        if (*nbytes < 0 || (bytes == nullptr && *nbytes > 0)) {
+            *status = 1;
+            return;
+        }
+        *status = f->append(bytes, *nbytes, record);
+    });
 }
 
 void qfdulm(const int32_t* unit, const int32_t* record, const int32_t* first, const int32_t* nbytes,
             void* target, int32_t* status) {
-    const db::ScratchFile* f = db::file_on(*unit);
-    if (f == nullptr) {
-        *status = 3;
-        return;
-    }
-    if (*first < 1 || *nbytes < 0 || (target == nullptr && *nbytes > 0)) {
-        *status = 1;
-        return;
-    }
-    *status = f->read(*record, *first, *nbytes, target);
-    if (*status == 0)
-        ++db::files().reads;
+    qrk::rt::guard_status("QFDULM", status, 2, [&] {
+        const db::ScratchFile* f = db::file_on(*unit);
+        if (f == nullptr) {
+            *status = 3;
+            return;
+        }
+        if (*first < 1 || *nbytes < 0 || (target == nullptr && *nbytes > 0)) {
+            *status = 1;
+            return;
+        }
+        *status = f->read(*record, *first, *nbytes, target);
+        if (*status == 0)
+            ++db::files().reads;
+    });
 }
 
 void qfduclx(const char* mode, const int32_t* unit, int32_t* status, int mode_len) {
-    // Keeping the file would leave it behind in the temporary directory: only deletion is done.
-    if (!db::is(rt::arg_text(mode, mode_len), "DEL")) {
-        *status = 1;
-        return;
-    }
-    *status = db::files().open.erase(*unit) == 1 ? 0 : 3;
+    qrk::rt::guard_status("QFDUCLX", status, 2, [&] {
+        // Keeping the file would leave it behind in the temporary directory: only deletion is done.
+        if (!db::is(rt::arg_text(mode, mode_len), "DEL")) {
+            *status = 1;
+            return;
+        }
+        *status = db::files().open.erase(*unit) == 1 ? 0 : 3;
+    });
 }
 }

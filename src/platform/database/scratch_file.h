@@ -5,29 +5,40 @@
 // ($TMPDIR when set and not empty, else /tmp), under a name nobody can choose in advance. It is
 // deleted when it is closed, and at the latest when the library is unloaded.
 //
-// Exported routines (arguments by address; character lengths last, by value):
-//   qfduop(name, mode, unit out, status): name must be "?" (the library chooses the name) and
-//       mode "NEW"; a new, empty file and the unit naming it.
-//   qfduef(unit, nbytes, bytes(nbytes), record out, status): appends the bytes as a new
-//       record (nbytes >= 0); its number (1, 2, ...) stays valid until the file is closed.
-//   qfdulm(unit, record, first, nbytes, target(nbytes) out, status): copies bytes first to
-//       first + nbytes - 1 (1-based) of the record into the target.
-//   qfduclx(mode, unit, status): mode must be "DEL"; closes the file and deletes it.
-// Statuses: 0; 1 an argument refused (name, mode, count, position or a missing array);
-//   2 the system failed to create, write or read the file; 3 no file open on that unit;
-//   4 no record of that number; 5 the byte range is not inside the record.
+// Arguments by address; character lengths last, by value.
+// Statuses (the file statuses): 0; 1 an argument refused (name, mode, count, position or a
+//   missing array); 2 the system failed to create, write or read the file, or memory was
+//   exhausted; 3 no file open on that unit; 4 no record of that number; 5 the byte range is not
+//   inside the record.
 #pragma once
 
 #include <cstdint>
 #include <string>
 
 extern "C" {
+// Opens a new, empty file and the unit naming it.
+// Arguments: name in ("?": the library chooses the name); mode in ("NEW"); unit out; status
+// out; name length in; mode length in.
+// Status: the file statuses.
 void qfduop(const char* name, const char* mode, int32_t* unit, int32_t* status, int name_len,
             int mode_len);
+
+// Appends the bytes as a new record; its number (1, 2, ...) stays valid until the file is
+// closed.
+// Arguments: unit in; nbytes in (>= 0); bytes in [nbytes]; record out; status out.
+// Status: the file statuses.
 void qfduef(const int32_t* unit, const int32_t* nbytes, const void* bytes, int32_t* record,
             int32_t* status);
+
+// Copies bytes first to first + nbytes - 1 (1-based) of a record into the target.
+// Arguments: unit in; record in; first in; nbytes in; target out [nbytes]; status out.
+// Status: the file statuses.
 void qfdulm(const int32_t* unit, const int32_t* record, const int32_t* first, const int32_t* nbytes,
             void* target, int32_t* status);
+
+// Closes the file and deletes it.
+// Arguments: mode in ("DEL"); unit in; status out; mode length in.
+// Status: the file statuses.
 void qfduclx(const char* mode, const int32_t* unit, int32_t* status, int mode_len);
 }
 

@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::db {
@@ -74,86 +75,99 @@ extern "C" {
 
 void qgmuop(const int32_t* record_length, const int32_t* block_records, int32_t* handle,
             int32_t* status) {
-    *status = 0;
-    if (*record_length < 1 || *block_records < 1) {
-        *status = 1;
-        return;
-    }
-    Store store{*record_length, *block_records, 0, {}};
-    auto& s = stores();
-    try {
-        for (std::size_t i = 0; i < s.size(); ++i)
-            if (!s[i]) {
-                s[i] = std::move(store);
-                *handle = static_cast<int32_t>(i + 1);
-                return;
-            }
-        s.emplace_back(std::move(store));
-    } catch (const std::bad_alloc&) {
-        *status = 3;
-        return;
-    }
-    *handle = static_cast<int32_t>(s.size());
+    qrk::rt::guard_status("QGMUOP", status, 3, [&] {
+        *status = 0;
+        if (*record_length < 1 || *block_records < 1) {
+            *status = 1;
+            return;
+        }
+        Store store{*record_length, *block_records, 0, {}};
+        auto& s = stores();
+        try {
+            for (std::size_t i = 0; i < s.size(); ++i)
+                if (!s[i]) {
+                    s[i] = std::move(store);
+                    *handle = static_cast<int32_t>(i + 1);
+                    return;
+                }
+            s.emplace_back(std::move(store));
+        } catch (const std::bad_alloc&) {
+            *status = 3;
+            return;
+        }
+        *handle = static_cast<int32_t>(s.size());
+    });
 }
 
 void qgmbws(const int32_t* handle, const void* record, const int32_t* length, int32_t* number,
             int32_t* status) {
-    const Store* s = find(*handle);
-    const int32_t next = s == nullptr ? 0 : s->count + 1;
-    *status = write_record(*handle, record, *length, next);
-    if (*status == 0)
-        *number = next;
+    qrk::rt::guard_status("QGMBWS", status, 3, [&] {
+        const Store* s = find(*handle);
+        const int32_t next = s == nullptr ? 0 : s->count + 1;
+        *status = write_record(*handle, record, *length, next);
+        if (*status == 0)
+            *number = next;
+    });
 }
 
 void qgmbwd(const int32_t* handle, const void* record, const int32_t* length, const int32_t* number,
             int32_t* status) {
-    *status = write_record(*handle, record, *length, *number);
+    qrk::rt::guard_status("QGMBWD", status, 3,
+                          [&] { *status = write_record(*handle, record, *length, *number); });
 }
 
 void qgmbre(const int32_t* handle, const int32_t* number, const int32_t* length, void* record,
             int32_t* status) {
-    const Store* s = find(*handle);
-    *status = 0;
-    if (s == nullptr)
-        *status = 1;
-    else if (*length < 1 || *length > s->record_length || *number < 1 || *number > s->count)
-        *status = 2;
-    else
-        std::memcpy(record, s->bytes.data() + record_start(*s, *number),
-                    static_cast<std::size_t>(*length));
+    qrk::rt::guard_status("QGMBRE", status, 3, [&] {
+        const Store* s = find(*handle);
+        *status = 0;
+        if (s == nullptr)
+            *status = 1;
+        else if (*length < 1 || *length > s->record_length || *number < 1 || *number > s->count)
+            *status = 2;
+        else
+            std::memcpy(record, s->bytes.data() + record_start(*s, *number),
+                        static_cast<std::size_t>(*length));
+    });
 }
 
 void qgmuin(const int32_t* handle, const char* key, int32_t* value, int32_t* status, int key_len) {
-    const Store* s = find(*handle);
-    const std::string_view k = rt::trim_right(rt::arg_text(key, key_len));
-    *status = 0;
-    if (s == nullptr)
-        *status = 1;
-    else if (k == "TOPDATA" || k == "NBDATA")
-        *value = s->count;
-    else if (k == "NBBLOCK")
-        *value = static_cast<int32_t>((static_cast<int64_t>(s->count) + s->block_records - 1) /
-                                      s->block_records);
-    else
-        *status = 2;
+    qrk::rt::guard_status("QGMUIN", status, 3, [&] {
+        const Store* s = find(*handle);
+        const std::string_view k = rt::trim_right(rt::arg_text(key, key_len));
+        *status = 0;
+        if (s == nullptr)
+            *status = 1;
+        else if (k == "TOPDATA" || k == "NBDATA")
+            *value = s->count;
+        else if (k == "NBBLOCK")
+            *value = static_cast<int32_t>((static_cast<int64_t>(s->count) + s->block_records - 1) /
+                                          s->block_records);
+        else
+            *status = 2;
+    });
 }
 
 void qgmuvs(const int32_t* handle, int32_t* status) {
-    Store* s = find(*handle);
-    *status = s == nullptr ? 1 : 0;
-    if (s != nullptr) {
-        s->bytes.clear();
-        s->count = 0;
-    }
+    qrk::rt::guard_status("QGMUVS", status, 3, [&] {
+        Store* s = find(*handle);
+        *status = s == nullptr ? 1 : 0;
+        if (s != nullptr) {
+            s->bytes.clear();
+            s->count = 0;
+        }
+    });
 }
 
 void qgmucl(int32_t* handle, int32_t* status) {
-    *status = 0;
-    if (find(*handle) == nullptr) {
-        *status = 1;
-        return;
-    }
-    stores()[static_cast<std::size_t>(*handle) - 1].reset();
-    *handle = 0;
+    qrk::rt::guard_status("QGMUCL", status, 3, [&] {
+        *status = 0;
+        if (find(*handle) == nullptr) {
+            *status = 1;
+            return;
+        }
+        stores()[static_cast<std::size_t>(*handle) - 1].reset();
+        *handle = 0;
+    });
 }
 }

@@ -4,6 +4,7 @@
 #include <array>
 
 #include "platform/database/objects.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -36,124 +37,157 @@ extern "C" {
 
 int32_t wdledg(const int32_t* warping, const int32_t* adjacency, const double* range,
                const int32_t* equation) {
-    const QrkObject* e = Store::find(*equation);
-    if (e == nullptr || e->type() != KTDEQ1)
-        return error_label(104);
-    const int32_t label = Store::create(KTCEDG);
-    QrkObject* o = Store::find(label);
-    if (o == nullptr)
-        return error_label(write_failure);
-    o->set_int(W_INT_SPADIM, e->int_value(W_INT_SPADIM));
-    o->set_int(W_INT_PARDIM, 1);
-    o->set_int(W_COD_WARPIN, *warping);
-    o->set_int(W_COD_GEOCON, *adjacency);
-    o->set_reals(W_ARR_U_BOX, std::array<double, 2>{range[0], range[1]});
-    hold(*o, W_PTR_HERDAT, *equation);
-    return label;
+    return qrk::db::guard_creator("WDLEDG", [&] {
+        const QrkObject* e = Store::find(*equation);
+        if (e == nullptr || e->type() != KTDEQ1)
+            return error_label(104);
+        const int32_t label = Store::create(KTCEDG);
+        QrkObject* o = Store::find(label);
+        if (o == nullptr)
+            return error_label(write_failure);
+        o->set_int(W_INT_SPADIM, e->int_value(W_INT_SPADIM));
+        o->set_int(W_INT_PARDIM, 1);
+        o->set_int(W_COD_WARPIN, *warping);
+        o->set_int(W_COD_GEOCON, *adjacency);
+        o->set_reals(W_ARR_U_BOX, std::array<double, 2>{range[0], range[1]});
+        hold(*o, W_PTR_HERDAT, *equation);
+        return label;
+    });
 }
 
 void wdredg(const int32_t* edge, int32_t* warping, int32_t* adjacency, double* range,
             int32_t* equation) {
-    QrkObject* o = Store::find_typed(*edge, {KTCEDG});
-    if (o == nullptr)
-        return;
-    const auto box = o->reals(W_ARR_U_BOX);
-    if (box.size() != 2) {
-        o->set_status(read_failure);
-        return;
-    }
-    *warping = o->int_value(W_COD_WARPIN);
-    *adjacency = o->int_value(W_COD_GEOCON);
-    range[0] = box[0];
-    range[1] = box[1];
-    *equation = o->int_value(W_PTR_HERDAT);
+    qrk::db::guard_object("WDREDG", *edge, qrk::db::read_failure, [&] {
+        QrkObject* o = Store::find_typed(*edge, {KTCEDG});
+        if (o == nullptr)
+            return;
+        const auto box = o->reals(W_ARR_U_BOX);
+        if (box.size() != 2) {
+            o->set_status(read_failure);
+            return;
+        }
+        *warping = o->int_value(W_COD_WARPIN);
+        *adjacency = o->int_value(W_COD_GEOCON);
+        range[0] = box[0];
+        range[1] = box[1];
+        *equation = o->int_value(W_PTR_HERDAT);
+    });
 }
 
 int32_t wdlsar(const int32_t* edge, const int32_t* equation, const int32_t* orientation) {
-    if (!has_type(*edge, KTCEDG))
-        return error_label(101);
-    if (!has_type(*equation, KTDEQ1))
-        return error_label(102);
-    if (*orientation != W_CST_SAME && *orientation != W_CST_REVERS)
-        return error_label(103);
-    const int32_t label = Store::create(KTCSAR);
-    QrkObject* o = Store::find(label);
-    if (o == nullptr)
-        return error_label(write_failure);
-    hold(*o, W_PTR_RELDAT, *edge);
-    hold(*o, W_PTR_HERDAT, *equation);
-    o->set_int(W_COD_ORIENT, *orientation);
-    return label;
+    return qrk::db::guard_creator("WDLSAR", [&] {
+        if (!has_type(*edge, KTCEDG))
+            return error_label(101);
+        if (!has_type(*equation, KTDEQ1))
+            return error_label(102);
+        if (*orientation != W_CST_SAME && *orientation != W_CST_REVERS)
+            return error_label(103);
+        const int32_t label = Store::create(KTCSAR);
+        QrkObject* o = Store::find(label);
+        if (o == nullptr)
+            return error_label(write_failure);
+        hold(*o, W_PTR_RELDAT, *edge);
+        hold(*o, W_PTR_HERDAT, *equation);
+        o->set_int(W_COD_ORIENT, *orientation);
+        return label;
+    });
 }
 
 void wdrsar(const int32_t* side, int32_t* edge, int32_t* equation, int32_t* orientation) {
-    if (const QrkObject* o = Store::find_typed(*side, {KTCSAR})) {
-        *edge = o->int_value(W_PTR_RELDAT);
-        *equation = o->int_value(W_PTR_HERDAT);
-        *orientation = o->int_value(W_COD_ORIENT);
-    }
+    qrk::db::guard_object("WDRSAR", *side, qrk::db::read_failure, [&] {
+        if (const QrkObject* o = Store::find_typed(*side, {KTCSAR})) {
+            *edge = o->int_value(W_PTR_RELDAT);
+            *equation = o->int_value(W_PTR_HERDAT);
+            *orientation = o->int_value(W_COD_ORIENT);
+        }
+    });
 }
 
 void wdobnd(int32_t* boundary) {
-    open_new(KTCBND, boundary);
+    *boundary = qrk::db::guard_creator("WDOBND", [&] {
+        open_new(KTCBND, boundary);
+        return *boundary;
+    });
 }
 
 void wdxbnd(const int32_t* boundary) {
-    if (QrkObject* o = closing(*boundary, KTCBND))
-        o->set_open(false);
+    qrk::db::guard_object("WDXBND", *boundary, qrk::db::write_failure, [&] {
+        if (QrkObject* o = closing(*boundary, KTCBND))
+            o->set_open(false);
+    });
 }
 
 void wdofac(int32_t* face) {
-    open_new(KTCFAC, face);
+    *face = qrk::db::guard_creator("WDOFAC", [&] {
+        open_new(KTCFAC, face);
+        return *face;
+    });
 }
 
 void wdxfac(const int32_t* face, const int32_t* orientation, const int32_t* warping,
             const int32_t* equation) {
-    QrkObject* o = closing(*face, KTCFAC);
-    if (o == nullptr)
-        return;
-    const QrkObject* e = Store::find(*equation);
-    if (e == nullptr || e->type() != KTDEQ2 ||
-        (*orientation != W_CST_SAME && *orientation != W_CST_REVERS)) {
-        o->set_status(write_failure);
-        return;
-    }
-    o->set_int(W_INT_SPADIM, e->int_value(W_INT_SPADIM));
-    o->set_int(W_INT_PARDIM, 2);
-    o->set_int(W_COD_ORIENT, *orientation);
-    o->set_int(W_COD_WARPIN, *warping);
-    hold(*o, W_PTR_RELDAT, *equation);
-    o->set_open(false);
+    qrk::db::guard_object("WDXFAC", *face, qrk::db::write_failure, [&] {
+        QrkObject* o = closing(*face, KTCFAC);
+        if (o == nullptr)
+            return;
+        const QrkObject* e = Store::find(*equation);
+        if (e == nullptr || e->type() != KTDEQ2 ||
+            (*orientation != W_CST_SAME && *orientation != W_CST_REVERS)) {
+            o->set_status(write_failure);
+            return;
+        }
+        o->set_int(W_INT_SPADIM, e->int_value(W_INT_SPADIM));
+        o->set_int(W_INT_PARDIM, 2);
+        o->set_int(W_COD_ORIENT, *orientation);
+        o->set_int(W_COD_WARPIN, *warping);
+        hold(*o, W_PTR_RELDAT, *equation);
+        o->set_open(false);
+    });
 }
 
 void wdoenv(int32_t* envelope) {
-    open_new(KTCENV, envelope);
+    *envelope = qrk::db::guard_creator("WDOENV", [&] {
+        open_new(KTCENV, envelope);
+        return *envelope;
+    });
 }
 
 void wdxenv(const int32_t* envelope) {
-    if (QrkObject* o = closing(*envelope, KTCENV))
-        o->set_open(false);
+    qrk::db::guard_object("WDXENV", *envelope, qrk::db::write_failure, [&] {
+        if (QrkObject* o = closing(*envelope, KTCENV))
+            o->set_open(false);
+    });
 }
 
 void wdoshl(int32_t* shell) {
-    open_new(KTCSHL, shell);
+    *shell = qrk::db::guard_creator("WDOSHL", [&] {
+        open_new(KTCSHL, shell);
+        return *shell;
+    });
 }
 
 void wdxshl(const int32_t* shell, const int32_t* warping) {
-    if (QrkObject* o = closing(*shell, KTCSHL)) {
-        o->set_int(W_COD_WARPIN, *warping);
-        o->set_open(false);
-    }
+    qrk::db::guard_object("WDXSHL", *shell, qrk::db::write_failure, [&] {
+        if (QrkObject* o = closing(*shell, KTCSHL)) {
+            o->set_int(W_COD_WARPIN, *warping);
+            o->set_open(false);
+        }
+    });
 }
 
 void wdosld(int32_t* solid) {
-    open_new(KTCSOL, solid);
+    *solid = qrk::db::guard_creator("WDOSLD", [&] {
+        open_new(KTCSOL, solid);
+        return *solid;
+    });
 }
 
 void wdxsld(const int32_t* solid, const int32_t* warping) {
-    if (QrkObject* o = closing(*solid, KTCSOL)) {
-        o->set_int(W_COD_WARPIN, *warping);
-        o->set_open(false);
-    }
+    qrk::db::guard_object("WDXSLD", *solid, qrk::db::write_failure, [&] {
+        if (QrkObject* o = closing(*solid, KTCSOL)) {
+            o->set_int(W_COD_WARPIN, *warping);
+            o->set_open(false);
+        }
+    });
 }
 }

@@ -9,6 +9,7 @@
 #include <numeric>
 
 #include "platform/math/power_basis.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::math {
 
@@ -222,54 +223,56 @@ void mapfnc(const int32_t* d, const int32_t* g, const int32_t* dims, const doubl
             const double* range, const int32_t* first_pieces, int32_t* n, int32_t* counts,
             double* blocks, double* breaks, double* max_errors, double* rms_errors,
             int32_t* status) {
-    *status = 0;
-    *n = 0;
-    const int dimension = *d, groups = *g, k = *coefficients, l = *leading, r = *continuity;
-    bool valid = dimension >= 1 && dimension <= max_dimension && groups >= 1 &&
-                 groups <= dimension && function != nullptr && r >= 1 && r <= 3 &&
-                 k >= std::max(2 * r, 1) && l >= k && l <= max_coefficients && *max_pieces >= 1 &&
-                 std::isfinite(interval[0]) && std::isfinite(interval[1]) &&
-                 interval[0] < interval[1] && valid_range(range);
-    std::vector<int> group_dims;
-    for (int i = 0; valid && i < groups; ++i) {
-        valid = dims[i] >= 1 && tolerances[i] > 0.0;
-        group_dims.push_back(dims[i]);
-    }
-    if (!valid || std::accumulate(group_dims.begin(), group_dims.end(), 0) != dimension) {
-        *status = 100;
-        return;
-    }
-    const std::array<double, 2> whole{interval[0], interval[1]};
-    const qrk::math::ApproximationRequest request{
-        group_dims,  std::span<const double>(tolerances, groups),
-        interval[0], interval[1],
-        r,           k,
-        *max_pieces, *first_pieces,
-        range[0],    range[1]};
-    const auto result =
-        qrk::math::approximate_function(request, [&](double t, int order, double* values) {
-            int32_t callback_status = 0;
-            const int32_t o = order;
-            function(d, whole.data(), &t, &o, values, &callback_status);
-            return static_cast<int>(callback_status);
-        });
-    *status = result.status;
-    if (result.pieces.empty())
-        return;
-    *n = static_cast<int32_t>(result.pieces.size());
-    for (int p = 0; p < *n; ++p) {
-        const auto& piece = result.pieces[p];
-        counts[p] = k;
-        double* out = blocks + static_cast<std::ptrdiff_t>(dimension) * l * p;
-        std::fill(out, out + dimension * l, 0.0);
-        std::copy(piece.coefficients.begin(), piece.coefficients.end(), out);
-        breaks[p] = piece.t0;
-        for (int i = 0; i < groups; ++i) {
-            max_errors[i + groups * p] = piece.max_error[i];
-            rms_errors[i + groups * p] = piece.rms_error[i];
+    qrk::rt::guard_status("MAPFNC", status, 101, [&] {
+        *status = 0;
+        *n = 0;
+        const int dimension = *d, groups = *g, k = *coefficients, l = *leading, r = *continuity;
+        bool valid = dimension >= 1 && dimension <= max_dimension && groups >= 1 &&
+                     groups <= dimension && function != nullptr && r >= 1 && r <= 3 &&
+                     k >= std::max(2 * r, 1) && l >= k && l <= max_coefficients &&
+                     *max_pieces >= 1 && std::isfinite(interval[0]) && std::isfinite(interval[1]) &&
+                     interval[0] < interval[1] && valid_range(range);
+        std::vector<int> group_dims;
+        for (int i = 0; valid && i < groups; ++i) {
+            valid = dims[i] >= 1 && tolerances[i] > 0.0;
+            group_dims.push_back(dims[i]);
         }
-    }
-    breaks[*n] = result.pieces.back().t1;
+        if (!valid || std::accumulate(group_dims.begin(), group_dims.end(), 0) != dimension) {
+            *status = 100;
+            return;
+        }
+        const std::array<double, 2> whole{interval[0], interval[1]};
+        const qrk::math::ApproximationRequest request{
+            group_dims,  std::span<const double>(tolerances, groups),
+            interval[0], interval[1],
+            r,           k,
+            *max_pieces, *first_pieces,
+            range[0],    range[1]};
+        const auto result =
+            qrk::math::approximate_function(request, [&](double t, int order, double* values) {
+                int32_t callback_status = 0;
+                const int32_t o = order;
+                function(d, whole.data(), &t, &o, values, &callback_status);
+                return static_cast<int>(callback_status);
+            });
+        *status = result.status;
+        if (result.pieces.empty())
+            return;
+        *n = static_cast<int32_t>(result.pieces.size());
+        for (int p = 0; p < *n; ++p) {
+            const auto& piece = result.pieces[p];
+            counts[p] = k;
+            double* out = blocks + static_cast<std::ptrdiff_t>(dimension) * l * p;
+            std::fill(out, out + dimension * l, 0.0);
+            std::copy(piece.coefficients.begin(), piece.coefficients.end(), out);
+            breaks[p] = piece.t0;
+            for (int i = 0; i < groups; ++i) {
+                max_errors[i + groups * p] = piece.max_error[i];
+                rms_errors[i + groups * p] = piece.rms_error[i];
+            }
+        }
+        breaks[*n] = result.pieces.back().t1;
+    });
 }
 
 void mapck5(const int32_t* nu, const int32_t* nv, const double* patch, const int32_t* pd,
@@ -278,65 +281,69 @@ void mapck5(const int32_t* nu, const int32_t* nv, const double* patch, const int
             const int32_t* coefficients, const double* tol, const int32_t* ldo, const int32_t* lko,
             const int32_t* max_pieces, double* blocks, int32_t* n, int32_t* counts,
             double* intervals, int32_t* code) {
-    *code = 0;
-    *n = 0;
-    const int r = *continuity, k = *coefficients, dim = *pd;
-    auto count_ok = [](int x, int lead) { return x >= 1 && x <= max_coefficients && lead >= x; };
-    if (!count_ok(*nu, *lu) || !count_ok(*nv, *lv) || dim < 1 || dim > 3 || *cdim != 2 ||
-        !count_ok(*nc, *nc) || r < 1 || r > 3 || k < 2 * r || k > max_coefficients || *ldo < dim ||
-        *lko < k || *max_pieces < 1 || *max_pieces > max_patch_pieces || !(*tol > 0.0) ||
-        !valid_range(range) || range[0] > range[1]) {
-        *code = 100;
-        return;
-    }
-    const int plu = *lu, pnu = *nu, pnv = *nv, cnc = *nc;
-    // S(c(t)) and its first two derivatives by the chain rule.
-    auto composite = [&](double t, int order, double* values) {
-        double c[2][3];
-        for (int i = 0; i < 2; ++i)
-            for (int q = 0; q < 3; ++q)
-                c[i][q] = horner_derivative(cnc, curve + i, 2, q, t);
-        const double u = c[0][0], v = c[1][0];
-        for (int x = 0; x < dim; ++x) {
-            auto s = [&](int i, int j) {
-                return horner_patch(pnu, pnv, patch + x, dim, plu, i, j, u, v);
-            };
-            switch (order) {
-            case 0:
-                values[x] = s(0, 0);
-                break;
-            case 1:
-                values[x] = s(1, 0) * c[0][1] + s(0, 1) * c[1][1];
-                break;
-            default:
-                values[x] = s(2, 0) * c[0][1] * c[0][1] + 2.0 * s(1, 1) * c[0][1] * c[1][1] +
-                            s(0, 2) * c[1][1] * c[1][1] + s(1, 0) * c[0][2] + s(0, 1) * c[1][2];
-            }
+    qrk::rt::guard_status("MAPCK5", code, 100, [&] {
+        *code = 0;
+        *n = 0;
+        const int r = *continuity, k = *coefficients, dim = *pd;
+        auto count_ok = [](int x, int lead) {
+            return x >= 1 && x <= max_coefficients && lead >= x;
+        };
+        if (!count_ok(*nu, *lu) || !count_ok(*nv, *lv) || dim < 1 || dim > 3 || *cdim != 2 ||
+            !count_ok(*nc, *nc) || r < 1 || r > 3 || k < 2 * r || k > max_coefficients ||
+            *ldo < dim || *lko < k || *max_pieces < 1 || *max_pieces > max_patch_pieces ||
+            !(*tol > 0.0) || !valid_range(range) || range[0] > range[1]) {
+            *code = 100;
+            return;
         }
-        return 0;
-    };
-    const std::array<int, 1> groups{dim};
-    const qrk::math::ApproximationRequest request{groups,      std::span<const double>(tol, 1),
-                                                  range[0],    range[1],
-                                                  r,           k,
-                                                  *max_pieces, 1,
-                                                  range[0],    range[1]};
-    const auto result = qrk::math::approximate_function(request, composite);
-    *code = result.status;
-    *n = static_cast<int32_t>(result.pieces.size());
-    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(*ldo) * *lko;
-    for (int p = 0; p < *n; ++p) {
-        const auto& piece = result.pieces[p];
-        counts[p] = k;
-        double* out = blocks + stride * p;
-        std::fill(out, out + stride, 0.0);
-        for (int j = 0; j < k; ++j)
-            for (int x = 0; x < dim; ++x)
-                out[x + *ldo * j] = piece.coefficients[x + dim * j];
-        intervals[4 * p] = piece.t0;
-        intervals[4 * p + 1] = piece.t1;
-        intervals[4 * p + 2] = piece.max_error[0];
-        intervals[4 * p + 3] = piece.rms_error[0];
-    }
+        const int plu = *lu, pnu = *nu, pnv = *nv, cnc = *nc;
+        // S(c(t)) and its first two derivatives by the chain rule.
+        auto composite = [&](double t, int order, double* values) {
+            double c[2][3];
+            for (int i = 0; i < 2; ++i)
+                for (int q = 0; q < 3; ++q)
+                    c[i][q] = horner_derivative(cnc, curve + i, 2, q, t);
+            const double u = c[0][0], v = c[1][0];
+            for (int x = 0; x < dim; ++x) {
+                auto s = [&](int i, int j) {
+                    return horner_patch(pnu, pnv, patch + x, dim, plu, i, j, u, v);
+                };
+                switch (order) {
+                case 0:
+                    values[x] = s(0, 0);
+                    break;
+                case 1:
+                    values[x] = s(1, 0) * c[0][1] + s(0, 1) * c[1][1];
+                    break;
+                default:
+                    values[x] = s(2, 0) * c[0][1] * c[0][1] + 2.0 * s(1, 1) * c[0][1] * c[1][1] +
+                                s(0, 2) * c[1][1] * c[1][1] + s(1, 0) * c[0][2] + s(0, 1) * c[1][2];
+                }
+            }
+            return 0;
+        };
+        const std::array<int, 1> groups{dim};
+        const qrk::math::ApproximationRequest request{groups,      std::span<const double>(tol, 1),
+                                                      range[0],    range[1],
+                                                      r,           k,
+                                                      *max_pieces, 1,
+                                                      range[0],    range[1]};
+        const auto result = qrk::math::approximate_function(request, composite);
+        *code = result.status;
+        *n = static_cast<int32_t>(result.pieces.size());
+        const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(*ldo) * *lko;
+        for (int p = 0; p < *n; ++p) {
+            const auto& piece = result.pieces[p];
+            counts[p] = k;
+            double* out = blocks + stride * p;
+            std::fill(out, out + stride, 0.0);
+            for (int j = 0; j < k; ++j)
+                for (int x = 0; x < dim; ++x)
+                    out[x + *ldo * j] = piece.coefficients[x + dim * j];
+            intervals[4 * p] = piece.t0;
+            intervals[4 * p + 1] = piece.t1;
+            intervals[4 * p + 2] = piece.max_error[0];
+            intervals[4 * p + 3] = piece.rms_error[0];
+        }
+    });
 }
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/math/power_basis.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace {
 
@@ -253,65 +254,76 @@ extern "C" {
 void mcglc1(const int32_t* d, const int32_t* ld, const int32_t* n, const double* c,
             const double* t1, const double* t2, const double* tol, double* length, double* error,
             int32_t* code) {
-    *length = 0.0;
-    *error = 0.0;
-    if (!valid_curve(*d, *ld, *n) || !finite({*t1, *t2}) || !(*tol > 0.0)) {
-        *code = 2;
-        return;
-    }
-    measure(CurveSpeed{*d, *ld, *n, c}, *t1, *t2, *tol, length, error, code);
+    qrk::rt::guard_status("MCGLC1", code, 1, [&] {
+        *length = 0.0;
+        *error = 0.0;
+        if (!valid_curve(*d, *ld, *n) || !finite({*t1, *t2}) || !(*tol > 0.0)) {
+            *code = 2;
+            return;
+        }
+        measure(CurveSpeed{*d, *ld, *n, c}, *t1, *t2, *tol, length, error, code);
+    });
 }
 
 void mcglc2(const int32_t* nc, const double* curve, const int32_t* pd, const int32_t* nu,
             const int32_t* nv, const double* patch, const double* t1, const double* t2,
             const double* tol, double* length, double* error, int32_t* code) {
-    *length = 0.0;
-    *error = 0.0;
-    if (!valid_surface(*nc, *pd, *nu, *nv) || !finite({*t1, *t2}) || !(*tol > 0.0)) {
-        *code = 2;
-        return;
-    }
-    measure(SurfaceSpeed{*nc, curve, *pd, *nu, *nv, patch}, *t1, *t2, *tol, length, error, code);
+    qrk::rt::guard_status("MCGLC2", code, 1, [&] {
+        *length = 0.0;
+        *error = 0.0;
+        if (!valid_surface(*nc, *pd, *nu, *nv) || !finite({*t1, *t2}) || !(*tol > 0.0)) {
+            *code = 2;
+            return;
+        }
+        measure(SurfaceSpeed{*nc, curve, *pd, *nu, *nv, patch}, *t1, *t2, *tol, length, error,
+                code);
+    });
 }
 
 void mposcv(const int32_t* d, const int32_t* ld, const int32_t* n, const double* c, const double* a,
             const double* b, const double* s0, const double* length, const double* fraction,
             double* t, const double* tol, int32_t* steps, int32_t* status) {
-    *status = 0;
-    *steps = 0;
-    if (!valid_curve(*d, *ld, *n) || !finite({*a, *b, *s0, *length, *fraction}) || !(*tol > 0.0)) {
-        *status = 1;
-        return;
-    }
-    const Position p = locate(CurveSpeed{*d, *ld, *n, c}, *a, *b, *s0, *length, *fraction, *tol);
-    *steps = p.steps;
-    if (!p.reached) {
-        *status = 2;
-        return;
-    }
-    *t = p.t;
-    if (!p.precise)
-        *status = 5;
+    qrk::rt::guard_status("MPOSCV", status, 1, [&] {
+        *status = 0;
+        *steps = 0;
+        if (!valid_curve(*d, *ld, *n) || !finite({*a, *b, *s0, *length, *fraction}) ||
+            !(*tol > 0.0)) {
+            *status = 1;
+            return;
+        }
+        const Position p =
+            locate(CurveSpeed{*d, *ld, *n, c}, *a, *b, *s0, *length, *fraction, *tol);
+        *steps = p.steps;
+        if (!p.reached) {
+            *status = 2;
+            return;
+        }
+        *t = p.t;
+        if (!p.precise)
+            *status = 5;
+    });
 }
 
 void mposcl(const int32_t* nc, const double* curve, const int32_t* pd, const int32_t* nu,
             const int32_t* nv, const double* patch, const double* a, const double* b,
             const double* length, const double* fraction, const double* tol, double* t,
             int32_t* code) {
-    *code = 0;
-    if (!valid_surface(*nc, *pd, *nu, *nv) || !finite({*a, *b, *length, *fraction}) ||
-        !(*tol > 0.0)) {
-        *code = 1;
-        return;
-    }
-    const Position p = locate(SurfaceSpeed{*nc, curve, *pd, *nu, *nv, patch}, *a, *b, 0.0, *length,
-                              *fraction, *tol);
-    if (!p.reached) {
-        *code = 5;
-        return;
-    }
-    *t = p.t;
-    if (!p.precise)
-        *code = 5;
+    qrk::rt::guard_status("MPOSCL", code, 1, [&] {
+        *code = 0;
+        if (!valid_surface(*nc, *pd, *nu, *nv) || !finite({*a, *b, *length, *fraction}) ||
+            !(*tol > 0.0)) {
+            *code = 1;
+            return;
+        }
+        const Position p = locate(SurfaceSpeed{*nc, curve, *pd, *nu, *nv, patch}, *a, *b, 0.0,
+                                  *length, *fraction, *tol);
+        if (!p.reached) {
+            *code = 5;
+            return;
+        }
+        *t = p.t;
+        if (!p.precise)
+            *code = 5;
+    });
 }
 }

@@ -1,6 +1,8 @@
 // The mathematics layer's context values.
 #include "platform/math/context.h"
 
+#include "platform/runtime/entry_barrier.h"
+
 #include <array>
 #include <cstddef>
 
@@ -47,15 +49,17 @@ double spatial_tolerance() {
 extern "C" {
 
 void mcxcom(const int32_t* count, const int32_t* integers, const double* reals, int32_t* status) {
-    if (*count != qrk::math::context_size || integers == nullptr || reals == nullptr) {
-        *status = 1;
-        return;
-    }
-    auto& v = qrk::math::values();
-    for (std::size_t k = 0; k < v.integers.size(); ++k) {
-        v.integers[k] = integers[k];
-        v.reals[k] = reals[k];
-    }
-    *status = 0;
+    qrk::rt::guard_status("MCXCOM", status, 1, [&] {
+        if (*count != qrk::math::context_size || integers == nullptr || reals == nullptr) {
+            *status = 1;
+            return;
+        }
+        auto& v = qrk::math::values();
+        for (std::size_t k = 0; k < v.integers.size(); ++k) {
+            v.integers[k] = integers[k];
+            v.reals[k] = reals[k];
+        }
+        *status = 0;
+    });
 }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/database/messages.h"
 #include "platform/math/power_basis.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace math = qrk::math;
 
@@ -47,29 +48,31 @@ extern "C" {
 
 void mherm2(const double* interval, const int32_t* orders, const int32_t* ld,
             [[maybe_unused]] double* work, double* h, int32_t* code) {
-    *code = 0;
-    const double a = interval[0], b = interval[1];
-    const int k1 = orders[0], k2 = orders[1];
-    const int n = k1 + k2 + 2;
-    if (k1 < 0 || k2 < 0 || n > *ld || n > math::max_coefficients || a == b || !std::isfinite(a) ||
-        !std::isfinite(b)) {
-        *code = 1;
-        qrk::db::report("MHERM2", *code);
-        return;
-    }
-    // On [0, 1] first, then t = a + (b - a) s: a datum of order m in t is (b - a)^m times the
-    // same datum in s.
-    const double width = b - a;
-    for (int k = 0; k < n; ++k) {
-        const bool at_end = k > k1;
-        const int m = at_end ? k - k1 - 1 : k;
-        Poly c = at_end ? basis_on_unit(m, k2 + 1, k1 + 1, true)
-                        : basis_on_unit(m, k1 + 1, k2 + 1, false);
-        math::substitute_affine(n, c.data(), 1, -a / width, 1.0 / width);
-        const double scale = std::pow(width, m);
-        for (int j = 0; j < n; ++j)
-            h[j + *ld * k] = c[j] * scale;
-    }
+    qrk::rt::guard_status("MHERM2", code, 1, [&] {
+        *code = 0;
+        const double a = interval[0], b = interval[1];
+        const int k1 = orders[0], k2 = orders[1];
+        const int n = k1 + k2 + 2;
+        if (k1 < 0 || k2 < 0 || n > *ld || n > math::max_coefficients || a == b ||
+            !std::isfinite(a) || !std::isfinite(b)) {
+            *code = 1;
+            qrk::db::report("MHERM2", *code);
+            return;
+        }
+        // On [0, 1] first, then t = a + (b - a) s: a datum of order m in t is (b - a)^m times the
+        // same datum in s.
+        const double width = b - a;
+        for (int k = 0; k < n; ++k) {
+            const bool at_end = k > k1;
+            const int m = at_end ? k - k1 - 1 : k;
+            Poly c = at_end ? basis_on_unit(m, k2 + 1, k1 + 1, true)
+                            : basis_on_unit(m, k1 + 1, k2 + 1, false);
+            math::substitute_affine(n, c.data(), 1, -a / width, 1.0 / width);
+            const double scale = std::pow(width, m);
+            for (int j = 0; j < n; ++j)
+                h[j + *ld * k] = c[j] * scale;
+        }
+    });
 }
 
 } // extern "C"

@@ -7,6 +7,7 @@
 
 #include "platform/math/power_basis.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace {
 
@@ -40,82 +41,84 @@ void mprcrb(const int32_t* d, const int32_t* n, const double* c, const double* t
             const double* interval, const int32_t* mask, const double* tol, int32_t* order,
             double* tangent, double* normal, double* binormal, double* curvature, double* third,
             int32_t* flags, int32_t* status) {
-    *status = 0;
-    const int dim = *d, count = *n;
-    if (dim < 1 || dim > 3 || count < 1 || count > qrk::math::max_coefficients ||
-        (*mask != 1 && *mask != 3 && *mask != 7) || !(*tol >= 0.0) || !std::isfinite(*t)) {
-        *status = 1;
-        return;
-    }
-    const Vec zero{};
-    put(zero, tangent);
-    put(zero, normal);
-    put(zero, binormal);
-    *curvature = 0.0;
-    third[0] = third[1] = 0.0;
-    flags[0] = flags[1] = flags[2] = 0;
-    *order = 0;
-    std::array<Vec, 4> derivative{};
-    for (int k = 1; k <= 3; ++k)
-        for (int r = 0; r < dim; ++r)
-            derivative[k][r] = qrk::math::horner_derivative(count, c + r, dim, k, *t);
-
-    int k = 0;
-    Vec direction{};
-    for (int j = 1; j < count && k == 0; ++j) {
-        Vec x{};
-        for (int r = 0; r < dim; ++r)
-            x[r] = qrk::math::horner_derivative(count, c + r, dim, j, *t);
-        if (norm(x) > *tol) {
-            k = j;
-            direction = x;
+    qrk::rt::guard_status("MPRCRB", status, 1, [&] {
+        *status = 0;
+        const int dim = *d, count = *n;
+        if (dim < 1 || dim > 3 || count < 1 || count > qrk::math::max_coefficients ||
+            (*mask != 1 && *mask != 3 && *mask != 7) || !(*tol >= 0.0) || !std::isfinite(*t)) {
+            *status = 1;
+            return;
         }
-    }
-    if (k == 0) {
-        *status = 2;
-        return;
-    }
-    // From the left, (t - t0)^k / k! moves along C^(k) with the sign (-1)^(k-1).
-    const bool from_left = *t >= std::max(interval[0], interval[1]);
-    const double sign = from_left && k % 2 == 0 ? -1.0 : 1.0;
-    const double speed = norm(direction);
-    const Vec unit{sign * direction[0] / speed, sign * direction[1] / speed,
-                   sign * direction[2] / speed};
-    put(unit, tangent);
-    *order = k;
-    if (k > 1) {
-        flags[0] = 1;
-        flags[1] = *mask & 2 ? 1 : 0;
-        flags[2] = *mask & 4 ? 1 : 0;
-        *status = -1;
-        return;
-    }
-    if (!(*mask & 2))
-        return;
-    const Vec& d1 = derivative[1];
-    const Vec& d2 = derivative[2];
-    const Vec& d3 = derivative[3];
-    const Vec w = cross(d1, d2);
-    const double wn = norm(w);
-    const double kappa = wn / (speed * speed * speed);
-    if (kappa <= *tol) {
-        flags[1] = 1;
-        flags[2] = *mask & 4 ? 1 : 0;
-        *status = -2;
-        return;
-    }
-    const Vec b{w[0] / wn, w[1] / wn, w[2] / wn};
-    put(cross(b, unit), normal);
-    put(b, binormal);
-    *curvature = kappa;
-    if (!(*mask & 4))
-        return;
-    third[0] = dot(w, d3) / (wn * wn);
-    // k = |W| / |C'|^3 with W = C' x C'', W' = C' x C''' and |C'|' = C'.C'' / |C'|.
-    const double wn_rate = dot(w, cross(d1, d3)) / wn;
-    const double speed_rate = dot(d1, d2) / speed;
-    const double kappa_rate =
-        (wn_rate * speed - 3.0 * wn * speed_rate) / (speed * speed * speed * speed);
-    third[1] = kappa_rate / speed;
+        const Vec zero{};
+        put(zero, tangent);
+        put(zero, normal);
+        put(zero, binormal);
+        *curvature = 0.0;
+        third[0] = third[1] = 0.0;
+        flags[0] = flags[1] = flags[2] = 0;
+        *order = 0;
+        std::array<Vec, 4> derivative{};
+        for (int k = 1; k <= 3; ++k)
+            for (int r = 0; r < dim; ++r)
+                derivative[k][r] = qrk::math::horner_derivative(count, c + r, dim, k, *t);
+
+        int k = 0;
+        Vec direction{};
+        for (int j = 1; j < count && k == 0; ++j) {
+            Vec x{};
+            for (int r = 0; r < dim; ++r)
+                x[r] = qrk::math::horner_derivative(count, c + r, dim, j, *t);
+            if (norm(x) > *tol) {
+                k = j;
+                direction = x;
+            }
+        }
+        if (k == 0) {
+            *status = 2;
+            return;
+        }
+        // From the left, (t - t0)^k / k! moves along C^(k) with the sign (-1)^(k-1).
+        const bool from_left = *t >= std::max(interval[0], interval[1]);
+        const double sign = from_left && k % 2 == 0 ? -1.0 : 1.0;
+        const double speed = norm(direction);
+        const Vec unit{sign * direction[0] / speed, sign * direction[1] / speed,
+                       sign * direction[2] / speed};
+        put(unit, tangent);
+        *order = k;
+        if (k > 1) {
+            flags[0] = 1;
+            flags[1] = *mask & 2 ? 1 : 0;
+            flags[2] = *mask & 4 ? 1 : 0;
+            *status = -1;
+            return;
+        }
+        if (!(*mask & 2))
+            return;
+        const Vec& d1 = derivative[1];
+        const Vec& d2 = derivative[2];
+        const Vec& d3 = derivative[3];
+        const Vec w = cross(d1, d2);
+        const double wn = norm(w);
+        const double kappa = wn / (speed * speed * speed);
+        if (kappa <= *tol) {
+            flags[1] = 1;
+            flags[2] = *mask & 4 ? 1 : 0;
+            *status = -2;
+            return;
+        }
+        const Vec b{w[0] / wn, w[1] / wn, w[2] / wn};
+        put(cross(b, unit), normal);
+        put(b, binormal);
+        *curvature = kappa;
+        if (!(*mask & 4))
+            return;
+        third[0] = dot(w, d3) / (wn * wn);
+        // k = |W| / |C'|^3 with W = C' x C'', W' = C' x C''' and |C'|' = C'.C'' / |C'|.
+        const double wn_rate = dot(w, cross(d1, d3)) / wn;
+        const double speed_rate = dot(d1, d2) / speed;
+        const double kappa_rate =
+            (wn_rate * speed - 3.0 * wn * speed_rate) / (speed * speed * speed * speed);
+        third[1] = kappa_rate / speed;
+    });
 }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/database/messages.h"
 #include "platform/math/power_basis.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace math = qrk::math;
 
@@ -26,60 +27,67 @@ QRK_MATH_FMA_CLONES void mpoca2(const int32_t* d, const int32_t* nu, const int32
                                 const double* block, const int32_t* ld, const int32_t* lu,
                                 [[maybe_unused]] const int32_t* lv, const double* u,
                                 const double* v, double* point) {
-    // The last leading size only bounds the block; no index depends on it.
-    math::horner_patch_point(*d, *nu, *nv, block, *ld, *lu, *u, *v, point);
+    qrk::rt::guard_void("MPOCA2", 1, [&] {
+        // The last leading size only bounds the block; no index depends on it.
+        math::horner_patch_point(*d, *nu, *nv, block, *ld, *lu, *u, *v, point);
+    });
 }
 
 QRK_MATH_FMA_CLONES void mdrvpk(const int32_t* d, const int32_t* nu, const int32_t* lu,
                                 const int32_t* nv, const double* block, const double* u,
                                 const double* v, const int32_t* i, const int32_t* j,
                                 double* vector) {
-    partial(*d, *nu, *lu, *nv, block, *u, *v, *i, *j, vector);
+    qrk::rt::guard_void("MDRVPK", 1,
+                        [&] { partial(*d, *nu, *lu, *nv, block, *u, *v, *i, *j, vector); });
 }
 
 QRK_MATH_FMA_CLONES void mdrcar(const int32_t* m, const int32_t* nu, const int32_t* nv,
                                 const double* block, const double* u, const double* v, double* out,
                                 int32_t* status) {
-    constexpr int dim = 3;
-    *status = 0;
-    const int order = *m;
-    const int cu = *nu;
-    const int cv = *nv;
-    if (order < 0 || cu < 1 || cv < 1 || cu > math::max_coefficients ||
-        cv > math::max_coefficients) {
-        *status = 1;
-        qrk::db::report("MDRCAR", *status);
-        return;
-    }
-    // Derivatives in u of every row first, then Horner in v over those: (m + 1) (nu + nv)
-    // sums per component instead of (m + 1)^2 full patch sums.
-    const int au = std::min(order, cu - 1);
-    std::array<double, dim * math::max_coefficients * math::max_coefficients> rows;
-    for (int b = 0; b < cv; ++b)
-        for (int a = 0; a <= au; ++a)
-            for (int r = 0; r < dim; ++r)
-                rows[r + dim * (a + math::max_coefficients * b)] =
-                    math::horner_derivative(cu, block + r + dim * cu * b, dim, a, *u);
-    const std::ptrdiff_t row_stride = dim * math::max_coefficients;
-    for (int b = 0; b <= order; ++b)
-        for (int a = 0; a <= order; ++a)
-            for (int r = 0; r < dim; ++r)
-                out[r + dim * (a + (order + 1) * b)] =
-                    a <= au
-                        ? math::horner_derivative(cv, rows.data() + r + dim * a, row_stride, b, *v)
-                        : 0.0;
+    qrk::rt::guard_status("MDRCAR", status, 1, [&] {
+        constexpr int dim = 3;
+        *status = 0;
+        const int order = *m;
+        const int cu = *nu;
+        const int cv = *nv;
+        if (order < 0 || cu < 1 || cv < 1 || cu > math::max_coefficients ||
+            cv > math::max_coefficients) {
+            *status = 1;
+            qrk::db::report("MDRCAR", *status);
+            return;
+        }
+        // Derivatives in u of every row first, then Horner in v over those: (m + 1) (nu + nv)
+        // sums per component instead of (m + 1)^2 full patch sums.
+        const int au = std::min(order, cu - 1);
+        std::array<double, dim * math::max_coefficients * math::max_coefficients> rows;
+        for (int b = 0; b < cv; ++b)
+            for (int a = 0; a <= au; ++a)
+                for (int r = 0; r < dim; ++r)
+                    rows[r + dim * (a + math::max_coefficients * b)] =
+                        math::horner_derivative(cu, block + r + dim * cu * b, dim, a, *u);
+        const std::ptrdiff_t row_stride = dim * math::max_coefficients;
+        for (int b = 0; b <= order; ++b)
+            for (int a = 0; a <= order; ++a)
+                for (int r = 0; r < dim; ++r)
+                    out[r + dim * (a + (order + 1) * b)] =
+                        a <= au ? math::horner_derivative(cv, rows.data() + r + dim * a, row_stride,
+                                                          b, *v)
+                                : 0.0;
+    });
 }
 
 QRK_MATH_FMA_CLONES void mdrpu1(const int32_t* d, const int32_t* nu, const int32_t* lu,
                                 const int32_t* nv, const double* block, const double* u,
                                 const double* v, double* vector) {
-    partial(*d, *nu, *lu, *nv, block, *u, *v, 1, 0, vector);
+    qrk::rt::guard_void("MDRPU1", 1,
+                        [&] { partial(*d, *nu, *lu, *nv, block, *u, *v, 1, 0, vector); });
 }
 
 QRK_MATH_FMA_CLONES void mdrpv1(const int32_t* d, const int32_t* nu, const int32_t* lu,
                                 const int32_t* nv, const double* block, const double* u,
                                 const double* v, double* vector) {
-    partial(*d, *nu, *lu, *nv, block, *u, *v, 0, 1, vector);
+    qrk::rt::guard_void("MDRPV1", 1,
+                        [&] { partial(*d, *nu, *lu, *nv, block, *u, *v, 0, 1, vector); });
 }
 
 } // extern "C"
@@ -150,7 +158,9 @@ QRK_MATH_FMA_CLONES void mexis1(const int32_t* d, const int32_t* nu, const int32
                                 const double* block, const int32_t* ld, const int32_t* lu,
                                 [[maybe_unused]] const int32_t* lv, const int32_t* direction,
                                 const double* value, double* curve, int32_t* count) {
-    *count = iso_curve(*ld, *lu, block, *d, *nu, *nv, *direction, *value, 0, curve);
+    qrk::rt::guard_void("MEXIS1", 1, [&] {
+        *count = iso_curve(*ld, *lu, block, *d, *nu, *nv, *direction, *value, 0, curve);
+    });
 }
 
 QRK_MATH_FMA_CLONES void mexis2(const int32_t* ld, const int32_t* lu,
@@ -158,61 +168,69 @@ QRK_MATH_FMA_CLONES void mexis2(const int32_t* ld, const int32_t* lu,
                                 const int32_t* d, const int32_t* nu, const int32_t* nv,
                                 const int32_t* direction, const double* value, const int32_t* e,
                                 double* curve, int32_t* count) {
-    *count = iso_curve(*ld, *lu, block, *d, *nu, *nv, *direction, *value, *e, curve);
+    qrk::rt::guard_void("MEXIS2", 1, [&] {
+        *count = iso_curve(*ld, *lu, block, *d, *nu, *nv, *direction, *value, *e, curve);
+    });
 }
 
 void mfmca8(const int32_t* d, const int32_t* nu, const int32_t* nv, const int32_t* ld,
             const int32_t* lu, const int32_t* lv, const double* block, double* out) {
-    if (*d < 1 || *nu < 1 || *nv < 1 || *ld < *d || *lu < *nu || *lv < *nv)
-        return;
-    relay(*d, *nu, *nv, *d, *nu, *ld, *lu, block, out);
+    qrk::rt::guard_void("MFMCA8", 1, [&] {
+        if (*d < 1 || *nu < 1 || *nv < 1 || *ld < *d || *lu < *nu || *lv < *nv)
+            return;
+        relay(*d, *nu, *nv, *d, *nu, *ld, *lu, block, out);
+    });
 }
 
 void mfmca9(const int32_t* ld, const int32_t* lu, const int32_t* lv, const int32_t* d,
             const int32_t* nu, const int32_t* nv, const double* block, double* out) {
-    if (*d < 1 || *nu < 1 || *nv < 1 || *ld < *d || *lu < *nu || *lv < *nv)
-        return;
-    relay(*d, *nu, *nv, *ld, *lu, *d, *nu, block, out);
+    qrk::rt::guard_void("MFMCA9", 1, [&] {
+        if (*d < 1 || *nu < 1 || *nv < 1 || *ld < *d || *lu < *nu || *lv < *nv)
+            return;
+        relay(*d, *nu, *nv, *ld, *lu, *d, *nu, block, out);
+    });
 }
 
 QRK_MATH_FMA_CLONES void mdrcbl(const int32_t* nu, const int32_t* lu, const int32_t* nv,
                                 const double* patch, const int32_t* nc, const double* curve,
                                 const double* t, const int32_t* n, double* out, int32_t* status) {
-    constexpr int dim = 3;
-    constexpr int max_order = 4;
-    *status = 0;
-    const int order = *n;
-    if (order < 0 || order > max_order || *nu < 1 || *nv < 1 || *nu > math::max_coefficients ||
-        *nv > math::max_coefficients || *lu < *nu || *nc < 1) {
-        *status = 1;
-        qrk::db::report("MDRCBL", *status);
-        return;
-    }
-    // Taylor coefficients of u and v at t, then the patch's nested Horner sum run on truncated
-    // series: exact composition up to the rounding of the sums.
-    Series su{};
-    Series sv{};
-    for (int k = 0; k <= order; ++k) {
-        const double scale = 1.0 / math::falling_factorial(k, k);
-        su[k] = math::horner_derivative(*nc, curve, 2, k, *t) * scale;
-        sv[k] = math::horner_derivative(*nc, curve + 1, 2, k, *t) * scale;
-    }
-    const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(dim) * *lu;
-    for (int r = 0; r < dim; ++r) {
-        Series sum{};
-        for (int j = *nv - 1; j >= 0; --j) {
-            Series value{};
-            for (int i = *nu - 1; i >= 0; --i) {
-                value = times(value, su, order);
-                value[0] += patch[r + dim * i + row * j];
-            }
-            sum = times(sum, sv, order);
-            for (int k = 0; k <= order; ++k)
-                sum[k] += value[k];
+    qrk::rt::guard_status("MDRCBL", status, 1, [&] {
+        constexpr int dim = 3;
+        constexpr int max_order = 4;
+        *status = 0;
+        const int order = *n;
+        if (order < 0 || order > max_order || *nu < 1 || *nv < 1 || *nu > math::max_coefficients ||
+            *nv > math::max_coefficients || *lu < *nu || *nc < 1) {
+            *status = 1;
+            qrk::db::report("MDRCBL", *status);
+            return;
         }
-        for (int k = 0; k <= order; ++k)
-            out[r + dim * k] = sum[k] * math::falling_factorial(k, k);
-    }
+        // Taylor coefficients of u and v at t, then the patch's nested Horner sum run on truncated
+        // series: exact composition up to the rounding of the sums.
+        Series su{};
+        Series sv{};
+        for (int k = 0; k <= order; ++k) {
+            const double scale = 1.0 / math::falling_factorial(k, k);
+            su[k] = math::horner_derivative(*nc, curve, 2, k, *t) * scale;
+            sv[k] = math::horner_derivative(*nc, curve + 1, 2, k, *t) * scale;
+        }
+        const std::ptrdiff_t row = static_cast<std::ptrdiff_t>(dim) * *lu;
+        for (int r = 0; r < dim; ++r) {
+            Series sum{};
+            for (int j = *nv - 1; j >= 0; --j) {
+                Series value{};
+                for (int i = *nu - 1; i >= 0; --i) {
+                    value = times(value, su, order);
+                    value[0] += patch[r + dim * i + row * j];
+                }
+                sum = times(sum, sv, order);
+                for (int k = 0; k <= order; ++k)
+                    sum[k] += value[k];
+            }
+            for (int k = 0; k <= order; ++k)
+                out[r + dim * k] = sum[k] * math::falling_factorial(k, k);
+        }
+    });
 }
 
 } // extern "C"

@@ -8,6 +8,7 @@
 
 #include "platform/math/power_basis.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace {
 
@@ -123,14 +124,16 @@ void mdrnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int3
             const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
             const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
             const double* v, const int32_t* m, const int32_t* orders, double* work, int32_t* code) {
-    *code = 0;
-    Pair pair;
-    if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) ||
-        !valid_orders(*m, orders)) {
-        *code = 1;
-        return;
-    }
-    store(normal_vector(pair, *u, *v, *m), work);
+    qrk::rt::guard_status("MDRNNN", code, 1, [&] {
+        *code = 0;
+        Pair pair;
+        if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) ||
+            !valid_orders(*m, orders)) {
+            *code = 1;
+            return;
+        }
+        store(normal_vector(pair, *u, *v, *m), work);
+    });
 }
 
 void mdnnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
@@ -138,19 +141,21 @@ void mdnnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int3
             const int32_t* lu2, const int32_t* lv2, const double* b, const int32_t* direction,
             const double* w, const int32_t* n, const double* t, const int32_t* m,
             const int32_t* orders, double* work, int32_t* code) {
-    *code = 0;
-    Pair pair;
-    if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) ||
-        !valid_orders(*m, orders) || (*direction != 1 && *direction != 2) || *n < 0 ||
-        *n > max_line_points) {
-        *code = 1;
-        return;
-    }
-    for (int p = 0; p < *n; ++p) {
-        const double u = *direction == 1 ? *w : t[p];
-        const double v = *direction == 1 ? t[p] : *w;
-        store(normal_vector(pair, u, v, *m), work + work_size * p);
-    }
+    qrk::rt::guard_status("MDNNNN", code, 1, [&] {
+        *code = 0;
+        Pair pair;
+        if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) ||
+            !valid_orders(*m, orders) || (*direction != 1 && *direction != 2) || *n < 0 ||
+            *n > max_line_points) {
+            *code = 1;
+            return;
+        }
+        for (int p = 0; p < *n; ++p) {
+            const double u = *direction == 1 ? *w : t[p];
+            const double v = *direction == 1 ? t[p] : *w;
+            store(normal_vector(pair, u, v, *m), work + work_size * p);
+        }
+    });
 }
 
 void mvtnm0(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
@@ -159,169 +164,179 @@ void mvtnm0(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int3
             const double* v, const double* ubox, const double* vbox, const double* work,
             const double* tol, const int32_t* nstep, double* normal, double* length, int32_t* flag1,
             int32_t* flag2, int32_t* code) {
-    *code = 0;
-    *flag1 = *flag2 = 0;
-    Pair pair;
-    const double du_box = ubox[1] - ubox[0], dv_box = vbox[1] - vbox[0];
-    if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) || *nstep < 1 ||
-        *nstep > 50 || !(tol[1] >= 0.0) || !(du_box != 0.0) || !(dv_box != 0.0)) {
-        *code = 1;
-        return;
-    }
-    const double space_tol = tol[1];
-    auto put = [&](const Vec& w) {
-        const double size = norm(w);
-        for (int r = 0; r < 3; ++r)
-            normal[r] = w[r] / size;
-        *length = size;
-    };
-    const Vec w0{work[0], work[1], work[2]};
-    const Vec a_u = pair.a.partial(1, 0, *u, *v), b_v = pair.b.partial(0, 1, *u, *v);
-    if (regular(w0, a_u, b_v, space_tol)) {
-        put(w0);
-        return;
-    }
-    *flag1 = norm(a_u) <= space_tol ? 1 : 0;
-    *flag2 = norm(b_v) <= space_tol ? 1 : 0;
-    if (*flag1 == 0 && *flag2 == 0)
-        *flag1 = *flag2 = 1; // parallel first derivatives
-
-    // The way in: towards the box's centre, of unit length measured in box units.
-    double du = 0.5 * (ubox[0] + ubox[1]) - *u, dv = 0.5 * (vbox[0] + vbox[1]) - *v;
-    if (du == 0.0 && dv == 0.0) {
-        du = du_box;
-        dv = dv_box;
-    }
-    const double box_length = std::hypot(du / du_box, dv / dv_box);
-    du /= box_length;
-    dv /= box_length;
-
-    // W(p + s d) = s D1 + s^2 / 2 D2 + ...: its first non-zero term gives the limit.
-    const Series<Vec> w = normal_vector(pair, *u, *v, 2);
-    double scale = 0.0;
-    for (const Vec& x : w)
-        scale += norm(x);
-    const double negligible = std::sqrt(std::numeric_limits<double>::epsilon()) * scale;
-    Vec first{}, second{};
-    for (int r = 0; r < 3; ++r) {
-        first[r] = du * w[1][r] + dv * w[3][r];
-        second[r] = du * du * w[2][r] + 2.0 * du * dv * w[4][r] + dv * dv * w[6][r];
-    }
-    for (const Vec* term : {&first, &second})
-        if (scale > 0.0 && norm(*term) > negligible) {
-            put(*term);
+    qrk::rt::guard_status("MVTNM0", code, 1, [&] {
+        *code = 0;
+        *flag1 = *flag2 = 0;
+        Pair pair;
+        const double du_box = ubox[1] - ubox[0], dv_box = vbox[1] - vbox[0];
+        if (!read_pair(d, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, pair) || *nstep < 1 ||
+            *nstep > 50 || !(tol[1] >= 0.0) || !(du_box != 0.0) || !(dv_box != 0.0)) {
+            *code = 1;
             return;
         }
-    // A regular point nearby, from the nearest outwards.
-    for (int k = *nstep; k >= 1; --k) {
-        const double step = std::ldexp(1.0, -k);
-        const double pu = *u + step * du, pv = *v + step * dv;
-        const Vec au = pair.a.partial(1, 0, pu, pv), bv = pair.b.partial(0, 1, pu, pv);
-        const Vec near = cross(au, bv);
-        if (regular(near, au, bv, space_tol)) {
-            put(near);
+        const double space_tol = tol[1];
+        auto put = [&](const Vec& w) {
+            const double size = norm(w);
+            for (int r = 0; r < 3; ++r)
+                normal[r] = w[r] / size;
+            *length = size;
+        };
+        const Vec w0{work[0], work[1], work[2]};
+        const Vec a_u = pair.a.partial(1, 0, *u, *v), b_v = pair.b.partial(0, 1, *u, *v);
+        if (regular(w0, a_u, b_v, space_tol)) {
+            put(w0);
             return;
         }
-    }
-    normal[0] = normal[1] = normal[2] = 0.0;
-    *length = 0.0;
-    *code = 100;
+        *flag1 = norm(a_u) <= space_tol ? 1 : 0;
+        *flag2 = norm(b_v) <= space_tol ? 1 : 0;
+        if (*flag1 == 0 && *flag2 == 0)
+            *flag1 = *flag2 = 1; // parallel first derivatives
+
+        // The way in: towards the box's centre, of unit length measured in box units.
+        double du = 0.5 * (ubox[0] + ubox[1]) - *u, dv = 0.5 * (vbox[0] + vbox[1]) - *v;
+        if (du == 0.0 && dv == 0.0) {
+            du = du_box;
+            dv = dv_box;
+        }
+        const double box_length = std::hypot(du / du_box, dv / dv_box);
+        du /= box_length;
+        dv /= box_length;
+
+        // W(p + s d) = s D1 + s^2 / 2 D2 + ...: its first non-zero term gives the limit.
+        const Series<Vec> w = normal_vector(pair, *u, *v, 2);
+        double scale = 0.0;
+        for (const Vec& x : w)
+            scale += norm(x);
+        const double negligible = std::sqrt(std::numeric_limits<double>::epsilon()) * scale;
+        Vec first{}, second{};
+        for (int r = 0; r < 3; ++r) {
+            first[r] = du * w[1][r] + dv * w[3][r];
+            second[r] = du * du * w[2][r] + 2.0 * du * dv * w[4][r] + dv * dv * w[6][r];
+        }
+        for (const Vec* term : {&first, &second})
+            if (scale > 0.0 && norm(*term) > negligible) {
+                put(*term);
+                return;
+            }
+        // A regular point nearby, from the nearest outwards.
+        for (int k = *nstep; k >= 1; --k) {
+            const double step = std::ldexp(1.0, -k);
+            const double pu = *u + step * du, pv = *v + step * dv;
+            const Vec au = pair.a.partial(1, 0, pu, pv), bv = pair.b.partial(0, 1, pu, pv);
+            const Vec near = cross(au, bv);
+            if (regular(near, au, bv, space_tol)) {
+                put(near);
+                return;
+            }
+        }
+        normal[0] = normal[1] = normal[2] = 0.0;
+        *length = 0.0;
+        *code = 100;
+    });
 }
 
 void mdrnn2(const int32_t* dv, const int32_t* pd, const int32_t* m, const int32_t* orders,
             const int32_t* digits, const int32_t* flag1, const int32_t* flag2, const double* work,
             double* values, int32_t* code) {
-    *code = 0;
-    if (*dv < 1 || *dv > 3 || *pd < 1 || *pd > 3 || !valid_orders(*m, orders) || *digits < 1 ||
-        *digits > 15) {
-        *code = 1;
-        return;
-    }
-    if (*flag1 != 0 || *flag2 != 0) {
-        *code = 200;
-        return;
-    }
-    const int top = *m;
-    // Taylor coefficients W^(a,b) / (a! b!) of the orders the work holds.
-    Series<Vec> w{};
-    for (int a = 0; a <= top; ++a)
-        for (int b = 0; b <= top; ++b)
-            for (int r = 0; r < 3; ++r)
-                w[a + 3 * b][r] = work[3 * (a + 3 * b) + r] / (factorial[a] * factorial[b]);
-    const double size = norm(w[0]);
-    double largest = 0.0;
-    for (int k = 1; k < 9; ++k)
-        largest = std::max(largest, norm(w[k]));
-    if (size == 0.0 || largest > std::pow(10.0, *digits) * size) {
-        *code = 100;
-        return;
-    }
-    // N = W (W.W)^(-1/2) = W g0^(-1/2) (1 + e)^(-1/2), e = g / g0 - 1 nilpotent of order 5.
-    const Series<double> g = product(
-        [&](int i, int j) { return w[i][0] * w[j][0] + w[i][1] * w[j][1] + w[i][2] * w[j][2]; });
-    Series<double> e = g;
-    for (double& x : e)
-        x /= g[0];
-    e[0] = 0.0;
-    constexpr std::array<double, 5> root_series = {1.0, -0.5, 0.375, -0.3125, 0.2734375};
-    Series<double> h{}, power{};
-    power[0] = 1.0;
-    for (int k = 0; k < 5; ++k) {
-        for (int i = 0; i < 9; ++i)
-            h[i] += root_series[k] * power[i];
-        power = product([&](int i, int j) { return power[i] * e[j]; });
-    }
-    const double inverse = 1.0 / std::sqrt(g[0]);
-    for (int a = 0; a <= top; ++a)
-        for (int b = 0; b <= top; ++b)
-            for (int r = 0; r < *dv; ++r) {
-                double sum = 0.0;
-                for (int p = 0; p <= a; ++p)
-                    for (int q = 0; q <= b; ++q)
-                        sum += w[p + 3 * q][r] * h[(a - p) + 3 * (b - q)];
-                values[r + *dv * (a + (top + 1) * b)] = sum * inverse * factorial[a] * factorial[b];
-            }
+    qrk::rt::guard_status("MDRNN2", code, 1, [&] {
+        *code = 0;
+        if (*dv < 1 || *dv > 3 || *pd < 1 || *pd > 3 || !valid_orders(*m, orders) || *digits < 1 ||
+            *digits > 15) {
+            *code = 1;
+            return;
+        }
+        if (*flag1 != 0 || *flag2 != 0) {
+            *code = 200;
+            return;
+        }
+        const int top = *m;
+        // Taylor coefficients W^(a,b) / (a! b!) of the orders the work holds.
+        Series<Vec> w{};
+        for (int a = 0; a <= top; ++a)
+            for (int b = 0; b <= top; ++b)
+                for (int r = 0; r < 3; ++r)
+                    w[a + 3 * b][r] = work[3 * (a + 3 * b) + r] / (factorial[a] * factorial[b]);
+        const double size = norm(w[0]);
+        double largest = 0.0;
+        for (int k = 1; k < 9; ++k)
+            largest = std::max(largest, norm(w[k]));
+        if (size == 0.0 || largest > std::pow(10.0, *digits) * size) {
+            *code = 100;
+            return;
+        }
+        // N = W (W.W)^(-1/2) = W g0^(-1/2) (1 + e)^(-1/2), e = g / g0 - 1 nilpotent of order 5.
+        const Series<double> g = product([&](int i, int j) {
+            return w[i][0] * w[j][0] + w[i][1] * w[j][1] + w[i][2] * w[j][2];
+        });
+        Series<double> e = g;
+        for (double& x : e)
+            x /= g[0];
+        e[0] = 0.0;
+        constexpr std::array<double, 5> root_series = {1.0, -0.5, 0.375, -0.3125, 0.2734375};
+        Series<double> h{}, power{};
+        power[0] = 1.0;
+        for (int k = 0; k < 5; ++k) {
+            for (int i = 0; i < 9; ++i)
+                h[i] += root_series[k] * power[i];
+            power = product([&](int i, int j) { return power[i] * e[j]; });
+        }
+        const double inverse = 1.0 / std::sqrt(g[0]);
+        for (int a = 0; a <= top; ++a)
+            for (int b = 0; b <= top; ++b)
+                for (int r = 0; r < *dv; ++r) {
+                    double sum = 0.0;
+                    for (int p = 0; p <= a; ++p)
+                        for (int q = 0; q <= b; ++q)
+                            sum += w[p + 3 * q][r] * h[(a - p) + 3 * (b - q)];
+                    values[r + *dv * (a + (top + 1) * b)] =
+                        sum * inverse * factorial[a] * factorial[b];
+                }
+    });
 }
 
 void mponnn(const int32_t* pd, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
             const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
             const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
             const double* v, const int32_t* orders, double* values, int32_t* status) {
-    *status = 0;
-    const int32_t m = std::max(orders[0], orders[1]);
-    std::array<double, work_size> work{};
-    int32_t code = 0;
-    mdrnnn(pd, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, u, v, &m, orders, work.data(), &code);
-    if (code != 0) {
-        *status = 2;
-        return;
-    }
-    std::array<double, 2> tol{};
-    meps1(&tol[0]);
-    meps3d(&tol[1]);
-    const std::array<double, 2> box{0.0, 1.0};
-    const int32_t steps = 10, digits = 10;
-    Vec normal{};
-    double length = 0.0;
-    int32_t flag1 = 0, flag2 = 0;
-    mvtnm0(pd, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, u, v, box.data(), box.data(),
-           work.data(), tol.data(), &steps, normal.data(), &length, &flag1, &flag2, &code);
-    if (code != 0) {
-        *status = code;
-        return;
-    }
-    if (orders[0] == 0 && orders[1] == 0) {
-        std::copy(normal.begin(), normal.begin() + *pd, values);
-        return;
-    }
-    std::array<double, work_size> derivatives{};
-    const int32_t three = 3;
-    mdrnn2(&three, pd, &m, orders, &digits, &flag1, &flag2, work.data(), derivatives.data(), &code);
-    if (code != 0) {
-        *status = code;
-        return;
-    }
-    const double* entry = derivatives.data() + 3 * (orders[0] + (m + 1) * orders[1]);
-    std::copy(entry, entry + *pd, values);
+    qrk::rt::guard_status("MPONNN", status, 2, [&] {
+        *status = 0;
+        const int32_t m = std::max(orders[0], orders[1]);
+        std::array<double, work_size> work{};
+        int32_t code = 0;
+        mdrnnn(pd, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, u, v, &m, orders, work.data(),
+               &code);
+        if (code != 0) {
+            *status = 2;
+            return;
+        }
+        std::array<double, 2> tol{};
+        meps1(&tol[0]);
+        meps3d(&tol[1]);
+        const std::array<double, 2> box{0.0, 1.0};
+        const int32_t steps = 10, digits = 10;
+        Vec normal{};
+        double length = 0.0;
+        int32_t flag1 = 0, flag2 = 0;
+        mvtnm0(pd, nu1, nv1, lu1, lv1, a, nu2, nv2, lu2, lv2, b, u, v, box.data(), box.data(),
+               work.data(), tol.data(), &steps, normal.data(), &length, &flag1, &flag2, &code);
+        if (code != 0) {
+            *status = code;
+            return;
+        }
+        if (orders[0] == 0 && orders[1] == 0) {
+            std::copy(normal.begin(), normal.begin() + *pd, values);
+            return;
+        }
+        std::array<double, work_size> derivatives{};
+        const int32_t three = 3;
+        mdrnn2(&three, pd, &m, orders, &digits, &flag1, &flag2, work.data(), derivatives.data(),
+               &code);
+        if (code != 0) {
+            *status = code;
+            return;
+        }
+        const double* entry = derivatives.data() + 3 * (orders[0] + (m + 1) * orders[1]);
+        std::copy(entry, entry + *pd, values);
+    });
 }
 }

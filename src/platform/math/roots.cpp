@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "platform/math/power_basis.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::math {
 
@@ -235,134 +236,142 @@ extern "C" {
 void mrs1d0(const double* c, const int32_t* count, const double* interval, const double* ptol,
             const double* vtol, double* roots, int32_t* nroots, double* crossings,
             int32_t* ncrossings, double* touchings, int32_t* ntouchings, int32_t* code) {
-    *code = 0;
-    *nroots = *ncrossings = *ntouchings = 0;
-    const int n = *count;
-    if (n < 1 || n > qrk::math::max_root_count || !finite_interval(interval) || !(*ptol > 0.0) ||
-        !(*vtol >= 0.0)) {
-        *code = 1;
-        return;
-    }
-    const auto found = qrk::math::find_polynomial_roots(std::span<const double>(c, n), interval[0],
-                                                        interval[1], *ptol, *vtol);
-    const std::size_t pairs = 2 * static_cast<std::size_t>(n);
-    if (found.roots.size() > static_cast<std::size_t>(n - 1) || found.crossings.size() > pairs ||
-        found.touchings.size() > pairs || !found.settled) {
-        *code = 2;
-        return;
-    }
-    std::copy(found.roots.begin(), found.roots.end(), roots);
-    std::copy(found.crossings.begin(), found.crossings.end(), crossings);
-    std::copy(found.touchings.begin(), found.touchings.end(), touchings);
-    *nroots = static_cast<int32_t>(found.roots.size());
-    *ncrossings = static_cast<int32_t>(found.crossings.size() / 2);
-    *ntouchings = static_cast<int32_t>(found.touchings.size() / 2);
-    if (*ncrossings > 0 || *ntouchings > 0)
-        *code = -1;
+    qrk::rt::guard_status("MRS1D0", code, 1, [&] {
+        *code = 0;
+        *nroots = *ncrossings = *ntouchings = 0;
+        const int n = *count;
+        if (n < 1 || n > qrk::math::max_root_count || !finite_interval(interval) ||
+            !(*ptol > 0.0) || !(*vtol >= 0.0)) {
+            *code = 1;
+            return;
+        }
+        const auto found = qrk::math::find_polynomial_roots(std::span<const double>(c, n),
+                                                            interval[0], interval[1], *ptol, *vtol);
+        const std::size_t pairs = 2 * static_cast<std::size_t>(n);
+        if (found.roots.size() > static_cast<std::size_t>(n - 1) ||
+            found.crossings.size() > pairs || found.touchings.size() > pairs || !found.settled) {
+            *code = 2;
+            return;
+        }
+        std::copy(found.roots.begin(), found.roots.end(), roots);
+        std::copy(found.crossings.begin(), found.crossings.end(), crossings);
+        std::copy(found.touchings.begin(), found.touchings.end(), touchings);
+        *nroots = static_cast<int32_t>(found.roots.size());
+        *ncrossings = static_cast<int32_t>(found.crossings.size() / 2);
+        *ntouchings = static_cast<int32_t>(found.touchings.size() / 2);
+        if (*ncrossings > 0 || *ntouchings > 0)
+            *code = -1;
+    });
 }
 
 void mflx31(const double* c, const int32_t* n, const double* interval, const double* tol,
             int32_t* count, double* params, int32_t* code) {
-    *code = 0;
-    *count = 0;
-    if (*n < 1 || *n > qrk::math::max_coefficients || !finite_interval(interval) || !(*tol > 0.0)) {
-        *code = 1;
-        return;
-    }
-    if (*n < 3)
-        return; // a straight line
-    const auto first = derivative_block(3, *n, c, 1);
-    const auto second = derivative_block(3, *n, c, 2);
-    const auto w = cross_product(first.data(), *n - 1, second.data(), *n - 2);
-    const int nw = static_cast<int>(w.size() / 3);
-    const double lo = interval[0], hi = interval[1];
-
-    // The main binormal: the largest sampled curvature vector.
-    const int samples = 4 * nw + 1;
-    std::array<double, 3> axis{};
-    double largest = 0.0;
-    for (int s = 0; s <= samples; ++s) {
-        const double t = lo + (hi - lo) * s / samples;
-        std::array<double, 3> v{};
-        for (int r = 0; r < 3; ++r)
-            v[r] = horner_derivative(nw, w.data() + r, 3, 0, t);
-        const double norm = vector_norm(3, v.data());
-        if (norm > largest) {
-            largest = norm;
-            axis = {v[0] / norm, v[1] / norm, v[2] / norm};
+    qrk::rt::guard_status("MFLX31", code, 1, [&] {
+        *code = 0;
+        *count = 0;
+        if (*n < 1 || *n > qrk::math::max_coefficients || !finite_interval(interval) ||
+            !(*tol > 0.0)) {
+            *code = 1;
+            return;
         }
-    }
-    if (largest == 0.0)
-        return;
-    std::vector<double> along(nw);
-    double magnitude = 0.0;
-    const double reach = std::max({1.0, std::abs(lo), std::abs(hi)});
-    for (int k = 0; k < nw; ++k) {
-        along[k] = axis[0] * w[3 * k] + axis[1] * w[3 * k + 1] + axis[2] * w[3 * k + 2];
-        magnitude += std::abs(along[k]) * std::pow(reach, k);
-    }
-    // Values below the rounding of their own evaluation count as zero.
-    const double vtol = 64.0 * std::numeric_limits<double>::epsilon() * magnitude;
-    const auto found = qrk::math::find_polynomial_roots(along, lo, hi, *tol, vtol);
-    if (!found.settled) {
-        *code = 2;
-        return;
-    }
-    std::vector<double> candidates = found.roots;
-    for (std::size_t i = 0; i < found.crossings.size(); i += 2)
-        candidates.push_back(0.5 * (found.crossings[i] + found.crossings[i + 1]));
-    std::sort(candidates.begin(), candidates.end());
-    const double step = 4.0 * *tol;
-    for (double t : candidates) {
-        if (t <= lo + *tol || t >= hi - *tol)
-            continue;
-        const double before = horner_derivative(nw, along.data(), 1, 0, std::max(lo, t - step));
-        const double after = horner_derivative(nw, along.data(), 1, 0, std::min(hi, t + step));
-        if (before == 0.0 || after == 0.0 || (before < 0.0) == (after < 0.0))
-            continue; // a touch, not a change of side
-        std::array<double, 3> v{};
-        for (int r = 0; r < 3; ++r)
-            v[r] = horner_derivative(nw, w.data() + r, 3, 0, t);
-        const double a = v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2];
-        std::array<double, 3> off{v[0] - a * axis[0], v[1] - a * axis[1], v[2] - a * axis[2]};
-        if (vector_norm(3, off.data()) > 1e-8 * largest)
-            continue; // the curvature vector turns out of the plane without vanishing
-        if (*count < 2 * *n)
-            params[(*count)++] = t;
-    }
+        if (*n < 3)
+            return; // a straight line
+        const auto first = derivative_block(3, *n, c, 1);
+        const auto second = derivative_block(3, *n, c, 2);
+        const auto w = cross_product(first.data(), *n - 1, second.data(), *n - 2);
+        const int nw = static_cast<int>(w.size() / 3);
+        const double lo = interval[0], hi = interval[1];
+
+        // The main binormal: the largest sampled curvature vector.
+        const int samples = 4 * nw + 1;
+        std::array<double, 3> axis{};
+        double largest = 0.0;
+        for (int s = 0; s <= samples; ++s) {
+            const double t = lo + (hi - lo) * s / samples;
+            std::array<double, 3> v{};
+            for (int r = 0; r < 3; ++r)
+                v[r] = horner_derivative(nw, w.data() + r, 3, 0, t);
+            const double norm = vector_norm(3, v.data());
+            if (norm > largest) {
+                largest = norm;
+                axis = {v[0] / norm, v[1] / norm, v[2] / norm};
+            }
+        }
+        if (largest == 0.0)
+            return;
+        std::vector<double> along(nw);
+        double magnitude = 0.0;
+        const double reach = std::max({1.0, std::abs(lo), std::abs(hi)});
+        for (int k = 0; k < nw; ++k) {
+            along[k] = axis[0] * w[3 * k] + axis[1] * w[3 * k + 1] + axis[2] * w[3 * k + 2];
+            magnitude += std::abs(along[k]) * std::pow(reach, k);
+        }
+        // Values below the rounding of their own evaluation count as zero.
+        const double vtol = 64.0 * std::numeric_limits<double>::epsilon() * magnitude;
+        const auto found = qrk::math::find_polynomial_roots(along, lo, hi, *tol, vtol);
+        if (!found.settled) {
+            *code = 2;
+            return;
+        }
+        std::vector<double> candidates = found.roots;
+        for (std::size_t i = 0; i < found.crossings.size(); i += 2)
+            candidates.push_back(0.5 * (found.crossings[i] + found.crossings[i + 1]));
+        std::sort(candidates.begin(), candidates.end());
+        const double step = 4.0 * *tol;
+        for (double t : candidates) {
+            if (t <= lo + *tol || t >= hi - *tol)
+                continue;
+            const double before = horner_derivative(nw, along.data(), 1, 0, std::max(lo, t - step));
+            const double after = horner_derivative(nw, along.data(), 1, 0, std::min(hi, t + step));
+            if (before == 0.0 || after == 0.0 || (before < 0.0) == (after < 0.0))
+                continue; // a touch, not a change of side
+            std::array<double, 3> v{};
+            for (int r = 0; r < 3; ++r)
+                v[r] = horner_derivative(nw, w.data() + r, 3, 0, t);
+            const double a = v[0] * axis[0] + v[1] * axis[1] + v[2] * axis[2];
+            std::array<double, 3> off{v[0] - a * axis[0], v[1] - a * axis[1], v[2] - a * axis[2]};
+            if (vector_norm(3, off.data()) > 1e-8 * largest)
+                continue; // the curvature vector turns out of the plane without vanishing
+            if (*count < 2 * *n)
+                params[(*count)++] = t;
+        }
+    });
 }
 
 void mvtang(const int32_t* d, const int32_t* n, const double* c, const double* t, const double* tol,
             const double* interval, double* tangent, double* length, int32_t* order, int32_t* side,
             int32_t* status) {
-    *status = 0;
-    if (*d < 1 || *d > 3 || *n < 1 || *n > qrk::math::max_coefficients || !std::isfinite(*t) ||
-        !(*tol >= 0.0)) {
-        *status = 1;
-        return;
-    }
-    const bool from_left = *t >= std::max(interval[0], interval[1]);
-    *side = from_left ? -1 : 1;
-    for (int k = 1; k < *n; ++k) {
-        std::array<double, 3> v{};
+    qrk::rt::guard_status("MVTANG", status, 1, [&] {
+        *status = 0;
+        if (*d < 1 || *d > 3 || *n < 1 || *n > qrk::math::max_coefficients || !std::isfinite(*t) ||
+            !(*tol >= 0.0)) {
+            *status = 1;
+            return;
+        }
+        const bool from_left = *t >= std::max(interval[0], interval[1]);
+        *side = from_left ? -1 : 1;
+        for (int k = 1; k < *n; ++k) {
+            std::array<double, 3> v{};
+            for (int r = 0; r < *d; ++r)
+                v[r] = horner_derivative(*n, c + r, *d, k, *t);
+            const double norm = vector_norm(*d, v.data());
+            if (norm <= *tol)
+                continue;
+            // Approaching from the left, (t - t0)^k / k! moves along C^(k) with the sign
+            // (-1)^(k-1).
+            const double sign = from_left && k % 2 == 0 ? -1.0 : 1.0;
+            for (int r = 0; r < *d; ++r)
+                tangent[r] = sign * v[r] / norm;
+            *length = norm;
+            *order = k;
+            return;
+        }
         for (int r = 0; r < *d; ++r)
-            v[r] = horner_derivative(*n, c + r, *d, k, *t);
-        const double norm = vector_norm(*d, v.data());
-        if (norm <= *tol)
-            continue;
-        // Approaching from the left, (t - t0)^k / k! moves along C^(k) with the sign (-1)^(k-1).
-        const double sign = from_left && k % 2 == 0 ? -1.0 : 1.0;
-        for (int r = 0; r < *d; ++r)
-            tangent[r] = sign * v[r] / norm;
-        *length = norm;
-        *order = k;
-        return;
-    }
-    for (int r = 0; r < *d; ++r)
-        tangent[r] = 0.0;
-    *length = 0.0;
-    *order = 0;
-    *status = -1;
+            tangent[r] = 0.0;
+        *length = 0.0;
+        *order = 0;
+        *status = -1;
+    });
 }
 
 void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* c,
@@ -370,78 +379,80 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
             const double* ptol, const int32_t* k, int32_t* nisolated, double* isolated,
             int32_t* nfirst, double* first, int32_t* nsecond, double* second, double* work,
             int32_t* status) {
-    *status = 0;
-    *nisolated = *nfirst = *nsecond = 0;
-    const int dim = *d, count = *n;
-    if (dim < 1 || dim > 3 || count < 1 || count > qrk::math::max_coefficients || *m < count ||
-        !finite_interval(limits) || !(*stol >= 0.0) || !(*dtol >= 0.0) || !(*ptol > 0.0) ||
-        *k < 0) {
-        *status = 1;
-        return;
-    }
-    const double lo = limits[0], hi = limits[1];
-    std::vector<double> offset(c, c + dim * count);
-    for (int r = 0; r < dim; ++r)
-        offset[r] -= point[r];
-    const auto velocity = derivative_block(dim, count, c, 1);
-    // The fastest speed on the piece turns the space tolerance into one on f = (C - P).C'.
-    double fastest = 0.0;
-    for (int s = 0, samples = 4 * count; s <= samples && count > 1; ++s) {
-        const double t = lo + (hi - lo) * s / samples;
-        std::array<double, 3> v{};
+    qrk::rt::guard_status("MPJPC3", status, 1, [&] {
+        *status = 0;
+        *nisolated = *nfirst = *nsecond = 0;
+        const int dim = *d, count = *n;
+        if (dim < 1 || dim > 3 || count < 1 || count > qrk::math::max_coefficients || *m < count ||
+            !finite_interval(limits) || !(*stol >= 0.0) || !(*dtol >= 0.0) || !(*ptol > 0.0) ||
+            *k < 0) {
+            *status = 1;
+            return;
+        }
+        const double lo = limits[0], hi = limits[1];
+        std::vector<double> offset(c, c + dim * count);
         for (int r = 0; r < dim; ++r)
-            v[r] = horner_derivative(count - 1, velocity.data() + r, dim, 0, t);
-        fastest = std::max(fastest, vector_norm(dim, v.data()));
-    }
-    auto put_pair = [&](int32_t* counter, double* out, double a, double b) {
-        if (*counter >= *k)
-            return false;
-        out[2 * *counter] = a;
-        out[2 * *counter + 1] = b;
-        ++*counter;
-        return true;
-    };
-    if (fastest <= *dtol) { // the whole piece stands still
-        if (!put_pair(nsecond, second, lo, hi))
-            *status = 3;
-        else
-            *status = -2;
-        return;
-    }
-    const auto f = dot_product(dim, offset.data(), count, velocity.data(), count - 1);
-    const auto found = qrk::math::find_polynomial_roots(f, lo, hi, *ptol, *stol * fastest);
-    if (!found.settled) {
-        *status = 2;
-        return;
-    }
-    std::vector<std::array<double, 2>> stretches;
-    for (const auto* list : {&found.crossings, &found.touchings})
-        for (std::size_t i = 0; i < list->size(); i += 2)
-            stretches.push_back({(*list)[i], (*list)[i + 1]});
-    std::sort(stretches.begin(), stretches.end());
-    for (const auto& [a, b] : stretches) {
-        std::array<double, 3> v{};
-        for (int r = 0; r < dim; ++r)
-            v[r] = horner_derivative(count - 1, velocity.data() + r, dim, 0, 0.5 * (a + b));
-        const bool still = vector_norm(dim, v.data()) <= *dtol;
-        if (!put_pair(still ? nsecond : nfirst, still ? second : first, a, b)) {
+            offset[r] -= point[r];
+        const auto velocity = derivative_block(dim, count, c, 1);
+        // The fastest speed on the piece turns the space tolerance into one on f = (C - P).C'.
+        double fastest = 0.0;
+        for (int s = 0, samples = 4 * count; s <= samples && count > 1; ++s) {
+            const double t = lo + (hi - lo) * s / samples;
+            std::array<double, 3> v{};
+            for (int r = 0; r < dim; ++r)
+                v[r] = horner_derivative(count - 1, velocity.data() + r, dim, 0, t);
+            fastest = std::max(fastest, vector_norm(dim, v.data()));
+        }
+        auto put_pair = [&](int32_t* counter, double* out, double a, double b) {
+            if (*counter >= *k)
+                return false;
+            out[2 * *counter] = a;
+            out[2 * *counter + 1] = b;
+            ++*counter;
+            return true;
+        };
+        if (fastest <= *dtol) { // the whole piece stands still
+            if (!put_pair(nsecond, second, lo, hi))
+                *status = 3;
+            else
+                *status = -2;
+            return;
+        }
+        const auto f = dot_product(dim, offset.data(), count, velocity.data(), count - 1);
+        const auto found = qrk::math::find_polynomial_roots(f, lo, hi, *ptol, *stol * fastest);
+        if (!found.settled) {
+            *status = 2;
+            return;
+        }
+        std::vector<std::array<double, 2>> stretches;
+        for (const auto* list : {&found.crossings, &found.touchings})
+            for (std::size_t i = 0; i < list->size(); i += 2)
+                stretches.push_back({(*list)[i], (*list)[i + 1]});
+        std::sort(stretches.begin(), stretches.end());
+        for (const auto& [a, b] : stretches) {
+            std::array<double, 3> v{};
+            for (int r = 0; r < dim; ++r)
+                v[r] = horner_derivative(count - 1, velocity.data() + r, dim, 0, 0.5 * (a + b));
+            const bool still = vector_norm(dim, v.data()) <= *dtol;
+            if (!put_pair(still ? nsecond : nfirst, still ? second : first, a, b)) {
+                *status = 3;
+                return;
+            }
+            if (a <= lo + *ptol && b >= hi - *ptol)
+                *status = -2;
+        }
+        if (found.roots.size() > static_cast<std::size_t>(*k)) {
             *status = 3;
             return;
         }
-        if (a <= lo + *ptol && b >= hi - *ptol)
-            *status = -2;
-    }
-    if (found.roots.size() > static_cast<std::size_t>(*k)) {
-        *status = 3;
-        return;
-    }
-    for (double t : found.roots) {
-        std::array<double, 3> p{};
-        for (int r = 0; r < dim; ++r)
-            p[r] = horner_derivative(count, offset.data() + r, dim, 0, t);
-        isolated[*nisolated] = t;
-        work[*nisolated] = vector_norm(dim, p.data());
-        ++*nisolated;
-    }
+        for (double t : found.roots) {
+            std::array<double, 3> p{};
+            for (int r = 0; r < dim; ++r)
+                p[r] = horner_derivative(count, offset.data() + r, dim, 0, t);
+            isolated[*nisolated] = t;
+            work[*nisolated] = vector_norm(dim, p.data());
+            ++*nisolated;
+        }
+    });
 }
 }

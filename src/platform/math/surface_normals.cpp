@@ -6,6 +6,7 @@
 #include "platform/math/patch_normals.h"
 #include "platform/math/power_basis.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace {
 
@@ -41,41 +42,45 @@ extern "C" {
 void mvtnml(const int32_t* ld, const int32_t* nu, const int32_t* nv, const double* block,
             const double* u, const double* v, const double* eps, double* normal, double* length,
             int32_t* order_u, int32_t* order_v, int32_t* status) {
-    std::array<double, work_size> work{};
-    int32_t flag1 = 0, flag2 = 0;
-    *status = normal_of(0, ld, nu, nv, block, u, v, eps, work, normal, length, &flag1, &flag2);
-    if (*status != 0)
-        return;
-    *order_u = flag1;
-    *order_v = flag2;
-    if (flag1 != 0 || flag2 != 0)
-        *status = -1;
+    qrk::rt::guard_status("MVTNML", status, 1, [&] {
+        std::array<double, work_size> work{};
+        int32_t flag1 = 0, flag2 = 0;
+        *status = normal_of(0, ld, nu, nv, block, u, v, eps, work, normal, length, &flag1, &flag2);
+        if (*status != 0)
+            return;
+        *order_u = flag1;
+        *order_v = flag2;
+        if (flag1 != 0 || flag2 != 0)
+            *status = -1;
+    });
 }
 
 void mdvnml(const int32_t* ld, const int32_t* nu, const int32_t* nv, const double* block,
             const double* u, const double* v, const double* eps, double* normal, double* length,
             double* nu_out, double* nv_out, int32_t* order_u, int32_t* order_v, int32_t* status) {
-    std::array<double, work_size> work{};
-    int32_t flag1 = 0, flag2 = 0;
-    *status = normal_of(1, ld, nu, nv, block, u, v, eps, work, normal, length, &flag1, &flag2);
-    if (*status != 0)
-        return;
-    *order_u = flag1;
-    *order_v = flag2;
-    // values(3, 0..1, 0..1): (1, 0) at 3, (0, 1) at 6.
-    std::array<double, 12> values{};
-    const int32_t three = 3, one = 1, orders[2] = {1, 1}, digits = 10;
-    int32_t code = 0;
-    mdrnn2(&three, &three, &one, orders, &digits, &flag1, &flag2, work.data(), values.data(),
-           &code);
-    if (code != 0) {
-        *status = 1;
-        return;
-    }
-    for (int r = 0; r < 3; ++r) {
-        nu_out[r] = values[3 + r];
-        nv_out[r] = values[6 + r];
-    }
+    qrk::rt::guard_status("MDVNML", status, 1, [&] {
+        std::array<double, work_size> work{};
+        int32_t flag1 = 0, flag2 = 0;
+        *status = normal_of(1, ld, nu, nv, block, u, v, eps, work, normal, length, &flag1, &flag2);
+        if (*status != 0)
+            return;
+        *order_u = flag1;
+        *order_v = flag2;
+        // values(3, 0..1, 0..1): (1, 0) at 3, (0, 1) at 6.
+        std::array<double, 12> values{};
+        const int32_t three = 3, one = 1, orders[2] = {1, 1}, digits = 10;
+        int32_t code = 0;
+        mdrnn2(&three, &three, &one, orders, &digits, &flag1, &flag2, work.data(), values.data(),
+               &code);
+        if (code != 0) {
+            *status = 1;
+            return;
+        }
+        for (int r = 0; r < 3; ++r) {
+            nu_out[r] = values[3 + r];
+            nv_out[r] = values[6 + r];
+        }
+    });
 }
 
 } // extern "C"

@@ -1,6 +1,8 @@
 // System library constants.
 #include "platform/system/constants.h"
 
+#include "platform/runtime/entry_barrier.h"
+
 #include <array>
 #include <deque>
 #include <numbers>
@@ -58,6 +60,8 @@ const int32_t* int_constant(int32_t value) {
 } // namespace qrk::sys
 
 extern "C" void wlxini(int32_t* status) {
-    qrk::sys::int_table();
-    *status = 0;
+    qrk::rt::guard_status("WLXINI", status, 1, [&] {
+        qrk::sys::int_table();
+        *status = 0;
+    });
 }

@@ -9,7 +9,9 @@
 #include <cstdint>
 
 extern "C" {
-// Starts the system library; status 0 (it has nothing that can fail).
+// Starts the system library: makes its table of constant integers.
+// Arguments: status out.
+// Status: 0; 1 memory exhausted (the table could not be made).
 void wlxini(int32_t* status);
 }
 

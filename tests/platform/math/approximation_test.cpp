@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <vector>
 
+#include "platform/database/messages.h"
 #include "platform/math/approximation.h"
 
 namespace {
@@ -37,6 +39,11 @@ void helix_and_spiral(const int32_t*, const double*, const double* t, const int3
 void failing(const int32_t*, const double*, const double*, const int32_t*, double*,
              int32_t* status) {
     *status = 7;
+}
+
+// A callback written in C++ whose container could not grow.
+void throwing(const int32_t*, const double*, const double*, const int32_t*, double*, int32_t*) {
+    throw std::bad_alloc();
 }
 
 // Value of component r of piece p (coefficients (d, L, P)) at tau by Horner.
@@ -171,6 +178,16 @@ TEST(Mapfnc, FailuresAndBadArguments) {
     for (const Case& c : cases)
         EXPECT_EQ(run(c.d, c.dims, c.a, c.b, sine, c.continuity, c.l, c.p, c.k, {c.tol}).status,
                   100);
+}
+
+TEST(Mapfnc, ACallbackThatThrowsIsStoppedAsAFailedCallback) {
+    qrk::db::clear_message_trace();
+    const Output out = run(1, {1}, 0.0, 1.0, throwing, 1, 4, 4, 4, {1e-6});
+    EXPECT_EQ(out.status, 101);
+    const auto trace = qrk::db::message_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().name, "MAPFNC");
+    EXPECT_EQ(trace.back().status, 101);
 }
 
 TEST(Mapck5, CurveOnPatchWithinTolerance) {
