@@ -14,6 +14,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::pile {
@@ -214,82 +215,94 @@ using namespace qrk::pile;
 extern "C" {
 
 void voplis(const char* tag, int32_t* status, int tag_len) {
-    const int k = kind_index(rt::arg_text(tag, tag_len));
-    if (k < 0)
-        *status = 1;
-    else if (by_tag()[static_cast<std::size_t>(k)].open)
-        *status = 2;
-    else
-        *status = open_accumulator(by_tag()[static_cast<std::size_t>(k)]);
-    report_positive("VOPLIS", *status);
+    rt::guard_status("VOPLIS", status, 600, [&] {
+        const int k = kind_index(rt::arg_text(tag, tag_len));
+        if (k < 0)
+            *status = 1;
+        else if (by_tag()[static_cast<std::size_t>(k)].open)
+            *status = 2;
+        else
+            *status = open_accumulator(by_tag()[static_cast<std::size_t>(k)]);
+        report_positive("VOPLIS", *status);
+    });
 }
 
 void vadlis(const char* tag, const int32_t* item, int32_t* status, int tag_len) {
-    const int k = kind_index(rt::arg_text(tag, tag_len));
-    const auto i = static_cast<std::size_t>(k);
-    *status = k < 0 ? 1 : add_item(by_tag()[i], list_kinds[i], item);
-    report_positive("VADLIS", *status);
+    rt::guard_status("VADLIS", status, 600, [&] {
+        const int k = kind_index(rt::arg_text(tag, tag_len));
+        const auto i = static_cast<std::size_t>(k);
+        *status = k < 0 ? 1 : add_item(by_tag()[i], list_kinds[i], item);
+        report_positive("VADLIS", *status);
+    });
 }
 
 void vcllis(const char* tag, int32_t* label, int32_t* status, int tag_len) {
-    const std::string_view t = rt::arg_text(tag, tag_len);
-    if (rt::trim_right(t) == "ZZZ") {
-        *label = 0;
-        discard(by_tag());
-        *status = 0;
-        return;
-    }
-    const int k = kind_index(t);
-    const auto i = static_cast<std::size_t>(k);
-    if (k < 0) {
-        *label = 0;
-        *status = 1;
-    } else {
-        *status = close_accumulator(by_tag()[i], list_kinds[i], label);
-    }
-    report_positive("VCLLIS", *status);
+    rt::guard_status("VCLLIS", status, 600, [&] {
+        const std::string_view t = rt::arg_text(tag, tag_len);
+        if (rt::trim_right(t) == "ZZZ") {
+            *label = 0;
+            discard(by_tag());
+            *status = 0;
+            return;
+        }
+        const int k = kind_index(t);
+        const auto i = static_cast<std::size_t>(k);
+        if (k < 0) {
+            *label = 0;
+            *status = 1;
+        } else {
+            *status = close_accumulator(by_tag()[i], list_kinds[i], label);
+        }
+        report_positive("VCLLIS", *status);
+    });
 }
 
 void vlisop(const char* tag, int32_t* handle, int32_t* status, int tag_len) {
-    const int k = kind_index(rt::arg_text(tag, tag_len));
-    *status = 1;
-    if (k >= 0) {
-        auto& slots = by_handle()[static_cast<std::size_t>(k)];
-        *status = 2;
-        for (std::size_t s = 0; s < slots.size(); ++s)
-            if (!slots[s].open) {
-                *status = open_accumulator(slots[s]);
-                if (*status == 0)
-                    *handle = k + 1 + 100 * static_cast<int32_t>(s + 1);
-                break;
-            }
-    }
-    report_positive("VLISOP", *status);
+    rt::guard_status("VLISOP", status, 600, [&] {
+        const int k = kind_index(rt::arg_text(tag, tag_len));
+        *status = 1;
+        if (k >= 0) {
+            auto& slots = by_handle()[static_cast<std::size_t>(k)];
+            *status = 2;
+            for (std::size_t s = 0; s < slots.size(); ++s)
+                if (!slots[s].open) {
+                    *status = open_accumulator(slots[s]);
+                    if (*status == 0)
+                        *handle = k + 1 + 100 * static_cast<int32_t>(s + 1);
+                    break;
+                }
+        }
+        report_positive("VLISOP", *status);
+    });
 }
 
 void vlisad(const int32_t* handle, const int32_t* item, int32_t* status) {
-    const ListKind* kind = nullptr;
-    Accumulator* acc = of_handle(*handle, &kind);
-    *status = acc == nullptr ? 1 : add_item(*acc, *kind, item);
-    report_positive("VLISAD", *status);
+    rt::guard_status("VLISAD", status, 600, [&] {
+        const ListKind* kind = nullptr;
+        Accumulator* acc = of_handle(*handle, &kind);
+        *status = acc == nullptr ? 1 : add_item(*acc, *kind, item);
+        report_positive("VLISAD", *status);
+    });
 }
 
 void vliscl(const int32_t* handle, int32_t* label, int32_t* status) {
-    if (*handle == 0) {
-        *label = 0;
-        for (auto& slots : by_handle())
-            discard(slots);
-        *status = 0;
-        return;
-    }
-    const ListKind* kind = nullptr;
-    Accumulator* acc = of_handle(*handle, &kind);
-    if (acc == nullptr) {
-        *label = 0;
-        *status = 1;
-    } else {
-        *status = close_accumulator(*acc, *kind, label);
-    }
-    report_positive("VLISCL", *status);
+    rt::guard_status("VLISCL", status, 600, [&] {
+        if (*handle == 0) {
+            *label = 0;
+            for (auto& slots : by_handle())
+                discard(slots);
+            *status = 0;
+            return;
+        }
+        const ListKind* kind = nullptr;
+        Accumulator* acc = of_handle(*handle, &kind);
+        if (acc == nullptr) {
+            *label = 0;
+            *status = 1;
+        } else {
+            *status = close_accumulator(*acc, *kind, label);
+        }
+        report_positive("VLISCL", *status);
+    });
 }
 }

@@ -1,5 +1,6 @@
 // Code lists and their handle registry.
 #include "pile/code_lists.h"
+#include "platform/runtime/entry_barrier.h"
 
 #include <algorithm>
 #include <limits>
@@ -169,62 +170,72 @@ using qrk::list_of;
 using qrk::state;
 
 void CreateCodeList(int32_t& handle, int32_t& status) {
-    handle = 0;
-    status = 0;
-    auto& s = state();
-    if (!s.registry) {
-        s.registry.reset(new (std::nothrow) HandleMap());
+    qrk::rt::guard_status("CreateCodeList", &status, 500, [&] {
+        handle = 0;
+        status = 0;
+        auto& s = state();
         if (!s.registry) {
+            s.registry.reset(new (std::nothrow) HandleMap());
+            if (!s.registry) {
+                status = 500;
+                return;
+            }
+        }
+        std::unique_ptr<CodeList> list(new (std::nothrow) CodeList());
+        if (!list) {
             status = 500;
             return;
         }
-    }
-    std::unique_ptr<CodeList> list(new (std::nothrow) CodeList());
-    if (!list) {
-        status = 500;
-        return;
-    }
-    handle = ++s.last_handle;
-    s.registry->Set(handle, list.release());
+        handle = ++s.last_handle;
+        s.registry->Set(handle, list.release());
+    });
 }
 
 void AddCodeToList(const int32_t& handle, const int32_t& code, int32_t& status) {
-    CodeList* list = list_of(handle);
-    status = list == nullptr ? 1 : list->Append(code);
+    qrk::rt::guard_status("AddCodeToList", &status, 1, [&] {
+        CodeList* list = list_of(handle);
+        status = list == nullptr ? 1 : list->Append(code);
+    });
 }
 
 void ReadCodeOfList(const int32_t& handle, const int32_t& k, int32_t& code, int32_t& status) {
-    CodeList* list = list_of(handle);
-    if (list == nullptr) {
-        status = 1;
-        return;
-    }
-    if (k < 1 || k > list->Count()) {
-        status = 2;
-        return;
-    }
-    status = 0;
-    code = (*list)[k - 1];
+    qrk::rt::guard_status("ReadCodeOfList", &status, 1, [&] {
+        CodeList* list = list_of(handle);
+        if (list == nullptr) {
+            status = 1;
+            return;
+        }
+        if (k < 1 || k > list->Count()) {
+            status = 2;
+            return;
+        }
+        status = 0;
+        code = (*list)[k - 1];
+    });
 }
 
 void SizeCodeList(const int32_t& handle, int32_t& size, int32_t& status) {
-    CodeList* list = list_of(handle);
-    size = list == nullptr ? 0 : list->Count();
-    status = list == nullptr ? 1 : 0;
+    qrk::rt::guard_status("SizeCodeList", &status, 1, [&] {
+        CodeList* list = list_of(handle);
+        size = list == nullptr ? 0 : list->Count();
+        status = list == nullptr ? 1 : 0;
+    });
 }
 
 void DeleteCodeList(const int32_t& handle, int32_t& status) {
-    status = 0;
-    if (handle == 0)
-        return;
-    auto& r = state().registry;
-    CodeList* list = list_of(handle);
-    if (list == nullptr) {
-        status = 1;
-    } else {
-        r->Remove(handle);
-        delete list;
-    }
-    if (r && r->Count() == 0)
-        r.reset();
+    qrk::rt::guard_status("DeleteCodeList", &status, 1, [&] {
+        status = 0;
+        if (handle == 0)
+            return;
+        auto& r = state().registry;
+        CodeList* list = list_of(handle);
+        if (list == nullptr) {
+            status = 1;
+        } else {
+            r->Remove(handle);
+            delete list;
+        }
+        if (r && r->Count() == 0)
+            r.reset();
+    });
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::tol {
@@ -206,17 +207,23 @@ DictionaryTables dictionary_tables() {
 extern "C" {
 
 void wctini(const int32_t* mode, int32_t* status) {
-    *status = qrk::tol::create(*mode);
-    qrk::db::report_failure("WCTINI", *status);
+    qrk::rt::guard_status("WCTINI", status, 1, [&] {
+        *status = qrk::tol::create(*mode);
+        qrk::db::report_failure("WCTINI", *status);
+    });
 }
 
 void wcxgen(double* values) {
-    constexpr double defaults[] = {0.001, 0.01, 0.01, 0.01, 10000.0, 0.02};
-    std::copy(std::begin(defaults), std::end(defaults), values);
+    qrk::rt::guard_void("WCXGEN", 1, [&] {
+        constexpr double defaults[] = {0.001, 0.01, 0.01, 0.01, 10000.0, 0.02};
+        std::copy(std::begin(defaults), std::end(defaults), values);
+    });
 }
 
 void wcxprm(double* values) {
-    constexpr double defaults[] = {0.01, 0.01, 0.01, 0.01};
-    std::copy(std::begin(defaults), std::end(defaults), values);
+    qrk::rt::guard_void("WCXPRM", 1, [&] {
+        constexpr double defaults[] = {0.01, 0.01, 0.01, 0.01};
+        std::copy(std::begin(defaults), std::end(defaults), values);
+    });
 }
 }

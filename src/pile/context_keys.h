@@ -1,17 +1,7 @@
 // The vocabulary of the tolerance context and its creation: the 70 keys with their types and
 // defaults, the 16 sub-families, the 5 families under the root CONTEXTE, and wctini, which writes
-// the default context and makes it the current one.
-//
-// Exported routines (arguments by address):
-//   wctini(mode, status): creates the context; mode must be -97 (the kernel start's), any
-//       other mode changes nothing. Opens the store, writes the 70 default key records, the
-//       sub-family, family and root records, makes the root the current context and sends it
-//       to the mathematics layer. Status 0, or 1 on any failure (the records written before a
-//       failure stay in the file and the previous current context stays in force).
-//   wcxgen(values(6) out): the defaults of keys 61 to 66: 0.001, 0.01, 0.01, 0.01, 10000.0,
-//       0.02 (KAEPSDIS, EPSANGG1, EPSANGN1, EPSANGG2, KAMAXLEN, KPERCENT).
-//   wcxprm(values(4) out): the defaults of keys 67 to 70: 0.01 each (EPSANGK1, EPSANGK2,
-//       EPSNK1GR, EPSNK2GR).
+// the default context and makes it the current one. Arguments by address; an exception in
+// wcxgen or wcxprm is reported with status 1, the values left as they are.
 #pragma once
 
 #include <cstdint>
@@ -20,8 +10,19 @@
 #include "pile/context_store.h"
 
 extern "C" {
+// Creates the context; mode must be -97 (the kernel start's), any other mode changes nothing.
+// Opens the store, writes the 70 default key records, the sub-family, family and root records,
+// makes the root the current context and sends it to the mathematics layer.
+// Arguments: mode in; status out.
+// Status: 0; 1 any failure or memory exhausted (the records written before a failure stay in
+// the file and the previous current context stays in force).
 void wctini(const int32_t* mode, int32_t* status);
+// The defaults of keys 61 to 66: 0.001, 0.01, 0.01, 0.01, 10000.0, 0.02 (KAEPSDIS, EPSANGG1,
+// EPSANGN1, EPSANGG2, KAMAXLEN, KPERCENT).
+// Arguments: values out [6].
 void wcxgen(double* values);
+// The defaults of keys 67 to 70: 0.01 each (EPSANGK1, EPSANGK2, EPSNK1GR, EPSNK2GR).
+// Arguments: values out [4].
 void wcxprm(double* values);
 }
 

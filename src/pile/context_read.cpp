@@ -11,6 +11,7 @@
 
 #include "pile/context_store.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 #include "platform/system/constants.h"
 
@@ -274,84 +275,102 @@ using namespace qrk;
 extern "C" {
 
 void scxrdd(const char* key, double* value, int32_t* status, int key_len) {
-    *status = tol::read_real(rt::arg_text(key, key_len), value);
-    db::report_failure("SCXRDD", *status);
+    rt::guard_status("SCXRDD", status, 2, [&] {
+        *status = tol::read_real(rt::arg_text(key, key_len), value);
+        db::report_failure("SCXRDD", *status);
+    });
 }
 
 void scxrdi(const char* key, int32_t* value, int32_t* status, int key_len) {
-    *status = tol::read_integer(rt::arg_text(key, key_len), value);
-    db::report_failure("SCXRDI", *status);
+    rt::guard_status("SCXRDI", status, 2, [&] {
+        *status = tol::read_integer(rt::arg_text(key, key_len), value);
+        db::report_failure("SCXRDI", *status);
+    });
 }
 
 void scxrda(const char* key, double* value, int32_t* status, int key_len) {
-    *status = tol::read_angle(rt::arg_text(key, key_len), value);
+    rt::guard_status("SCXRDA", status, 2,
+                     [&] { *status = tol::read_angle(rt::arg_text(key, key_len), value); });
 }
 
 void vlparm(const int32_t* mode, const int32_t* number, double* value, int32_t* status) {
-    if (*mode == 1) {
-        double v = 0.0;
-        *status = tol::read_parameter(*number, &v);
-        if (*status == 0)
-            *value = v;
-    } else if (*mode == 2) {
-        *status = tol::set_parameter(*number, *value);
-    } else {
-        *status = 1;
-    }
-    db::report("VLPARM", *status);
+    rt::guard_status("VLPARM", status, 3, [&] {
+        if (*mode == 1) {
+            double v = 0.0;
+            *status = tol::read_parameter(*number, &v);
+            if (*status == 0)
+                *value = v;
+        } else if (*mode == 2) {
+            *status = tol::set_parameter(*number, *value);
+        } else {
+            *status = 1;
+        }
+        db::report("VLPARM", *status);
+    });
 }
 
 void vndegm(int32_t* order, int32_t* status) {
-    const int32_t mode = 1, number = 5;
-    double value = 0.0;
-    vlparm(&mode, &number, &value, status);
-    *order = *status == 0 ? static_cast<int32_t>(std::trunc(value)) : 0;
+    rt::guard_status("VNDEGM", status, 3, [&] {
+        const int32_t mode = 1, number = 5;
+        double value = 0.0;
+        vlparm(&mode, &number, &value, status);
+        *order = *status == 0 ? static_cast<int32_t>(std::trunc(value)) : 0;
+    });
 }
 
 void sepscur(double* inverse_radius, double* radius_limit, double* percentage, int32_t* status) {
-    *status = tol::curvature_test(inverse_radius, radius_limit, percentage);
+    rt::guard_status("SEPSCUR", status, 1, [&] {
+        *status = tol::curvature_test(inverse_radius, radius_limit, percentage);
+    });
 }
 
 int32_t wacndb(const int32_t* number, const double* value) {
-    return tol::override_real(*number, *value);
+    return rt::guard(
+        "WACNDB", int32_t{1}, [&]() -> int32_t { return tol::override_real(*number, *value); }, 1);
 }
 
 int32_t wacnit(const int32_t* number, const int32_t* value) {
-    return tol::override_integer(*number, *value);
+    return rt::guard(
+        "WACNIT", int32_t{1}, [&]() -> int32_t { return tol::override_integer(*number, *value); },
+        1);
 }
 
 void walast() {
-    auto& o = tol::overrides();
-    const bool debugging = tol::debugging();
-    if (debugging)
-        db::debug_line() << "WALAST: NBINT, NBDBL " << o.integers.count << o.reals.count;
-    for (int ip = o.integers.count; ip >= 1; --ip) {
-        const auto k = static_cast<std::size_t>(ip) - 1;
+    rt::guard_void("WALAST", 1, [&] {
+        auto& o = tol::overrides();
+        const bool debugging = tol::debugging();
         if (debugging)
-            db::debug_line() << "WALAST: IP, INTPNT(IP), INTVAL(IP) " << ip << o.integers.index[k]
-                             << o.integers.saved[k];
-        tol::set_cached_integer(o.integers.index[k], o.integers.saved[k]);
-    }
-    for (int ip = o.reals.count; ip >= 1; --ip) {
-        const auto k = static_cast<std::size_t>(ip) - 1;
-        if (debugging)
-            db::debug_line() << "WALAST: IP, DBLPNT(IP), DBLVAL(IP) " << ip << o.reals.index[k]
-                             << o.reals.saved[k];
-        tol::set_cached_real(o.reals.index[k], o.reals.saved[k]);
-    }
-    o.integers.count = 0;
-    o.reals.count = 0;
+            db::debug_line() << "WALAST: NBINT, NBDBL " << o.integers.count << o.reals.count;
+        for (int ip = o.integers.count; ip >= 1; --ip) {
+            const auto k = static_cast<std::size_t>(ip) - 1;
+            if (debugging)
+                db::debug_line() << "WALAST: IP, INTPNT(IP), INTVAL(IP) " << ip
+                                 << o.integers.index[k] << o.integers.saved[k];
+            tol::set_cached_integer(o.integers.index[k], o.integers.saved[k]);
+        }
+        for (int ip = o.reals.count; ip >= 1; --ip) {
+            const auto k = static_cast<std::size_t>(ip) - 1;
+            if (debugging)
+                db::debug_line() << "WALAST: IP, DBLPNT(IP), DBLVAL(IP) " << ip << o.reals.index[k]
+                                 << o.reals.saved[k];
+            tol::set_cached_real(o.reals.index[k], o.reals.saved[k]);
+        }
+        o.integers.count = 0;
+        o.reals.count = 0;
+    });
 }
 
 void wacnxx() {
-    auto& o = tol::overrides();
-    if (!o.set_up) {
-        o.set_up = true;
-        o.integers.count = 0;
-        o.reals.count = 0;
-    }
-    if (tol::debugging())
-        db::debug_line() << "WACNXX: INCINI, NBINT, NDDBL " << int32_t{o.set_up ? 1 : 0}
-                         << o.integers.count << o.reals.count;
+    rt::guard_void("WACNXX", 1, [&] {
+        auto& o = tol::overrides();
+        if (!o.set_up) {
+            o.set_up = true;
+            o.integers.count = 0;
+            o.reals.count = 0;
+        }
+        if (tol::debugging())
+            db::debug_line() << "WACNXX: INCINI, NBINT, NDDBL " << int32_t{o.set_up ? 1 : 0}
+                             << o.integers.count << o.reals.count;
+    });
 }
 }

@@ -12,6 +12,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/scratch_file.h"
 #include "platform/math/context.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::tol {
@@ -631,134 +632,156 @@ using tol::store;
 extern "C" {
 
 void scxuop(int32_t* root, int32_t* status) {
-    *status = tol::open_store(root);
-    db::report_failure("SCXUOP", *status);
+    rt::guard_status("SCXUOP", status, 1, [&] {
+        *status = tol::open_store(root);
+        db::report_failure("SCXUOP", *status);
+    });
 }
 
 void scxucl(int32_t* status) {
-    tol::Store& s = store();
-    if (tol::is_open()) {
-        int32_t ignored = 0;
-        qfduclx("DEL", &s.unit, &ignored, 3);
-        s.unit = 0;
-        s.open_word = 0;
-    }
-    *status = 0;
+    rt::guard_status("SCXUCL", status, 1, [&] {
+        tol::Store& s = store();
+        if (tol::is_open()) {
+            int32_t ignored = 0;
+            qfduclx("DEL", &s.unit, &ignored, 3);
+            s.unit = 0;
+            s.open_word = 0;
+        }
+        *status = 0;
+    });
 }
 
 void scxuru(const int32_t* context, const char* name, int32_t* integer, double* real, int32_t* type,
             int32_t* status, int name_len) {
-    tol::Value v;
-    *status = tol::read_name(*context, rt::arg_text(name, name_len), &v);
-    *integer = v.integer;
-    *real = v.real;
-    *type = v.type;
-    db::report_failure("SCXURU", *status);
+    rt::guard_status("SCXURU", status, 1, [&] {
+        tol::Value v;
+        *status = tol::read_name(*context, rt::arg_text(name, name_len), &v);
+        *integer = v.integer;
+        *real = v.real;
+        *type = v.type;
+        db::report_failure("SCXURU", *status);
+    });
 }
 
 void scxuwp(const char* key, const int32_t* integer, const double* real, const int32_t* type,
             int32_t* record, int32_t* status, int key_len) {
-    *record = 0;
-    *status = [&]() -> int32_t {
-        if (!tol::is_open())
-            return 700305;
-        const auto item = tol::find_any(store().dictionary, tol::Name(rt::arg_text(key, key_len)));
-        if (!item || item->level != tol::key_level)
-            return 700275;
-        if (*type != store().dictionary.key_type[item->index - 1])
-            return 700285;
-        return tol::write_key(item->index, {*type, *integer, *real}, record);
-    }();
-    db::report_failure("SCXUWP", *status);
+    rt::guard_status("SCXUWP", status, 1, [&] {
+        *record = 0;
+        *status = [&]() -> int32_t {
+            if (!tol::is_open())
+                return 700305;
+            const auto item =
+                tol::find_any(store().dictionary, tol::Name(rt::arg_text(key, key_len)));
+            if (!item || item->level != tol::key_level)
+                return 700275;
+            if (*type != store().dictionary.key_type[item->index - 1])
+                return 700285;
+            return tol::write_key(item->index, {*type, *integer, *real}, record);
+        }();
+        db::report_failure("SCXUWP", *status);
+    });
 }
 
 void scxuws(const char* name, const int32_t* members, const int32_t* count, int32_t* record,
             int32_t* status, int name_len) {
-    *record = 0;
-    *status = [&]() -> int32_t {
-        if (!tol::is_open())
-            return 700305;
-        const auto item =
-            tol::find_any(store().dictionary, tol::Name(rt::arg_text(name, name_len)));
-        if (!item || item->level == tol::key_level)
-            return 700295;
-        // The count bounds the members read from the caller's array.
-        if (*count < 0 || *count > tol::max_members || (members == nullptr && *count > 0))
-            return 700325;
-        return tol::write_group(item->level, {item->level, item->index, 4 * *count},
-                                {members, static_cast<std::size_t>(*count)}, record);
-    }();
-    db::report_failure("SCXUWS", *status);
+    rt::guard_status("SCXUWS", status, 1, [&] {
+        *record = 0;
+        *status = [&]() -> int32_t {
+            if (!tol::is_open())
+                return 700305;
+            const auto item =
+                tol::find_any(store().dictionary, tol::Name(rt::arg_text(name, name_len)));
+            if (!item || item->level == tol::key_level)
+                return 700295;
+            // The count bounds the members read from the caller's array.
+            if (*count < 0 || *count > tol::max_members || (members == nullptr && *count > 0))
+                return 700325;
+            return tol::write_group(item->level, {item->level, item->index, 4 * *count},
+                                    {members, static_cast<std::size_t>(*count)}, record);
+        }();
+        db::report_failure("SCXUWS", *status);
+    });
 }
 
 void scxurp(const int32_t* record, char* key, int32_t* integer, double* real, int32_t* type,
             int32_t* status, int key_len) {
-    tol::Value v;
-    rt::write_text(key, key_len, "");
-    *status = [&]() -> int32_t {
-        if (!tol::is_open())
-            return 700305;
-        tol::Record r;
-        if (const int32_t st = tol::read_record(*record, r))
-            return st;
-        if (r.header.level != tol::key_level)
-            return 700255;
-        if (const int32_t st = tol::key_value(r, &v))
-            return st;
-        rt::write_text(key, key_len,
-                       tol::item_name(store().dictionary, tol::key_level, r.header.index));
-        return 0;
-    }();
-    *integer = v.integer;
-    *real = v.real;
-    *type = v.type;
-    db::report_failure("SCXURP", *status);
+    rt::guard_status("SCXURP", status, 1, [&] {
+        tol::Value v;
+        rt::write_text(key, key_len, "");
+        *status = [&]() -> int32_t {
+            if (!tol::is_open())
+                return 700305;
+            tol::Record r;
+            if (const int32_t st = tol::read_record(*record, r))
+                return st;
+            if (r.header.level != tol::key_level)
+                return 700255;
+            if (const int32_t st = tol::key_value(r, &v))
+                return st;
+            rt::write_text(key, key_len,
+                           tol::item_name(store().dictionary, tol::key_level, r.header.index));
+            return 0;
+        }();
+        *integer = v.integer;
+        *real = v.real;
+        *type = v.type;
+        db::report_failure("SCXURP", *status);
+    });
 }
 
 void scxurs(const int32_t* record, char* name, int32_t* members, int32_t* count, int32_t* status,
             int name_len) {
-    rt::write_text(name, name_len, "");
-    *count = 0;
-    *status = [&]() -> int32_t {
-        if (!tol::is_open())
-            return 700305;
-        tol::Record r;
-        if (const int32_t st = tol::read_record(*record, r))
-            return st;
-        if (r.header.level == tol::key_level)
-            return 700265;
-        rt::write_text(name, name_len,
-                       tol::item_name(store().dictionary, r.header.level, r.header.index));
-        std::array<int32_t, tol::max_members> m{};
-        const auto list = tol::members_of(r, m);
-        std::copy(list.begin(), list.end(), members);
-        *count = static_cast<int32_t>(list.size());
-        return 0;
-    }();
-    db::report_failure("SCXURS", *status);
+    rt::guard_status("SCXURS", status, 1, [&] {
+        rt::write_text(name, name_len, "");
+        *count = 0;
+        *status = [&]() -> int32_t {
+            if (!tol::is_open())
+                return 700305;
+            tol::Record r;
+            if (const int32_t st = tol::read_record(*record, r))
+                return st;
+            if (r.header.level == tol::key_level)
+                return 700265;
+            rt::write_text(name, name_len,
+                           tol::item_name(store().dictionary, r.header.level, r.header.index));
+            std::array<int32_t, tol::max_members> m{};
+            const auto list = tol::members_of(r, m);
+            std::copy(list.begin(), list.end(), members);
+            *count = static_cast<int32_t>(list.size());
+            return 0;
+        }();
+        db::report_failure("SCXURS", *status);
+    });
 }
 
 void scxcom(const int32_t* context, int32_t* status) {
-    *status = tol::send(*context);
-    db::report("SCXCOM", *status);
+    rt::guard_status("SCXCOM", status, 1, [&] {
+        *status = tol::send(*context);
+        db::report("SCXCOM", *status);
+    });
 }
 
 void scxxex(const char* name, int32_t* level, int32_t* index, int32_t* status, int name_len) {
-    const auto item = tol::find_any(store().dictionary, tol::Name(rt::arg_text(name, name_len)));
-    *level = item ? item->level : 0;
-    *index = item ? item->index : 0;
-    *status = item ? 0 : 700215;
+    rt::guard_status("SCXXEX", status, 1, [&] {
+        const auto item =
+            tol::find_any(store().dictionary, tol::Name(rt::arg_text(name, name_len)));
+        *level = item ? item->level : 0;
+        *index = item ? item->index : 0;
+        *status = item ? 0 : 700215;
+    });
 }
 
 void scxxnm(const int32_t* level, const int32_t* index, char* name, int name_len) {
-    rt::write_text(name, name_len, tol::item_name(store().dictionary, *level, *index));
+    rt::guard_void("SCXXNM", 1, [&] {
+        rt::write_text(name, name_len, tol::item_name(store().dictionary, *level, *index));
+    });
 }
 
 void scxxci(int32_t* status) {
-    *status = tol::is_open() ? 0 : 700305;
+    rt::guard_status("SCXXCI", status, 1, [&] { *status = tol::is_open() ? 0 : 700305; });
 }
 
 void scxxba(int32_t* unit) {
-    *unit = tol::is_open() ? store().unit : 0;
+    rt::guard_void("SCXXBA", 1, [&] { *unit = tol::is_open() ? store().unit : 0; });
 }
 }

@@ -8,26 +8,8 @@
 // order. Integers are 32-bit, reals 64-bit, as the machine stores them. Keys are addressed by their
 // key index, their position (1 to 70) in the sorted key table.
 //
-// Exported routines (arguments by address; names are 8 characters, their lengths last):
-//   scxuop(root out, status): opens the store when it is not open: builds and checks the
-//       dictionary, creates the scratch file and writes the skeleton context (placeholder
-//       values), whose root is returned. An open store is left as it is, root 0, status 0.
-//   scxucl(status): closes an open store and deletes its file; status 0 in every case.
-//   scxuru(context, name, integer out, real out, type out, status): a key's value and type
-//       (1 integer, 2 real) in the context; for a sub-family or family name, the record number
-//       of that group in the context as an integer of type 1.
-//   scxuwp(key, integer, real, type, record out, status): appends a key record holding the
-//       integer (type 1) or the real (type 2).
-//   scxuws(name, members(count), count, record out, status): appends the record of a group
-//       (sub-family, family or root) from its members' records, in the dictionary's order.
-//   scxurp(record, key out, integer out, real out, type out, status): reads a key record.
-//   scxurs(record, name out, members(6) out, count out, status): reads a group record.
-//   scxcom(context, status): sends the context's 22 values to the mathematics layer (mcxcom);
-//       status 0 or 1; reported under "SCXCOM" on every exit.
-//   scxxex(name, level out, index out, status): the level and index of a name.
-//   scxxnm(level, index, name out): the name of an item (blank when there is none).
-//   scxxci(status): 0 when the store is open, else 700305.
-//   scxxba(unit out): the scratch file's unit (0 when the store is closed).
+// Arguments by address; names are 8 characters, their lengths last. An exception stopped inside
+// a routine with a status gives status 1; scxxnm and scxxba report it with status 1.
 //
 // Statuses (positive; a failure of the scratch file is passed on as its own status, 1 to 5):
 //   700015 blank key, 700025 type letter not I or D, 700035 duplicate key, 700045 blank
@@ -51,22 +33,60 @@
 #include <string_view>
 
 extern "C" {
+// Opens the store when it is not open: builds and checks the dictionary, creates the scratch
+// file and writes the skeleton context (placeholder values), whose root is returned. An open
+// store is left as it is, root 0, status 0.
+// Arguments: root out; status out.
+// Status: 0; the statuses above; 1 also memory exhausted.
 void scxuop(int32_t* root, int32_t* status);
+// Closes an open store and deletes its file.
+// Arguments: status out.
+// Status: 0 in every case but an exception (1).
 void scxucl(int32_t* status);
+// A key's value and type (1 integer, 2 real) in the context; for a sub-family or family name,
+// the record number of that group in the context as an integer of type 1.
+// Arguments: context in; name in; integer out; real out; type out; status out.
+// Status: 0; the statuses above.
 void scxuru(const int32_t* context, const char* name, int32_t* integer, double* real, int32_t* type,
             int32_t* status, int name_len);
+// Appends a key record holding the integer (type 1) or the real (type 2).
+// Arguments: key in; integer in; real in; type in; record out; status out.
+// Status: 0; the statuses above.
 void scxuwp(const char* key, const int32_t* integer, const double* real, const int32_t* type,
             int32_t* record, int32_t* status, int key_len);
+// Appends the record of a group (sub-family, family or root) from its members' records, in the
+// dictionary's order.
+// Arguments: name in; members in [count]; count in; record out; status out.
+// Status: 0; the statuses above.
 void scxuws(const char* name, const int32_t* members, const int32_t* count, int32_t* record,
             int32_t* status, int name_len);
+// Reads a key record.
+// Arguments: record in; key out; integer out; real out; type out; status out.
+// Status: 0; the statuses above.
 void scxurp(const int32_t* record, char* key, int32_t* integer, double* real, int32_t* type,
             int32_t* status, int key_len);
+// Reads a group record.
+// Arguments: record in; name out; members out [6]; count out; status out.
+// Status: 0; the statuses above.
 void scxurs(const int32_t* record, char* name, int32_t* members, int32_t* count, int32_t* status,
             int name_len);
+// Sends the context's 22 values to the mathematics layer (mcxcom).
+// Arguments: context in; status out.
+// Status: 0 or 1; reported under "SCXCOM" on every exit.
 void scxcom(const int32_t* context, int32_t* status);
+// The level and index of a name.
+// Arguments: name in; level out; index out; status out.
+// Status: 0; the statuses above.
 void scxxex(const char* name, int32_t* level, int32_t* index, int32_t* status, int name_len);
+// The name of an item (blank when there is none).
+// Arguments: level in; index in; name out.
 void scxxnm(const int32_t* level, const int32_t* index, char* name, int name_len);
+// Whether the store is open.
+// Arguments: status out.
+// Status: 0 open; 700305 closed; 1 an exception.
 void scxxci(int32_t* status);
+// The scratch file's unit (0 when the store is closed).
+// Arguments: unit out.
 void scxxba(int32_t* unit);
 }
 

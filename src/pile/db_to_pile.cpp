@@ -29,6 +29,7 @@
 #include "platform/database/scratch.h"
 #include "platform/database/topology.h"
 #include "platform/math/reexpress.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk;
 using namespace qrk::db;
@@ -55,6 +56,13 @@ constexpr double range_match = 1e-5;
 int32_t fail(int32_t* label, int32_t code, std::string_view name) {
     *label = wdlwerc(code);
     db::report(name, code);
+    return 0;
+}
+
+// The refusal of a conversion stopped by an exception (reported by the barrier): an error label
+// of code 15000 in the caller's variable, pile result 0.
+int32_t refuse(int32_t* label) {
+    *label = wdlwerc(internal);
     return 0;
 }
 
@@ -649,437 +657,526 @@ int32_t reals_record(int32_t* label, int32_t n, std::string_view name, Reader re
 extern "C" {
 
 int32_t wlzall(int32_t* label) {
-    if (has_error(*label))
-        return fail(label, read_failed, "WLZALL");
-    switch (wdntypc(*label)) {
-    case KTDFLT:
-        return wlzflt(label);
-    case KTDLIS: {
-        int32_t element_type = 0;
-        if (!read_attr(*label, W_TYP_COMPON, &element_type))
-            return fail(label, read_failed, "WLZALL");
-        return is_one_of(element_type, {KTDXYZ, KTDOCV, KTDOPA}) ? wlzlis(label) : wlzrmu(label);
-    }
-    case KTDCLL:
-    case KTDRMU:
-        return wlzrmu(label);
-    default:
-        return wlzone(label);
-    }
+    return rt::guard_label(
+        "WLZALL", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            if (has_error(*label))
+                return fail(label, read_failed, "WLZALL");
+            switch (wdntypc(*label)) {
+            case KTDFLT:
+                return wlzflt(label);
+            case KTDLIS: {
+                int32_t element_type = 0;
+                if (!read_attr(*label, W_TYP_COMPON, &element_type))
+                    return fail(label, read_failed, "WLZALL");
+                return is_one_of(element_type, {KTDXYZ, KTDOCV, KTDOPA}) ? wlzlis(label)
+                                                                         : wlzrmu(label);
+            }
+            case KTDCLL:
+            case KTDRMU:
+                return wlzrmu(label);
+            default:
+                return wlzone(label);
+            }
+        });
 }
 
 int32_t wlzone(int32_t* label) {
-    if (has_error(*label))
-        return fail(label, read_failed, "WLZONE"), *label;
-    return dispatched(label, convert_any(label));
+    return rt::guard_label(
+        "WLZONE", internal, [&] { return refuse(label), *label; },
+        [&]() -> int32_t {
+            if (has_error(*label))
+                return fail(label, read_failed, "WLZONE"), *label;
+            return dispatched(label, convert_any(label));
+        });
 }
 
 int32_t wlztop(int32_t* label) {
-    return restricted(label, {KTDACV, KTDAPA, KTCSHL}, "WLZTOP");
+    return rt::guard_label(
+        "WLZTOP", internal, [&] { return refuse(label), *label; },
+        [&]() -> int32_t {
+            return restricted(label, {KTDACV, KTDAPA, KTCSHL}, "WLZTOP");
+        });
 }
 
 int32_t wlzdm1(int32_t* label) {
-    return restricted(label, {KTDOCV, KTDACV, KTCEDG}, "WLZDM1");
+    return rt::guard_label(
+        "WLZDM1", internal, [&] { return refuse(label), *label; },
+        [&]() -> int32_t {
+            return restricted(label, {KTDOCV, KTDACV, KTCEDG}, "WLZDM1");
+        });
 }
 
 int32_t wlzeq0(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTDEQ0}, 1, pile::EPT, "WLZEQ0", &result))
-        return result;
-    const int32_t source = *label;
-    const int32_t dim = wdndimc(source);
-    if (has_error(source) || dim < 0)
-        return fail(label, read_failed, "WLZEQ0");
-    return reals_record(
-        label, dim, "WLZEQ0", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, dim, c); },
-        [&](const double* c, int32_t* ept, int32_t* st) { vwrept(&dim, c, ept, st); });
+    return rt::guard_label(
+        "WLZEQ0", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTDEQ0}, 1, pile::EPT, "WLZEQ0", &result))
+                return result;
+            const int32_t source = *label;
+            const int32_t dim = wdndimc(source);
+            if (has_error(source) || dim < 0)
+                return fail(label, read_failed, "WLZEQ0");
+            return reals_record(
+                label, dim, "WLZEQ0", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, dim, c); },
+                [&](const double* c, int32_t* ept, int32_t* st) { vwrept(&dim, c, ept, st); });
+        });
 }
 
 int32_t wlzeq1(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTDEQ1}, 1, pile::ECB, "WLZEQ1", &result))
-        return result;
-    const int32_t source = *label;
-    const int32_t dim = wdndimc(source), order = wdnord(&source);
-    if (has_error(source) || dim < 1 || order < 1 ||
-        static_cast<std::size_t>(dim) * static_cast<std::size_t>(order) !=
-            curve_equation_size(source))
-        return fail(label, read_failed, "WLZEQ1");
-    const int32_t n = dim * order;
-    return reals_record(
-        label, n, "WLZEQ1", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, n, c); },
-        [&](const double* c, int32_t* ecb, int32_t* st) { vwrecb(&dim, &order, c, ecb, st); });
+    return rt::guard_label(
+        "WLZEQ1", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTDEQ1}, 1, pile::ECB, "WLZEQ1", &result))
+                return result;
+            const int32_t source = *label;
+            const int32_t dim = wdndimc(source), order = wdnord(&source);
+            if (has_error(source) || dim < 1 || order < 1 ||
+                static_cast<std::size_t>(dim) * static_cast<std::size_t>(order) !=
+                    curve_equation_size(source))
+                return fail(label, read_failed, "WLZEQ1");
+            const int32_t n = dim * order;
+            return reals_record(
+                label, n, "WLZEQ1", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, n, c); },
+                [&](const double* c, int32_t* ecb, int32_t* st) {
+                    vwrecb(&dim, &order, c, ecb, st);
+                });
+        });
 }
 
 int32_t wlzeq2(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTDEQ2}, 1, pile::ECA, "WLZEQ2", &result))
-        return result;
-    const int32_t source = *label;
-    int32_t nu = 0, nv = 0;
-    const int32_t dim = wdndimc(source);
-    wdrordc(source, &nu, &nv);
-    if (has_error(source) || dim < 1 || nu < 1 || nv < 1 ||
-        static_cast<std::size_t>(dim) * static_cast<std::size_t>(nu) *
-                static_cast<std::size_t>(nv) !=
-            patch_equation_size(source))
-        return fail(label, read_failed, "WLZEQ2");
-    const int32_t n = dim * nu * nv;
-    return reals_record(
-        label, n, "WLZEQ2", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, n, c); },
-        [&](const double* c, int32_t* eca, int32_t* st) { vwreca(&dim, &nu, &nv, c, eca, st); });
+    return rt::guard_label(
+        "WLZEQ2", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTDEQ2}, 1, pile::ECA, "WLZEQ2", &result))
+                return result;
+            const int32_t source = *label;
+            int32_t nu = 0, nv = 0;
+            const int32_t dim = wdndimc(source);
+            wdrordc(source, &nu, &nv);
+            if (has_error(source) || dim < 1 || nu < 1 || nv < 1 ||
+                static_cast<std::size_t>(dim) * static_cast<std::size_t>(nu) *
+                        static_cast<std::size_t>(nv) !=
+                    patch_equation_size(source))
+                return fail(label, read_failed, "WLZEQ2");
+            const int32_t n = dim * nu * nv;
+            return reals_record(
+                label, n, "WLZEQ2", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, n, c); },
+                [&](const double* c, int32_t* eca, int32_t* st) {
+                    vwreca(&dim, &nu, &nv, c, eca, st);
+                });
+        });
 }
 
 int32_t wlzequ(int32_t* image, const int32_t* element) {
-    if (has_error(*image))
-        return fail(image, read_failed, "WLZEQU");
-    const int32_t type = wdntypc(*image);
-    int32_t kind = 0;
-    if (type == KTDXYZ)
-        kind = pile::EPT;
-    else if (type == KTDOCV || type == KTCEDG)
-        kind = pile::ECB;
-    else if (type == KTDOPA || type == KTCFAC)
-        kind = pile::ECA;
-    else
-        return fail(image, not_accepted, "WLZEQU");
-    const Lookup found = lookup(*image, 1, kind);
-    if (found.hit())
-        return found.answer;
-    if (found.answer < 0)
-        return fail(image, internal, "WLZEQU");
-    if (kind == pile::EPT)
-        return point_equation(image);
-    if (kind == pile::ECB)
-        return curve_image_equation(image, *element);
-    return patch_image_equation(image);
+    return rt::guard_label(
+        "WLZEQU", internal, [&] { return refuse(image); },
+        [&]() -> int32_t {
+            if (has_error(*image))
+                return fail(image, read_failed, "WLZEQU");
+            const int32_t type = wdntypc(*image);
+            int32_t kind = 0;
+            if (type == KTDXYZ)
+                kind = pile::EPT;
+            else if (type == KTDOCV || type == KTCEDG)
+                kind = pile::ECB;
+            else if (type == KTDOPA || type == KTCFAC)
+                kind = pile::ECA;
+            else
+                return fail(image, not_accepted, "WLZEQU");
+            const Lookup found = lookup(*image, 1, kind);
+            if (found.hit())
+                return found.answer;
+            if (found.answer < 0)
+                return fail(image, internal, "WLZEQU");
+            if (kind == pile::EPT)
+                return point_equation(image);
+            if (kind == pile::ECB)
+                return curve_image_equation(image, *element);
+            return patch_image_equation(image);
+        });
 }
 
 int32_t wlzlcv(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTDLCV}, 1, pile::CBL, "WLZLCV", &result))
-        return result;
-    const int32_t source = *label;
-    double umin = 0.0, umax = 0.0, length = -1.0;
-    int32_t equation = 0, warping = -1, skew = not_written;
-    wdrlcv(&source, &umin, &umax, &equation);
-    if (has_error(source) || !read_attr(source, W_FLT_LENGTH, &length) ||
-        !read_attr(source, W_COD_WARPIN, &warping))
-        return fail(label, read_failed, "WLZLCV");
-    if (!warping_code(warping, Warped::curve, &skew))
-        return fail(label, internal, "WLZLCV");
-    const int32_t ecb = convert(equation, wlzeq1);
-    if (ecb == 0)
-        return fail(label, internal, "WLZLCV");
-    int32_t cbl = 0, st = 0;
-    vwrcbl(&ecb, &umin, &umax, &cbl, &st);
-    if (st != 0 || (length != -1.0 && pile::write_real(cbl, "DBL__LONG", length) != 0) ||
-        write_code(cbl, "COD_GAUCH", skew) != 0)
-        return fail(label, write_failed, "WLZLCV");
-    return save(label, cbl, 1) ? cbl : 0;
+    return rt::guard_label(
+        "WLZLCV", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTDLCV}, 1, pile::CBL, "WLZLCV", &result))
+                return result;
+            const int32_t source = *label;
+            double umin = 0.0, umax = 0.0, length = -1.0;
+            int32_t equation = 0, warping = -1, skew = not_written;
+            wdrlcv(&source, &umin, &umax, &equation);
+            if (has_error(source) || !read_attr(source, W_FLT_LENGTH, &length) ||
+                !read_attr(source, W_COD_WARPIN, &warping))
+                return fail(label, read_failed, "WLZLCV");
+            if (!warping_code(warping, Warped::curve, &skew))
+                return fail(label, internal, "WLZLCV");
+            const int32_t ecb = convert(equation, wlzeq1);
+            if (ecb == 0)
+                return fail(label, internal, "WLZLCV");
+            int32_t cbl = 0, st = 0;
+            vwrcbl(&ecb, &umin, &umax, &cbl, &st);
+            if (st != 0 || (length != -1.0 && pile::write_real(cbl, "DBL__LONG", length) != 0) ||
+                write_code(cbl, "COD_GAUCH", skew) != 0)
+                return fail(label, write_failed, "WLZLCV");
+            return save(label, cbl, 1) ? cbl : 0;
+        });
 }
 
 int32_t wlzocv(int32_t* label, const int32_t* mode) {
-    const pile::ConversionDepth nest;
-    if (nest.too_deep())
-        return fail(label, internal, "WLZOCV");
-    const int32_t memo = memo_mode(*mode);
-    int32_t result = 0;
-    bool pending = false;
-    if (!start(label, {KTDOCV, KTDLCV}, memo, pile::CRB, "WLZOCV", &result, &pending))
-        return result;
-    if (pending)
-        return complete(label, pile::CRB, false, "WLZOCV");
-    const int32_t source = *label;
-    const bool oriented = wdntypc(source) == KTDOCV;
-    int32_t lcv = source, orientation = W_CST_SAME, number = 0, sense = 1;
-    if (oriented) {
-        wdrocv(&source, &lcv, &orientation);
-        if (has_error(source))
-            return fail(label, read_failed, "WLZOCV");
-    }
-    if (!read_attr(source, W_ARR_APLNUM, &number))
-        return fail(label, read_failed, "WLZOCV");
-    const int32_t cbl = convert(lcv, wlzlcv);
-    if (cbl == 0 || !orientation_code(orientation, &sense))
-        return fail(label, internal, "WLZOCV");
-    int32_t crb = 0, st = 0;
-    vwrcrb(&cbl, &crb, &st);
-    if (st != 0 || (sense == -1 && pile::write_int(crb, "COD_ORIEN", -1) != 0) ||
-        (number != 0 && pile::write_int(crb, "APL_NUMEN", number) != 0))
-        return fail(label, write_failed, "WLZOCV");
-    if (memo == 2 || !oriented)
-        return save(label, crb, memo) ? crb : 0;
-    if (int32_t code = preferred_image(source, crb); code != 0)
-        return fail(label, code, "WLZOCV");
-    if (int32_t code = convert_images(source, crb, false); code != 0)
-        return fail(label, code, "WLZOCV");
-    return save(label, crb, 1) ? crb : 0;
+    return rt::guard_label(
+        "WLZOCV", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            if (nest.too_deep())
+                return fail(label, internal, "WLZOCV");
+            const int32_t memo = memo_mode(*mode);
+            int32_t result = 0;
+            bool pending = false;
+            if (!start(label, {KTDOCV, KTDLCV}, memo, pile::CRB, "WLZOCV", &result, &pending))
+                return result;
+            if (pending)
+                return complete(label, pile::CRB, false, "WLZOCV");
+            const int32_t source = *label;
+            const bool oriented = wdntypc(source) == KTDOCV;
+            int32_t lcv = source, orientation = W_CST_SAME, number = 0, sense = 1;
+            if (oriented) {
+                wdrocv(&source, &lcv, &orientation);
+                if (has_error(source))
+                    return fail(label, read_failed, "WLZOCV");
+            }
+            if (!read_attr(source, W_ARR_APLNUM, &number))
+                return fail(label, read_failed, "WLZOCV");
+            const int32_t cbl = convert(lcv, wlzlcv);
+            if (cbl == 0 || !orientation_code(orientation, &sense))
+                return fail(label, internal, "WLZOCV");
+            int32_t crb = 0, st = 0;
+            vwrcrb(&cbl, &crb, &st);
+            if (st != 0 || (sense == -1 && pile::write_int(crb, "COD_ORIEN", -1) != 0) ||
+                (number != 0 && pile::write_int(crb, "APL_NUMEN", number) != 0))
+                return fail(label, write_failed, "WLZOCV");
+            if (memo == 2 || !oriented)
+                return save(label, crb, memo) ? crb : 0;
+            if (int32_t code = preferred_image(source, crb); code != 0)
+                return fail(label, code, "WLZOCV");
+            if (int32_t code = convert_images(source, crb, false); code != 0)
+                return fail(label, code, "WLZOCV");
+            return save(label, crb, 1) ? crb : 0;
+        });
 }
 
 int32_t wlzlpa(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTDLPA}, 1, pile::CAL, "WLZLPA", &result))
-        return result;
-    const int32_t source = *label;
-    double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, area = -1.0;
-    int32_t equation = 0;
-    wdrlpac(source, u, v, &equation);
-    if (has_error(source) || !read_attr(source, W_FLT_AREA, &area))
-        return fail(label, read_failed, "WLZLPA");
-    const int32_t eca = convert(equation, wlzeq2);
-    if (eca == 0)
-        return fail(label, internal, "WLZLPA");
-    int32_t cal = 0, st = 0;
-    vwrcal(&eca, &u[0], &u[1], &v[0], &v[1], &cal, &st);
-    if (st != 0 || (area != -1.0 && pile::write_real(cal, "DBL__AIRE", area) != 0))
-        return fail(label, write_failed, "WLZLPA");
-    return save(label, cal, 1) ? cal : 0;
+    return rt::guard_label(
+        "WLZLPA", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTDLPA}, 1, pile::CAL, "WLZLPA", &result))
+                return result;
+            const int32_t source = *label;
+            double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, area = -1.0;
+            int32_t equation = 0;
+            wdrlpac(source, u, v, &equation);
+            if (has_error(source) || !read_attr(source, W_FLT_AREA, &area))
+                return fail(label, read_failed, "WLZLPA");
+            const int32_t eca = convert(equation, wlzeq2);
+            if (eca == 0)
+                return fail(label, internal, "WLZLPA");
+            int32_t cal = 0, st = 0;
+            vwrcal(&eca, &u[0], &u[1], &v[0], &v[1], &cal, &st);
+            if (st != 0 || (area != -1.0 && pile::write_real(cal, "DBL__AIRE", area) != 0))
+                return fail(label, write_failed, "WLZLPA");
+            return save(label, cal, 1) ? cal : 0;
+        });
 }
 
 int32_t wlzopa(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTDOPA, KTDLPA}, 1, pile::CAR, "WLZOPA", &result))
-        return result;
-    const int32_t source = *label;
-    int32_t lpa = source, orientation = W_CST_SAME, number = 0;
-    if (wdntypc(source) == KTDOPA) {
-        wdropa(&source, &lpa, &orientation);
-        if (has_error(source))
-            return fail(label, read_failed, "WLZOPA");
-    }
-    if (!read_attr(source, W_ARR_APLNUM, &number))
-        return fail(label, write_failed, "WLZOPA");
-    const int32_t cal = convert(lpa, wlzlpa);
-    if (cal == 0)
-        return fail(label, internal, "WLZOPA");
-    int32_t car = 0, st = 0;
-    vwrcar(&cal, &car, &st);
-    if (st != 0 || (orientation == W_CST_REVERS && pile::write_int(car, "COD_ORIEN", -1) != 0))
-        return fail(label, write_failed, "WLZOPA");
-    if (number != 0 && pile::write_int(car, "APL_NUMEN", number) != 0)
-        return fail(label, read_failed, "WLZOPA");
-    return save(label, car, 1) ? car : 0;
+    return rt::guard_label(
+        "WLZOPA", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTDOPA, KTDLPA}, 1, pile::CAR, "WLZOPA", &result))
+                return result;
+            const int32_t source = *label;
+            int32_t lpa = source, orientation = W_CST_SAME, number = 0;
+            if (wdntypc(source) == KTDOPA) {
+                wdropa(&source, &lpa, &orientation);
+                if (has_error(source))
+                    return fail(label, read_failed, "WLZOPA");
+            }
+            if (!read_attr(source, W_ARR_APLNUM, &number))
+                return fail(label, write_failed, "WLZOPA");
+            const int32_t cal = convert(lpa, wlzlpa);
+            if (cal == 0)
+                return fail(label, internal, "WLZOPA");
+            int32_t car = 0, st = 0;
+            vwrcar(&cal, &car, &st);
+            if (st != 0 ||
+                (orientation == W_CST_REVERS && pile::write_int(car, "COD_ORIEN", -1) != 0))
+                return fail(label, write_failed, "WLZOPA");
+            if (number != 0 && pile::write_int(car, "APL_NUMEN", number) != 0)
+                return fail(label, read_failed, "WLZOPA");
+            return save(label, car, 1) ? car : 0;
+        });
 }
 
 int32_t wlzacv(int32_t* label, const int32_t* mode) {
-    const pile::ConversionDepth nest;
-    if (nest.too_deep())
-        return fail(label, internal, "WLZACV");
-    const int32_t memo = memo_mode(*mode);
-    int32_t result = 0;
-    bool pending = false;
-    if (!start(label, {KTDACV}, memo, pile::SCR, "WLZACV", &result, &pending))
-        return result;
-    const int32_t source = *label;
-    std::vector<int32_t> crbs;
-    int32_t params = 0;
-    if (pending) {
-        const Lookup found = lookup(source, 2, pile::SCR);
-        if (!found.hit())
-            return fail(label, internal, "WLZACV");
-        if (!aggregate_curves(source, 1, &crbs, &params))
-            return fail(label, read_failed, "WLZACV");
-        return save(label, found.answer, 3) ? found.answer : 0;
-    }
-    int32_t geocon = -1, closure = -1, number = 0, parametrisation = -1, repartition = -1;
-    if (!read_attr(source, W_COD_GEOCON, &geocon) || !read_attr(source, W_COD_CLOSTR, &closure) ||
-        !read_attr(source, W_ARR_APLNUM, &number) ||
-        !read_attr(source, W_COD_PARAME, &parametrisation) ||
-        !read_attr(source, W_COD_REPART, &repartition))
-        return fail(label, read_failed, "WLZACV");
-    int32_t conti = 0, ferme = 0, param = 1, repar = 0;
-    if (!continuity_code(geocon, false, &conti) || !closure_code(closure, &ferme) ||
-        !parametrisation_code(parametrisation, &param) || !repartition_code(repartition, &repar))
-        return fail(label, internal, "WLZACV");
-    if (!aggregate_curves(source, *mode, &crbs, &params))
-        return fail(label, read_failed, "WLZACV");
-    const int32_t n = count_of(crbs);
-    int32_t lcb = 0, scr = 0, st = 0;
-    vwrlcb(&n, crbs.data(), &lcb, &st);
-    if (st != 0)
-        return fail(label, write_failed, "WLZACV");
-    const int32_t lpr = convert(params, wlzflt);
-    if (lpr == 0)
-        return fail(label, read_failed, "WLZACV");
-    vwrscr(&lpr, &lcb, &scr, &st);
-    if (st != 0 || written(pile::write_int(lcb, "COD_ORDLS", 1)) != 0 ||
-        write_code(lcb, "COD_CONTI", conti) != 0 || write_code(lcb, "COD_FERME", ferme) != 0 ||
-        (number != 0 && pile::write_int(lcb, "APL_NUMEN", number) != 0) ||
-        (param == 2 && pile::write_int(scr, "COD_PARAM", 2) != 0) ||
-        (repar != not_written && pile::write_int(scr, "COD_REPAR", repar) != 0))
-        return fail(label, write_failed, "WLZACV");
-    return save(label, scr, memo) ? scr : 0;
+    return rt::guard_label(
+        "WLZACV", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            if (nest.too_deep())
+                return fail(label, internal, "WLZACV");
+            const int32_t memo = memo_mode(*mode);
+            int32_t result = 0;
+            bool pending = false;
+            if (!start(label, {KTDACV}, memo, pile::SCR, "WLZACV", &result, &pending))
+                return result;
+            const int32_t source = *label;
+            std::vector<int32_t> crbs;
+            int32_t params = 0;
+            if (pending) {
+                const Lookup found = lookup(source, 2, pile::SCR);
+                if (!found.hit())
+                    return fail(label, internal, "WLZACV");
+                if (!aggregate_curves(source, 1, &crbs, &params))
+                    return fail(label, read_failed, "WLZACV");
+                return save(label, found.answer, 3) ? found.answer : 0;
+            }
+            int32_t geocon = -1, closure = -1, number = 0, parametrisation = -1, repartition = -1;
+            if (!read_attr(source, W_COD_GEOCON, &geocon) ||
+                !read_attr(source, W_COD_CLOSTR, &closure) ||
+                !read_attr(source, W_ARR_APLNUM, &number) ||
+                !read_attr(source, W_COD_PARAME, &parametrisation) ||
+                !read_attr(source, W_COD_REPART, &repartition))
+                return fail(label, read_failed, "WLZACV");
+            int32_t conti = 0, ferme = 0, param = 1, repar = 0;
+            if (!continuity_code(geocon, false, &conti) || !closure_code(closure, &ferme) ||
+                !parametrisation_code(parametrisation, &param) ||
+                !repartition_code(repartition, &repar))
+                return fail(label, internal, "WLZACV");
+            if (!aggregate_curves(source, *mode, &crbs, &params))
+                return fail(label, read_failed, "WLZACV");
+            const int32_t n = count_of(crbs);
+            int32_t lcb = 0, scr = 0, st = 0;
+            vwrlcb(&n, crbs.data(), &lcb, &st);
+            if (st != 0)
+                return fail(label, write_failed, "WLZACV");
+            const int32_t lpr = convert(params, wlzflt);
+            if (lpr == 0)
+                return fail(label, read_failed, "WLZACV");
+            vwrscr(&lpr, &lcb, &scr, &st);
+            if (st != 0 || written(pile::write_int(lcb, "COD_ORDLS", 1)) != 0 ||
+                write_code(lcb, "COD_CONTI", conti) != 0 ||
+                write_code(lcb, "COD_FERME", ferme) != 0 ||
+                (number != 0 && pile::write_int(lcb, "APL_NUMEN", number) != 0) ||
+                (param == 2 && pile::write_int(scr, "COD_PARAM", 2) != 0) ||
+                (repar != not_written && pile::write_int(scr, "COD_REPAR", repar) != 0))
+                return fail(label, write_failed, "WLZACV");
+            return save(label, scr, memo) ? scr : 0;
+        });
 }
 
 int32_t wlzapa(int32_t* label) {
-    const pile::ConversionDepth nest;
-    if (nest.too_deep())
-        return fail(label, internal, "WLZAPA");
-    int32_t result = 0;
-    if (!start(label, {KTDAPA}, 1, pile::SCA, "WLZAPA", &result))
-        return result;
-    const int32_t source = *label;
-    int32_t grid = 0, u_list = 0, v_list = 0;
-    wdrapa(&source, &grid, &u_list, &v_list);
-    if (has_error(source))
-        return fail(label, read_failed, "WLZAPA");
-    const int32_t n = wdnsizc(grid);
-    if (has_error(grid) || n < 0)
-        return fail(label, read_failed, "WLZAPA");
-    WorkArray<int32_t> patches(n);
-    if (patches.status() != 0)
-        return fail(label, internal, "WLZAPA");
-    int32_t number = 0, geocon = -1, closure = -1, conti = 0, ferme = 0;
-    if (!read_ints(grid, W_ARR_LABELS, n, patches.span()) ||
-        !read_attr(source, W_ARR_APLNUM, &number) || !read_attr(source, W_COD_GEOCON, &geocon) ||
-        !read_attr(source, W_COD_CLOSTR, &closure))
-        return fail(label, read_failed, "WLZAPA");
-    if (!continuity_code(geocon, true, &conti) || !closure_code(closure, &ferme))
-        return fail(label, internal, "WLZAPA");
-    const int32_t lpru = convert(u_list, wlzflt), lprv = convert(v_list, wlzflt);
-    if (lpru == 0 || lprv == 0)
-        return fail(label, internal, "WLZAPA");
-    std::vector<int32_t> cars(static_cast<std::size_t>(n), 0);
-    for (std::size_t k = 0; k < cars.size(); ++k)
-        if ((cars[k] = convert(patches[k], wlzopa)) == 0)
-            return fail(label, internal, "WLZAPA");
-    int32_t lca = 0, sca = 0, st = 0;
-    vwrlca(&n, cars.data(), &lca, &st);
-    if (st != 0 || written(pile::write_int(lca, "COD_ORDLS", 1)) != 0 ||
-        write_code(lca, "COD_CONTI", conti) != 0 || write_code(lca, "COD_FERME", ferme) != 0 ||
-        (number != 0 && pile::write_int(lca, "APL_NUMEN", number) != 0))
-        return fail(label, write_failed, "WLZAPA");
-    vwrsca(&lpru, &lprv, &lca, &sca, &st);
-    if (st != 0)
-        return fail(label, write_failed, "WLZAPA");
-    return save(label, sca, 1) ? sca : 0;
+    return rt::guard_label(
+        "WLZAPA", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            if (nest.too_deep())
+                return fail(label, internal, "WLZAPA");
+            int32_t result = 0;
+            if (!start(label, {KTDAPA}, 1, pile::SCA, "WLZAPA", &result))
+                return result;
+            const int32_t source = *label;
+            int32_t grid = 0, u_list = 0, v_list = 0;
+            wdrapa(&source, &grid, &u_list, &v_list);
+            if (has_error(source))
+                return fail(label, read_failed, "WLZAPA");
+            const int32_t n = wdnsizc(grid);
+            if (has_error(grid) || n < 0)
+                return fail(label, read_failed, "WLZAPA");
+            WorkArray<int32_t> patches(n);
+            if (patches.status() != 0)
+                return fail(label, internal, "WLZAPA");
+            int32_t number = 0, geocon = -1, closure = -1, conti = 0, ferme = 0;
+            if (!read_ints(grid, W_ARR_LABELS, n, patches.span()) ||
+                !read_attr(source, W_ARR_APLNUM, &number) ||
+                !read_attr(source, W_COD_GEOCON, &geocon) ||
+                !read_attr(source, W_COD_CLOSTR, &closure))
+                return fail(label, read_failed, "WLZAPA");
+            if (!continuity_code(geocon, true, &conti) || !closure_code(closure, &ferme))
+                return fail(label, internal, "WLZAPA");
+            const int32_t lpru = convert(u_list, wlzflt), lprv = convert(v_list, wlzflt);
+            if (lpru == 0 || lprv == 0)
+                return fail(label, internal, "WLZAPA");
+            std::vector<int32_t> cars(static_cast<std::size_t>(n), 0);
+            for (std::size_t k = 0; k < cars.size(); ++k)
+                if ((cars[k] = convert(patches[k], wlzopa)) == 0)
+                    return fail(label, internal, "WLZAPA");
+            int32_t lca = 0, sca = 0, st = 0;
+            vwrlca(&n, cars.data(), &lca, &st);
+            if (st != 0 || written(pile::write_int(lca, "COD_ORDLS", 1)) != 0 ||
+                write_code(lca, "COD_CONTI", conti) != 0 ||
+                write_code(lca, "COD_FERME", ferme) != 0 ||
+                (number != 0 && pile::write_int(lca, "APL_NUMEN", number) != 0))
+                return fail(label, write_failed, "WLZAPA");
+            vwrsca(&lpru, &lprv, &lca, &sca, &st);
+            if (st != 0)
+                return fail(label, write_failed, "WLZAPA");
+            return save(label, sca, 1) ? sca : 0;
+        });
 }
 
 int32_t wlzflt(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTDFLT}, 1, pile::LPR, "WLZFLT", &result))
-        return result;
-    const int32_t source = *label;
-    const int32_t n = wdnsizc(source);
-    if (has_error(source) || n < 0)
-        return fail(label, read_failed, "WLZFLT");
-    return reals_record(
-        label, n, "WLZFLT", [&](double* v) { wdrfltc(source, 1, n, v); },
-        [&](const double* v, int32_t* lpr, int32_t* st) { vwrlpr(&n, v, lpr, st); });
+    return rt::guard_label(
+        "WLZFLT", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTDFLT}, 1, pile::LPR, "WLZFLT", &result))
+                return result;
+            const int32_t source = *label;
+            const int32_t n = wdnsizc(source);
+            if (has_error(source) || n < 0)
+                return fail(label, read_failed, "WLZFLT");
+            return reals_record(
+                label, n, "WLZFLT", [&](double* v) { wdrfltc(source, 1, n, v); },
+                [&](const double* v, int32_t* lpr, int32_t* st) { vwrlpr(&n, v, lpr, st); });
+        });
 }
 
 int32_t wlzlis(int32_t* label) {
-    const pile::ConversionDepth nest;
-    if (nest.too_deep())
-        return fail(label, internal, "WLZLIS");
-    if (has_error(*label))
-        return fail(label, read_failed, "WLZLIS");
-    if (wdntypc(*label) != KTDLIS)
-        return fail(label, not_accepted, "WLZLIS");
-    bool failed = false;
-    if (int32_t found = list_lookup(*label, {pile::LPT, pile::LCB, pile::LCA}, &failed))
-        return found;
-    if (failed)
-        return fail(label, internal, "WLZLIS");
-    const int32_t source = *label;
-    std::vector<int32_t> elements;
-    if (!list_elements(source, &elements))
-        return fail(label, internal, "WLZLIS");
-    int32_t element_type = 0;
-    if (!read_attr(source, W_TYP_COMPON, &element_type))
-        return fail(label, read_failed, "WLZLIS");
-    const int32_t kind = element_type == KTDXYZ   ? pile::LPT
-                         : element_type == KTDOCV ? pile::LCB
-                         : element_type == KTDOPA ? pile::LCA
-                                                  : 0;
-    if (kind == 0)
-        return fail(label, not_accepted, "WLZLIS");
-    int32_t list = 0;
-    if (pile::write_label_list(kind, elements, &list) != 0)
-        return fail(label, write_failed, "WLZLIS");
-    return save(label, list, 1) ? list : 0;
+    return rt::guard_label(
+        "WLZLIS", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            if (nest.too_deep())
+                return fail(label, internal, "WLZLIS");
+            if (has_error(*label))
+                return fail(label, read_failed, "WLZLIS");
+            if (wdntypc(*label) != KTDLIS)
+                return fail(label, not_accepted, "WLZLIS");
+            bool failed = false;
+            if (int32_t found = list_lookup(*label, {pile::LPT, pile::LCB, pile::LCA}, &failed))
+                return found;
+            if (failed)
+                return fail(label, internal, "WLZLIS");
+            const int32_t source = *label;
+            std::vector<int32_t> elements;
+            if (!list_elements(source, &elements))
+                return fail(label, internal, "WLZLIS");
+            int32_t element_type = 0;
+            if (!read_attr(source, W_TYP_COMPON, &element_type))
+                return fail(label, read_failed, "WLZLIS");
+            const int32_t kind = element_type == KTDXYZ   ? pile::LPT
+                                 : element_type == KTDOCV ? pile::LCB
+                                 : element_type == KTDOPA ? pile::LCA
+                                                          : 0;
+            if (kind == 0)
+                return fail(label, not_accepted, "WLZLIS");
+            int32_t list = 0;
+            if (pile::write_label_list(kind, elements, &list) != 0)
+                return fail(label, write_failed, "WLZLIS");
+            return save(label, list, 1) ? list : 0;
+        });
 }
 
 int32_t wlzrmu(int32_t* label) {
-    const pile::ConversionDepth nest;
-    if (nest.too_deep())
-        return fail(label, internal, "WLZRMU");
-    if (has_error(*label))
-        return fail(label, read_failed, "WLZRMU");
-    if (!is_one_of(wdntypc(*label), {KTDLIS, KTDCLL, KTDRMU}))
-        return fail(label, not_accepted, "WLZRMU");
-    bool failed = false;
-    if (int32_t found = list_lookup(*label, {pile::LST, pile::LPT, pile::LCB, pile::LCA}, &failed))
-        return found;
-    if (failed)
-        return fail(label, internal, "WLZRMU");
-    std::vector<int32_t> elements;
-    if (!list_elements(*label, &elements))
-        return fail(label, internal, "WLZRMU");
-    int32_t list = 0;
-    if (pile::write_label_list(pile::LST, elements, &list) != 0)
-        return fail(label, write_failed, "WLZRMU");
-    return save(label, list, 1) ? list : 0;
+    return rt::guard_label(
+        "WLZRMU", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            if (nest.too_deep())
+                return fail(label, internal, "WLZRMU");
+            if (has_error(*label))
+                return fail(label, read_failed, "WLZRMU");
+            if (!is_one_of(wdntypc(*label), {KTDLIS, KTDCLL, KTDRMU}))
+                return fail(label, not_accepted, "WLZRMU");
+            bool failed = false;
+            if (int32_t found =
+                    list_lookup(*label, {pile::LST, pile::LPT, pile::LCB, pile::LCA}, &failed))
+                return found;
+            if (failed)
+                return fail(label, internal, "WLZRMU");
+            std::vector<int32_t> elements;
+            if (!list_elements(*label, &elements))
+                return fail(label, internal, "WLZRMU");
+            int32_t list = 0;
+            if (pile::write_label_list(pile::LST, elements, &list) != 0)
+                return fail(label, write_failed, "WLZRMU");
+            return save(label, list, 1) ? list : 0;
+        });
 }
 
 int32_t wlzxyz(int32_t* label, const int32_t* mode) {
-    const pile::ConversionDepth nest;
-    if (nest.too_deep())
-        return fail(label, internal, "WLZXYZ");
-    const int32_t memo = memo_mode(*mode);
-    int32_t result = 0;
-    bool pending = false;
-    if (!start(label, {KTDXYZ}, memo, pile::PNT, "WLZXYZ", &result, &pending))
-        return result;
-    if (pending)
-        return complete(label, pile::PNT, true, "WLZXYZ");
-    const int32_t source = *label;
-    int32_t equation = 0, number = 0;
-    if (!read_attr(source, W_PTR_HERDAT, &equation) || !read_attr(source, W_ARR_APLNUM, &number))
-        return fail(label, read_failed, "WLZXYZ");
-    const int32_t ept = convert(equation, wlzeq0);
-    if (ept == 0)
-        return fail(label, internal, "WLZXYZ");
-    int32_t pnt = 0, st = 0;
-    vwrpnt(&ept, &pnt, &st);
-    if (st != 0 || (number != 0 && pile::write_int(pnt, "APL_NUMEN", number) != 0))
-        return fail(label, write_failed, "WLZXYZ");
-    if (memo == 2)
-        return save(label, pnt, 2) ? pnt : 0;
-    if (int32_t code = convert_images(source, pnt, true); code != 0)
-        return fail(label, code, "WLZXYZ");
-    return save(label, pnt, 1) ? pnt : 0;
+    return rt::guard_label(
+        "WLZXYZ", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            if (nest.too_deep())
+                return fail(label, internal, "WLZXYZ");
+            const int32_t memo = memo_mode(*mode);
+            int32_t result = 0;
+            bool pending = false;
+            if (!start(label, {KTDXYZ}, memo, pile::PNT, "WLZXYZ", &result, &pending))
+                return result;
+            if (pending)
+                return complete(label, pile::PNT, true, "WLZXYZ");
+            const int32_t source = *label;
+            int32_t equation = 0, number = 0;
+            if (!read_attr(source, W_PTR_HERDAT, &equation) ||
+                !read_attr(source, W_ARR_APLNUM, &number))
+                return fail(label, read_failed, "WLZXYZ");
+            const int32_t ept = convert(equation, wlzeq0);
+            if (ept == 0)
+                return fail(label, internal, "WLZXYZ");
+            int32_t pnt = 0, st = 0;
+            vwrpnt(&ept, &pnt, &st);
+            if (st != 0 || (number != 0 && pile::write_int(pnt, "APL_NUMEN", number) != 0))
+                return fail(label, write_failed, "WLZXYZ");
+            if (memo == 2)
+                return save(label, pnt, 2) ? pnt : 0;
+            if (int32_t code = convert_images(source, pnt, true); code != 0)
+                return fail(label, code, "WLZXYZ");
+            return save(label, pnt, 1) ? pnt : 0;
+        });
 }
 
 int32_t wlzpim(int32_t* image, int32_t* support, const int32_t* element) {
-    const pile::ConversionDepth nest;
-    if (nest.too_deep())
-        return fail(image, internal, "WLZPIM");
-    int32_t image_variable = *image;
-    const int32_t equation = wlzequ(&image_variable, element);
-    if (equation <= 0 || has_error(image_variable))
-        return fail(image, internal, "WLZPIM");
-    int32_t hnl = 0;
-    if (wdntypc(*support) == KTDHPR) {
-        hnl = convert(*support, wlzhpr);
-        if (hnl == 0)
-            return fail(image, write_failed, "WLZPIM");
-    } else {
-        if (!is_one_of(wdntypc(*support), {KTCEDG, KTDOCV, KTCFAC, KTDOPA}))
-            return fail(image, not_accepted, "WLZPIM");
-        const int32_t record = convert(*support, convert_any);
-        if (record == 0)
-            return fail(image, internal, "WLZPIM");
-        const int32_t none = 0;
-        int32_t st = 0;
-        vwrhnl(&record, &none, nullptr, &hnl, &st);
-        if (st != 0)
-            return fail(image, write_failed, "WLZPIM");
-    }
-    int32_t img = 0, st = 0;
-    vwrimg(&hnl, &equation, &img, &st);
-    return st == 0 ? img : fail(image, write_failed, "WLZPIM");
+    return rt::guard_label(
+        "WLZPIM", internal, [&] { return refuse(image); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            if (nest.too_deep())
+                return fail(image, internal, "WLZPIM");
+            int32_t image_variable = *image;
+            const int32_t equation = wlzequ(&image_variable, element);
+            if (equation <= 0 || has_error(image_variable))
+                return fail(image, internal, "WLZPIM");
+            int32_t hnl = 0;
+            if (wdntypc(*support) == KTDHPR) {
+                hnl = convert(*support, wlzhpr);
+                if (hnl == 0)
+                    return fail(image, write_failed, "WLZPIM");
+            } else {
+                if (!is_one_of(wdntypc(*support), {KTCEDG, KTDOCV, KTCFAC, KTDOPA}))
+                    return fail(image, not_accepted, "WLZPIM");
+                const int32_t record = convert(*support, convert_any);
+                if (record == 0)
+                    return fail(image, internal, "WLZPIM");
+                const int32_t none = 0;
+                int32_t st = 0;
+                vwrhnl(&record, &none, nullptr, &hnl, &st);
+                if (st != 0)
+                    return fail(image, write_failed, "WLZPIM");
+            }
+            int32_t img = 0, st = 0;
+            vwrimg(&hnl, &equation, &img, &st);
+            return st == 0 ? img : fail(image, write_failed, "WLZPIM");
+        });
 }
 
 int32_t wlzhpr(int32_t* label) {
@@ -1114,160 +1211,191 @@ int32_t wlzhpr(int32_t* label) {
 }
 
 int32_t wlzedg(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTCEDG}, 1, pile::ARE, "WLZEDG", &result))
-        return result;
-    const int32_t source = *label;
-    int32_t warping = 0, adjacency = 0, equation = 0;
-    double range[2] = {0.0, 0.0};
-    wdredg(&source, &warping, &adjacency, range, &equation);
-    if (has_error(source))
-        return fail(label, read_failed, "WLZEDG");
-    const int32_t ecb = convert(equation, wlzeq1);
-    if (ecb == 0)
-        return fail(label, read_failed, "WLZEDG");
-    int32_t code = 0;
-    if (warping == W_CST_NULL)
-        code = 10;
-    else if (warping == W_CST_FULL || warping == -1)
-        code = 20;
-    else
-        return fail(label, internal, "WLZEDG");
-    if (adjacency == W_CST_G0)
-        code += 1;
-    else if (adjacency == W_CST_G1 || adjacency == W_CST_G2)
-        code += 2;
-    else if (adjacency == W_CST_FREE)
-        code += 3;
-    else
-        return fail(label, internal, "WLZEDG");
-    int32_t are = 0;
-    vlware(&code, &ecb, &range[0], &range[1], &are);
-    if (are <= 0)
-        return fail(label, write_failed, "WLZEDG");
-    return save(label, are, 1) ? are : 0;
+    return rt::guard_label(
+        "WLZEDG", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTCEDG}, 1, pile::ARE, "WLZEDG", &result))
+                return result;
+            const int32_t source = *label;
+            int32_t warping = 0, adjacency = 0, equation = 0;
+            double range[2] = {0.0, 0.0};
+            wdredg(&source, &warping, &adjacency, range, &equation);
+            if (has_error(source))
+                return fail(label, read_failed, "WLZEDG");
+            const int32_t ecb = convert(equation, wlzeq1);
+            if (ecb == 0)
+                return fail(label, read_failed, "WLZEDG");
+            int32_t code = 0;
+            if (warping == W_CST_NULL)
+                code = 10;
+            else if (warping == W_CST_FULL || warping == -1)
+                code = 20;
+            else
+                return fail(label, internal, "WLZEDG");
+            if (adjacency == W_CST_G0)
+                code += 1;
+            else if (adjacency == W_CST_G1 || adjacency == W_CST_G2)
+                code += 2;
+            else if (adjacency == W_CST_FREE)
+                code += 3;
+            else
+                return fail(label, internal, "WLZEDG");
+            int32_t are = 0;
+            vlware(&code, &ecb, &range[0], &range[1], &are);
+            if (are <= 0)
+                return fail(label, write_failed, "WLZEDG");
+            return save(label, are, 1) ? are : 0;
+        });
 }
 
 int32_t wlzsar(int32_t* side, int32_t* sense, int32_t* edge, int32_t* equation) {
-    if (has_error(*side))
-        return fail(side, read_failed, "WLZSAR"), *side;
-    if (wdntypc(*side) != KTCSAR)
-        return fail(side, not_accepted, "WLZSAR"), *side;
-    const int32_t source = *side;
-    int32_t db_edge = 0, db_equation = 0, orientation = 0;
-    wdrsar(&source, &db_edge, &db_equation, &orientation);
-    if (has_error(source))
-        return fail(side, read_failed, "WLZSAR"), *side;
-    const int32_t are = convert(db_edge, wlzedg);
-    const int32_t ecb = are == 0 ? 0 : convert(db_equation, wlzeq1);
-    int32_t s = 0;
-    if (ecb == 0 || !orientation_code(orientation, &s))
-        return fail(side, internal, "WLZSAR"), *side;
-    *sense = s;
-    *edge = are;
-    *equation = ecb;
-    return are;
+    return rt::guard_label(
+        "WLZSAR", internal, [&] { return refuse(side), *side; },
+        [&]() -> int32_t {
+            if (has_error(*side))
+                return fail(side, read_failed, "WLZSAR"), *side;
+            if (wdntypc(*side) != KTCSAR)
+                return fail(side, not_accepted, "WLZSAR"), *side;
+            const int32_t source = *side;
+            int32_t db_edge = 0, db_equation = 0, orientation = 0;
+            wdrsar(&source, &db_edge, &db_equation, &orientation);
+            if (has_error(source))
+                return fail(side, read_failed, "WLZSAR"), *side;
+            const int32_t are = convert(db_edge, wlzedg);
+            const int32_t ecb = are == 0 ? 0 : convert(db_equation, wlzeq1);
+            int32_t s = 0;
+            if (ecb == 0 || !orientation_code(orientation, &s))
+                return fail(side, internal, "WLZSAR"), *side;
+            *sense = s;
+            *edge = are;
+            *equation = ecb;
+            return are;
+        });
 }
 
 int32_t wlzbnd(int32_t* label) {
-    int32_t result = 0;
-    if (!start(label, {KTCBND}, 1, pile::FRN, "WLZBND", &result))
-        return result;
-    const int32_t source = *label;
-    std::vector<int32_t> sides;
-    if (!read_parts(source, &sides))
-        return fail(label, read_failed, "WLZBND");
-    WorkArray<int32_t> elements(3 * count_of(sides));
-    if (elements.status() != 0)
-        return fail(label, internal, "WLZBND");
-    for (std::size_t k = 0; k < sides.size(); ++k) {
-        int32_t side = sides[k];
-        wlzsar(&side, &elements[3 * k], &elements[3 * k + 1], &elements[3 * k + 2]);
-        if (has_error(side))
-            return fail(label, internal, "WLZBND");
-    }
-    const int32_t n = count_of(sides);
-    int32_t frn = 0;
-    vlwdom(&n, elements.data(), &frn);
-    if (frn <= 0)
-        return fail(label, write_failed, "WLZBND");
-    return save(label, frn, 1) ? frn : 0;
+    return rt::guard_label(
+        "WLZBND", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(label, {KTCBND}, 1, pile::FRN, "WLZBND", &result))
+                return result;
+            const int32_t source = *label;
+            std::vector<int32_t> sides;
+            if (!read_parts(source, &sides))
+                return fail(label, read_failed, "WLZBND");
+            WorkArray<int32_t> elements(3 * count_of(sides));
+            if (elements.status() != 0)
+                return fail(label, internal, "WLZBND");
+            for (std::size_t k = 0; k < sides.size(); ++k) {
+                int32_t side = sides[k];
+                wlzsar(&side, &elements[3 * k], &elements[3 * k + 1], &elements[3 * k + 2]);
+                if (has_error(side))
+                    return fail(label, internal, "WLZBND");
+            }
+            const int32_t n = count_of(sides);
+            int32_t frn = 0;
+            vlwdom(&n, elements.data(), &frn);
+            if (frn <= 0)
+                return fail(label, write_failed, "WLZBND");
+            return save(label, frn, 1) ? frn : 0;
+        });
 }
 
 int32_t wlzfac(int32_t* label, const int32_t* level) {
-    const pile::ConversionDepth nest;
-    const TopologyKind kind{"WLZFAC", KTCFAC, pile::FAC};
-    int32_t result = 0;
-    if (!topology_start(nest, label, level, kind, &result))
-        return result;
-    const int32_t source = *label;
-    std::vector<int32_t> boundaries;
-    int32_t orientation = 0, warping = -1, equation = 0, number = 0;
-    if (!read_parts(source, &boundaries) || !read_attr(source, W_COD_ORIENT, &orientation) ||
-        !read_attr(source, W_COD_WARPIN, &warping) || !read_attr(source, W_PTR_RELDAT, &equation) ||
-        !topology_number(source, level, &number))
-        return fail(label, read_failed, kind.name);
-    int32_t sense = 0, skew = 0;
-    if (!orientation_code(orientation, &sense) || !warping_code(warping, Warped::face, &skew))
-        return fail(label, internal, kind.name);
-    const int32_t eca = convert(equation, wlzeq2);
-    if (eca == 0)
-        return fail(label, internal, kind.name);
-    std::vector<int32_t> frontiers(boundaries.size(), 0);
-    for (std::size_t k = 0; k < boundaries.size(); ++k)
-        if ((frontiers[k] = convert(boundaries[k], wlzbnd)) == 0)
-            return fail(label, internal, kind.name);
-    const int32_t n = count_of(frontiers);
-    int32_t local = 0;
-    vlwfac(&skew, &sense, &eca, &n, frontiers.data(), &local);
-    return topology_finish(label, level, kind, local, number, vwrfac);
+    return rt::guard_label(
+        "WLZFAC", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            const TopologyKind kind{"WLZFAC", KTCFAC, pile::FAC};
+            int32_t result = 0;
+            if (!topology_start(nest, label, level, kind, &result))
+                return result;
+            const int32_t source = *label;
+            std::vector<int32_t> boundaries;
+            int32_t orientation = 0, warping = -1, equation = 0, number = 0;
+            if (!read_parts(source, &boundaries) ||
+                !read_attr(source, W_COD_ORIENT, &orientation) ||
+                !read_attr(source, W_COD_WARPIN, &warping) ||
+                !read_attr(source, W_PTR_RELDAT, &equation) ||
+                !topology_number(source, level, &number))
+                return fail(label, read_failed, kind.name);
+            int32_t sense = 0, skew = 0;
+            if (!orientation_code(orientation, &sense) ||
+                !warping_code(warping, Warped::face, &skew))
+                return fail(label, internal, kind.name);
+            const int32_t eca = convert(equation, wlzeq2);
+            if (eca == 0)
+                return fail(label, internal, kind.name);
+            std::vector<int32_t> frontiers(boundaries.size(), 0);
+            for (std::size_t k = 0; k < boundaries.size(); ++k)
+                if ((frontiers[k] = convert(boundaries[k], wlzbnd)) == 0)
+                    return fail(label, internal, kind.name);
+            const int32_t n = count_of(frontiers);
+            int32_t local = 0;
+            vlwfac(&skew, &sense, &eca, &n, frontiers.data(), &local);
+            return topology_finish(label, level, kind, local, number, vwrfac);
+        });
 }
 
 int32_t wlzenv(int32_t* label, const int32_t* level) {
-    const pile::ConversionDepth nest;
-    const TopologyKind kind{"WLZENV", KTCENV, pile::ENV};
-    int32_t result = 0;
-    if (!topology_start(nest, label, level, kind, &result))
-        return result;
-    Assembly faces;
-    if (!read_assembly(label, level, kind, wlzfac, std::nullopt, &faces))
-        return 0;
-    const int32_t n = count_of(faces.locals);
-    int32_t local = 0;
-    vlwenv(&n, faces.locals.data(), &local);
-    return topology_finish(label, level, kind, local, faces.number, vwrenv);
+    return rt::guard_label(
+        "WLZENV", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            const TopologyKind kind{"WLZENV", KTCENV, pile::ENV};
+            int32_t result = 0;
+            if (!topology_start(nest, label, level, kind, &result))
+                return result;
+            Assembly faces;
+            if (!read_assembly(label, level, kind, wlzfac, std::nullopt, &faces))
+                return 0;
+            const int32_t n = count_of(faces.locals);
+            int32_t local = 0;
+            vlwenv(&n, faces.locals.data(), &local);
+            return topology_finish(label, level, kind, local, faces.number, vwrenv);
+        });
 }
 
 int32_t wlzshl(int32_t* label, const int32_t* level) {
-    const pile::ConversionDepth nest;
-    const TopologyKind kind{"WLZSHL", KTCSHL, pile::EVL};
-    int32_t result = 0;
-    if (!topology_start(nest, label, level, kind, &result))
-        return result;
-    Assembly faces;
-    if (!read_assembly(label, level, kind, wlzfac, Warped::shell, &faces))
-        return 0;
-    const int32_t n = count_of(faces.locals), one = 1;
-    int32_t envelope = 0, local = 0;
-    vlwenv(&n, faces.locals.data(), &envelope);
-    if (envelope <= 0)
-        return fail(label, write_failed, kind.name);
-    vlwvol(&faces.code, &one, &envelope, &local);
-    return topology_finish(label, level, kind, local, faces.number, vwrevl);
+    return rt::guard_label(
+        "WLZSHL", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            const TopologyKind kind{"WLZSHL", KTCSHL, pile::EVL};
+            int32_t result = 0;
+            if (!topology_start(nest, label, level, kind, &result))
+                return result;
+            Assembly faces;
+            if (!read_assembly(label, level, kind, wlzfac, Warped::shell, &faces))
+                return 0;
+            const int32_t n = count_of(faces.locals), one = 1;
+            int32_t envelope = 0, local = 0;
+            vlwenv(&n, faces.locals.data(), &envelope);
+            if (envelope <= 0)
+                return fail(label, write_failed, kind.name);
+            vlwvol(&faces.code, &one, &envelope, &local);
+            return topology_finish(label, level, kind, local, faces.number, vwrevl);
+        });
 }
 
 int32_t wlzsol(int32_t* label, const int32_t* level) {
-    const pile::ConversionDepth nest;
-    const TopologyKind kind{"WLZSOL", KTCSOL, pile::EVL};
-    int32_t result = 0;
-    if (!topology_start(nest, label, level, kind, &result))
-        return result;
-    Assembly envelopes;
-    if (!read_assembly(label, level, kind, wlzenv, Warped::solid, &envelopes))
-        return 0;
-    const int32_t n = count_of(envelopes.locals);
-    int32_t local = 0;
-    vlwvol(&envelopes.code, &n, envelopes.locals.data(), &local);
-    return topology_finish(label, level, kind, local, envelopes.number, vwrevl);
+    return rt::guard_label(
+        "WLZSOL", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            const TopologyKind kind{"WLZSOL", KTCSOL, pile::EVL};
+            int32_t result = 0;
+            if (!topology_start(nest, label, level, kind, &result))
+                return result;
+            Assembly envelopes;
+            if (!read_assembly(label, level, kind, wlzenv, Warped::solid, &envelopes))
+                return 0;
+            const int32_t n = count_of(envelopes.locals);
+            int32_t local = 0;
+            vlwvol(&envelopes.code, &n, envelopes.locals.data(), &local);
+            return topology_finish(label, level, kind, local, envelopes.number, vwrevl);
+        });
 }
 }

@@ -4,6 +4,7 @@
 #include "pile/code_lists.h"
 #include "platform/database/errors.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace {
 
@@ -63,14 +64,18 @@ int32_t copy_codes(const int32_t* result, int32_t handle) {
 extern "C" {
 
 void scpler(const int32_t* source, const int32_t* result, int32_t* status) {
-    qrk::db::RoutineTrace trace("SCPLER");
-    *status = copy_warnings(source, result);
-    qrk::db::report_failure("SCPLER", *status);
+    qrk::rt::guard_status("SCPLER", status, 15000, [&] {
+        qrk::db::RoutineTrace trace("SCPLER");
+        *status = copy_warnings(source, result);
+        qrk::db::report_failure("SCPLER", *status);
+    });
 }
 
 void supler(const int32_t* result, const int32_t* handle, int32_t* status) {
-    qrk::db::RoutineTrace trace("SUPLER");
-    *status = copy_codes(result, *handle);
-    qrk::db::report_failure("SUPLER", *status);
+    qrk::rt::guard_status("SUPLER", status, 1, [&] {
+        qrk::db::RoutineTrace trace("SUPLER");
+        *status = copy_codes(result, *handle);
+        qrk::db::report_failure("SUPLER", *status);
+    });
 }
 }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <memory>
 #include <set>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "pile/context_read.h"
@@ -13,6 +15,7 @@
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
 #include "platform/database/registry.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -43,12 +46,15 @@ int32_t type_of(int32_t label) {
     return o != nullptr ? o->type() : 0;
 }
 
-// Runs a service: registry prepared, error reset, the error attached to the first object.
-template <typename Body> void service(int32_t first, Body body) {
-    QrkInit(0);
-    ErrorHandling::ResetError();
-    body();
-    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(first));
+// Runs a service: registry prepared, error reset, the error attached to the first object; an
+// exception is reported under the service's name with code 2, the objects left as they are.
+template <typename Body> void service(std::string_view name, int32_t first, Body&& body) noexcept {
+    qrk::rt::guard_void(name, 2, [&] {
+        QrkInit(0);
+        ErrorHandling::ResetError();
+        std::forward<Body>(body)();
+        ErrorHandling::OtherCatchError(LabelHandling::GiveObject(first));
+    });
 }
 
 // Depth-first search of element below node through the elements of each object; the ranks
@@ -578,32 +584,34 @@ void detach_connections(int32_t point_label, int32_t support) {
 extern "C" {
 
 void wdrima(const int32_t* element, const int32_t* k, int32_t* image, int32_t* support) {
-    wdrimac(*element, *k, image, support);
+    service("WDRIMA", *element, [&] { read_image(*element, *k, image, support); });
 }
 
 void wdrimac(int32_t element, int32_t k, int32_t* image, int32_t* support) {
-    service(element, [&] { read_image(element, k, image, support); });
+    service("WDRIMAC", element, [&] { read_image(element, k, image, support); });
 }
 
 void wdrimc(const int32_t* point, const int32_t* k, const int32_t* j, int32_t* image,
             int32_t* hierarchy) {
-    service(*point, [&] { read_connection_image(*point, *k, *j, image, hierarchy); });
+    service("WDRIMC", *point, [&] { read_connection_image(*point, *k, *j, image, hierarchy); });
 }
 
 void wdwimh(const int32_t* element, const int32_t* image, const int32_t* root, const int32_t* count,
             const int32_t* ranks) {
-    wdwimhc(*element, *image, *root, *count, ranks);
+    service("WDWIMH", *element,
+            [&] { write_image_on_hierarchy(*element, *image, *root, *count, ranks); });
 }
 
 void wdwimhc(int32_t element, int32_t image, int32_t root, int32_t count, const int32_t* ranks) {
-    service(element, [&] { write_image_on_hierarchy(element, image, root, count, ranks); });
+    service("WDWIMHC", element,
+            [&] { write_image_on_hierarchy(element, image, root, count, ranks); });
 }
 
 void wdwpcn(const int32_t* point, const int32_t* image_point, const int32_t* support) {
-    service(*point, [&] { write_connection(*point, *image_point, *support); });
+    service("WDWPCN", *point, [&] { write_connection(*point, *image_point, *support); });
 }
 
 void wddcns(const int32_t* point, const int32_t* support) {
-    service(*point, [&] { detach_connections(*point, *support); });
+    service("WDDCNS", *point, [&] { detach_connections(*point, *support); });
 }
 }

@@ -11,6 +11,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/queries.h"
 #include "platform/database/registry.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 #include "platform/system/constants.h"
 
@@ -71,86 +72,100 @@ using namespace qrk;
 extern "C" {
 
 void wkxini(const int32_t*, int32_t* status) {
-    pile::reset_registry();
-    *status = 0;
-    const auto& steps = pile::kernel_steps();
-    int32_t st = 0;
-    steps.system_start(&st);
-    if (st != 0) {
-        *status = 1;
-        return;
-    }
-    wdkini(&st);
-    steps.increment_reset(&st);
-    if (st != 0) {
-        *status = 2;
-        return;
-    }
-    steps.pile_start(&st);
-    if (st != 0) {
-        *status = 3;
-        return;
-    }
-    steps.context_start(&st);
-    if (st != 0) {
-        *status = 4;
-        return;
-    }
-    sfdata();
+    rt::guard_status("WKXINI", status, 1, [&] {
+        pile::reset_registry();
+        *status = 0;
+        const auto& steps = pile::kernel_steps();
+        int32_t st = 0;
+        steps.system_start(&st);
+        if (st != 0) {
+            *status = 1;
+            return;
+        }
+        wdkini(&st);
+        steps.increment_reset(&st);
+        if (st != 0) {
+            *status = 2;
+            return;
+        }
+        steps.pile_start(&st);
+        if (st != 0) {
+            *status = 3;
+            return;
+        }
+        steps.context_start(&st);
+        if (st != 0) {
+            *status = 4;
+            return;
+        }
+        sfdata();
+    });
 }
 
 void wkxend(int32_t* status) {
-    pile::reset_registry();
-    *status = 0;
-    const auto& steps = pile::kernel_steps();
-    int32_t a = 0, b = 0, c = 0, d = 0;
-    steps.database_end(&a);
-    steps.pile_end(&b);
-    c = pile::run_flush_hook();
-    wzclos();
-    steps.context_end(&d);
-    if (a != 0 || b != 0 || c != 0 || d != 0)
-        *status = 1;
+    rt::guard_status("WKXEND", status, 1, [&] {
+        pile::reset_registry();
+        *status = 0;
+        const auto& steps = pile::kernel_steps();
+        int32_t a = 0, b = 0, c = 0, d = 0;
+        steps.database_end(&a);
+        steps.pile_end(&b);
+        c = pile::run_flush_hook();
+        wzclos();
+        steps.context_end(&d);
+        if (a != 0 || b != 0 || c != 0 || d != 0)
+            *status = 1;
+    });
 }
 
 void wdobas(int32_t* label) {
-    ErrorHandling::ResetError();
-    *label = wdlwerc(0);
+    rt::guard_void("WDOBAS", 1, [&] {
+        ErrorHandling::ResetError();
+        *label = wdlwerc(0);
+    });
 }
 
 void wdxbas(int32_t* value) {
-    ErrorHandling::ResetError();
-    QrkInit(1);
-    *value = -1111;
+    rt::guard_void("WDXBAS", 1, [&] {
+        ErrorHandling::ResetError();
+        QrkInit(1);
+        *value = -1111;
+    });
 }
 
 void sfdata() {
-    db::RoutineTrace trace("SFDATA");
-    const int32_t arm = 1;
-    wiarmstop(&arm);
-    pile::fill_defaults() = {0.0005, true};
+    rt::guard_void("SFDATA", 1, [&] {
+        db::RoutineTrace trace("SFDATA");
+        const int32_t arm = 1;
+        wiarmstop(&arm);
+        pile::fill_defaults() = {0.0005, true};
+    });
 }
 
 void wmdibb(const int32_t* level) {
-    // Both traces follow the level in force on entry.
-    const bool tracing = nfndeb() >= 2;
-    if (tracing)
-        db::write_entry_trace("WMDIBB");
-    if (nfndeb() != *level) {
-        const int32_t unit_option = 1, level_option = 2;
-        int32_t unit = rt::standard_output_unit, new_level = *level;
-        acinit(&unit_option, &unit);
-        acinit(&level_option, &new_level);
-        rt::write_line(rt::standard_output_unit,
-                       " *** QRK Debug Level = " + std::to_string(*level) + " ***");
-    }
-    if (tracing)
-        db::write_exit_trace("WMDIBB");
+    rt::guard_void("WMDIBB", 1, [&] {
+        // Both traces follow the level in force on entry.
+        const bool tracing = nfndeb() >= 2;
+        if (tracing)
+            db::write_entry_trace("WMDIBB");
+        if (nfndeb() != *level) {
+            const int32_t unit_option = 1, level_option = 2;
+            int32_t unit = rt::standard_output_unit, new_level = *level;
+            acinit(&unit_option, &unit);
+            acinit(&level_option, &new_level);
+            rt::write_line(rt::standard_output_unit,
+                           " *** QRK Debug Level = " + std::to_string(*level) + " ***");
+        }
+        if (tracing)
+            db::write_exit_trace("WMDIBB");
+    });
 }
 
 void wistop(int32_t* flag) {
-    *flag = 0;
+    rt::guard_void("WISTOP", 1, [&] { *flag = 0; });
 }
 
-void wiarmstop(const int32_t*) {}
+void wiarmstop(const int32_t*) {
+    rt::guard_void("WIARMSTOP", 1, [&] {});
+}
 }

@@ -1,31 +1,42 @@
 // Kernel start and end, the kernel data defaults and the small kernel services next to them.
-//
-//   wkxini(first, status): starts the kernel: system library (status 1 on failure), database,
-//       the pile's growth increment (2), the pile and its mark stack (3), the tolerance
-//       context (4), then the kernel data defaults. A failing step ends the start; the steps
-//       before it stay in place. The first argument is kept for the system library's start.
-//   wkxend(status): ends the database and the pile, empties the evaluation caches, frees the
-//       conversion memo and closes the tolerance context; every step runs; status 1 when any
-//       failed. The mark stack is left as it is (the next start empties it).
-//   wdobas(label out): opens the base: a new error label for code 0.
-//   wdxbas(value out): closes the base: -1111.
-//   sfdata(): the kernel data defaults (the fill's default side tolerance 0.0005, its table of
-//       per-side tolerances marked as not filled).
-//   wmdibb(level): sets the debug level; for a new level writes " *** QRK Debug Level = <level>
-//       ***" on unit 6.
-//   wistop(flag out): the interruption poll: always 0. wiarmstop(flag): arms it; nothing to do.
+// Arguments by address. An exception in a routine without a status is reported with status 1,
+// its outputs left as they are.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// Starts the kernel: system library, database, the pile's growth increment, the pile and its
+// mark stack, the tolerance context, then the kernel data defaults. A failing step ends the
+// start; the steps before it stay in place.
+// Arguments: first in (kept for the system library's start); status out.
+// Status: 0; 1 the system library failed, or an exception; 2 the increment; 3 the pile; 4 the
+// tolerance context.
 void wkxini(const int32_t* first, int32_t* status);
+// Ends the database and the pile, empties the evaluation caches, frees the conversion memo and
+// closes the tolerance context; every step runs. The mark stack is left as it is (the next start
+// empties it).
+// Arguments: status out.
+// Status: 0; 1 any step failed, or an exception (the steps after it then do not run).
 void wkxend(int32_t* status);
+// Opens the base: a new error label for code 0.
+// Arguments: label out.
 void wdobas(int32_t* label);
+// Closes the base.
+// Arguments: value out (-1111).
 void wdxbas(int32_t* value);
+// The kernel data defaults: the fill's default side tolerance 0.0005, its table of per-side
+// tolerances marked as not filled.
+// Arguments: none.
 void sfdata();
+// Sets the debug level; for a new level writes " *** QRK Debug Level = <level> ***" on unit 6.
+// Arguments: level in.
 void wmdibb(const int32_t* level);
+// The interruption poll.
+// Arguments: flag out (always 0).
 void wistop(int32_t* flag);
+// Arms the interruption poll; nothing to do.
+// Arguments: flag in.
 void wiarmstop(const int32_t* flag);
 }
 

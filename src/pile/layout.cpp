@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::pile {
@@ -434,23 +435,28 @@ using namespace qrk;
 extern "C" {
 
 void vrdtpa(const char* key, int32_t* number, int32_t* status, int key_len) {
-    const int32_t n = pile::attribute_number(rt::arg_text(key, key_len));
-    *status = n == 0 ? 1 : 0;
-    if (n != 0)
-        *number = n;
-    db::report_failure("VRDTPA", *status);
+    rt::guard_status("VRDTPA", status, 1, [&] {
+        const int32_t n = pile::attribute_number(rt::arg_text(key, key_len));
+        *status = n == 0 ? 1 : 0;
+        if (n != 0)
+            *number = n;
+        db::report_failure("VRDTPA", *status);
+    });
 }
 
 void vrdtab(const int32_t* kind, const int32_t* number, int32_t* value_kind, int32_t* offset,
             int32_t* status) {
-    *status = 0;
-    if (*kind < 1 || *kind > pile::kind_count || *number < 1 || *number > pile::attribute_count) {
-        *status = 1;
-        db::report_failure("VRDTAB", *status);
-        return;
-    }
-    const auto e = pile::layout(*kind, *number);
-    *value_kind = e.value_kind;
-    *offset = e.offset;
+    rt::guard_status("VRDTAB", status, 1, [&] {
+        *status = 0;
+        if (*kind < 1 || *kind > pile::kind_count || *number < 1 ||
+            *number > pile::attribute_count) {
+            *status = 1;
+            db::report_failure("VRDTAB", *status);
+            return;
+        }
+        const auto e = pile::layout(*kind, *number);
+        *value_kind = e.value_kind;
+        *offset = e.offset;
+    });
 }
 }

@@ -1,18 +1,20 @@
 // The pile's record format: the header word, the 33 record kinds, the 55 attribute keys and the
 // layout table that tells, per (attribute, kind), how and where the attribute is found.
 //
-// Exported routines (status last; a non-zero status is reported under the routine's name):
-//   vrdtpa(key, number, status): attribute number 1 to 55 of a nine-character key, found from
-//       its first and ninth characters only; status 1 for an invalid key.
-//   vrdtab(kind, number, value kind, offset, status): the layout pair; status 1 for a kind
-//       outside 1 to 33 or a number outside 1 to 55.
+// A non-zero status is reported under the routine's upper-case name.
 #pragma once
 
 #include <cstdint>
 #include <string_view>
 
 extern "C" {
+// The attribute number of a nine-character key, found from its first and ninth characters only.
+// Arguments: key in; number out (1 to 55); status out.
+// Status: 0; 1 an invalid key (or an exception).
 void vrdtpa(const char* key, int32_t* number, int32_t* status, int key_len);
+// The layout pair of an attribute in a record kind.
+// Arguments: kind in; number in; value kind out; offset out; status out.
+// Status: 0; 1 a kind outside 1 to 33, a number outside 1 to 55 (or an exception).
 void vrdtab(const int32_t* kind, const int32_t* number, int32_t* value_kind, int32_t* offset,
             int32_t* status);
 }

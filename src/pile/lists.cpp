@@ -19,6 +19,7 @@
 #include "platform/database/scratch.h"
 #include "platform/database/temp_records.h"
 #include "platform/math/search.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::pile {
 namespace {
@@ -359,78 +360,103 @@ using namespace qrk::pile;
 extern "C" {
 
 void sinvin(const int32_t* count, int32_t* values) {
-    const db::RoutineTrace trace("SINVIN");
-    if (*count > 1)
-        std::reverse(values, values + *count);
+    rt::guard_void("SINVIN", 1, [&] {
+        const db::RoutineTrace trace("SINVIN");
+        if (*count > 1)
+            std::reverse(values, values + *count);
+    });
 }
 
 void sinvr8(const int32_t* count, double* values) {
-    const db::RoutineTrace trace("SINVR8");
-    if (*count > 1)
-        std::reverse(values, values + *count);
+    rt::guard_void("SINVR8", 1, [&] {
+        const db::RoutineTrace trace("SINVR8");
+        if (*count > 1)
+            std::reverse(values, values + *count);
+    });
 }
 
 void sinvls(const int32_t* list, int32_t* reversed, int32_t* status) {
-    const db::RoutineTrace trace("SINVLS");
-    *status = reported("SINVLS", reverse_list(*list, reversed));
+    rt::guard_status("SINVLS", status, 1, [&] {
+        const db::RoutineTrace trace("SINVLS");
+        *status = reported("SINVLS", reverse_list(*list, reversed));
+    });
 }
 
 void slpfus(const int32_t* count, const int32_t* lists, int32_t* result, int32_t* status) {
-    const db::RoutineTrace trace("SLPFUS");
-    *result = 0;
-    *status = reported("SLPFUS", concatenate_parameters(items(lists, *count), result));
+    rt::guard_status("SLPFUS", status, 100, [&] {
+        const db::RoutineTrace trace("SLPFUS");
+        *result = 0;
+        *status = reported("SLPFUS", concatenate_parameters(items(lists, *count), result));
+    });
 }
 
 void slsfus(const int32_t* count, const int32_t* lists, int32_t* result, int32_t* status) {
-    const db::RoutineTrace trace("SLSFUS");
-    *result = 0;
-    *status = reported("SLSFUS", concatenate_labels(items(lists, *count), result));
+    rt::guard_status("SLSFUS", status, 100, [&] {
+        const db::RoutineTrace trace("SLSFUS");
+        *result = 0;
+        *status = reported("SLSFUS", concatenate_labels(items(lists, *count), result));
+    });
 }
 
 void vfulpr(const double* tolerance, const int32_t* first, const int32_t* second, int32_t* result,
             int32_t* status) {
-    const db::RoutineTrace trace("VFULPR");
-    *status = reported("VFULPR", merge_parameters(*tolerance, *first, *second, result));
+    rt::guard_status("VFULPR", status, 3, [&] {
+        const db::RoutineTrace trace("VFULPR");
+        *status = reported("VFULPR", merge_parameters(*tolerance, *first, *second, result));
+    });
 }
 
 void slpstr(const int32_t* count, const int32_t* stores, int32_t* results, int32_t* status) {
-    const db::RoutineTrace trace("SLPSTR");
-    *status = reported("SLPSTR", lists_of_stores<double>(items(stores, *count), results, vwrlpr));
+    rt::guard_status("SLPSTR", status, 1, [&] {
+        const db::RoutineTrace trace("SLPSTR");
+        *status =
+            reported("SLPSTR", lists_of_stores<double>(items(stores, *count), results, vwrlpr));
+    });
 }
 
 void slssor(const int32_t* count, const int32_t* stores, int32_t* results, int32_t* status) {
-    const db::RoutineTrace trace("SLSSOR");
-    *status = reported("SLSSOR", lists_of_stores<int32_t>(items(stores, *count), results, vwrlst));
+    rt::guard_status("SLSSOR", status, 1, [&] {
+        const db::RoutineTrace trace("SLSSOR");
+        *status =
+            reported("SLSSOR", lists_of_stores<int32_t>(items(stores, *count), results, vwrlst));
+    });
 }
 
 void semgcb(const int32_t* dimension, const int32_t* max_count, const int32_t* count,
             const double* coefficients, const double* limits, int32_t* curve, int32_t* status) {
-    const db::RoutineTrace trace("SEMGCB");
-    *status = reported(
-        "SEMGCB", curve_from_block(*dimension, *max_count, *count, coefficients, limits, curve));
+    rt::guard_status("SEMGCB", status, 1, [&] {
+        const db::RoutineTrace trace("SEMGCB");
+        *status = reported("SEMGCB", curve_from_block(*dimension, *max_count, *count, coefficients,
+                                                      limits, curve));
+    });
 }
 
 void vlwe2d(const double* p0, const double* p1, int32_t* equation, int32_t* status) {
-    const int32_t label = segment({p0[0], p0[1], p1[0] - p0[0], p1[1] - p0[1]});
-    *status = reported("VLWE2D", label == 0 ? 10 : 0);
-    if (label != 0)
-        *equation = label;
+    rt::guard_status("VLWE2D", status, 10, [&] {
+        const int32_t label = segment({p0[0], p0[1], p1[0] - p0[0], p1[1] - p0[1]});
+        *status = reported("VLWE2D", label == 0 ? 10 : 0);
+        if (label != 0)
+            *equation = label;
+    });
 }
 
 void vlwiso(int32_t* equations, int32_t* status) {
-    constexpr std::array<std::array<double, 4>, 4> sides{
-        {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 1, 0}}};
-    *status = 0;
-    for (std::size_t k = 0; k < sides.size(); ++k) {
-        equations[k] = segment(sides[k]);
-        if (equations[k] == 0) {
-            *status = reported("VLWISO", static_cast<int32_t>(k + 1));
-            return;
+    rt::guard_status("VLWISO", status, 1, [&] {
+        constexpr std::array<std::array<double, 4>, 4> sides{
+            {{0, 0, 0, 1}, {1, 0, 0, 1}, {0, 0, 1, 0}, {0, 1, 1, 0}}};
+        *status = 0;
+        for (std::size_t k = 0; k < sides.size(); ++k) {
+            equations[k] = segment(sides[k]);
+            if (equations[k] == 0) {
+                *status = reported("VLWISO", static_cast<int32_t>(k + 1));
+                return;
+            }
         }
-    }
+    });
 }
 
 void sclomg(const int32_t* label, int32_t* copy, int32_t* status) {
-    *status = reported("SCLOMG", copy_entity(*label, copy));
+    rt::guard_status("SCLOMG", status, 1,
+                     [&] { *status = reported("SCLOMG", copy_entity(*label, copy)); });
 }
 }

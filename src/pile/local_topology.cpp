@@ -11,6 +11,7 @@
 #include "pile/substitutes.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::pile {
 namespace {
@@ -95,112 +96,151 @@ extern "C" {
 
 void vlware(const int32_t* code, const int32_t* equation, const double* lower, const double* upper,
             int32_t* label) {
-    *label = RecordData().word(*code).word(*equation).real(*lower).real(*upper).append(ARE);
+    rt::guard_void("VLWARE", 1, [&] {
+        *label = 0;
+        *label = RecordData().word(*code).word(*equation).real(*lower).real(*upper).append(ARE);
+    });
 }
 
 void vlwdom(const int32_t* count, const int32_t* elements, int32_t* label) {
-    const int64_t n = *count;
-    *label =
-        writable("VLWDOM", n, 12 * n) ? RecordData().words(items(elements, 3 * n)).append(FRN) : 0;
+    rt::guard_void("VLWDOM", 1, [&] {
+        *label = 0;
+        const int64_t n = *count;
+        *label = writable("VLWDOM", n, 12 * n)
+                     ? RecordData().words(items(elements, 3 * n)).append(FRN)
+                     : 0;
+    });
 }
 
 void vlwfac(const int32_t* skew, const int32_t* orientation, const int32_t* equation,
             const int32_t* count, const int32_t* frontiers, int32_t* label) {
-    const int64_t n = *count;
-    *label = writable("VLWFAC", n, 12 + 4 * n) ? RecordData()
-                                                     .word(*skew)
-                                                     .word(*orientation)
-                                                     .word(*equation)
-                                                     .words(items(frontiers, n))
-                                                     .append(FAC_LOCAL)
-                                               : 0;
+    rt::guard_void("VLWFAC", 1, [&] {
+        *label = 0;
+        const int64_t n = *count;
+        *label = writable("VLWFAC", n, 12 + 4 * n) ? RecordData()
+                                                         .word(*skew)
+                                                         .word(*orientation)
+                                                         .word(*equation)
+                                                         .words(items(frontiers, n))
+                                                         .append(FAC_LOCAL)
+                                                   : 0;
+    });
 }
 
 void vlwenv(const int32_t* count, const int32_t* faces, int32_t* label) {
-    const int64_t n = *count;
-    *label =
-        writable("VLWENV", n, 4 * n) ? RecordData().words(items(faces, n)).append(ENV_LOCAL) : 0;
+    rt::guard_void("VLWENV", 1, [&] {
+        *label = 0;
+        const int64_t n = *count;
+        *label = writable("VLWENV", n, 4 * n)
+                     ? RecordData().words(items(faces, n)).append(ENV_LOCAL)
+                     : 0;
+    });
 }
 
 void vlwvol(const int32_t* code, const int32_t* count, const int32_t* envelopes, int32_t* label) {
-    const int64_t n = *count;
-    *label = writable("VLWVOL", n, 4 + 4 * n)
-                 ? RecordData().word(*code).words(items(envelopes, n)).append(EVL_LOCAL)
-                 : 0;
+    rt::guard_void("VLWVOL", 1, [&] {
+        *label = 0;
+        const int64_t n = *count;
+        *label = writable("VLWVOL", n, 4 + 4 * n)
+                     ? RecordData().word(*code).words(items(envelopes, n)).append(EVL_LOCAL)
+                     : 0;
+    });
 }
 
 void vlrar1(const int32_t* edge, int32_t* code, int32_t* equation, double* lower, double* upper) {
-    if (record_kind(*edge) != ARE || record_length(*edge) < 24) {
-        fail("VLRAR1", 1);
-        return;
-    }
-    std::array<std::byte, 24> data{};
-    if (!read_at(*edge, 5, 24, data.data()))
-        return;
-    std::memcpy(code, data.data(), 4);
-    std::memcpy(equation, data.data() + 4, 4);
-    std::memcpy(lower, data.data() + 8, 8);
-    std::memcpy(upper, data.data() + 16, 8);
+    rt::guard_void("VLRAR1", 1, [&] {
+        if (record_kind(*edge) != ARE || record_length(*edge) < 24) {
+            fail("VLRAR1", 1);
+            return;
+        }
+        std::array<std::byte, 24> data{};
+        if (!read_at(*edge, 5, 24, data.data()))
+            return;
+        std::memcpy(code, data.data(), 4);
+        std::memcpy(equation, data.data() + 4, 4);
+        std::memcpy(lower, data.data() + 8, 8);
+        std::memcpy(upper, data.data() + 16, 8);
+    });
 }
 
 void vlrcar(const int32_t* equation, int32_t* count_u, int32_t* count_v, double* coefficients) {
-    read_patch_equation("VLRCAR", *equation, 3, count_u, count_v, coefficients);
+    rt::guard_void("VLRCAR", 1, [&] {
+        read_patch_equation("VLRCAR", *equation, 3, count_u, count_v, coefficients);
+    });
 }
 
 void vlrcnd(const int32_t* equation, int32_t* count_u, int32_t* count_v, double* coefficients) {
-    read_patch_equation("VLRCND", *equation, 1, count_u, count_v, coefficients);
+    rt::guard_void("VLRCND", 1, [&] {
+        read_patch_equation("VLRCND", *equation, 1, count_u, count_v, coefficients);
+    });
 }
 
 void vlrdo1(const int32_t* frontier, int32_t* count) {
-    if (const int32_t n = data_length(*frontier); n >= 0)
-        *count = n / 12;
+    rt::guard_void("VLRDO1", 1, [&] {
+        if (const int32_t n = data_length(*frontier); n >= 0)
+            *count = n / 12;
+    });
 }
 
 void vlrdo2(const int32_t* frontier, const int32_t* index, int32_t* first, int32_t* second,
             int32_t* third) {
-    const int32_t p = element_position("VLRDO2", *frontier, FRN, *index, 12, 0, 5);
-    std::array<int32_t, 3> element{};
-    if (p == 0 || !read_at(*frontier, p, 12, element.data()))
-        return;
-    *first = element[0];
-    *second = element[1];
-    *third = element[2];
+    rt::guard_void("VLRDO2", 1, [&] {
+        const int32_t p = element_position("VLRDO2", *frontier, FRN, *index, 12, 0, 5);
+        std::array<int32_t, 3> element{};
+        if (p == 0 || !read_at(*frontier, p, 12, element.data()))
+            return;
+        *first = element[0];
+        *second = element[1];
+        *third = element[2];
+    });
 }
 
 void vlrdom(const int32_t* frontier, const int32_t* count, int32_t* elements, int32_t* status) {
-    *status = read_at(*frontier, 5, 12 * static_cast<int64_t>(*count), elements) ? 0 : 10;
+    rt::guard_status("VLRDOM", status, 10, [&] {
+        *status = read_at(*frontier, 5, 12 * static_cast<int64_t>(*count), elements) ? 0 : 10;
+    });
 }
 
 void vlren1(const int32_t* envelope, int32_t* count) {
-    if (const int32_t n = data_length(*envelope); n >= 0)
-        *count = n / 4;
+    rt::guard_void("VLREN1", 1, [&] {
+        if (const int32_t n = data_length(*envelope); n >= 0)
+            *count = n / 4;
+    });
 }
 
 void vlren2(const int32_t* envelope, const int32_t* index, int32_t* face) {
-    const int32_t p = element_position("VLREN2", *envelope, ENV_LOCAL, *index, 4, 0, 5);
-    int32_t value = 0;
-    if (p != 0 && read_at(*envelope, p, 4, &value))
-        *face = value;
+    rt::guard_void("VLREN2", 1, [&] {
+        const int32_t p = element_position("VLREN2", *envelope, ENV_LOCAL, *index, 4, 0, 5);
+        int32_t value = 0;
+        if (p != 0 && read_at(*envelope, p, 4, &value))
+            *face = value;
+    });
 }
 
 void vlrfa1(const int32_t* face, int32_t* skew, int32_t* orientation, int32_t* equation) {
-    std::array<int32_t, 3> words{};
-    if (!read_at(*face, 5, 12, words.data()))
-        return;
-    *skew = words[0];
-    *orientation = words[1];
-    *equation = words[2];
+    rt::guard_void("VLRFA1", 1, [&] {
+        std::array<int32_t, 3> words{};
+        if (!read_at(*face, 5, 12, words.data()))
+            return;
+        *skew = words[0];
+        *orientation = words[1];
+        *equation = words[2];
+    });
 }
 
 void vlrfa2(const int32_t* face, int32_t* count) {
-    if (const int32_t n = data_length(*face); n >= 0)
-        *count = (n - 12) / 4;
+    rt::guard_void("VLRFA2", 1, [&] {
+        if (const int32_t n = data_length(*face); n >= 0)
+            *count = (n - 12) / 4;
+    });
 }
 
 void vlrfa3(const int32_t* face, const int32_t* index, int32_t* frontier) {
-    const int32_t p = element_position("VLRFA3", *face, FAC_LOCAL, *index, 4, 12, 17);
-    int32_t value = 0;
-    if (p != 0 && read_at(*face, p, 4, &value))
-        *frontier = value;
+    rt::guard_void("VLRFA3", 1, [&] {
+        const int32_t p = element_position("VLRFA3", *face, FAC_LOCAL, *index, 4, 12, 17);
+        int32_t value = 0;
+        if (p != 0 && read_at(*face, p, 4, &value))
+            *frontier = value;
+    });
 }
 }

@@ -6,6 +6,7 @@
 #include "pile/memo.h"
 #include "pile/store.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 
@@ -152,38 +153,48 @@ using namespace qrk;
 extern "C" {
 
 void vlbmem(const char* name, int32_t* status, int name_len) {
-    *status = pile::push_mark(rt::arg_text(name, name_len));
+    rt::guard_status("VLBMEM", status, 1,
+                     [&] { *status = pile::push_mark(rt::arg_text(name, name_len)); });
 }
 
 void vlbbak(const char* name, int32_t* status, int name_len) {
-    *status = pile::release_mark(rt::arg_text(name, name_len));
+    rt::guard_status("VLBBAK", status, 1,
+                     [&] { *status = pile::release_mark(rt::arg_text(name, name_len)); });
 }
 
 void blbzz1(int32_t* status) {
-    pile::push_mark("BLBZZ");
-    *status = 0;
+    rt::guard_status("BLBZZ1", status, 1, [&] {
+        pile::push_mark("BLBZZ");
+        *status = 0;
+    });
 }
 
 void blbzz2(int32_t* status) {
-    *status = pile::release_mark("BLBZZ");
+    rt::guard_status("BLBZZ2", status, 1, [&] { *status = pile::release_mark("BLBZZ"); });
 }
 
 void vlbxx1(int32_t* status) {
-    pile::push_mark("VLBXX");
-    *status = 0;
+    rt::guard_status("VLBXX1", status, 1, [&] {
+        pile::push_mark("VLBXX");
+        *status = 0;
+    });
 }
 
 void vlbxx2(int32_t* status) {
-    pile::release_mark("VLBXX");
-    *status = 0;
+    rt::guard_status("VLBXX2", status, 1, [&] {
+        pile::release_mark("VLBXX");
+        *status = 0;
+    });
 }
 
 void vlbyy1(int32_t* status) {
-    pile::push_mark("VLBYY");
-    *status = 0;
+    rt::guard_status("VLBYY1", status, 1, [&] {
+        pile::push_mark("VLBYY");
+        *status = 0;
+    });
 }
 
 void vlbyy2(int32_t* status) {
-    *status = pile::release_mark("VLBYY");
+    rt::guard_status("VLBYY2", status, 1, [&] { *status = pile::release_mark("VLBYY"); });
 }
 }

@@ -2,13 +2,8 @@
 // record count when it was pushed. Releasing a mark frees every record appended since and
 // drops the marks stacked above it.
 //
-// Exported routines (all arguments by address; a name carries its length last):
-//   vlbmem(name, status): pushes the name (removing it first when already stacked); status -1
-//       when the stack is full, the push then being refused.
-//   vlbbak(name, status): releases to the mark of that name, then shrinks the store; the status
-//       returned is the shrink's (vlbdan).
-//   blbzz1, vlbxx1, vlbyy1 push BLBZZ, VLBXX, VLBYY and return 0; blbzz2, vlbyy2 release theirs
-//   and return the release's status; vlbxx2 releases VLBXX and returns 0.
+// All arguments by address; a name carries its length last. An exception stopped inside a
+// routine gives status 1.
 #pragma once
 
 #include <cstdint>
@@ -17,14 +12,29 @@
 #include <vector>
 
 extern "C" {
+// Pushes a mark of that name, removing it first when already stacked.
+// Arguments: name in (16 characters); status out.
+// Status: 0; -1 the stack is full (the push refused); 1 an exception.
 void vlbmem(const char* name, int32_t* status, int name_len);
+// Releases to the mark of that name, then shrinks the store.
+// Arguments: name in; status out.
+// Status: the shrink's (vlbdan); 1 an exception.
 void vlbbak(const char* name, int32_t* status, int name_len);
+// Push BLBZZ, VLBXX or VLBYY.
+// Arguments: status out.
+// Status: 0; 1 an exception.
 void blbzz1(int32_t* status);
-void blbzz2(int32_t* status);
 void vlbxx1(int32_t* status);
-void vlbxx2(int32_t* status);
 void vlbyy1(int32_t* status);
+// Release BLBZZ or VLBYY.
+// Arguments: status out.
+// Status: the release's; 1 an exception.
+void blbzz2(int32_t* status);
 void vlbyy2(int32_t* status);
+// Releases VLBXX.
+// Arguments: status out.
+// Status: 0 whatever the release gives; 1 an exception.
+void vlbxx2(int32_t* status);
 }
 
 namespace qrk::pile {

@@ -9,6 +9,7 @@
 #include "platform/database/queries.h"
 #include "platform/database/scratch.h"
 #include "platform/math/search.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::pile {
 namespace {
@@ -132,119 +133,141 @@ using namespace qrk::pile;
 extern "C" {
 
 int32_t wzopen(const int32_t* mode) {
-    Memo& m = memo();
-    if (m.direction != 0)
-        return 0;
-    int64_t block = 0;
-    int32_t status = 0;
-    const int32_t tag = allocation_tag;
-    acrai4(&capacity_step, &tag, nullptr, &block, &status);
-    if (status != 0)
-        return 0;
-    m.direction = *mode;
-    m.capacity = capacity_step;
-    m.count = 0;
-    m.block = block;
-    return 1;
+    return rt::guard(
+        "WZOPEN", int32_t{0},
+        [&]() -> int32_t {
+            Memo& m = memo();
+            if (m.direction != 0)
+                return 0;
+            int64_t block = 0;
+            int32_t status = 0;
+            const int32_t tag = allocation_tag;
+            acrai4(&capacity_step, &tag, nullptr, &block, &status);
+            if (status != 0)
+                return 0;
+            m.direction = *mode;
+            m.capacity = capacity_step;
+            m.count = 0;
+            m.block = block;
+            return 1;
+        },
+        1);
 }
 
 int32_t wzclos() {
-    Memo& m = memo();
-    m.direction = 0;
-    m.count = 0;
-    if (m.block != 0) {
-        int32_t status = 0;
-        const int32_t tag = allocation_tag;
-        acrdi4(&m.capacity, &tag, nullptr, &m.block, &status);
-        m.block = 0;
-    }
-    m.capacity = 0;
-    return 1;
+    return rt::guard(
+        "WZCLOS", int32_t{0},
+        [&]() -> int32_t {
+            Memo& m = memo();
+            m.direction = 0;
+            m.count = 0;
+            if (m.block != 0) {
+                int32_t status = 0;
+                const int32_t tag = allocation_tag;
+                acrdi4(&m.capacity, &tag, nullptr, &m.block, &status);
+                m.block = 0;
+            }
+            m.capacity = 0;
+            return 1;
+        },
+        1);
 }
 
 int32_t wzmemo(const int32_t* label, const int32_t* mode, const int32_t* type) {
-    Memo& m = memo();
-    if (m.direction == 0 || static_cast<int64_t>(*mode) * m.direction < 0) {
-        if (m.direction != 0)
-            wzclos();
-        if (!wzopen(mode))
-            return -10;
-    }
-    int32_t k = first_of(*label);
-    if (k < 0)
-        return 0;
-    const auto e = entries();
-    for (; k < m.count && e[static_cast<std::size_t>(3 * k)] == *label; ++k) {
-        if (e[static_cast<std::size_t>(3 * k + 2)] != *type)
-            continue;
-        const int32_t result = e[static_cast<std::size_t>(3 * k + 1)];
-        if (result >= 0)
-            return result;
-        return std::abs(*mode) == 2 ? -result : -1;
-    }
-    return 0;
+    return rt::guard(
+        "WZMEMO", int32_t{-10},
+        [&]() -> int32_t {
+            Memo& m = memo();
+            if (m.direction == 0 || static_cast<int64_t>(*mode) * m.direction < 0) {
+                if (m.direction != 0)
+                    wzclos();
+                if (!wzopen(mode))
+                    return -10;
+            }
+            int32_t k = first_of(*label);
+            if (k < 0)
+                return 0;
+            const auto e = entries();
+            for (; k < m.count && e[static_cast<std::size_t>(3 * k)] == *label; ++k) {
+                if (e[static_cast<std::size_t>(3 * k + 2)] != *type)
+                    continue;
+                const int32_t result = e[static_cast<std::size_t>(3 * k + 1)];
+                if (result >= 0)
+                    return result;
+                return std::abs(*mode) == 2 ? -result : -1;
+            }
+            return 0;
+        },
+        1);
 }
 
 void wzsave(int32_t* source, int32_t* result, const int32_t* mode) {
-    Memo& m = memo();
-    if (static_cast<int64_t>(*mode) * m.direction <= 0) {
-        fail_save(source, result);
-        return;
-    }
-    if (std::abs(*mode) == 3) {
-        const int32_t k = first_of(*source);
-        if (k < 0) {
+    rt::guard_void("WZSAVE", 1, [&] {
+        Memo& m = memo();
+        if (static_cast<int64_t>(*mode) * m.direction <= 0) {
             fail_save(source, result);
             return;
         }
-        auto& r = entries()[static_cast<std::size_t>(3 * k + 1)];
-        r = std::abs(r);
-        return;
-    }
-    int32_t type = 0;
-    if (!result_type(m.direction, *result, &type)) {
-        fail_save(source, result);
-        return;
-    }
-    if (3 * (m.count + 1) > m.capacity) {
-        int32_t status = 0;
-        const int32_t tag = allocation_tag;
-        acrii4(&m.capacity, &capacity_step, &tag, nullptr, &m.block, &status);
-        if (status != 0) {
+        if (std::abs(*mode) == 3) {
+            const int32_t k = first_of(*source);
+            if (k < 0) {
+                fail_save(source, result);
+                return;
+            }
+            auto& r = entries()[static_cast<std::size_t>(3 * k + 1)];
+            r = std::abs(r);
+            return;
+        }
+        int32_t type = 0;
+        if (!result_type(m.direction, *result, &type)) {
             fail_save(source, result);
             return;
         }
-        m.capacity += capacity_step;
-    }
-    const auto e = entries();
-    const auto at = static_cast<std::size_t>(3 * insertion_point(*source));
-    const auto end = static_cast<std::size_t>(3 * m.count);
-    std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
-    e[at] = *source;
-    e[at + 1] = std::abs(*mode) == 2 ? -*result : *result;
-    e[at + 2] = type;
-    ++m.count;
+        if (3 * (m.count + 1) > m.capacity) {
+            int32_t status = 0;
+            const int32_t tag = allocation_tag;
+            acrii4(&m.capacity, &capacity_step, &tag, nullptr, &m.block, &status);
+            if (status != 0) {
+                fail_save(source, result);
+                return;
+            }
+            m.capacity += capacity_step;
+        }
+        const auto e = entries();
+        const auto at = static_cast<std::size_t>(3 * insertion_point(*source));
+        const auto end = static_cast<std::size_t>(3 * m.count);
+        std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
+        e[at] = *source;
+        e[at + 1] = std::abs(*mode) == 2 ? -*result : *result;
+        e[at + 2] = type;
+        ++m.count;
+    });
 }
 
 int32_t wzchng() {
-    Memo& m = memo();
-    if (m.direction == 0)
-        return 0;
-    m.direction = m.direction > 0 ? -1 : 1;
-    const auto e = entries();
-    for (int32_t k = 0; k < m.count; ++k) {
-        const auto at = static_cast<std::size_t>(3 * k);
-        const int32_t old_source = e[at];
-        const int32_t new_source = std::abs(e[at + 1]);
-        const int32_t new_result = std::abs(old_source);
-        int32_t type = 0;
-        if (!result_type(m.direction, new_result, &type))
-            return 0;
-        e[at] = new_source;
-        e[at + 1] = new_result;
-        e[at + 2] = type;
-    }
-    sort_entries();
-    return 1;
+    return rt::guard(
+        "WZCHNG", int32_t{0},
+        [&]() -> int32_t {
+            Memo& m = memo();
+            if (m.direction == 0)
+                return 0;
+            m.direction = m.direction > 0 ? -1 : 1;
+            const auto e = entries();
+            for (int32_t k = 0; k < m.count; ++k) {
+                const auto at = static_cast<std::size_t>(3 * k);
+                const int32_t old_source = e[at];
+                const int32_t new_source = std::abs(e[at + 1]);
+                const int32_t new_result = std::abs(old_source);
+                int32_t type = 0;
+                if (!result_type(m.direction, new_result, &type))
+                    return 0;
+                e[at] = new_source;
+                e[at + 1] = new_result;
+                e[at + 2] = type;
+            }
+            sort_entries();
+            return 1;
+        },
+        1);
 }
 }

@@ -6,29 +6,33 @@
 // is 0 closed, positive database to pile (result types are pile kinds), negative pile to
 // database (result types are database type codes). Modes: 1 / -1 complete conversion, 2 / -2
 // conversion without images (the entry is pending, its result stored negated), 3 / -3
-// completion of a pending entry (wzsave only).
-//
-//   wzopen(mode): opens the memo in the mode's direction; false (0) when it is already open or
-//       its block cannot be had, true (1) otherwise.
-//   wzclos(): closes the memo and releases its block; true.
-//   wzmemo(label, mode, type): the recorded result of label for that result type; 0 none;
-//       -1 a pending entry asked with |mode| other than 2; -10 the memo could not be opened.
-//       A lookup in the other direction than the memo's drops every entry first.
-//   wzsave(source in/out, result in/out, mode): records (|mode| 1 or 2) or completes (|mode| 3)
-//       an entry. On failure (closed memo or other direction, no pending entry to complete,
-//       no room, result kind not readable) source and result each receive a new error label of
-//       code 1, unless they already carry an error.
-//   wzchng(): reverses the memo (results become sources); false when it is closed or a pile
-//       kind cannot be read.
+// completion of a pending entry (wzsave only). Arguments by address. An exception is reported
+// with status 1.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// Opens the memo in the mode's direction.
+// Arguments: mode in.
+// Returns: 1 (true) opened; 0 (false) already open, its block cannot be had, or an exception.
 int32_t wzopen(const int32_t* mode);
+// Closes the memo and releases its block.
+// Arguments: none. Returns: 1 (true); 0 an exception.
 int32_t wzclos();
+// The recorded result of label for that result type. A lookup in the other direction than the
+// memo's drops every entry first.
+// Arguments: label in; mode in; type in.
+// Returns: the result; 0 none; -1 a pending entry asked with |mode| other than 2; -10 the memo
+// could not be opened, or an exception.
 int32_t wzmemo(const int32_t* label, const int32_t* mode, const int32_t* type);
+// Records (|mode| 1 or 2) or completes (|mode| 3) an entry. On failure (closed memo or other
+// direction, no pending entry to complete, no room, result kind not readable) source and result
+// each receive a new error label of code 1, unless they already carry an error.
+// Arguments: source in/out; result in/out; mode in.
 void wzsave(int32_t* source, int32_t* result, const int32_t* mode);
+// Reverses the memo (results become sources).
+// Arguments: none. Returns: 1 (true); 0 (false) closed, a pile kind unreadable, or an exception.
 int32_t wzchng();
 }
 

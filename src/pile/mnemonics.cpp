@@ -5,6 +5,7 @@
 #include <array>
 
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 #include "platform/runtime/units.h"
 #include "platform/system/error_tables.h"
@@ -89,26 +90,35 @@ using namespace qrk;
 extern "C" {
 
 void wqrker(char* text, const int32_t* code, int text_len) {
-    const std::string m = pile::mnemonic(*code);
-    if (text != nullptr && text_len > 0)
-        m.copy(text, std::min<std::size_t>(m.size(), static_cast<std::size_t>(text_len)));
+    rt::guard_void("WQRKER", 1, [&] {
+        const std::string m = pile::mnemonic(*code);
+        if (text != nullptr && text_len > 0)
+            m.copy(text, std::min<std::size_t>(m.size(), static_cast<std::size_t>(text_len)));
+    });
 }
 
 void aerqrk(const char* name, const int32_t* status, int name_len) {
-    if (nfndeb() == 0 || *status < 1)
-        return;
-    std::string line = "*** Erreur de code ";
-    line += pile::mnemonic(*status);
-    line += " EN SORTIE DE ";
-    line += rt::arg_text(name, name_len);
-    line += " ***";
-    rt::write_line(nfnimp(), line);
+    rt::guard_void("AERQRK", 1, [&] {
+        if (nfndeb() == 0 || *status < 1)
+            return;
+        std::string line = "*** Erreur de code ";
+        line += pile::mnemonic(*status);
+        line += " EN SORTIE DE ";
+        line += rt::arg_text(name, name_len);
+        line += " ***";
+        rt::write_line(nfnimp(), line);
+    });
 }
 
 int32_t w9serr(const char* name, const int32_t* code, int name_len) {
-    for (const sys::CodeRange& r : sys::translation_run(rt::arg_text(name, name_len)))
-        if (r.lowest <= *code && *code <= r.highest)
-            return r.exported;
-    return 15001;
+    return rt::guard(
+        "W9SERR", int32_t{15001},
+        [&]() -> int32_t {
+            for (const sys::CodeRange& r : sys::translation_run(rt::arg_text(name, name_len)))
+                if (r.lowest <= *code && *code <= r.highest)
+                    return r.exported;
+            return 15001;
+        },
+        15001);
 }
 }

@@ -7,6 +7,7 @@
 
 #include "platform/database/key_search.h"
 #include "platform/database/option_sets.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 #include "platform/system/option_keys.h"
 
@@ -41,31 +42,36 @@ bool accepted(std::string_view key, int32_t rounded) {
 extern "C" {
 
 int32_t w0kpar(const int32_t* code) {
-    return *code / 10000 * 10000 + (*code % 10000) / 100 * 100;
+    return qrk::rt::guard(
+        "W0KPAR", int32_t{0},
+        [&]() -> int32_t { return *code / 10000 * 10000 + (*code % 10000) / 100 * 100; }, 1);
 }
 
 void w0lpar(const int32_t* code, const int32_t* set, int32_t* count, char* keys, int key_len) {
-    *count = 0;
-    if (*set == 0)
-        return;
-    const int32_t rounded = w0kpar(code);
-    if (rounded == 0)
-        return;
-    constexpr auto width = qrk::sys::option_key_width;
-    // Option sets hold at most as many keys as the table knows, so this buffer holds them all.
-    std::vector<char> set_keys(qrk::sys::option_key_capacity * width, ' ');
-    int32_t n = 0;
-    wdrpar(set, &n, set_keys.data(), static_cast<int>(width));
-    n = std::clamp<int32_t>(n, 0, static_cast<int32_t>(qrk::sys::option_key_capacity));
-    for (int32_t k = 0; k < n; ++k) {
-        const std::string_view key(set_keys.data() + static_cast<std::size_t>(k) * width, width);
-        if (accepted(key, rounded))
-            continue;
-        if (key_len > 0)
-            qrk::rt::write_text(keys + static_cast<std::size_t>(*count) *
-                                           static_cast<std::size_t>(key_len),
-                                key_len, key);
-        ++*count;
-    }
+    qrk::rt::guard_void("W0LPAR", 1, [&] {
+        *count = 0;
+        if (*set == 0)
+            return;
+        const int32_t rounded = w0kpar(code);
+        if (rounded == 0)
+            return;
+        constexpr auto width = qrk::sys::option_key_width;
+        // Option sets hold at most as many keys as the table knows, so this buffer holds them all.
+        std::vector<char> set_keys(qrk::sys::option_key_capacity * width, ' ');
+        int32_t n = 0;
+        wdrpar(set, &n, set_keys.data(), static_cast<int>(width));
+        n = std::clamp<int32_t>(n, 0, static_cast<int32_t>(qrk::sys::option_key_capacity));
+        for (int32_t k = 0; k < n; ++k) {
+            const std::string_view key(set_keys.data() + static_cast<std::size_t>(k) * width,
+                                       width);
+            if (accepted(key, rounded))
+                continue;
+            if (key_len > 0)
+                qrk::rt::write_text(keys + static_cast<std::size_t>(*count) *
+                                               static_cast<std::size_t>(key_len),
+                                    key_len, key);
+            ++*count;
+        }
+    });
 }
 }

@@ -24,6 +24,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/queries.h"
 #include "platform/database/topology.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk;
 using namespace qrk::db;
@@ -396,680 +397,792 @@ int32_t list_of(int32_t label, int32_t type, std::initializer_list<int32_t> kind
 extern "C" {
 
 int32_t wzltot(const int32_t* label) {
-    switch (kind_of(*label)) {
-    case Kind::LPR:
-        return wzllpr(label);
-    case Kind::LST:
-        return wzllst(label);
-    case Kind::LPT:
-    case Kind::LCB:
-    case Kind::LCA:
-        return wzllsh(label);
-    default:
-        return kind_of(*label) < 1 ? error(read_failed, "WZLTOT") : wzluni(label);
-    }
+    return rt::guard_label(
+        "WZLTOT", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            switch (kind_of(*label)) {
+            case Kind::LPR:
+                return wzllpr(label);
+            case Kind::LST:
+                return wzllst(label);
+            case Kind::LPT:
+            case Kind::LCB:
+            case Kind::LCA:
+                return wzllsh(label);
+            default:
+                return kind_of(*label) < 1 ? error(read_failed, "WZLTOT") : wzluni(label);
+            }
+        });
 }
 
 int32_t wzluni(const int32_t* label) {
-    const int32_t complete_mode = -1;
-    switch (kind_of(*label)) {
-    case Kind::EPT:
-        return wzlept(label);
-    case Kind::ECB:
-        return wzlecb(label);
-    case Kind::ECA:
-        return wzleca(label);
-    case Kind::PNT:
-        return wzlpnt(label, &complete_mode);
-    case Kind::CBL:
-        return wzlcbl(label);
-    case Kind::CAL:
-        return wzlcal(label);
-    default:
-        // The composite curves and patches and the topology convert as roots do.
-        return wzlrac(label);
-    }
+    return rt::guard_label(
+        "WZLUNI", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const int32_t complete_mode = -1;
+            switch (kind_of(*label)) {
+            case Kind::EPT:
+                return wzlept(label);
+            case Kind::ECB:
+                return wzlecb(label);
+            case Kind::ECA:
+                return wzleca(label);
+            case Kind::PNT:
+                return wzlpnt(label, &complete_mode);
+            case Kind::CBL:
+                return wzlcbl(label);
+            case Kind::CAL:
+                return wzlcal(label);
+            default:
+                // The composite curves and patches and the topology convert as roots do.
+                return wzlrac(label);
+            }
+        });
 }
 
 int32_t wzlrac(const int32_t* label) {
-    const int32_t complete_mode = -1;
-    switch (kind_of(*label)) {
-    case Kind::CBL:
-    case Kind::CRB:
-        return wzlcrb(label, &complete_mode);
-    case Kind::SCR:
-        return wzlscr(label, &complete_mode);
-    case Kind::CAL:
-    case Kind::CAR:
-        return wzlcar(label);
-    case Kind::SCA:
-        return wzlsca(label);
-    case Kind::ARE:
-        return wzlare(label);
-    case Kind::FRN:
-        return wzlfrn(label);
-    case Kind::FAC:
-    case Kind::FAC_LOCAL:
-        return wzlfac(label);
-    case Kind::ENV:
-    case Kind::ENV_LOCAL:
-        return wzlenv(label);
-    case Kind::EVL:
-    case Kind::EVL_LOCAL:
-        return wzlevl(label);
-    default:
-        return error(kind_of(*label) < 1 ? read_failed : not_accepted, "WZLRAC");
-    }
+    return rt::guard_label(
+        "WZLRAC", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const int32_t complete_mode = -1;
+            switch (kind_of(*label)) {
+            case Kind::CBL:
+            case Kind::CRB:
+                return wzlcrb(label, &complete_mode);
+            case Kind::SCR:
+                return wzlscr(label, &complete_mode);
+            case Kind::CAL:
+            case Kind::CAR:
+                return wzlcar(label);
+            case Kind::SCA:
+                return wzlsca(label);
+            case Kind::ARE:
+                return wzlare(label);
+            case Kind::FRN:
+                return wzlfrn(label);
+            case Kind::FAC:
+            case Kind::FAC_LOCAL:
+                return wzlfac(label);
+            case Kind::ENV:
+            case Kind::ENV_LOCAL:
+                return wzlenv(label);
+            case Kind::EVL:
+            case Kind::EVL_LOCAL:
+                return wzlevl(label);
+            default:
+                return error(kind_of(*label) < 1 ? read_failed : not_accepted, "WZLRAC");
+            }
+        });
 }
 
 int32_t wzldm1(const int32_t* label) {
-    // Records of dimension 1 convert as roots do.
-    const int32_t kind = kind_of(*label);
-    if (!is_one_of(kind, {Kind::CBL, Kind::CRB, Kind::SCR, Kind::ARE, Kind::FRN}))
-        return error(kind < 1 ? read_failed : not_accepted, "WZLDM1");
-    return wzlrac(label);
+    return rt::guard_label(
+        "WZLDM1", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            // Records of dimension 1 convert as roots do.
+            const int32_t kind = kind_of(*label);
+            if (!is_one_of(kind, {Kind::CBL, Kind::CRB, Kind::SCR, Kind::ARE, Kind::FRN}))
+                return error(kind < 1 ? read_failed : not_accepted, "WZLDM1");
+            return wzlrac(label);
+        });
 }
 
 int32_t wzlept(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::EPT}, -1, KTDEQ0, "WZLEPT", &result))
-        return result;
-    std::vector<double> coordinates;
-    if (pile::read_point_equation(*label, &coordinates) != 0)
-        return error(read_failed, "WZLEPT");
-    const auto dim = static_cast<int32_t>(coordinates.size());
-    const int32_t equation = wdleq0(&dim, coordinates.data());
-    if (has_error(equation))
-        return error(write_failed, "WZLEPT");
-    return saved(*label, equation, -1);
+    return rt::guard_label(
+        "WZLEPT", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::EPT}, -1, KTDEQ0, "WZLEPT", &result))
+                return result;
+            std::vector<double> coordinates;
+            if (pile::read_point_equation(*label, &coordinates) != 0)
+                return error(read_failed, "WZLEPT");
+            const auto dim = static_cast<int32_t>(coordinates.size());
+            const int32_t equation = wdleq0(&dim, coordinates.data());
+            if (has_error(equation))
+                return error(write_failed, "WZLEPT");
+            return saved(*label, equation, -1);
+        });
 }
 
 int32_t wzlecb(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::ECB}, -1, KTDEQ1, "WZLECB", &result))
-        return result;
-    int32_t dim = 0, n = 0;
-    std::vector<double> c;
-    if (pile::read_curve_equation(*label, &dim, &n, &c) != 0)
-        return error(read_failed, "WZLECB");
-    const int32_t equation = wdleq1(&dim, &n, c.data());
-    if (has_error(equation))
-        return error(write_failed, "WZLECB");
-    return saved(*label, equation, -1);
+    return rt::guard_label(
+        "WZLECB", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::ECB}, -1, KTDEQ1, "WZLECB", &result))
+                return result;
+            int32_t dim = 0, n = 0;
+            std::vector<double> c;
+            if (pile::read_curve_equation(*label, &dim, &n, &c) != 0)
+                return error(read_failed, "WZLECB");
+            const int32_t equation = wdleq1(&dim, &n, c.data());
+            if (has_error(equation))
+                return error(write_failed, "WZLECB");
+            return saved(*label, equation, -1);
+        });
 }
 
 int32_t wzleca(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::ECA}, -1, KTDEQ2, "WZLECA", &result))
-        return result;
-    int32_t dim = 0, nu = 0, nv = 0;
-    std::vector<double> c;
-    if (pile::read_patch_equation(*label, &dim, &nu, &nv, &c) != 0)
-        return error(read_failed, "WZLECA");
-    const int32_t equation = wdleq2(&dim, &nu, &nv, c.data());
-    if (has_error(equation))
-        return error(write_failed, "WZLECA");
-    return saved(*label, equation, -1);
+    return rt::guard_label(
+        "WZLECA", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::ECA}, -1, KTDEQ2, "WZLECA", &result))
+                return result;
+            int32_t dim = 0, nu = 0, nv = 0;
+            std::vector<double> c;
+            if (pile::read_patch_equation(*label, &dim, &nu, &nv, &c) != 0)
+                return error(read_failed, "WZLECA");
+            const int32_t equation = wdleq2(&dim, &nu, &nv, c.data());
+            if (has_error(equation))
+                return error(write_failed, "WZLECA");
+            return saved(*label, equation, -1);
+        });
 }
 
 int32_t wzlequ(const int32_t* label, const double* limits) {
-    const int32_t kind = kind_of(*label);
-    if (kind < 1)
-        return error(read_failed, "WZLEQU");
-    const int32_t type = kind == Kind::EPT   ? KTDXYZ
-                         : kind == Kind::ECB ? KTDOCV
-                         : kind == Kind::ECA ? KTDOPA
-                                             : 0;
-    if (type == 0)
-        return error(not_accepted, "WZLEQU");
-    const Lookup found = lookup(*label, -1, type);
-    if (found.hit())
-        return found.answer;
-    if (found.answer < 0)
-        return error(internal, "WZLEQU");
-    int32_t object = 0;
-    if (kind == Kind::EPT) {
-        // Room for three coordinates: a longer point is refused before it is read.
-        int32_t dim = 0, st = 0;
-        std::array<double, 3> xyz{};
-        if (!read(*label, "DIM_ESPAC", &dim) || dim < 1 || dim > 3)
-            return error(read_failed, "WZLEQU");
-        vrdept(label, &dim, xyz.data(), &st);
-        if (st != 0)
-            return error(read_failed, "WZLEQU");
-        object = wdlxyz(&dim, &xyz[0], &xyz[1], &xyz[2]);
-    } else {
-        const int32_t equation = converted(kind == Kind::ECB ? wzlecb(label) : wzleca(label));
-        if (equation == 0)
-            return error(read_failed, "WZLEQU");
-        if (kind == Kind::ECB) {
-            object = wdllcv(&limits[0], &limits[1], &equation);
-        } else {
-            const double unit[2] = {0.0, 1.0};
-            const int32_t same = W_CST_SAME;
-            const int32_t lpa = wdllpa(unit, unit, &equation);
-            object = has_error(lpa) ? lpa : wdlopa(&lpa, &same);
-        }
-    }
-    if (has_error(object))
-        return error(write_failed, "WZLEQU");
-    return saved(*label, object, -1);
+    return rt::guard_label(
+        "WZLEQU", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const int32_t kind = kind_of(*label);
+            if (kind < 1)
+                return error(read_failed, "WZLEQU");
+            const int32_t type = kind == Kind::EPT   ? KTDXYZ
+                                 : kind == Kind::ECB ? KTDOCV
+                                 : kind == Kind::ECA ? KTDOPA
+                                                     : 0;
+            if (type == 0)
+                return error(not_accepted, "WZLEQU");
+            const Lookup found = lookup(*label, -1, type);
+            if (found.hit())
+                return found.answer;
+            if (found.answer < 0)
+                return error(internal, "WZLEQU");
+            int32_t object = 0;
+            if (kind == Kind::EPT) {
+                // Room for three coordinates: a longer point is refused before it is read.
+                int32_t dim = 0, st = 0;
+                std::array<double, 3> xyz{};
+                if (!read(*label, "DIM_ESPAC", &dim) || dim < 1 || dim > 3)
+                    return error(read_failed, "WZLEQU");
+                vrdept(label, &dim, xyz.data(), &st);
+                if (st != 0)
+                    return error(read_failed, "WZLEQU");
+                object = wdlxyz(&dim, &xyz[0], &xyz[1], &xyz[2]);
+            } else {
+                const int32_t equation =
+                    converted(kind == Kind::ECB ? wzlecb(label) : wzleca(label));
+                if (equation == 0)
+                    return error(read_failed, "WZLEQU");
+                if (kind == Kind::ECB) {
+                    object = wdllcv(&limits[0], &limits[1], &equation);
+                } else {
+                    const double unit[2] = {0.0, 1.0};
+                    const int32_t same = W_CST_SAME;
+                    const int32_t lpa = wdllpa(unit, unit, &equation);
+                    object = has_error(lpa) ? lpa : wdlopa(&lpa, &same);
+                }
+            }
+            if (has_error(object))
+                return error(write_failed, "WZLEQU");
+            return saved(*label, object, -1);
+        });
 }
 
 int32_t wzlcbl(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::CBL, Kind::ARE}, -1, KTDLCV, "WZLCBL", &result))
-        return result;
-    const bool cbl = kind_of(*label) == Kind::CBL;
-    int32_t equation = 0, skew = 0, warping = unwritten;
-    double lower = 0.0, upper = 0.0, length = -1.0;
-    if (!read(*label, "IDEN_EQUA", &equation) || !read(*label, "DEB_PARAU", &lower) ||
-        !read(*label, "FIN_PARAU", &upper) || !read(*label, "COD_GAUCH", &skew) ||
-        !read(*label, "DBL__LONG", &length))
-        return error(read_failed, "WZLCBL");
-    if (!warping_value(skew, cbl, &warping))
-        return error(internal, "WZLCBL");
-    const int32_t db_equation = converted(wzlecb(&equation));
-    if (db_equation == 0)
-        return error(internal, "WZLCBL");
-    const int32_t lcv = wdllcv(&lower, &upper, &db_equation);
-    if (has_error(lcv) || !write_code(lcv, W_COD_WARPIN, warping) ||
-        !write_measure(lcv, W_FLT_LENGTH, length))
-        return error(write_failed, "WZLCBL");
-    return saved(*label, lcv, -1);
+    return rt::guard_label(
+        "WZLCBL", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::CBL, Kind::ARE}, -1, KTDLCV, "WZLCBL", &result))
+                return result;
+            const bool cbl = kind_of(*label) == Kind::CBL;
+            int32_t equation = 0, skew = 0, warping = unwritten;
+            double lower = 0.0, upper = 0.0, length = -1.0;
+            if (!read(*label, "IDEN_EQUA", &equation) || !read(*label, "DEB_PARAU", &lower) ||
+                !read(*label, "FIN_PARAU", &upper) || !read(*label, "COD_GAUCH", &skew) ||
+                !read(*label, "DBL__LONG", &length))
+                return error(read_failed, "WZLCBL");
+            if (!warping_value(skew, cbl, &warping))
+                return error(internal, "WZLCBL");
+            const int32_t db_equation = converted(wzlecb(&equation));
+            if (db_equation == 0)
+                return error(internal, "WZLCBL");
+            const int32_t lcv = wdllcv(&lower, &upper, &db_equation);
+            if (has_error(lcv) || !write_code(lcv, W_COD_WARPIN, warping) ||
+                !write_measure(lcv, W_FLT_LENGTH, length))
+                return error(write_failed, "WZLCBL");
+            return saved(*label, lcv, -1);
+        });
 }
 
 int32_t wzlcrb(const int32_t* label, const int32_t* mode) {
-    const pile::ConversionDepth depth;
-    if (depth.too_deep())
-        return error(internal, "WZLCRB");
-    const int32_t memo = memo_mode(*mode);
-    int32_t result = 0;
-    bool pending = false;
-    if (!start(*label, {Kind::CRB, Kind::CBL}, memo, KTDOCV, "WZLCRB", &result, &pending))
-        return result;
-    double limits[2] = {0.0, 0.0};
-    int32_t orientation = W_CST_SAME;
-    if (pending) {
-        const Lookup found = lookup(*label, -2, KTDOCV);
-        if (!found.hit() || !curve_of(found.answer, &orientation, limits))
-            return error(internal, "WZLCRB");
-        if (int32_t code = attach_curve_images(*label, found.answer, orientation, limits))
-            return error(code, "WZLCRB");
-        return saved(*label, found.answer, -3);
-    }
-    const bool crb = kind_of(*label) == Kind::CRB;
-    int32_t cbl = *label, number = 0, sense = 1;
-    if (crb && (!read(*label, "COD_ORIEN", &sense) || !read(*label, "APL_NUMEN", &number) ||
-                !read(*label, "IDEN_ASSO", &cbl)))
-        return error(read_failed, "WZLCRB");
-    if (!orientation_value(sense, &orientation))
-        return error(internal, "WZLCRB");
-    const int32_t lcv = converted(wzlcbl(&cbl));
-    if (lcv == 0)
-        return error(internal, "WZLCRB");
-    if (!limits_of(lcv, limits))
-        return error(read_failed, "WZLCRB");
-    const int32_t curve = wdlocv(&lcv, &orientation);
-    if (has_error(curve) || !write_number(curve, number))
-        return error(write_failed, "WZLCRB");
-    if (memo == -2 || !crb)
-        return saved(*label, curve, memo);
-    if (int32_t code = attach_curve_images(*label, curve, orientation, limits))
-        return error(code, "WZLCRB");
-    return saved(*label, curve, -1);
+    return rt::guard_label(
+        "WZLCRB", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
+                return error(internal, "WZLCRB");
+            const int32_t memo = memo_mode(*mode);
+            int32_t result = 0;
+            bool pending = false;
+            if (!start(*label, {Kind::CRB, Kind::CBL}, memo, KTDOCV, "WZLCRB", &result, &pending))
+                return result;
+            double limits[2] = {0.0, 0.0};
+            int32_t orientation = W_CST_SAME;
+            if (pending) {
+                const Lookup found = lookup(*label, -2, KTDOCV);
+                if (!found.hit() || !curve_of(found.answer, &orientation, limits))
+                    return error(internal, "WZLCRB");
+                if (int32_t code = attach_curve_images(*label, found.answer, orientation, limits))
+                    return error(code, "WZLCRB");
+                return saved(*label, found.answer, -3);
+            }
+            const bool crb = kind_of(*label) == Kind::CRB;
+            int32_t cbl = *label, number = 0, sense = 1;
+            if (crb && (!read(*label, "COD_ORIEN", &sense) || !read(*label, "APL_NUMEN", &number) ||
+                        !read(*label, "IDEN_ASSO", &cbl)))
+                return error(read_failed, "WZLCRB");
+            if (!orientation_value(sense, &orientation))
+                return error(internal, "WZLCRB");
+            const int32_t lcv = converted(wzlcbl(&cbl));
+            if (lcv == 0)
+                return error(internal, "WZLCRB");
+            if (!limits_of(lcv, limits))
+                return error(read_failed, "WZLCRB");
+            const int32_t curve = wdlocv(&lcv, &orientation);
+            if (has_error(curve) || !write_number(curve, number))
+                return error(write_failed, "WZLCRB");
+            if (memo == -2 || !crb)
+                return saved(*label, curve, memo);
+            if (int32_t code = attach_curve_images(*label, curve, orientation, limits))
+                return error(code, "WZLCRB");
+            return saved(*label, curve, -1);
+        });
 }
 
 int32_t wzlcal(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::CAL}, -1, KTDLPA, "WZLCAL", &result))
-        return result;
-    int32_t equation = 0;
-    double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, area = -1.0;
-    if (!read(*label, "IDEN_EQUA", &equation) || !read(*label, "DEB_PARAU", &u[0]) ||
-        !read(*label, "FIN_PARAU", &u[1]) || !read(*label, "DEB_PARAV", &v[0]) ||
-        !read(*label, "FIN_PARAV", &v[1]) || !read(*label, "DBL__AIRE", &area))
-        return error(read_failed, "WZLCAL");
-    const int32_t db_equation = converted(wzleca(&equation));
-    if (db_equation == 0)
-        return error(internal, "WZLCAL");
-    const int32_t lpa = wdllpa(u, v, &db_equation);
-    if (has_error(lpa) || !write_measure(lpa, W_FLT_AREA, area))
-        return error(write_failed, "WZLCAL");
-    return saved(*label, lpa, -1);
+    return rt::guard_label(
+        "WZLCAL", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::CAL}, -1, KTDLPA, "WZLCAL", &result))
+                return result;
+            int32_t equation = 0;
+            double u[2] = {0.0, 0.0}, v[2] = {0.0, 0.0}, area = -1.0;
+            if (!read(*label, "IDEN_EQUA", &equation) || !read(*label, "DEB_PARAU", &u[0]) ||
+                !read(*label, "FIN_PARAU", &u[1]) || !read(*label, "DEB_PARAV", &v[0]) ||
+                !read(*label, "FIN_PARAV", &v[1]) || !read(*label, "DBL__AIRE", &area))
+                return error(read_failed, "WZLCAL");
+            const int32_t db_equation = converted(wzleca(&equation));
+            if (db_equation == 0)
+                return error(internal, "WZLCAL");
+            const int32_t lpa = wdllpa(u, v, &db_equation);
+            if (has_error(lpa) || !write_measure(lpa, W_FLT_AREA, area))
+                return error(write_failed, "WZLCAL");
+            return saved(*label, lpa, -1);
+        });
 }
 
 int32_t wzlcar(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::CAR, Kind::CAL}, -1, KTDOPA, "WZLCAR", &result))
-        return result;
-    int32_t cal = *label, number = 0, sense = 1, orientation = W_CST_SAME;
-    if (kind_of(*label) == Kind::CAR &&
-        (!read(*label, "COD_ORIEN", &sense) || !read(*label, "APL_NUMEN", &number) ||
-         !read(*label, "IDEN_ASSO", &cal)))
-        return error(read_failed, "WZLCAR");
-    if (!orientation_value(sense, &orientation))
-        return error(internal, "WZLCAR");
-    const int32_t lpa = converted(wzlcal(&cal));
-    if (lpa == 0)
-        return error(internal, "WZLCAR");
-    const int32_t patch = wdlopa(&lpa, &orientation);
-    if (has_error(patch) || !write_number(patch, number))
-        return error(write_failed, "WZLCAR");
-    return saved(*label, patch, -1);
+    return rt::guard_label(
+        "WZLCAR", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::CAR, Kind::CAL}, -1, KTDOPA, "WZLCAR", &result))
+                return result;
+            int32_t cal = *label, number = 0, sense = 1, orientation = W_CST_SAME;
+            if (kind_of(*label) == Kind::CAR &&
+                (!read(*label, "COD_ORIEN", &sense) || !read(*label, "APL_NUMEN", &number) ||
+                 !read(*label, "IDEN_ASSO", &cal)))
+                return error(read_failed, "WZLCAR");
+            if (!orientation_value(sense, &orientation))
+                return error(internal, "WZLCAR");
+            const int32_t lpa = converted(wzlcal(&cal));
+            if (lpa == 0)
+                return error(internal, "WZLCAR");
+            const int32_t patch = wdlopa(&lpa, &orientation);
+            if (has_error(patch) || !write_number(patch, number))
+                return error(write_failed, "WZLCAR");
+            return saved(*label, patch, -1);
+        });
 }
 
 int32_t wzlscr(const int32_t* label, const int32_t* mode) {
-    const pile::ConversionDepth depth;
-    if (depth.too_deep())
-        return error(internal, "WZLSCR");
-    const int32_t memo = memo_mode(*mode);
-    int32_t result = 0;
-    bool pending = false;
-    if (!start(*label, {Kind::SCR}, memo, KTDACV, "WZLSCR", &result, &pending))
-        return result;
-    std::vector<int32_t> curves;
-    if (!read_labels(*label, &curves))
-        return error(read_failed, "WZLSCR");
-    const int32_t odd = 1;
-    if (pending) {
-        const Lookup found = lookup(*label, -2, KTDACV);
-        if (!found.hit())
-            return error(internal, "WZLSCR");
-        for (const int32_t curve : curves)
-            if (converted(wzlcrb(&curve, &odd)) == 0)
+    return rt::guard_label(
+        "WZLSCR", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
                 return error(internal, "WZLSCR");
-        return saved(*label, found.answer, -3);
-    }
-    int32_t conti = 0, ferme = 0, number = 0, param = 0, repar = 0, parameters = 0;
-    if (!read(*label, "COD_CONTI", &conti) || !read(*label, "COD_FERME", &ferme) ||
-        !read(*label, "APL_NUMEN", &number) || !read(*label, "COD_PARAM", &param) ||
-        !read(*label, "COD_REPAR", &repar) || !read(*label, "IDEN_LPRM", &parameters))
-        return error(read_failed, "WZLSCR");
-    int32_t geocon = 0, closure = 0, parametrisation = 0, repartition = 0;
-    if (!continuity_value(conti, &geocon) || !closure_value(ferme, &closure) ||
-        !parametrisation_value(param, &parametrisation) || !repartition_value(repar, &repartition))
-        return error(internal, "WZLSCR");
-    const int32_t list = converted(wzllpr(&parameters));
-    if (list == 0)
-        return error(internal, "WZLSCR");
-    int32_t aggregate = 0;
-    wdoacv(&aggregate);
-    const int32_t filled = collect(
-        aggregate, curves, [&](int32_t c) { return wzlcrb(&c, mode); }, "WZLSCR");
-    if (has_error(filled))
-        return filled;
-    wdxacv(&aggregate, &list);
-    if (has_error(aggregate) || !write_code(aggregate, W_COD_GEOCON, geocon) ||
-        !write_code(aggregate, W_COD_CLOSTR, closure) ||
-        !write_code(aggregate, W_COD_REPART, repartition) ||
-        !write_code(aggregate, W_COD_PARAME, parametrisation) || !write_number(aggregate, number))
-        return error(write_failed, "WZLSCR");
-    return saved(*label, aggregate, memo);
+            const int32_t memo = memo_mode(*mode);
+            int32_t result = 0;
+            bool pending = false;
+            if (!start(*label, {Kind::SCR}, memo, KTDACV, "WZLSCR", &result, &pending))
+                return result;
+            std::vector<int32_t> curves;
+            if (!read_labels(*label, &curves))
+                return error(read_failed, "WZLSCR");
+            const int32_t odd = 1;
+            if (pending) {
+                const Lookup found = lookup(*label, -2, KTDACV);
+                if (!found.hit())
+                    return error(internal, "WZLSCR");
+                for (const int32_t curve : curves)
+                    if (converted(wzlcrb(&curve, &odd)) == 0)
+                        return error(internal, "WZLSCR");
+                return saved(*label, found.answer, -3);
+            }
+            int32_t conti = 0, ferme = 0, number = 0, param = 0, repar = 0, parameters = 0;
+            if (!read(*label, "COD_CONTI", &conti) || !read(*label, "COD_FERME", &ferme) ||
+                !read(*label, "APL_NUMEN", &number) || !read(*label, "COD_PARAM", &param) ||
+                !read(*label, "COD_REPAR", &repar) || !read(*label, "IDEN_LPRM", &parameters))
+                return error(read_failed, "WZLSCR");
+            int32_t geocon = 0, closure = 0, parametrisation = 0, repartition = 0;
+            if (!continuity_value(conti, &geocon) || !closure_value(ferme, &closure) ||
+                !parametrisation_value(param, &parametrisation) ||
+                !repartition_value(repar, &repartition))
+                return error(internal, "WZLSCR");
+            const int32_t list = converted(wzllpr(&parameters));
+            if (list == 0)
+                return error(internal, "WZLSCR");
+            int32_t aggregate = 0;
+            wdoacv(&aggregate);
+            const int32_t filled = collect(
+                aggregate, curves, [&](int32_t c) { return wzlcrb(&c, mode); }, "WZLSCR");
+            if (has_error(filled))
+                return filled;
+            wdxacv(&aggregate, &list);
+            if (has_error(aggregate) || !write_code(aggregate, W_COD_GEOCON, geocon) ||
+                !write_code(aggregate, W_COD_CLOSTR, closure) ||
+                !write_code(aggregate, W_COD_REPART, repartition) ||
+                !write_code(aggregate, W_COD_PARAME, parametrisation) ||
+                !write_number(aggregate, number))
+                return error(write_failed, "WZLSCR");
+            return saved(*label, aggregate, memo);
+        });
 }
 
 int32_t wzlsca(const int32_t* label) {
-    const pile::ConversionDepth depth;
-    if (depth.too_deep())
-        return error(internal, "WZLSCA");
-    int32_t result = 0;
-    if (!start(*label, {Kind::SCA}, -1, KTDAPA, "WZLSCA", &result))
-        return result;
-    int32_t u_list = 0, v_list = 0, lca = 0, nu = 0, nv = 0, number = 0, conti = 0, ferme = 0;
-    std::vector<int32_t> patches;
-    if (!read(*label, "IDEN_LPRU", &u_list) || !read(*label, "IDEN_LPRV", &v_list) ||
-        !read(*label, "IDEN_ASSO", &lca) || !read_labels(lca, &patches) ||
-        !read(u_list, "NBR_PARAM", &nu) || !read(v_list, "NBR_PARAM", &nv))
-        return error(read_failed, "WZLSCA");
-    const int32_t rows = nu - 1, columns = nv - 1;
-    if (static_cast<int64_t>(rows) * columns != static_cast<int64_t>(patches.size()))
-        return error(not_accepted, "WZLSCA");
-    if (!read(*label, "APL_NUMEN", &number) || !read(*label, "COD_CONTI", &conti) ||
-        !read(*label, "COD_FERME", &ferme))
-        return error(read_failed, "WZLSCA");
-    int32_t grid = 0;
-    wdomxl(&rows, &columns, &grid);
-    if (has_error(grid))
-        return error(write_failed, "WZLSCA");
-    for (const int32_t patch : patches) {
-        const int32_t opa = converted(wzlcar(&patch));
-        if (opa == 0)
-            return error(internal, "WZLSCA");
-        const int32_t one = 1;
-        wdwmxl(&grid, &one, &opa);
-        if (has_error(grid))
-            return error(write_failed, "WZLSCA");
-    }
-    int32_t geocon = 0, closure = 0;
-    if (!continuity_value(conti, &geocon) || !closure_value(ferme, &closure))
-        return error(internal, "WZLSCA");
-    const int32_t u = converted(wzllpr(&u_list)), v = converted(wzllpr(&v_list));
-    if (u == 0 || v == 0)
-        return error(internal, "WZLSCA");
-    wdxmxl(&grid);
-    const int32_t patch = has_error(grid) ? grid : wdlapa(&grid, &u, &v);
-    if (has_error(patch) || !write_number(patch, number) ||
-        !write_code(patch, W_COD_GEOCON, geocon) || !write_code(patch, W_COD_CLOSTR, closure))
-        return error(write_failed, "WZLSCA");
-    return saved(*label, patch, -1);
+    return rt::guard_label(
+        "WZLSCA", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
+                return error(internal, "WZLSCA");
+            int32_t result = 0;
+            if (!start(*label, {Kind::SCA}, -1, KTDAPA, "WZLSCA", &result))
+                return result;
+            int32_t u_list = 0, v_list = 0, lca = 0, nu = 0, nv = 0, number = 0, conti = 0,
+                    ferme = 0;
+            std::vector<int32_t> patches;
+            if (!read(*label, "IDEN_LPRU", &u_list) || !read(*label, "IDEN_LPRV", &v_list) ||
+                !read(*label, "IDEN_ASSO", &lca) || !read_labels(lca, &patches) ||
+                !read(u_list, "NBR_PARAM", &nu) || !read(v_list, "NBR_PARAM", &nv))
+                return error(read_failed, "WZLSCA");
+            const int32_t rows = nu - 1, columns = nv - 1;
+            if (static_cast<int64_t>(rows) * columns != static_cast<int64_t>(patches.size()))
+                return error(not_accepted, "WZLSCA");
+            if (!read(*label, "APL_NUMEN", &number) || !read(*label, "COD_CONTI", &conti) ||
+                !read(*label, "COD_FERME", &ferme))
+                return error(read_failed, "WZLSCA");
+            int32_t grid = 0;
+            wdomxl(&rows, &columns, &grid);
+            if (has_error(grid))
+                return error(write_failed, "WZLSCA");
+            for (const int32_t patch : patches) {
+                const int32_t opa = converted(wzlcar(&patch));
+                if (opa == 0)
+                    return error(internal, "WZLSCA");
+                const int32_t one = 1;
+                wdwmxl(&grid, &one, &opa);
+                if (has_error(grid))
+                    return error(write_failed, "WZLSCA");
+            }
+            int32_t geocon = 0, closure = 0;
+            if (!continuity_value(conti, &geocon) || !closure_value(ferme, &closure))
+                return error(internal, "WZLSCA");
+            const int32_t u = converted(wzllpr(&u_list)), v = converted(wzllpr(&v_list));
+            if (u == 0 || v == 0)
+                return error(internal, "WZLSCA");
+            wdxmxl(&grid);
+            const int32_t patch = has_error(grid) ? grid : wdlapa(&grid, &u, &v);
+            if (has_error(patch) || !write_number(patch, number) ||
+                !write_code(patch, W_COD_GEOCON, geocon) ||
+                !write_code(patch, W_COD_CLOSTR, closure))
+                return error(write_failed, "WZLSCA");
+            return saved(*label, patch, -1);
+        });
 }
 
 int32_t wzllpr(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::LPR}, -1, KTDFLT, "WZLLPR", &result))
-        return result;
-    int32_t n = 0;
-    if (!read(*label, "NBR_PARAM", &n) || n < 0)
-        return error(read_failed, "WZLLPR");
-    std::vector<double> values(static_cast<std::size_t>(n));
-    if (n > 0 && pile::read_parameters(*label, 1, n, values.data()) != 0)
-        return error(read_failed, "WZLLPR");
-    const int32_t list = wdlflt(&n, values.data());
-    if (has_error(list))
-        return error(write_failed, "WZLLPR");
-    return saved(*label, list, -1);
+    return rt::guard_label(
+        "WZLLPR", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::LPR}, -1, KTDFLT, "WZLLPR", &result))
+                return result;
+            int32_t n = 0;
+            if (!read(*label, "NBR_PARAM", &n) || n < 0)
+                return error(read_failed, "WZLLPR");
+            std::vector<double> values(static_cast<std::size_t>(n));
+            if (n > 0 && pile::read_parameters(*label, 1, n, values.data()) != 0)
+                return error(read_failed, "WZLLPR");
+            const int32_t list = wdlflt(&n, values.data());
+            if (has_error(list))
+                return error(write_failed, "WZLLPR");
+            return saved(*label, list, -1);
+        });
 }
 
 int32_t wzllsh(const int32_t* label) {
-    return list_of(*label, KTDLIS, {Kind::LPT, Kind::LCB, Kind::LCA}, "WZLLSH");
+    return rt::guard_label(
+        "WZLLSH", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            return list_of(*label, KTDLIS, {Kind::LPT, Kind::LCB, Kind::LCA}, "WZLLSH");
+        });
 }
 
 int32_t wzllst(const int32_t* label) {
-    return list_of(*label, KTDRMU, {Kind::LST, Kind::LPT, Kind::LCB, Kind::LCA}, "WZLLST");
+    return rt::guard_label(
+        "WZLLST", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            return list_of(*label, KTDRMU, {Kind::LST, Kind::LPT, Kind::LCB, Kind::LCA}, "WZLLST");
+        });
 }
 
 int32_t wzlpnt(const int32_t* label, const int32_t* mode) {
-    const pile::ConversionDepth depth;
-    if (depth.too_deep())
-        return error(internal, "WZLPNT");
-    const int32_t memo = memo_mode(*mode);
-    int32_t result = 0;
-    bool pending = false;
-    if (!start(*label, {Kind::PNT}, memo, KTDXYZ, "WZLPNT", &result, &pending))
-        return result;
-    if (pending) {
-        const Lookup found = lookup(*label, -2, KTDXYZ);
-        if (!found.hit())
-            return error(internal, "WZLPNT");
-        if (int32_t code = attach_point_images(*label, found.answer))
-            return error(code, "WZLPNT");
-        return saved(*label, found.answer, -3);
-    }
-    std::vector<double> coordinates;
-    int32_t number = 0;
-    if (pile::read_point_equation(*label, &coordinates) != 0 || !read(*label, "APL_NUMEN", &number))
-        return error(read_failed, "WZLPNT");
-    const auto dim = static_cast<int32_t>(coordinates.size());
-    const int32_t point = wdlcoo(&dim, coordinates.data());
-    if (has_error(point) || !write_number(point, number))
-        return error(write_failed, "WZLPNT");
-    if (memo == -2)
-        return saved(*label, point, -2);
-    if (int32_t code = attach_point_images(*label, point))
-        return error(code, "WZLPNT");
-    return saved(*label, point, -1);
+    return rt::guard_label(
+        "WZLPNT", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
+                return error(internal, "WZLPNT");
+            const int32_t memo = memo_mode(*mode);
+            int32_t result = 0;
+            bool pending = false;
+            if (!start(*label, {Kind::PNT}, memo, KTDXYZ, "WZLPNT", &result, &pending))
+                return result;
+            if (pending) {
+                const Lookup found = lookup(*label, -2, KTDXYZ);
+                if (!found.hit())
+                    return error(internal, "WZLPNT");
+                if (int32_t code = attach_point_images(*label, found.answer))
+                    return error(code, "WZLPNT");
+                return saved(*label, found.answer, -3);
+            }
+            std::vector<double> coordinates;
+            int32_t number = 0;
+            if (pile::read_point_equation(*label, &coordinates) != 0 ||
+                !read(*label, "APL_NUMEN", &number))
+                return error(read_failed, "WZLPNT");
+            const auto dim = static_cast<int32_t>(coordinates.size());
+            const int32_t point = wdlcoo(&dim, coordinates.data());
+            if (has_error(point) || !write_number(point, number))
+                return error(write_failed, "WZLPNT");
+            if (memo == -2)
+                return saved(*label, point, -2);
+            if (int32_t code = attach_point_images(*label, point))
+                return error(code, "WZLPNT");
+            return saved(*label, point, -1);
+        });
 }
 
 int32_t wzlimg(const int32_t* image, const int32_t* orientation, const double* limits,
                int32_t* image_object, int32_t* support, int32_t* second_support,
                int32_t* case_code) {
-    const pile::ConversionDepth depth;
-    const auto failed = [&](int32_t code) {
-        *image_object = error(code, "WZLIMG");
-        *support = *image_object;
-        return *image_object;
-    };
-    if (depth.too_deep())
-        return failed(internal);
-    if (kind_of(*image) != Kind::IMG)
-        return failed(kind_of(*image) < 1 ? read_failed : not_accepted);
-    int32_t equation = 0, hierarchy = 0;
-    if (!read(*image, "IDEN_EQUA", &equation) || !read(*image, "IDEN_HNOL", &hierarchy))
-        return failed(read_failed);
-    int32_t object = converted(wzlequ(&equation, limits));
-    if (object == 0)
-        return failed(internal);
-    if (wdntypc(object) == KTDLCV) {
-        object = wdlocv(&object, orientation);
-        if (has_error(object))
-            return failed(internal);
-    }
-    if (converted(wzlhnl(&hierarchy, support, second_support, case_code)) == 0)
-        return failed(internal);
-    *image_object = object;
-    return object;
+    return rt::guard_label(
+        "WZLIMG", internal, [&] { return *image_object = *support = wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            const auto failed = [&](int32_t code) {
+                *image_object = error(code, "WZLIMG");
+                *support = *image_object;
+                return *image_object;
+            };
+            if (depth.too_deep())
+                return failed(internal);
+            if (kind_of(*image) != Kind::IMG)
+                return failed(kind_of(*image) < 1 ? read_failed : not_accepted);
+            int32_t equation = 0, hierarchy = 0;
+            if (!read(*image, "IDEN_EQUA", &equation) || !read(*image, "IDEN_HNOL", &hierarchy))
+                return failed(read_failed);
+            int32_t object = converted(wzlequ(&equation, limits));
+            if (object == 0)
+                return failed(internal);
+            if (wdntypc(object) == KTDLCV) {
+                object = wdlocv(&object, orientation);
+                if (has_error(object))
+                    return failed(internal);
+            }
+            if (converted(wzlhnl(&hierarchy, support, second_support, case_code)) == 0)
+                return failed(internal);
+            *image_object = object;
+            return object;
+        });
 }
 
 int32_t wzlhnl(const int32_t* hierarchy, int32_t* support, int32_t* second_support,
                int32_t* case_code) {
-    const pile::ConversionDepth depth;
-    const auto failed = [&](int32_t code) { return *support = error(code, "WZLHNL"); };
-    if (depth.too_deep())
-        return failed(internal);
-    const int32_t kind = kind_of(*hierarchy);
-    if (kind != Kind::HNL)
-        return failed(kind < 1 ? read_failed : not_accepted);
-    int32_t root = 0, count = 0;
-    if (!read(*hierarchy, "IDEN_RACN", &root) || !read(*hierarchy, "NBR_NIVEA", &count))
-        return failed(read_failed);
-    if (count < 0)
-        return failed(not_accepted);
-    // The level array runs to the record's end: room from the record's length.
-    std::vector<int32_t> ranks(static_cast<std::size_t>(pile::record_length(*hierarchy)) / 4 + 1);
-    if (static_cast<std::size_t>(count) >= ranks.size() ||
-        (count > 0 && !read(*hierarchy, "TBI_NIVEA", ranks.data())))
-        return failed(read_failed);
-    const int32_t db_root = converted(wzlrac(&root));
-    if (db_root == 0)
-        return failed(internal);
-    const int32_t root_type = wdntypc(db_root);
-    int32_t result = 0;
-    if (count > 0) {
-        const int32_t* levels = ranks.data();
-        if (root_type == KTCSHL) {
-            ++levels;
-            --count;
-        } else if (!is_one_of(root_type, {KTDACV, KTDAPA, KTCBND})) {
-            return failed(not_accepted);
-        }
-        if (count == split_levels) {
-            const int32_t half = split_levels / 2;
-            *case_code = 4;
-            result = wdlhpr(&db_root, &half, levels);
-            *second_support = has_error(result) ? result : wdlhpr(&db_root, &half, levels + half);
-            if (has_error(*second_support))
-                result = *second_support;
-        } else {
-            // A recorded hierarchy stands for one hierarchy; the split one is made again.
-            const Lookup found = lookup(*hierarchy, -1, KTDHPR);
-            if (found.hit()) {
-                *case_code = 1;
-                return *support = found.answer;
+    return rt::guard_label(
+        "WZLHNL", internal, [&] { return *support = wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            const auto failed = [&](int32_t code) { return *support = error(code, "WZLHNL"); };
+            if (depth.too_deep())
+                return failed(internal);
+            const int32_t kind = kind_of(*hierarchy);
+            if (kind != Kind::HNL)
+                return failed(kind < 1 ? read_failed : not_accepted);
+            int32_t root = 0, count = 0;
+            if (!read(*hierarchy, "IDEN_RACN", &root) || !read(*hierarchy, "NBR_NIVEA", &count))
+                return failed(read_failed);
+            if (count < 0)
+                return failed(not_accepted);
+            // The level array runs to the record's end: room from the record's length.
+            std::vector<int32_t> ranks(
+                static_cast<std::size_t>(pile::record_length(*hierarchy)) / 4 + 1);
+            if (static_cast<std::size_t>(count) >= ranks.size() ||
+                (count > 0 && !read(*hierarchy, "TBI_NIVEA", ranks.data())))
+                return failed(read_failed);
+            const int32_t db_root = converted(wzlrac(&root));
+            if (db_root == 0)
+                return failed(internal);
+            const int32_t root_type = wdntypc(db_root);
+            int32_t result = 0;
+            if (count > 0) {
+                const int32_t* levels = ranks.data();
+                if (root_type == KTCSHL) {
+                    ++levels;
+                    --count;
+                } else if (!is_one_of(root_type, {KTDACV, KTDAPA, KTCBND})) {
+                    return failed(not_accepted);
+                }
+                if (count == split_levels) {
+                    const int32_t half = split_levels / 2;
+                    *case_code = 4;
+                    result = wdlhpr(&db_root, &half, levels);
+                    *second_support =
+                        has_error(result) ? result : wdlhpr(&db_root, &half, levels + half);
+                    if (has_error(*second_support))
+                        result = *second_support;
+                } else {
+                    // A recorded hierarchy stands for one hierarchy; the split one is made again.
+                    const Lookup found = lookup(*hierarchy, -1, KTDHPR);
+                    if (found.hit()) {
+                        *case_code = 1;
+                        return *support = found.answer;
+                    }
+                    *case_code = 1;
+                    result = wdlhpr(&db_root, &count, levels);
+                }
+                if (has_error(result))
+                    return failed(write_failed);
+            } else if (is_one_of(root_type, {KTDOCV, KTDOPA, KTCFAC, KTCEDG})) {
+                *case_code = 2;
+                result = db_root;
+            } else if (is_one_of(root_type, {KTDACV, KTDAPA})) {
+                *case_code = 3;
+                result = db_root;
+            } else {
+                return failed(not_accepted);
             }
-            *case_code = 1;
-            result = wdlhpr(&db_root, &count, levels);
-        }
-        if (has_error(result))
-            return failed(write_failed);
-    } else if (is_one_of(root_type, {KTDOCV, KTDOPA, KTCFAC, KTCEDG})) {
-        *case_code = 2;
-        result = db_root;
-    } else if (is_one_of(root_type, {KTDACV, KTDAPA})) {
-        *case_code = 3;
-        result = db_root;
-    } else {
-        return failed(not_accepted);
-    }
-    *support = saved(*hierarchy, result, -1);
-    return *support;
+            *support = saved(*hierarchy, result, -1);
+            return *support;
+        });
 }
 
 int32_t wzlare(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::ARE}, -1, KTCEDG, "WZLARE", &result))
-        return result;
-    int32_t equation = 0, skew = 0, adjacency = 0;
-    double range[2] = {0.0, 0.0};
-    if (!read(*label, "IDEN_EQUA", &equation) || !read(*label, "COD_GAUCH", &skew) ||
-        !read(*label, "COD_ADJAC", &adjacency) || !read(*label, "DEB_PARAU", &range[0]) ||
-        !read(*label, "FIN_PARAU", &range[1]))
-        return error(read_failed, "WZLARE");
-    const int32_t db_equation = converted(wzlecb(&equation));
-    if (db_equation == 0)
-        return error(internal, "WZLARE");
-    int32_t warping = 0, geocon = 0;
-    if (!warping_value(skew, false, &warping) || !adjacency_value(adjacency, &geocon))
-        return error(internal, "WZLARE");
-    const int32_t edge = wdledg(&warping, &geocon, range, &db_equation);
-    if (has_error(edge))
-        return error(write_failed, "WZLARE");
-    return saved(*label, edge, -1);
+    return rt::guard_label(
+        "WZLARE", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::ARE}, -1, KTCEDG, "WZLARE", &result))
+                return result;
+            int32_t equation = 0, skew = 0, adjacency = 0;
+            double range[2] = {0.0, 0.0};
+            if (!read(*label, "IDEN_EQUA", &equation) || !read(*label, "COD_GAUCH", &skew) ||
+                !read(*label, "COD_ADJAC", &adjacency) || !read(*label, "DEB_PARAU", &range[0]) ||
+                !read(*label, "FIN_PARAU", &range[1]))
+                return error(read_failed, "WZLARE");
+            const int32_t db_equation = converted(wzlecb(&equation));
+            if (db_equation == 0)
+                return error(internal, "WZLARE");
+            int32_t warping = 0, geocon = 0;
+            if (!warping_value(skew, false, &warping) || !adjacency_value(adjacency, &geocon))
+                return error(internal, "WZLARE");
+            const int32_t edge = wdledg(&warping, &geocon, range, &db_equation);
+            if (has_error(edge))
+                return error(write_failed, "WZLARE");
+            return saved(*label, edge, -1);
+        });
 }
 
 int32_t wzlarc(const int32_t* sense, const int32_t* edge, const int32_t* equation) {
-    int32_t orientation = 0;
-    if (!orientation_value(*sense, &orientation))
-        return error(not_accepted, "WZLARC");
-    if (kind_of(*edge) != Kind::ARE)
-        return error(102, "WZLARC");
-    if (kind_of(*equation) != Kind::ECB)
-        return error(103, "WZLARC");
-    const int32_t db_edge = converted(wzlare(edge));
-    const int32_t db_equation = db_edge == 0 ? 0 : converted(wzlecb(equation));
-    if (db_equation == 0)
-        return error(internal, "WZLARC");
-    const int32_t side = wdlsar(&db_edge, &db_equation, &orientation);
-    return has_error(side) ? error(write_failed, "WZLARC") : side;
+    return rt::guard_label(
+        "WZLARC", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t orientation = 0;
+            if (!orientation_value(*sense, &orientation))
+                return error(not_accepted, "WZLARC");
+            if (kind_of(*edge) != Kind::ARE)
+                return error(102, "WZLARC");
+            if (kind_of(*equation) != Kind::ECB)
+                return error(103, "WZLARC");
+            const int32_t db_edge = converted(wzlare(edge));
+            const int32_t db_equation = db_edge == 0 ? 0 : converted(wzlecb(equation));
+            if (db_equation == 0)
+                return error(internal, "WZLARC");
+            const int32_t side = wdlsar(&db_edge, &db_equation, &orientation);
+            return has_error(side) ? error(write_failed, "WZLARC") : side;
+        });
 }
 
 int32_t wzlfrn(const int32_t* label) {
-    int32_t result = 0;
-    if (!start(*label, {Kind::FRN}, -1, KTCBND, "WZLFRN", &result))
-        return result;
-    int32_t n = 0;
-    if (!read(*label, "NBR_CONST", &n) || n < 0)
-        return error(read_failed, "WZLFRN");
-    int32_t boundary = 0;
-    wdobnd(&boundary);
-    if (has_error(boundary))
-        return error(write_failed, "WZLFRN");
-    for (int32_t i = 1; i <= n; ++i) {
-        int32_t sense = 0, edge = 0, equation = 0;
-        vlrdo2(label, &i, &sense, &edge, &equation);
-        if (edge == 0)
-            return error(read_failed, "WZLFRN");
-        const int32_t side = converted(wzlarc(&sense, &edge, &equation));
-        if (side == 0)
-            return error(internal, "WZLFRN");
-        if (!append(boundary, side))
-            return error(write_failed, "WZLFRN");
-    }
-    wdxbnd(&boundary);
-    if (has_error(boundary))
-        return error(write_failed, "WZLFRN");
-    return saved(*label, boundary, -1);
+    return rt::guard_label(
+        "WZLFRN", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            int32_t result = 0;
+            if (!start(*label, {Kind::FRN}, -1, KTCBND, "WZLFRN", &result))
+                return result;
+            int32_t n = 0;
+            if (!read(*label, "NBR_CONST", &n) || n < 0)
+                return error(read_failed, "WZLFRN");
+            int32_t boundary = 0;
+            wdobnd(&boundary);
+            if (has_error(boundary))
+                return error(write_failed, "WZLFRN");
+            for (int32_t i = 1; i <= n; ++i) {
+                int32_t sense = 0, edge = 0, equation = 0;
+                vlrdo2(label, &i, &sense, &edge, &equation);
+                if (edge == 0)
+                    return error(read_failed, "WZLFRN");
+                const int32_t side = converted(wzlarc(&sense, &edge, &equation));
+                if (side == 0)
+                    return error(internal, "WZLFRN");
+                if (!append(boundary, side))
+                    return error(write_failed, "WZLFRN");
+            }
+            wdxbnd(&boundary);
+            if (has_error(boundary))
+                return error(write_failed, "WZLFRN");
+            return saved(*label, boundary, -1);
+        });
 }
 
 int32_t wzlfac(const int32_t* label) {
-    const pile::ConversionDepth depth;
-    if (depth.too_deep())
-        return error(internal, "WZLFAC");
-    int32_t result = 0;
-    if (!start(*label, {Kind::FAC, Kind::FAC_LOCAL}, -1, KTCFAC, "WZLFAC", &result))
-        return result;
-    int32_t skew = 0, sense = 0, equation = 0, number = 0;
-    std::vector<int32_t> frontiers;
-    if (!read(*label, "COD_GAUCH", &skew) || !read(*label, "COD_ORIEN", &sense) ||
-        !read(*label, "IDEN_EQUA", &equation) || !read(*label, "APL_NUMEN", &number) ||
-        !read_labels(*label, &frontiers))
-        return error(read_failed, "WZLFAC");
-    int32_t face = 0;
-    wdofac(&face);
-    const int32_t filled = collect(
-        face, frontiers, [](int32_t f) { return wzlfrn(&f); }, "WZLFAC");
-    if (has_error(filled))
-        return filled;
-    int32_t orientation = 0, warping = 0;
-    if (!orientation_value(sense, &orientation) || !warping_value(skew, false, &warping))
-        return error(internal, "WZLFAC");
-    const int32_t db_equation = converted(wzleca(&equation));
-    if (db_equation == 0)
-        return error(internal, "WZLFAC");
-    wdxfac(&face, &orientation, &warping, &db_equation);
-    if (has_error(face) || !write_number(face, number))
-        return error(write_failed, "WZLFAC");
-    return saved(*label, face, -1);
+    return rt::guard_label(
+        "WZLFAC", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
+                return error(internal, "WZLFAC");
+            int32_t result = 0;
+            if (!start(*label, {Kind::FAC, Kind::FAC_LOCAL}, -1, KTCFAC, "WZLFAC", &result))
+                return result;
+            int32_t skew = 0, sense = 0, equation = 0, number = 0;
+            std::vector<int32_t> frontiers;
+            if (!read(*label, "COD_GAUCH", &skew) || !read(*label, "COD_ORIEN", &sense) ||
+                !read(*label, "IDEN_EQUA", &equation) || !read(*label, "APL_NUMEN", &number) ||
+                !read_labels(*label, &frontiers))
+                return error(read_failed, "WZLFAC");
+            int32_t face = 0;
+            wdofac(&face);
+            const int32_t filled = collect(
+                face, frontiers, [](int32_t f) { return wzlfrn(&f); }, "WZLFAC");
+            if (has_error(filled))
+                return filled;
+            int32_t orientation = 0, warping = 0;
+            if (!orientation_value(sense, &orientation) || !warping_value(skew, false, &warping))
+                return error(internal, "WZLFAC");
+            const int32_t db_equation = converted(wzleca(&equation));
+            if (db_equation == 0)
+                return error(internal, "WZLFAC");
+            wdxfac(&face, &orientation, &warping, &db_equation);
+            if (has_error(face) || !write_number(face, number))
+                return error(write_failed, "WZLFAC");
+            return saved(*label, face, -1);
+        });
 }
 
 int32_t wzlenv(const int32_t* label) {
-    const pile::ConversionDepth depth;
-    if (depth.too_deep())
-        return error(internal, "WZLENV");
-    int32_t result = 0;
-    if (!start(*label, {Kind::ENV, Kind::ENV_LOCAL}, -1, KTCENV, "WZLENV", &result))
-        return result;
-    int32_t number = 0;
-    std::vector<int32_t> faces;
-    if (!read_labels(*label, &faces) || !read(*label, "APL_NUMEN", &number))
-        return error(read_failed, "WZLENV");
-    int32_t envelope = 0;
-    wdoenv(&envelope);
-    const int32_t filled = collect(
-        envelope, faces, [](int32_t f) { return wzlfac(&f); }, "WZLENV");
-    if (has_error(filled))
-        return filled;
-    wdxenv(&envelope);
-    if (has_error(envelope) || !write_number(envelope, number))
-        return error(write_failed, "WZLENV");
-    return saved(*label, envelope, -1);
+    return rt::guard_label(
+        "WZLENV", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
+                return error(internal, "WZLENV");
+            int32_t result = 0;
+            if (!start(*label, {Kind::ENV, Kind::ENV_LOCAL}, -1, KTCENV, "WZLENV", &result))
+                return result;
+            int32_t number = 0;
+            std::vector<int32_t> faces;
+            if (!read_labels(*label, &faces) || !read(*label, "APL_NUMEN", &number))
+                return error(read_failed, "WZLENV");
+            int32_t envelope = 0;
+            wdoenv(&envelope);
+            const int32_t filled = collect(
+                envelope, faces, [](int32_t f) { return wzlfac(&f); }, "WZLENV");
+            if (has_error(filled))
+                return filled;
+            wdxenv(&envelope);
+            if (has_error(envelope) || !write_number(envelope, number))
+                return error(write_failed, "WZLENV");
+            return saved(*label, envelope, -1);
+        });
 }
 
 int32_t wzlevl(const int32_t* label) {
-    const pile::ConversionDepth depth;
-    if (depth.too_deep())
-        return error(internal, "WZLEVL");
-    int32_t result = 0;
-    if (kind_of(*label) >= 1) {
-        const Lookup solid = lookup(*label, -1, KTCSOL);
-        if (solid.hit())
-            return solid.answer;
-    }
-    if (!start(*label, {Kind::EVL, Kind::EVL_LOCAL}, -1, KTCSHL, "WZLEVL", &result))
-        return result;
-    int32_t ferme = 0, skew = 0, number = 0, dimension = 0;
-    std::vector<int32_t> parts;
-    if (!read_labels(*label, &parts) || !read(*label, "COD_FERME", &ferme) ||
-        !read(*label, "COD_GAUCH", &skew) || !read(*label, "APL_NUMEN", &number) ||
-        !read(*label, "DIM_PARAM", &dimension))
-        return error(read_failed, "WZLEVL");
-    int32_t closure = 0, warping = 0;
-    if (!closure_value(ferme, &closure) || !warping_value(skew, true, &warping))
-        return error(internal, "WZLEVL");
-    int32_t volume = 0;
-    if (dimension == 3) {
-        wdosld(&volume);
-        const int32_t filled = collect(
-            volume, parts, [](int32_t e) { return wzlenv(&e); }, "WZLEVL");
-        if (has_error(filled))
-            return filled;
-        wdxsld(&volume, &warping);
-    } else {
-        std::vector<int32_t> faces;
-        if (parts.size() != 1)
-            return error(not_accepted, "WZLEVL");
-        if (!read_labels(parts.front(), &faces))
-            return error(read_failed, "WZLEVL");
-        wdoshl(&volume);
-        const int32_t filled = collect(
-            volume, faces, [](int32_t f) { return wzlfac(&f); }, "WZLEVL");
-        if (has_error(filled))
-            return filled;
-        wdxshl(&volume, &warping);
-        if (!write_code(volume, W_COD_CLOSTR, closure))
-            return error(write_failed, "WZLEVL");
-    }
-    if (has_error(volume) || !write_number(volume, number))
-        return error(write_failed, "WZLEVL");
-    return saved(*label, volume, -1);
+    return rt::guard_label(
+        "WZLEVL", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
+                return error(internal, "WZLEVL");
+            int32_t result = 0;
+            if (kind_of(*label) >= 1) {
+                const Lookup solid = lookup(*label, -1, KTCSOL);
+                if (solid.hit())
+                    return solid.answer;
+            }
+            if (!start(*label, {Kind::EVL, Kind::EVL_LOCAL}, -1, KTCSHL, "WZLEVL", &result))
+                return result;
+            int32_t ferme = 0, skew = 0, number = 0, dimension = 0;
+            std::vector<int32_t> parts;
+            if (!read_labels(*label, &parts) || !read(*label, "COD_FERME", &ferme) ||
+                !read(*label, "COD_GAUCH", &skew) || !read(*label, "APL_NUMEN", &number) ||
+                !read(*label, "DIM_PARAM", &dimension))
+                return error(read_failed, "WZLEVL");
+            int32_t closure = 0, warping = 0;
+            if (!closure_value(ferme, &closure) || !warping_value(skew, true, &warping))
+                return error(internal, "WZLEVL");
+            int32_t volume = 0;
+            if (dimension == 3) {
+                wdosld(&volume);
+                const int32_t filled = collect(
+                    volume, parts, [](int32_t e) { return wzlenv(&e); }, "WZLEVL");
+                if (has_error(filled))
+                    return filled;
+                wdxsld(&volume, &warping);
+            } else {
+                std::vector<int32_t> faces;
+                if (parts.size() != 1)
+                    return error(not_accepted, "WZLEVL");
+                if (!read_labels(parts.front(), &faces))
+                    return error(read_failed, "WZLEVL");
+                wdoshl(&volume);
+                const int32_t filled = collect(
+                    volume, faces, [](int32_t f) { return wzlfac(&f); }, "WZLEVL");
+                if (has_error(filled))
+                    return filled;
+                wdxshl(&volume, &warping);
+                if (!write_code(volume, W_COD_CLOSTR, closure))
+                    return error(write_failed, "WZLEVL");
+            }
+            if (has_error(volume) || !write_number(volume, number))
+                return error(write_failed, "WZLEVL");
+            return saved(*label, volume, -1);
+        });
 }
 }

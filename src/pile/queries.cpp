@@ -9,6 +9,7 @@
 #include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::pile {
 namespace {
@@ -185,23 +186,31 @@ using namespace qrk::pile;
 extern "C" {
 
 void vrdcex(const int32_t* label, double* first, double* last, int32_t* status) {
-    *status = reported("VRDCEX", parameter_extremes(*label, first, last));
+    qrk::rt::guard_status("VRDCEX", status, 2, [&] {
+        *status = reported("VRDCEX", parameter_extremes(*label, first, last));
+    });
 }
 
 void vrddmg(const int32_t* label, int32_t* dimension, int32_t* status) {
-    *status = reported("VRDDMG", common_attribute(*label, "DIM_ESPAC", is_multiple, dimension));
+    qrk::rt::guard_status("VRDDMG", status, 500, [&] {
+        *status = reported("VRDDMG", common_attribute(*label, "DIM_ESPAC", is_multiple, dimension));
+    });
 }
 
 void vrddmp(const int32_t* label, int32_t* dimension, int32_t* status) {
-    const auto is_lst = [](const std::string& tag) { return tag == "LST"; };
-    *status = reported("VRDDMP", common_attribute(*label, "DIM_PARAM", is_lst, dimension));
+    qrk::rt::guard_status("VRDDMP", status, 500, [&] {
+        const auto is_lst = [](const std::string& tag) { return tag == "LST"; };
+        *status = reported("VRDDMP", common_attribute(*label, "DIM_PARAM", is_lst, dimension));
+    });
 }
 
 void vrddmh(const int32_t* label, int32_t* depth, int32_t* status) {
-    *status = reported("VRDDMH", nesting_depth(*label, depth));
+    qrk::rt::guard_status("VRDDMH", status, 500,
+                          [&] { *status = reported("VRDDMH", nesting_depth(*label, depth)); });
 }
 
 void vrdsup(const int32_t* label, int32_t* support, int32_t* status) {
-    *status = reported("VRDSUP", common_support(*label, support));
+    qrk::rt::guard_status("VRDSUP", status, 500,
+                          [&] { *status = reported("VRDSUP", common_support(*label, support)); });
 }
 }

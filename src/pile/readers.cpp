@@ -7,6 +7,7 @@
 #include "pile/records.h"
 #include "pile/store.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::pile {
@@ -216,63 +217,73 @@ using namespace qrk::pile;
 extern "C" {
 
 void vrdint(const int32_t* label, const char* key, int32_t* value, int32_t* status, int key_len) {
-    *status = read_int(*label, rt::arg_text(key, key_len), value);
+    rt::guard_status("VRDINT", status, 2,
+                     [&] { *status = read_int(*label, rt::arg_text(key, key_len), value); });
 }
 
 void vrddbl(const int32_t* label, const char* key, double* value, int32_t* status, int key_len) {
-    *status = read_real(*label, rt::arg_text(key, key_len), value);
+    rt::guard_status("VRDDBL", status, 2,
+                     [&] { *status = read_real(*label, rt::arg_text(key, key_len), value); });
 }
 
 void vrdcns(const int32_t* label, const int32_t* first, const int32_t* count, int32_t* labels,
             int32_t* status) {
-    *status = read_constituents(*label, *first, *count, labels);
+    rt::guard_status("VRDCNS", status, 2,
+                     [&] { *status = read_constituents(*label, *first, *count, labels); });
 }
 
 void vrdpar(const int32_t* label, const int32_t* first, const int32_t* count, double* values,
             int32_t* status) {
-    *status = read_parameters(*label, *first, *count, values);
+    rt::guard_status("VRDPAR", status, 2,
+                     [&] { *status = read_parameters(*label, *first, *count, values); });
 }
 
 void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* coefficients,
             int32_t* status) {
-    int32_t d = 0, n = 0;
-    *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
-                      int_status(*label, "NBR_COEFU", &n) != 0 ||
-                      real_status(*label, "TBD_COEFF", coefficients) != 0
-                  ? 1
-                  : 0;
-    if (*status == 0) {
-        *dimension = d;
-        *count = n;
-    }
-    db::report_failure("VRDECB", *status);
+    rt::guard_status("VRDECB", status, 1, [&] {
+        int32_t d = 0, n = 0;
+        *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
+                          int_status(*label, "NBR_COEFU", &n) != 0 ||
+                          real_status(*label, "TBD_COEFF", coefficients) != 0
+                      ? 1
+                      : 0;
+        if (*status == 0) {
+            *dimension = d;
+            *count = n;
+        }
+        db::report_failure("VRDECB", *status);
+    });
 }
 
 void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
             double* coefficients, int32_t* status) {
-    int32_t d = 0, nu = 0, nv = 0;
-    *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
-                      int_status(*label, "NBR_COEFU", &nu) != 0 ||
-                      int_status(*label, "NBR_COEFV", &nv) != 0 ||
-                      real_status(*label, "TBD_COEFF", coefficients) != 0
-                  ? 1
-                  : 0;
-    if (*status == 0) {
-        *dimension = d;
-        *count_u = nu;
-        *count_v = nv;
-    }
-    db::report_failure("VRDECA", *status);
+    rt::guard_status("VRDECA", status, 1, [&] {
+        int32_t d = 0, nu = 0, nv = 0;
+        *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
+                          int_status(*label, "NBR_COEFU", &nu) != 0 ||
+                          int_status(*label, "NBR_COEFV", &nv) != 0 ||
+                          real_status(*label, "TBD_COEFF", coefficients) != 0
+                      ? 1
+                      : 0;
+        if (*status == 0) {
+            *dimension = d;
+            *count_u = nu;
+            *count_v = nv;
+        }
+        db::report_failure("VRDECA", *status);
+    });
 }
 
 void vrdept(const int32_t* label, int32_t* dimension, double* coordinates, int32_t* status) {
-    int32_t d = 0;
-    *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
-                      real_status(*label, "TBD_COEFF", coordinates) != 0
-                  ? 1
-                  : 0;
-    if (*status == 0)
-        *dimension = d;
-    db::report_failure("VRDEPT", *status);
+    rt::guard_status("VRDEPT", status, 1, [&] {
+        int32_t d = 0;
+        *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
+                          real_status(*label, "TBD_COEFF", coordinates) != 0
+                      ? 1
+                      : 0;
+        if (*status == 0)
+            *dimension = d;
+        db::report_failure("VRDEPT", *status);
+    });
 }
 }

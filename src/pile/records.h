@@ -4,36 +4,49 @@
 // A label is readable when 1 <= label < top - 4 and its whole record (header and data) lies
 // below the top; partial reads must also stay inside the record.
 //
-// Raw routines report failures through the error formatter (vforma) with their upper-case
-// name and a code, and return a zero length, count or label:
-//   vlwrec(length, data, label out): appends a record of kind 0; code 1 for length <= 0 or a
-//       failed growth.
-//   vlwre2(length, label out, status): appends without writing the data; status 1 for
-//       length <= 0 (code 1) or a failed growth (label then holds the top).
-//   vlrrec(label, length out, data out): copies the whole data; code 1 bad label, 2 bad length.
-//   vlrre2(label, count in/out, position, data out): copies count bytes from a 1-based position
-//       in the record (position 1 gives the data length first, kind bits stripped); code 1.
-//   vlmrec(label in/out, length, data): overwrites the data of an existing record of that data
-//       length; codes 1 label, 2 length, 4 header, 3 length differs; label set to 0 and status
-//       4 reported under "VLMREC".
-// Header routines (status reported under the routine's name when not 0):
-//   vrdtps(label, kind out, status): 1 for a label that is not readable.
-//   vrdtyp(label, tag out (3 characters), status): 1 label < 1 or kind outside 1 to 33,
-//       2 header not readable.
-//   vwrtyp(label, kind, status): sets the kind of a record of kind 0; 1 label not readable or
-//       kind outside 1 to 127; 2 the record already has a kind.
+// Raw routines report failures through the error formatter (vforma) with their upper-case name
+// and a code, and return a zero length, count or label; an exception in them is reported with
+// status 1. Header routines report a non-zero status under the routine's name.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// Appends a record of kind 0.
+// Arguments: length in (bytes); data in [length]; label out (0 on failure).
+// Codes: 1 length <= 0 or a failed growth.
 void vlwrec(const int32_t* length, const void* data, int32_t* label);
+// Appends a record without writing its data.
+// Arguments: length in; label out; status out.
+// Status: 0; 1 length <= 0 (code 1), a failed growth (label then holds the top), or an
+// exception.
 void vlwre2(const int32_t* length, int32_t* label, int32_t* status);
+// Copies the whole data of a record.
+// Arguments: label in; length out; data out [length].
+// Codes: 1 bad label; 2 bad length.
 void vlrrec(const int32_t* label, int32_t* length, void* data);
+// Copies count bytes from a 1-based position in the record (position 1 gives the data length
+// first, kind bits stripped).
+// Arguments: label in; count in/out; position in; data out [count].
+// Codes: 1.
 void vlrre2(const int32_t* label, int32_t* count, const int32_t* position, void* data);
+// Overwrites the data of an existing record of that data length.
+// Arguments: label in/out (0 on failure); length in; data in [length].
+// Codes: 1 label; 2 length; 4 header; 3 length differs; on failure status 4 is reported under
+// "VLMREC".
 void vlmrec(int32_t* label, const int32_t* length, const void* data);
+// The kind of a record.
+// Arguments: label in; kind out; status out.
+// Status: 0; 1 a label that is not readable, or an exception.
 void vrdtps(const int32_t* label, int32_t* kind, int32_t* status);
+// The three-letter tag of a record.
+// Arguments: label in; tag out (3 characters); status out.
+// Status: 0; 1 label < 1 or kind outside 1 to 33; 2 header not readable, or an exception.
 void vrdtyp(const int32_t* label, char* tag, int32_t* status, int tag_len);
+// Sets the kind of a record of kind 0.
+// Arguments: label in; kind in (1 to 127); status out.
+// Status: 0; 1 label not readable, kind outside 1 to 127, or an exception; 2 the record already
+// has a kind.
 void vwrtyp(const int32_t* label, const int32_t* kind, int32_t* status);
 }
 

@@ -7,6 +7,7 @@
 #include "pile/marks.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::pile {
 namespace {
@@ -165,143 +166,159 @@ using pile::state;
 extern "C" {
 
 void vlbini(int32_t* status) {
-    *status = pile::create();
+    rt::guard_status("VLBINI", status, 2, [&] { *status = pile::create(); });
 }
 
 void vlbin2(int32_t* status) {
-    *status = pile::create();
+    rt::guard_status("VLBIN2", status, 2, [&] { *status = pile::create(); });
 }
 
 void vlbinc(const int32_t* count, int32_t* status) {
-    auto& s = state();
-    *status = 0;
-    if (s.allocated == 0) {
-        vlbin2(status);
-        if (*status > 0)
-            return;
-    }
-    const int64_t need = static_cast<int64_t>(s.top) + *count;
-    const int32_t one = 1;
-    while (need > s.allocated) {
-        if (s.increment < 1 || static_cast<int64_t>(s.allocated) + s.increment > INT32_MAX) {
-            *status = 1;
-            return;
+    rt::guard_status("VLBINC", status, 1, [&] {
+        auto& s = state();
+        *status = 0;
+        if (s.allocated == 0) {
+            vlbin2(status);
+            if (*status > 0)
+                return;
         }
+        const int64_t need = static_cast<int64_t>(s.top) + *count;
+        const int32_t one = 1;
+        while (need > s.allocated) {
+            if (s.increment < 1 || static_cast<int64_t>(s.allocated) + s.increment > INT32_MAX) {
+                *status = 1;
+                return;
+            }
+            int32_t st = 0;
+            badioc(&s.allocated, &s.increment, &one, nullptr, &s.block_offset, &st);
+            if (st != 0) {
+                *status = 1;
+                return;
+            }
+            s.allocated += s.increment;
+            s.block_size = s.allocated;
+        }
+    });
+}
+
+void vlbdan(int32_t* status) {
+    rt::guard_status("VLBDAN", status, 1, [&] {
+        auto& s = state();
+        *status = 0;
+        // Before kernel start the increment is 0: nothing to give back.
+        const int32_t q = s.increment >= 1 ? (s.allocated - s.top) / s.increment : 0;
+        if (q > 0) {
+            const int32_t amount = q * s.increment;
+            baddan(&s.element_size, &s.allocated, &amount, nullptr, &s.block_offset, status);
+            if (*status == 0) {
+                s.allocated -= amount;
+                s.block_size = s.allocated;
+            }
+        }
+        db::report("VLBDAN", *status);
+    });
+}
+
+void vlbend(int32_t* status) {
+    rt::guard_status("VLBEND", status, 1, [&] {
+        auto& s = state();
+        *status = 0;
+        pile::run_flush_hook();
         int32_t st = 0;
-        badioc(&s.allocated, &s.increment, &one, nullptr, &s.block_offset, &st);
+        const int32_t zero = 0;
+        baddoc(&s.block_size, &zero, nullptr, &s.block_offset, &st);
+        s.block_offset = 0;
         if (st != 0) {
             *status = 1;
             return;
         }
-        s.allocated += s.increment;
-        s.block_size = s.allocated;
-    }
-}
-
-void vlbdan(int32_t* status) {
-    auto& s = state();
-    *status = 0;
-    // Before kernel start the increment is 0: nothing to give back.
-    const int32_t q = s.increment >= 1 ? (s.allocated - s.top) / s.increment : 0;
-    if (q > 0) {
-        const int32_t amount = q * s.increment;
-        baddan(&s.element_size, &s.allocated, &amount, nullptr, &s.block_offset, status);
-        if (*status == 0) {
-            s.allocated -= amount;
-            s.block_size = s.allocated;
-        }
-    }
-    db::report("VLBDAN", *status);
-}
-
-void vlbend(int32_t* status) {
-    auto& s = state();
-    *status = 0;
-    pile::run_flush_hook();
-    int32_t st = 0;
-    const int32_t zero = 0;
-    baddoc(&s.block_size, &zero, nullptr, &s.block_offset, &st);
-    s.block_offset = 0;
-    if (st != 0) {
-        *status = 1;
-        return;
-    }
-    s.top = 1;
-    s.record_count = 0;
-    s.allocated = 0;
-    s.block_size = 0;
+        s.top = 1;
+        s.record_count = 0;
+        s.allocated = 0;
+        s.block_size = 0;
+    });
 }
 
 void vztinc(const int32_t* mode, int32_t* value, int32_t* status) {
-    auto& s = state();
-    *status = 0;
-    switch (*mode) {
-    case 1:
-        *value = s.increment;
-        break;
-    case 2:
-        if (*value >= 1)
-            s.increment = *value;
-        else
-            *status = 1;
-        break;
-    case 3:
-        s.increment = pile::default_increment;
-        *value = s.increment;
-        break;
-    default:
-        *status = 2;
-    }
-    db::report("VZTINC", *status);
+    rt::guard_status("VZTINC", status, 1, [&] {
+        auto& s = state();
+        *status = 0;
+        switch (*mode) {
+        case 1:
+            *value = s.increment;
+            break;
+        case 2:
+            if (*value >= 1)
+                s.increment = *value;
+            else
+                *status = 1;
+            break;
+        case 3:
+            s.increment = pile::default_increment;
+            *value = s.increment;
+            break;
+        default:
+            *status = 2;
+        }
+        db::report("VZTINC", *status);
+    });
 }
 
 void badaoc(const int32_t* count, const int32_t* threshold, void* base, int64_t* offset,
             int32_t* status) {
-    *status = 0;
-    if (*count <= *threshold) {
-        *offset = 0;
-        return;
-    }
-    const int32_t one = 1;
-    int32_t st = 0;
-    crrqst(&one, count, base, offset, &st);
-    *status = st == 0 ? 0 : (st == 1 || st == 2) ? st : 3;
+    rt::guard_status("BADAOC", status, 2, [&] {
+        *status = 0;
+        if (*count <= *threshold) {
+            *offset = 0;
+            return;
+        }
+        const int32_t one = 1;
+        int32_t st = 0;
+        crrqst(&one, count, base, offset, &st);
+        *status = st == 0 ? 0 : (st == 1 || st == 2) ? st : 3;
+    });
 }
 
 void badioc(const int32_t* size, const int32_t* increment, const int32_t* threshold, void* base,
             int64_t* offset, int32_t* status) {
-    *status = 0;
-    if (static_cast<int64_t>(*size) + *increment <= *threshold)
-        return;
-    const int32_t one = 1;
-    int32_t st = 0;
-    if (*offset != 0) {
-        crincr(&one, size, increment, base, offset, &st);
-    } else {
-        const int32_t total = *size + *increment;
-        crrqst(&one, &total, base, offset, &st);
-        if (st == 0 && base != nullptr && *size > 0)
-            std::memcpy(db::block_bytes(*offset).data(), base, static_cast<std::size_t>(*size));
-        if (st == 2)
-            st = 3; // the request's "memory exhausted" is the growth's
-    }
-    *status = st == 0 ? 0 : st == 1 ? 1 : st == 3 ? 2 : 3;
+    rt::guard_status("BADIOC", status, 2, [&] {
+        *status = 0;
+        if (static_cast<int64_t>(*size) + *increment <= *threshold)
+            return;
+        const int32_t one = 1;
+        int32_t st = 0;
+        if (*offset != 0) {
+            crincr(&one, size, increment, base, offset, &st);
+        } else {
+            const int32_t total = *size + *increment;
+            crrqst(&one, &total, base, offset, &st);
+            if (st == 0 && base != nullptr && *size > 0)
+                std::memcpy(db::block_bytes(*offset).data(), base, static_cast<std::size_t>(*size));
+            if (st == 2)
+                st = 3; // the request's "memory exhausted" is the growth's
+        }
+        *status = st == 0 ? 0 : st == 1 ? 1 : st == 3 ? 2 : 3;
+    });
 }
 
 void baddan(const int32_t* elemsize, const int32_t* size, const int32_t* amount, void* base,
             int64_t* offset, int32_t* status) {
-    int32_t st = 0;
-    acrdan(elemsize, size, amount, base, offset, &st);
-    *status = st == 0 ? 0 : (st == 1 || st == 2) ? st : 3;
+    rt::guard_status("BADDAN", status, 3, [&] {
+        int32_t st = 0;
+        acrdan(elemsize, size, amount, base, offset, &st);
+        *status = st == 0 ? 0 : (st == 1 || st == 2) ? st : 3;
+    });
 }
 
 void baddoc(const int32_t* size, const int32_t*, void* base, int64_t* offset, int32_t* status) {
-    *status = 0;
-    if (*offset == 0)
-        return;
-    const int32_t one = 1;
-    int32_t st = 0;
-    crdelt(&one, size, base, offset, &st);
-    *status = st == 0 ? 0 : st == 1 ? 1 : 2;
+    rt::guard_status("BADDOC", status, 2, [&] {
+        *status = 0;
+        if (*offset == 0)
+            return;
+        const int32_t one = 1;
+        int32_t st = 0;
+        crdelt(&one, size, base, offset, &st);
+        *status = st == 0 ? 0 : st == 1 ? 1 : 2;
+    });
 }
 }

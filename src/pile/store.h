@@ -1,44 +1,61 @@
 // The pile store: one growable byte block of 1-based positions over the scratch allocator,
 // its growth increment, shrink and end, and the byte accessors every pile routine goes through.
 //
-// Exported routines (all arguments by address, status last, set to 0 on entry):
-//   vlbini(status), vlbin2(status): create the store of 512000 bytes (ending a held one first)
-//       and empty the mark stack; status of the request: 1 to 3 (badaoc), or vlbend's.
-//   vlbinc(n, status): grow by whole increments until top + n fits; status 1 on any failure.
-//   vlbdan(status): give back every whole increment above the top; 1 to 3 (baddan); reported
-//       under "VLBDAN" on every exit.
-//   vlbend(status): empty the evaluation caches, release the block; status 1 on failure.
-//   vztinc(mode, value, status): mode 1 reads the increment, 2 sets it (value >= 1, else
-//       status 1), 3 resets it to 512000 and returns it; another mode gives status 2; reported
-//       under "VZTINC" on every exit.
-//   badaoc, badioc, baddan, baddoc: the allocation wrappers with the store's status translation.
+// All arguments by address, status last, set to 0 on entry. An exception stopped inside a routine
+// gives the failure its Status line names first. badaoc, badioc, baddan and baddoc are the
+// allocation wrappers with the store's status translation.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 
 extern "C" {
+// Creates the store of 512000 bytes (ending a held one first) and empties the mark stack.
+// Arguments: status out.
+// Status: 0; 2 memory exhausted; 1 or 3 the request's other failures (badaoc); vlbend's.
 void vlbini(int32_t* status);
+// Arguments and statuses as vlbini.
 void vlbin2(int32_t* status);
+// Grows the store by whole increments until top + count fits (creating it when none is held).
+// Arguments: count in (bytes); status out.
+// Status: 0; 1 any failure (growth refused, increment below 1, size beyond 32 bits, or memory
+// exhausted); vlbin2's.
 void vlbinc(const int32_t* count, int32_t* status);
+// Gives back every whole increment above the top.
+// Arguments: status out.
+// Status: 0; 1 to 3 baddan's, 1 also an exception. Reported under "VLBDAN" on every exit.
 void vlbdan(int32_t* status);
+// Empties the evaluation caches (the flush hook), then releases the block.
+// Arguments: status out.
+// Status: 0; 1 the release failed, or the flush threw (the block is then still held).
 void vlbend(int32_t* status);
+// Reads, sets or resets the growth increment.
+// Arguments: mode in (1 read, 2 set, 3 reset to 512000 and return it); value in/out; status
+// out.
+// Status: 0; 1 mode 2 with value < 1, or an exception; 2 another mode. Reported under "VZTINC"
+// on every exit.
 void vztinc(const int32_t* mode, int32_t* value, int32_t* status);
 
 // Requests count bytes when count exceeds the threshold, else sets offset to 0.
-// Status: crrqst's 1 -> 1, 2 -> 2, other failures -> 3.
+// Arguments: count in; threshold in; base in (not dereferenced); offset out; status out.
+// Status: 0; crrqst's 1 -> 1, 2 (memory exhausted) -> 2, other failures -> 3.
 void badaoc(const int32_t* count, const int32_t* threshold, void* base, int64_t* offset,
             int32_t* status);
 // Grows a block of size bytes by increment bytes when size + increment exceeds the threshold.
 // With no block held (offset 0) a new block of size + increment bytes is requested and the
 // size leading bytes of base (a byte array of the caller's, when not null) are copied into it.
-// Status: 1 -> 1, 3 (memory) -> 2, other failures -> 3.
+// Arguments: size in; increment in; threshold in; base in; offset in/out; status out.
+// Status: 0; 1 -> 1, 3 (memory exhausted) -> 2, other failures -> 3.
 void badioc(const int32_t* size, const int32_t* increment, const int32_t* threshold, void* base,
             int64_t* offset, int32_t* status);
-// Gives back the trailing amount bytes of a block. Status: 1 -> 1, 2 -> 2, other -> 3.
+// Gives back the trailing amount bytes of a block.
+// Arguments: elemsize in; size in; amount in; base in; offset in/out; status out.
+// Status: 0; 1 -> 1, 2 -> 2, other failures (or an exception) -> 3.
 void baddan(const int32_t* elemsize, const int32_t* size, const int32_t* amount, void* base,
             int64_t* offset, int32_t* status);
-// Releases a whole block when offset is not 0. Status: 1 -> 1, other failures -> 2.
+// Releases a whole block when offset is not 0.
+// Arguments: size in; ignored in; base in; offset in/out; status out.
+// Status: 0; 1 -> 1, other failures (or an exception) -> 2.
 void baddoc(const int32_t* size, const int32_t* ignored, void* base, int64_t* offset,
             int32_t* status);
 }

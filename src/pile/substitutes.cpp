@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 
 namespace {
@@ -23,47 +24,57 @@ void format_error(const char* name, int32_t code) {
 extern "C" {
 
 void vforma(const char*, const int32_t*, const void*, const void*, char*, int, int) {
-    say("**** ATTENTION APPEL AU FAUX VFORMA **** ");
+    qrk::rt::guard_void("VFORMA", 1, [&] { say("**** ATTENTION APPEL AU FAUX VFORMA **** "); });
 }
 
 void bfdwri(const char*, const double*, int32_t* status, int) {
-    say("ATTENTION APPEL AU FAUX BFDWRI ");
-    *status = 3;
+    qrk::rt::guard_status("BFDWRI", status, 3, [&] {
+        say("ATTENTION APPEL AU FAUX BFDWRI ");
+        *status = 3;
+    });
 }
 
 void bumere(const char*, const double*, const double*, int32_t* status, int) {
-    *status = 2;
-    say("****  ATTENTION APPEL A BUMERE FAUX !!!!!!!! **** ");
+    qrk::rt::guard_status("BUMERE", status, 2, [&] {
+        *status = 2;
+        say("****  ATTENTION APPEL A BUMERE FAUX !!!!!!!! **** ");
+    });
 }
 
 void saffic(const char*, int) {
-    say("ATTENTION APPEL AU FAUX SAFFIC");
+    qrk::rt::guard_void("SAFFIC", 1, [&] { say("ATTENTION APPEL AU FAUX SAFFIC"); });
 }
 
 void svslw1(const double*, const double*, const char*, int32_t* status, int) {
-    say("ATTENTION APPEL AU FAUX SVSLW1 ");
-    *status = 1;
+    qrk::rt::guard_status("SVSLW1", status, 1, [&] {
+        say("ATTENTION APPEL AU FAUX SVSLW1 ");
+        *status = 1;
+    });
 }
 
 void sdscas(void*, void*, void*, void*) {
-    qrk::rt::write_line(qrk::rt::standard_output_unit, " ATTENTION Appel au FAUX  SDSCAS ");
+    qrk::rt::guard_void("SDSCAS", 1, [&] {
+        qrk::rt::write_line(qrk::rt::standard_output_unit, " ATTENTION Appel au FAUX  SDSCAS ");
+    });
 }
 
 void stmpcn(void*, void*, int32_t* status) {
-    *status = 0;
+    qrk::rt::guard_status("STMPCN", status, 1, [&] { *status = 0; });
 }
 
 void shcaiv(void*, void*, void*, void*, void*, void*, void*, void*, int32_t* status) {
-    *status = 0;
+    qrk::rt::guard_status("SHCAIV", status, 1, [&] { *status = 0; });
 }
 
 void gaftmp(void*, void*, void*, void*, int32_t* status) {
-    *status = 0;
+    qrk::rt::guard_status("GAFTMP", status, 1, [&] { *status = 0; });
 }
 
 void geftmp(int32_t* status) {
-    *status = 0;
+    qrk::rt::guard_status("GEFTMP", status, 1, [&] { *status = 0; });
 }
 
-void effmsg() {}
+void effmsg() {
+    qrk::rt::guard_void("EFFMSG", 1, [&] {});
+}
 }

@@ -15,6 +15,7 @@
 #include "platform/database/scratch.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/search.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::pile {
@@ -286,58 +287,64 @@ extern "C" {
 
 void vrecc2(const int32_t* count, const double* coefficients, const double* tolerance,
             int32_t* side, double* constant, double* covered, int32_t* status) {
-    db::RoutineTrace trace("VRECC2");
-    Run run;
-    *status = side_of(*count, coefficients, *tolerance, &run);
-    *side = run.side;
-    *constant = run.constant;
-    covered[0] = run.covered[0];
-    covered[1] = run.covered[1];
-    db::report_failure("VRECC2", *status);
+    rt::guard_status("VRECC2", status, 1, [&] {
+        db::RoutineTrace trace("VRECC2");
+        Run run;
+        *status = side_of(*count, coefficients, *tolerance, &run);
+        *side = run.side;
+        *constant = run.constant;
+        covered[0] = run.covered[0];
+        covered[1] = run.covered[1];
+        db::report_failure("VRECC2", *status);
+    });
 }
 
 void vreccb(const int32_t* curve, const double* tolerance, int32_t* side, double* constant,
             double* covered, int32_t* status) {
-    db::RoutineTrace trace("VRECCB");
-    *side = 0;
-    *status = 0;
-    int32_t label = *curve, parametric = 0, spatial = 0, st = 0;
-    vrddmp(&label, &parametric, &st);
-    if (st == 0)
-        vrddmg(&label, &spatial, &st);
-    if (st != 0 || parametric != 1 || spatial < 2) {
-        *status = 1;
-        db::report("VRECCB", *status);
-        return;
-    }
-    if (spatial >= 3) {
-        vrdlie(curve, "IDEN_IMA1", &label, &st, 9);
-        if (st == 1 || st == 2)
+    rt::guard_status("VRECCB", status, 100, [&] {
+        db::RoutineTrace trace("VRECCB");
+        *side = 0;
+        *status = 0;
+        int32_t label = *curve, parametric = 0, spatial = 0, st = 0;
+        vrddmp(&label, &parametric, &st);
+        if (st == 0)
+            vrddmg(&label, &spatial, &st);
+        if (st != 0 || parametric != 1 || spatial < 2) {
             *status = 1;
-        else if (st > 4)
-            *status = 100;
-        if (st != 0) {
-            db::report_failure("VRECCB", *status);
+            db::report("VRECCB", *status);
             return;
         }
-    }
-    const ChainResult result = chain_side(label, *tolerance);
-    *status = result.status;
-    if (result.status == 0 && result.run.side != 0) {
-        *side = result.run.side;
-        *constant = result.run.constant;
-        covered[0] = result.run.covered[0];
-        covered[1] = result.run.covered[1];
-    }
-    db::report_failure("VRECCB", *status);
+        if (spatial >= 3) {
+            vrdlie(curve, "IDEN_IMA1", &label, &st, 9);
+            if (st == 1 || st == 2)
+                *status = 1;
+            else if (st > 4)
+                *status = 100;
+            if (st != 0) {
+                db::report_failure("VRECCB", *status);
+                return;
+            }
+        }
+        const ChainResult result = chain_side(label, *tolerance);
+        *status = result.status;
+        if (result.status == 0 && result.run.side != 0) {
+            *side = result.run.side;
+            *constant = result.run.constant;
+            covered[0] = result.run.covered[0];
+            covered[1] = result.run.covered[1];
+        }
+        db::report_failure("VRECCB", *status);
+    });
 }
 
 void vrdlie(const int32_t* entity, const char* key, int32_t* result, int32_t* status, int key_len) {
-    db::RoutineTrace trace("VRDLIE");
-    int32_t out = 0;
-    *status = super_curve(*entity, rt::arg_text(key, key_len), &out);
-    if (*status == 0)
-        *result = out;
-    db::report_failure("VRDLIE", *status);
+    rt::guard_status("VRDLIE", status, 600, [&] {
+        db::RoutineTrace trace("VRDLIE");
+        int32_t out = 0;
+        *status = super_curve(*entity, rt::arg_text(key, key_len), &out);
+        if (*status == 0)
+            *result = out;
+        db::report_failure("VRDLIE", *status);
+    });
 }
 }

@@ -15,6 +15,7 @@
 #include "platform/database/registry.h"
 #include "platform/database/scratch.h"
 #include "platform/math/curve_blocks.h"
+#include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
@@ -739,16 +740,20 @@ void elementary_to_composite(int32_t hierarchy, int32_t image, int32_t* support_
 
 void CompositeToElementarySupport(int32_t support, int32_t image, int32_t* constituents,
                                   int32_t* images) {
-    QrkInit(0);
-    ErrorHandling::ResetError();
-    composite_to_elementary(support, image, constituents, images);
-    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(support));
+    qrk::rt::guard_void("CompositeToElementarySupport", 2, [&] {
+        QrkInit(0);
+        ErrorHandling::ResetError();
+        composite_to_elementary(support, image, constituents, images);
+        ErrorHandling::OtherCatchError(LabelHandling::GiveObject(support));
+    });
 }
 
 void ElementaryToCompositeSupport(int32_t hierarchy, int32_t image, int32_t* support,
                                   int32_t* composite_image) {
-    QrkInit(0);
-    ErrorHandling::ResetError();
-    elementary_to_composite(hierarchy, image, support, composite_image);
-    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(hierarchy));
+    qrk::rt::guard_void("ElementaryToCompositeSupport", 2, [&] {
+        QrkInit(0);
+        ErrorHandling::ResetError();
+        elementary_to_composite(hierarchy, image, support, composite_image);
+        ErrorHandling::OtherCatchError(LabelHandling::GiveObject(hierarchy));
+    });
 }

@@ -10,6 +10,7 @@
 #include "pile/records.h"
 #include "pile/store.h"
 #include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
 namespace qrk::pile {
@@ -222,261 +223,312 @@ using namespace qrk::pile;
 extern "C" {
 
 void vwrpnt(const int32_t* equation, int32_t* label, int32_t* status) {
-    *label = 0;
-    if (*equation < 1) {
-        *status = reported("VWRPNT", 1);
-        return;
-    }
-    const int32_t lim = empty_image_list();
-    if (lim == 0) {
-        *status = reported("VWRPNT", 2);
-        return;
-    }
-    *status = reported("VWRPNT",
-                       append(RecordData().word(0).word(*equation).word(lim).word(1), PNT, label));
+    rt::guard_status("VWRPNT", status, 2, [&] {
+        *label = 0;
+        if (*equation < 1) {
+            *status = reported("VWRPNT", 1);
+            return;
+        }
+        const int32_t lim = empty_image_list();
+        if (lim == 0) {
+            *status = reported("VWRPNT", 2);
+            return;
+        }
+        *status = reported(
+            "VWRPNT", append(RecordData().word(0).word(*equation).word(lim).word(1), PNT, label));
+    });
 }
 
 void vwrcbl(const int32_t* equation, const double* lower, const double* upper, int32_t* label,
             int32_t* status) {
-    *label = 0;
-    // Written so that NaN limits are refused too.
-    if (*equation < 1 || !(*lower <= *upper)) {
-        *status = reported("VWRCBL", 1);
-        return;
-    }
-    const auto data =
-        RecordData().word(*equation).word(0).real(-1.0).real(*lower).real(*upper).word(0);
-    *status = reported("VWRCBL", append(data, CBL, label));
+    rt::guard_status("VWRCBL", status, 2, [&] {
+        *label = 0;
+        // Written so that NaN limits are refused too.
+        if (*equation < 1 || !(*lower <= *upper)) {
+            *status = reported("VWRCBL", 1);
+            return;
+        }
+        const auto data =
+            RecordData().word(*equation).word(0).real(-1.0).real(*lower).real(*upper).word(0);
+        *status = reported("VWRCBL", append(data, CBL, label));
+    });
 }
 
 void vwrcrb(const int32_t* curve, int32_t* label, int32_t* status) {
-    *label = 0;
-    if (*curve < 1) {
-        *status = reported("VWRCRB", 1);
-        return;
-    }
-    const int32_t lim = empty_image_list();
-    if (lim == 0) {
-        *status = reported("VWRCRB", 2);
-        return;
-    }
-    const auto data = RecordData().word(0).word(*curve).word(0).word(lim).word(1).word(1);
-    *status = reported("VWRCRB", append(data, CRB, label));
+    rt::guard_status("VWRCRB", status, 2, [&] {
+        *label = 0;
+        if (*curve < 1) {
+            *status = reported("VWRCRB", 1);
+            return;
+        }
+        const int32_t lim = empty_image_list();
+        if (lim == 0) {
+            *status = reported("VWRCRB", 2);
+            return;
+        }
+        const auto data = RecordData().word(0).word(*curve).word(0).word(lim).word(1).word(1);
+        *status = reported("VWRCRB", append(data, CRB, label));
+    });
 }
 
 void vwrcal(const int32_t* equation, const double* u_lower, const double* u_upper,
             const double* v_lower, const double* v_upper, int32_t* label, int32_t* status) {
-    *label = 0;
-    if (*equation < 1 || !(*u_lower <= *u_upper) || !(*v_lower <= *v_upper)) {
-        *status = reported("VWRCAL", 1);
-        return;
-    }
-    const auto data = RecordData()
-                          .word(*equation)
-                          .word(0)
-                          .real(-1.0)
-                          .real(*u_lower)
-                          .real(*u_upper)
-                          .real(*v_lower)
-                          .real(*v_upper)
-                          .word(0);
-    *status = reported("VWRCAL", append(data, CAL, label));
+    rt::guard_status("VWRCAL", status, 2, [&] {
+        *label = 0;
+        if (*equation < 1 || !(*u_lower <= *u_upper) || !(*v_lower <= *v_upper)) {
+            *status = reported("VWRCAL", 1);
+            return;
+        }
+        const auto data = RecordData()
+                              .word(*equation)
+                              .word(0)
+                              .real(-1.0)
+                              .real(*u_lower)
+                              .real(*u_upper)
+                              .real(*v_lower)
+                              .real(*v_upper)
+                              .word(0);
+        *status = reported("VWRCAL", append(data, CAL, label));
+    });
 }
 
 void vwrcar(const int32_t* patch, int32_t* label, int32_t* status) {
-    *status = write_on("VWRCAR", CAR, *patch, "", RecordData().word(0).word(*patch).word(0).word(1),
-                       label);
+    rt::guard_status("VWRCAR", status, 2, [&] {
+        *status = write_on("VWRCAR", CAR, *patch, "",
+                           RecordData().word(0).word(*patch).word(0).word(1), label);
+    });
 }
 
 void vwrfac(const int32_t* local_face, int32_t* label, int32_t* status) {
-    *status = write_on("VWRFAC", FAC, *local_face, "",
-                       RecordData().word(0).word(*local_face).word(0).word(0), label);
+    rt::guard_status("VWRFAC", status, 2, [&] {
+        *status = write_on("VWRFAC", FAC, *local_face, "",
+                           RecordData().word(0).word(*local_face).word(0).word(0), label);
+    });
 }
 
 void vwrenv(const int32_t* local_envelope, int32_t* label, int32_t* status) {
-    *status = write_on("VWRENV", ENV, *local_envelope, "",
-                       RecordData().word(0).word(*local_envelope).word(0).word(0), label);
+    rt::guard_status("VWRENV", status, 2, [&] {
+        *status = write_on("VWRENV", ENV, *local_envelope, "",
+                           RecordData().word(0).word(*local_envelope).word(0).word(0), label);
+    });
 }
 
 void vwrevl(const int32_t* local_volume, int32_t* label, int32_t* status) {
-    *status = write_on("VWRVOL", EVL, *local_volume, "",
-                       RecordData().word(0).word(*local_volume).word(0).word(0).word(0), label);
+    rt::guard_status("VWREVL", status, 2, [&] {
+        *status = write_on("VWRVOL", EVL, *local_volume, "",
+                           RecordData().word(0).word(*local_volume).word(0).word(0).word(0), label);
+    });
 }
 
 void vwrlpt(const int32_t* count, const int32_t* points, int32_t* label, int32_t* status) {
-    const std::array<int32_t, 1> fixed{0};
-    *status = write_labels("VWRLPT", LPT, 1, fixed, *count, points, "PNT", label);
+    rt::guard_status("VWRLPT", status, 2, [&] {
+        const std::array<int32_t, 1> fixed{0};
+        *status = write_labels("VWRLPT", LPT, 1, fixed, *count, points, "PNT", label);
+    });
 }
 
 void vwrlcb(const int32_t* count, const int32_t* curves, int32_t* label, int32_t* status) {
-    const std::array<int32_t, 7> fixed{0, 0, 0, 0, -2, 0, 0};
-    *status = write_labels("VWRLCB", LCB, 7, fixed, *count, curves, "CRB", label);
+    rt::guard_status("VWRLCB", status, 2, [&] {
+        const std::array<int32_t, 7> fixed{0, 0, 0, 0, -2, 0, 0};
+        *status = write_labels("VWRLCB", LCB, 7, fixed, *count, curves, "CRB", label);
+    });
 }
 
 void vwrlst(const int32_t* count, const int32_t* labels, int32_t* label, int32_t* status) {
-    *status = write_labels("VWRLST", LST, 0, {}, *count, labels, "", label);
+    rt::guard_status("VWRLST", status, 2, [&] {
+        *status = write_labels("VWRLST", LST, 0, {}, *count, labels, "", label);
+    });
 }
 
 void vwrlpr(const int32_t* count, const double* values, int32_t* label, int32_t* status) {
-    *status = write_reals("VWRLPR", LPR, *count, values, label);
+    rt::guard_status("VWRLPR", status, 2,
+                     [&] { *status = write_reals("VWRLPR", LPR, *count, values, label); });
 }
 
 void vwrept(const int32_t* count, const double* values, int32_t* label, int32_t* status) {
-    *status = write_reals("VWREPT", EPT, *count, values, label);
+    rt::guard_status("VWREPT", status, 2,
+                     [&] { *status = write_reals("VWREPT", EPT, *count, values, label); });
 }
 
 void vwrecb(const int32_t* dimension, const int32_t* count, const double* coefficients,
             int32_t* label, int32_t* status) {
-    *label = 0;
-    const int64_t reals = static_cast<int64_t>(*dimension) * *count;
-    if (*dimension < 0 || *count < 0 || *count > max_coefficients || !record_fits(8 + 8 * reals)) {
-        *status = reported("VWRECB", 1);
-        return;
-    }
-    const auto data = RecordData()
-                          .word(*dimension)
-                          .word(*count)
-                          .reals(items(coefficients, static_cast<int32_t>(reals)));
-    *status = reported("VWRECB", append(data, ECB, label));
+    rt::guard_status("VWRECB", status, 2, [&] {
+        *label = 0;
+        const int64_t reals = static_cast<int64_t>(*dimension) * *count;
+        if (*dimension < 0 || *count < 0 || *count > max_coefficients ||
+            !record_fits(8 + 8 * reals)) {
+            *status = reported("VWRECB", 1);
+            return;
+        }
+        const auto data = RecordData()
+                              .word(*dimension)
+                              .word(*count)
+                              .reals(items(coefficients, static_cast<int32_t>(reals)));
+        *status = reported("VWRECB", append(data, ECB, label));
+    });
 }
 
 void vwreca(const int32_t* dimension, const int32_t* count_u, const int32_t* count_v,
             const double* coefficients, int32_t* label, int32_t* status) {
-    *label = 0;
-    const int64_t reals = static_cast<int64_t>(*dimension) * *count_u * *count_v;
-    if (*dimension < 0 || *count_u < 0 || *count_v < 0 || *count_u > max_coefficients ||
-        *count_v > max_coefficients || !record_fits(8 + 8 * reals)) {
-        *status = reported("VWRECA", 1);
-        return;
-    }
-    const auto data = RecordData().word(*count_u).word(*count_v).reals(
-        items(coefficients, static_cast<int32_t>(reals)));
-    *status = reported("VWRECA", append(data, ECA, label));
+    rt::guard_status("VWRECA", status, 2, [&] {
+        *label = 0;
+        const int64_t reals = static_cast<int64_t>(*dimension) * *count_u * *count_v;
+        if (*dimension < 0 || *count_u < 0 || *count_v < 0 || *count_u > max_coefficients ||
+            *count_v > max_coefficients || !record_fits(8 + 8 * reals)) {
+            *status = reported("VWRECA", 1);
+            return;
+        }
+        const auto data = RecordData().word(*count_u).word(*count_v).reals(
+            items(coefficients, static_cast<int32_t>(reals)));
+        *status = reported("VWRECA", append(data, ECA, label));
+    });
 }
 
 void vwrhnl(const int32_t* root, const int32_t* count, const int32_t* ranks, int32_t* label,
             int32_t* status) {
-    *label = 0;
-    if (*root < 1 || *count < 0 || !record_fits(4 + 4 * static_cast<int64_t>(*count))) {
-        *status = reported("VWRHNL", 1);
-        return;
-    }
-    const auto levels = items(ranks, *count);
-    for (const int32_t r : levels)
-        if (r < 1) {
+    rt::guard_status("VWRHNL", status, 2, [&] {
+        *label = 0;
+        if (*root < 1 || *count < 0 || !record_fits(4 + 4 * static_cast<int64_t>(*count))) {
             *status = reported("VWRHNL", 1);
             return;
         }
-    *status = reported("VWRHNL", append(RecordData().word(*root).words(levels), HNL, label));
+        const auto levels = items(ranks, *count);
+        for (const int32_t r : levels)
+            if (r < 1) {
+                *status = reported("VWRHNL", 1);
+                return;
+            }
+        *status = reported("VWRHNL", append(RecordData().word(*root).words(levels), HNL, label));
+    });
 }
 
 void vwrimg(const int32_t* hierarchy, const int32_t* equation, int32_t* label, int32_t* status) {
-    *label = 0;
-    if (*hierarchy < 1 || *equation < 0) {
-        *status = reported("VWRIMG", 1);
-        return;
-    }
-    *status = reported("VWRIMG", append(RecordData().word(*equation).word(*hierarchy), IMG, label));
+    rt::guard_status("VWRIMG", status, 2, [&] {
+        *label = 0;
+        if (*hierarchy < 1 || *equation < 0) {
+            *status = reported("VWRIMG", 1);
+            return;
+        }
+        *status =
+            reported("VWRIMG", append(RecordData().word(*equation).word(*hierarchy), IMG, label));
+    });
 }
 
 void vwrscr(const int32_t* parameters, const int32_t* curves, int32_t* label, int32_t* status) {
-    *label = 0;
-    int32_t st = check_label(*parameters, "LPR");
-    if (st == 0)
-        st = check_label(*curves, "LCB");
-    if (st != 0) {
-        *status = reported("VWRSCR", st);
-        return;
-    }
-    const auto data = RecordData().word(*parameters).word(*curves).word(1).word(0);
-    *status = reported("VWRSCR", append(data, SCR, label));
+    rt::guard_status("VWRSCR", status, 2, [&] {
+        *label = 0;
+        int32_t st = check_label(*parameters, "LPR");
+        if (st == 0)
+            st = check_label(*curves, "LCB");
+        if (st != 0) {
+            *status = reported("VWRSCR", st);
+            return;
+        }
+        const auto data = RecordData().word(*parameters).word(*curves).word(1).word(0);
+        *status = reported("VWRSCR", append(data, SCR, label));
+    });
 }
 
 void vwrlca(const int32_t* count, const int32_t* patches, int32_t* label, int32_t* status) {
-    const std::array<int32_t, 8> fixed{0, 0, 0, 0, -2, 0, 0, 0};
-    *status = write_labels("VWRLCA", LCA, 8, fixed, *count, patches, "CAR", label);
+    rt::guard_status("VWRLCA", status, 2, [&] {
+        const std::array<int32_t, 8> fixed{0, 0, 0, 0, -2, 0, 0, 0};
+        *status = write_labels("VWRLCA", LCA, 8, fixed, *count, patches, "CAR", label);
+    });
 }
 
 void vwrsca(const int32_t* parameters_u, const int32_t* parameters_v, const int32_t* patches,
             int32_t* label, int32_t* status) {
-    *label = 0;
-    int32_t st = check_label(*parameters_u, "LPR");
-    if (st == 0)
-        st = check_label(*parameters_v, "LPR");
-    if (st == 0)
-        st = check_label(*patches, "LCA");
-    if (st != 0) {
+    rt::guard_status("VWRSCA", status, 2, [&] {
+        *label = 0;
+        int32_t st = check_label(*parameters_u, "LPR");
+        if (st == 0)
+            st = check_label(*parameters_v, "LPR");
+        if (st == 0)
+            st = check_label(*patches, "LCA");
+        if (st != 0) {
+            *status = reported("VWRSCA", st);
+            return;
+        }
+        const auto data =
+            RecordData().word(*parameters_u).word(*parameters_v).word(*patches).word(0).word(0);
+        int32_t sca = 0;
+        st = append(data, SCA, &sca);
+        int32_t nu = 0, nv = 0;
+        if (st == 0 && (read_int(*parameters_u, "NBR_PARAM", &nu) != 0 ||
+                        read_int(*parameters_v, "NBR_PARAM", &nv) != 0 ||
+                        write_int(*patches, "GRILLE__U", nu - 1) != 0 ||
+                        write_int(*patches, "GRILLE__V", nv - 1) != 0))
+            st = 2;
+        if (st == 0)
+            *label = sca;
         *status = reported("VWRSCA", st);
-        return;
-    }
-    const auto data =
-        RecordData().word(*parameters_u).word(*parameters_v).word(*patches).word(0).word(0);
-    int32_t sca = 0;
-    st = append(data, SCA, &sca);
-    int32_t nu = 0, nv = 0;
-    if (st == 0 && (read_int(*parameters_u, "NBR_PARAM", &nu) != 0 ||
-                    read_int(*parameters_v, "NBR_PARAM", &nv) != 0 ||
-                    write_int(*patches, "GRILLE__U", nu - 1) != 0 ||
-                    write_int(*patches, "GRILLE__V", nv - 1) != 0))
-        st = 2;
-    if (st == 0)
-        *label = sca;
-    *status = reported("VWRSCA", st);
+    });
 }
 
 void vwrlim(const int32_t* count, const int32_t* images, int32_t* label, int32_t* status) {
-    *label = 0;
-    if (*count < 0 || !record_fits(4 * static_cast<int64_t>(*count))) {
-        *status = reported("VWRLIM", 1);
-        return;
-    }
-    // IDEN_IMA1 and IDEN_IMA2 are always present: missing images are 0.
-    std::array<int32_t, 2> first{0, 0};
-    const auto list = items(images, *count);
-    if (list.size() < 2) {
-        std::copy(list.begin(), list.end(), first.begin());
-        *status = reported("VWRLIM", append(RecordData().words(first), LIM, label));
-        return;
-    }
-    *status = reported("VWRLIM", append(RecordData().words(list), LIM, label));
+    rt::guard_status("VWRLIM", status, 2, [&] {
+        *label = 0;
+        if (*count < 0 || !record_fits(4 * static_cast<int64_t>(*count))) {
+            *status = reported("VWRLIM", 1);
+            return;
+        }
+        // IDEN_IMA1 and IDEN_IMA2 are always present: missing images are 0.
+        std::array<int32_t, 2> first{0, 0};
+        const auto list = items(images, *count);
+        if (list.size() < 2) {
+            std::copy(list.begin(), list.end(), first.begin());
+            *status = reported("VWRLIM", append(RecordData().words(first), LIM, label));
+            return;
+        }
+        *status = reported("VWRLIM", append(RecordData().words(list), LIM, label));
+    });
 }
 
 void vwrevc(const int32_t* count, const double* values, int32_t* label, int32_t* status) {
-    *status = write_reals("VWREVC", EVC, *count, values, label);
+    rt::guard_status("VWREVC", status, 2,
+                     [&] { *status = write_reals("VWREVC", EVC, *count, values, label); });
 }
 
 void vwrvec(const int32_t* coordinates, int32_t* label, int32_t* status) {
-    *status = write_on("VWRVEC", VEC, *coordinates, "", RecordData().word(*coordinates).real(-1.0),
-                       label);
+    rt::guard_status("VWRVEC", status, 2, [&] {
+        *status = write_on("VWRVEC", VEC, *coordinates, "",
+                           RecordData().word(*coordinates).real(-1.0), label);
+    });
 }
 
 void vwrpln(const int32_t* point, const int32_t* vector, int32_t* label, int32_t* status) {
-    *label = 0;
-    if (*point < 0 || *vector < 1) {
-        *status = reported("VWRPLN", 1);
-        return;
-    }
-    const auto data = RecordData().word(*point).word(*vector).word(0).word(0);
-    *status = reported("VWRPLN", append(data, PLN, label));
+    rt::guard_status("VWRPLN", status, 2, [&] {
+        *label = 0;
+        if (*point < 0 || *vector < 1) {
+            *status = reported("VWRPLN", 1);
+            return;
+        }
+        const auto data = RecordData().word(*point).word(*vector).word(0).word(0);
+        *status = reported("VWRPLN", append(data, PLN, label));
+    });
 }
 
 void vwrloi(const int32_t* trajectory, const int32_t* law_type, int32_t* label, int32_t* status) {
-    *label = 0;
-    if (*trajectory < 0) {
-        *status = reported("VWRLOI", 1);
-        return;
-    }
-    const auto data = RecordData().word(*trajectory).word(0).word(0).word(*law_type);
-    *status = reported("VWRLOI", append(data, LOI, label));
+    rt::guard_status("VWRLOI", status, 2, [&] {
+        *label = 0;
+        if (*trajectory < 0) {
+            *status = reported("VWRLOI", 1);
+            return;
+        }
+        const auto data = RecordData().word(*trajectory).word(0).word(0).word(*law_type);
+        *status = reported("VWRLOI", append(data, LOI, label));
+    });
 }
 
 void vwrint(const int32_t* label, const char* key, const int32_t* value, int32_t* status,
             int key_len) {
-    *status = write_int(*label, rt::arg_text(key, key_len), *value);
+    rt::guard_status("VWRINT", status, 2,
+                     [&] { *status = write_int(*label, rt::arg_text(key, key_len), *value); });
 }
 
 void vwrdbl(const int32_t* label, const char* key, const double* value, int32_t* status,
             int key_len) {
-    *status = write_real(*label, rt::arg_text(key, key_len), *value);
+    rt::guard_status("VWRDBL", status, 2,
+                     [&] { *status = write_real(*label, rt::arg_text(key, key_len), *value); });
 }
 }

@@ -12,6 +12,7 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "pile_fixture.h"
+#include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 #include "vocabulary_builders.h"
 
@@ -221,6 +222,20 @@ TEST_F(AccumulatorsTest, MemoryFailuresLeaveNothingHalfOpen) {
     db::set_memory_cap(0);
     EXPECT_EQ(close("LST", &label), 0);
     EXPECT_EQ(constituents_of(label), (std::vector<int32_t>{p}));
+}
+
+TEST_F(AccumulatorsTest, AllocationThatThrowsGivesTheScratchFailureStatus) {
+    db::clear_message_trace();
+    db::set_memory_cap(db::bytes_in_use(), db::CapFailure::exception);
+    EXPECT_EQ(open("LCB"), 600);
+    db::set_memory_cap(0);
+    const auto trace = db::message_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().name, "VOPLIS");
+    EXPECT_EQ(trace.back().status, 600);
+    // The accumulator stayed closed and opens normally afterwards.
+    EXPECT_EQ(add("LCB", curve()), 2);
+    EXPECT_EQ(open("LCB"), 0);
 }
 
 } // namespace

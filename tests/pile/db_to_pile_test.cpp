@@ -10,6 +10,8 @@
 #include "pile/readers.h"
 #include "pile/records.h"
 #include "platform/database/images.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
 
 namespace {
 
@@ -124,6 +126,22 @@ TEST_F(ConversionTest, RefusedCodesAndInputs) {
     const int32_t level = 3;
     EXPECT_EQ(wlzfac(&face, &level), 0);
     EXPECT_EQ(wdnerrc(face), 102);
+}
+
+TEST_F(ConversionTest, AllocationThatThrowsGivesAnErrorLabel) {
+    int32_t acv = db_aggregate_curve(
+        {db_segment({0, 0, 0}, {1, 0, 0}), db_segment({1, 0, 0}, {1, 1, 0})}, {0.0, 1.0, 2.0});
+    clear_message_trace();
+    set_memory_cap(bytes_in_use(), CapFailure::exception);
+    const int32_t mode = 1;
+    const int32_t result = wlzacv(&acv, &mode);
+    set_memory_cap(0);
+    EXPECT_EQ(result, 0);
+    EXPECT_EQ(wdnerrc(acv), 15000);
+    const auto trace = message_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().name, "WLZACV");
+    EXPECT_EQ(trace.back().status, 15000);
 }
 
 TEST_F(ConversionTest, SharedCurveBecomesOneRecord) {

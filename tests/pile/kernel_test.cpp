@@ -1,6 +1,7 @@
 // Kernel start and end, their failing steps, and the small kernel services.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <sstream>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "platform/database/errors.h"
 #include "platform/database/messages.h"
 #include "platform/database/queries.h"
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 
 namespace qrk::test {
@@ -21,6 +23,9 @@ int calls = 0;
 void failing(int32_t* status) {
     ++calls;
     *status = 7;
+}
+void throwing(int32_t*) {
+    throw std::bad_alloc();
 }
 
 class KernelTest : public ::testing::Test {
@@ -101,6 +106,41 @@ TEST_F(KernelTest, EndRunsEveryStepAndReportsAnyFailure) {
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(pile::allocated_size(), 0); // the pile ended after the failure
     EXPECT_FALSE(context_open());         // and the context was closed
+}
+
+TEST_F(KernelTest, AStepThatThrowsStopsAtTheBarrierWithStatusOne) {
+    struct Case {
+        void (*pile::KernelSteps::*step)(int32_t*);
+        bool at_start;
+        const char* routine;
+    };
+    const Case cases[] = {
+        {&pile::KernelSteps::context_start, true, "WKXINI"},
+        {&pile::KernelSteps::pile_end, false, "WKXEND"},
+    };
+    for (const Case& c : cases) {
+        pile::kernel_steps() = pile::default_kernel_steps();
+        const int32_t first = 0;
+        int32_t st = -1;
+        wkxini(&first, &st);
+        ASSERT_EQ(st, 0);
+        if (c.at_start)
+            wkxend(&st);
+        pile::kernel_steps().*c.step = throwing;
+        db::clear_message_trace();
+        const int64_t stopped = rt::stopped_exceptions();
+        st = -1;
+        if (c.at_start)
+            wkxini(&first, &st);
+        else
+            wkxend(&st);
+        EXPECT_EQ(st, 1) << c.routine;
+        EXPECT_EQ(rt::stopped_exceptions() - stopped, 1) << c.routine;
+        const auto trace = db::message_trace();
+        ASSERT_FALSE(trace.empty()) << c.routine;
+        EXPECT_EQ(trace.back().name, c.routine);
+        EXPECT_EQ(trace.back().status, 1);
+    }
 }
 
 TEST(KernelServices, BaseAndPoll) {

@@ -1,12 +1,14 @@
 // Pile store: creation, growth, shrink, increment, end, and the mended creation fault.
 #include <gtest/gtest.h>
 
+#include <new>
 #include <string_view>
 
 #include "pile/marks.h"
 #include "pile/store.h"
 #include "pile/writers.h"
 #include "pile_fixture.h"
+#include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 
 namespace qrk::test {
@@ -131,6 +133,28 @@ TEST_F(StoreTest, EndRunsTheRegisteredCacheFlushFirst) {
     vlbend(&st);
     pile::set_flush_hook(nullptr);
     EXPECT_EQ(flushes, 1);
+}
+
+int32_t throwing_flush() {
+    throw std::bad_alloc();
+}
+
+TEST_F(StoreTest, EndWhoseFlushThrowsGivesStatusOneAndReportsIt) {
+    pile::set_flush_hook(throwing_flush);
+    db::clear_message_trace();
+    int32_t st = -1;
+    vlbend(&st);
+    pile::set_flush_hook(nullptr);
+    EXPECT_EQ(st, 1);
+    const auto trace = db::message_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().name, "VLBEND");
+    EXPECT_EQ(trace.back().status, 1);
+    // The block is still held, and a second end releases it.
+    EXPECT_TRUE(pile::has_block());
+    vlbend(&st);
+    EXPECT_EQ(st, 0);
+    EXPECT_FALSE(pile::has_block());
 }
 
 TEST_F(StoreTest, FailedCreationClaimsNoSpaceAndAppendsRefuse) {
