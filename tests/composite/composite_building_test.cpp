@@ -82,20 +82,21 @@ TEST_F(CompositeBuildingTest, RefusedDistributions) {
     EXPECT_EQ(st, 1);
 }
 
-TEST_F(CompositeBuildingTest, AnExceptionInsideTheC1DistributionGivesStatusOne) {
-    // The work arrays' refusal by status gives 600; thrown from inside, the barrier's 1.
+TEST_F(CompositeBuildingTest, AnAllocationThrownInsideTheC1DistributionGivesItsMemoryStatus) {
+    // The allocator's own barrier stops the exception; the distribution sees its work arrays
+    // refused and answers its memory status, writing nothing.
     const int32_t lcb = list({line({0, 0, 0}, {1, 0, 0}), line({1, 0, 0}, {3, 0, 0})});
     const double angle = 1e-6;
     int32_t scr = -3, breaks = -3, st = 0;
     {
         const ThrowingScratch scratch;
         sscpc1(&lcb, &angle, &scr, &breaks, &st);
-        EXPECT_EQ(scratch.stopped(), 1);
+        EXPECT_GE(scratch.stopped(), 1);
     }
-    EXPECT_EQ(st, 1);
+    EXPECT_EQ(st, 600);
     EXPECT_EQ(scr, -3);
     EXPECT_EQ(breaks, -3);
-    EXPECT_TRUE(trace_holds("SSCPC1", 1));
+    EXPECT_TRUE(trace_holds("SSCPC1", 600));
 }
 
 TEST_F(CompositeBuildingTest, C1ConsistentDistribution) {

@@ -8,6 +8,8 @@
 #include <new>
 #include <vector>
 
+#include "platform/runtime/entry_barrier.h"
+
 namespace qrk::db {
 namespace {
 
