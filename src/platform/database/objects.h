@@ -12,6 +12,10 @@
 // A creator that fails returns an error label (type 140001) carrying 100 + the position of
 // its first wrong argument (101, 102, ...), or 1 when the store cannot take the object.
 // A label naming no object has no status word of its own: wdnerr answers 2 for it.
+// A failing call reports on the status word of the object it was asked about, but never
+// overwrites an error (a positive status) the object already carries: the first code stays, and
+// the caller's test after the call still sees a failure. Only wdwerr and the error a service
+// attaches to its first object replace a status.
 #pragma once
 
 #include <cstdint>
@@ -57,6 +61,11 @@ class QrkObject {
 
     int32_t status() const { return status_; }
     void set_status(int32_t code) { status_ = code; }
+    // A failure of the layer, reported by the rule at the head of this file.
+    void report_failure(int32_t code) {
+        if (status_ <= 0)
+            status_ = code;
+    }
     const std::vector<int32_t>& warnings() const { return warnings_; }
     void add_warning(int32_t code) { warnings_.push_back(code); }
 
