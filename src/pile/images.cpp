@@ -273,8 +273,13 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
         }
     int32_t support = root;
     for (int32_t r = 0; r < count; ++r) {
+        // A rank past a container's end is the caller's error, not the container's.
+        QrkObject* container = LabelHandling::GiveObject(support);
+        const int32_t saved = container != nullptr ? container->status() : 0;
         support = LocalWdnlis(support, ranks[r]);
         if (wdnerrc(support) > 0) {
+            if (container != nullptr)
+                container->set_status(saved);
             fail(bad_rank);
             return;
         }

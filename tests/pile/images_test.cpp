@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "pile/db_to_pile.h"
 #include "pile/images.h"
 #include "platform/database/images.h"
 
@@ -111,6 +112,20 @@ TEST_F(Connections, ImageOnAPatchThroughAHierarchy) {
     EXPECT_EQ(ErrorHandling::CurrentError(), 7);
     wdwimhc(point, db_point({0.5}), patch, 1, ranks.data());
     EXPECT_EQ(ErrorHandling::CurrentError(), 6);
+}
+
+// A rank past the end of the root is the caller's error: the root it walked stays clean and can
+// still be converted.
+TEST_F(Connections, ARankPastTheEndLeavesTheRootClean) {
+    const int32_t patch = db_aggregate_patch(2, 3, {0, 1, 2}, {0, 1, 2, 3});
+    const int32_t local = db_point({0.5, 0.5});
+    const std::vector<int32_t> beyond{9};
+    wdwimhc(point, local, patch, 1, beyond.data());
+    EXPECT_EQ(ErrorHandling::CurrentError(), 7);
+    EXPECT_EQ(wdnerrc(point), 7);
+    EXPECT_EQ(wdnerrc(patch), 0);
+    int32_t label = patch;
+    EXPECT_GT(wlzall(&label), 0);
 }
 
 } // namespace
