@@ -421,10 +421,14 @@ void write_connection(int32_t point_label, int32_t image_point, int32_t support)
     if (!check_connection(*point, *image, support))
         return;
     ConstituentLists lists;
+    // The support's error from the search belongs to this refusal, reported on the point.
+    QrkObject* aggregate = LabelHandling::GiveObject(support);
+    const int32_t support_status = aggregate->status();
     CompositeToElementarySupport(support, image_point, &lists.constituents, &lists.images);
     const int32_t n = wdnsizc(lists.constituents);
     if (failed() || type_of(lists.constituents) != KTDLIS || type_of(lists.images) != KTDLIS ||
         n != wdnsizc(lists.images)) {
+        aggregate->set_status(support_status);
         ErrorHandling::SetError(bad_support);
         return;
     }

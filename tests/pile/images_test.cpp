@@ -6,6 +6,7 @@
 #include "conversion_fixture.h"
 #include "pile/db_to_pile.h"
 #include "pile/images.h"
+#include "pile/support_images.h"
 #include "platform/database/images.h"
 
 namespace {
@@ -126,6 +127,21 @@ TEST_F(Connections, ARankPastTheEndLeavesTheRootClean) {
     EXPECT_EQ(wdnerrc(patch), 0);
     int32_t label = patch;
     EXPECT_GT(wlzall(&label), 0);
+}
+
+// A connection the support service refuses is reported on the point; the support keeps its
+// status word, while the service called on its own attaches its error to the support.
+TEST_F(Connections, ARefusedConnectionLeavesTheSupportClean) {
+    db_set(curve, W_COD_PARAME, 1013);
+    EXPECT_EQ(connect(curve, {0.5}), 5);
+    EXPECT_EQ(wdnerrc(point), 5);
+    EXPECT_EQ(wdnerrc(curve), 0);
+    int32_t label = curve;
+    EXPECT_GT(wlzall(&label), 0);
+    int32_t constituents = -1, images = -1;
+    CompositeToElementarySupport(curve, db_point({0.5}), &constituents, &images);
+    EXPECT_EQ(wdnerrc(curve), 3);
+    EXPECT_EQ(constituents, -1);
 }
 
 } // namespace
