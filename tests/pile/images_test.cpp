@@ -1,9 +1,11 @@
 // Image and connection services of database points and curves.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "pile/context_read.h"
 #include "pile/db_to_pile.h"
 #include "pile/images.h"
 #include "pile/support_images.h"
@@ -113,6 +115,32 @@ TEST_F(Connections, ImageOnAPatchThroughAHierarchy) {
     EXPECT_EQ(ErrorHandling::CurrentError(), 7);
     wdwimhc(point, db_point({0.5}), patch, 1, ranks.data());
     EXPECT_EQ(ErrorHandling::CurrentError(), 6);
+}
+
+// A connection on an aggregate patch lies on the patch: a point off it is refused with nothing
+// made, one within the parametric tolerance outside is connected on the border.
+TEST_F(Connections, PatchConnectionsStayOnThePatch) {
+    const int32_t patch = db_aggregate_patch(2, 2, {0, 1, 2}, {0, 1, 2});
+    double tolerance = 0.0;
+    ASSERT_EQ(qrk::tol::read_real("DDPARNUL", &tolerance), 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<double>> off{
+        {5.0, 5.0}, {1.0, -3.0 * tolerance}, {2.0 + 3.0 * tolerance, 1.5}, {nan, 0.5}};
+    for (const auto& uv : off) {
+        EXPECT_EQ(connect(patch, uv), 4) << uv[0] << ", " << uv[1];
+        EXPECT_EQ(wdnerrc(patch), 0);
+    }
+    EXPECT_EQ(LabelHandling::GiveObjectAs<Coordinates>(point)->Read_W_NBR_CONNEC(), 0);
+    EXPECT_EQ(LabelHandling::GiveObjectAs<AggregatePatch>(patch)->Read_W_NBR_SUPCON(), 0);
+
+    wdwerrc(point, 0);
+    ASSERT_EQ(connect(patch, {2.0 + 0.5 * tolerance, 0.25}), 0);
+    const auto* p = LabelHandling::GiveObjectAs<Coordinates>(point);
+    ASSERT_EQ(p->Read_W_NBR_IMAGES(), 1);
+    int32_t image = 0, support = 0;
+    wdrimac(point, 1, &image, &support);
+    EXPECT_EQ(db_coordinates(image), (std::vector<double>{1.0, 0.25}));
+    EXPECT_EQ(db_int(support, W_ARR_BRANCH), 2);
 }
 
 // A rank past the end of the root is the caller's error: the root it walked stays clean and can
