@@ -11,6 +11,8 @@
 //     W_CST_BEFORE (1082, the default) or W_CST_AFTER; "IMAGE" 0 (default) or 1: also make the
 //     image of the curve in the patch's global parameters and attach the curve to the patch
 //     through it by a FOG parameter connection. Works on the database only (no pile, no mark).
+//     Each curve lies where the grid evaluators put the surface at t (a reversed constituent is
+//     not mirrored) and carries its constituent's orientation code.
 //     Returns the curve or an error label: 101 not an aggregate patch; 102, 103 bad value
 //     arguments; 1500 bad option set (another key, more than two items); 1501 bad option value;
 //     1200 value outside the patch; 10001 creation failure; 10002 read failure; 15000 no memory.
