@@ -58,6 +58,13 @@ int32_t evaluate(int32_t curve, double t, double offset, int32_t order, Vector* 
     return status;
 }
 
+// Two starts or two ends meet: the curves run away from (or into) the junction together, so a
+// smooth junction has opposite tangents. Curve 2 is compared as if reversed: its tangent and first
+// derivative negated, its second derivative, principal normal and curvature unchanged.
+bool like_ends(const int32_t* sides) {
+    return sides[0] == sides[1];
+}
+
 // Where the two curves are compared: curve 1's dimension and the side offsets.
 struct Joint {
     int32_t dim = -1;
@@ -111,6 +118,9 @@ int32_t parametric_order(int32_t curve1, int32_t curve2, const double* t, const 
     if ((status = evaluate(curve1, t[0], off1, 1, &d1)) != 0 ||
         (status = evaluate(curve2, t[1], off2, 1, &d2)) != 0)
         return passed_on(status);
+    if (like_ends(sides))
+        for (double& c : d2)
+            c = -c;
     double degrees = 0.0, angle = 0.0;
     int32_t angle_status = 0;
     mangle(&dim, d1.data(), d2.data(), &degrees, &angle, &angle_status);
@@ -184,6 +194,9 @@ int32_t geometric_order(int32_t curve1, int32_t curve2, const double* t, const i
     Frenet f1, f2;
     if (!frenet(curve1, t[0], joint.off1, &f1) || !frenet(curve2, t[1], joint.off2, &f2))
         return 0;
+    if (like_ends(sides))
+        for (double& c : f2.tangent)
+            c = -c;
     const int32_t three = 3;
     double degrees = 0.0, angle = 0.0;
     int32_t angle_status = 0;

@@ -6,7 +6,9 @@
 // parametric 1102, 1045, 1046, 1055, 1101 (W_CST_NO_C0, C0, C1, C2, C_INF).
 //
 // Sides are -1 (evaluate just before the parameter) or +1 (just after); the evaluators receive
-// side x DDPARNUL as the offset that picks a composite curve's constituent at a joint.
+// side x DDPARNUL as the offset that picks a composite curve's constituent at a joint. Equal
+// sides mean two starts or two ends meeting: curve 2 is then compared as if reversed (its tangent
+// and first derivative negated), so that a smooth junction of like ends passes G1, G2, C1, C2.
 //
 // Angle test: an angle a passes the tolerance e modulo m when e > |fmod(a + e, m) - e|, that is
 // when a lies within e of a multiple of m. Both moduli are a full turn, 2 pi (the system

@@ -29,13 +29,19 @@ struct Figure {
 
 double point_deviation(const Figure& f, const double* p) {
     double nv = 0.0, vv = 0.0;
+    std::array<double, 3> v{};
     for (int r = 0; r < f.dim; ++r) {
-        const double v = p[r] - f.a[r];
-        nv += f.n[r] * v;
-        vv += v * v;
+        v[r] = p[r] - f.a[r];
+        nv += f.n[r] * v[r];
+        vv += v[r] * v[r];
     }
-    if (f.mode == 1 && f.dim == 3)
-        return std::sqrt(std::max(vv - nv * nv, 0.0));
+    if (f.mode == 1 && f.dim == 3) {
+        // |v - (n.v) n|: the difference of squares would cancel near the line.
+        double across = 0.0;
+        for (int r = 0; r < 3; ++r)
+            across += (v[r] - nv * f.n[r]) * (v[r] - nv * f.n[r]);
+        return std::sqrt(across);
+    }
     if (f.mode == 3)
         return std::fabs(nv + std::fabs(f.k) / 2.0 * vv);
     return std::fabs(nv);

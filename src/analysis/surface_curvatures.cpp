@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <utility>
 
 #include "analysis/frame_service.h"
 #include "eval/dispatch.h"
@@ -281,6 +282,24 @@ bool unit_plane(double* d, double epsl) {
     return st == 0;
 }
 
+// The principal curvatures ka <= kb, as the eigenvalues of the second form written in a frame
+// orthonormal for the first: the half-difference is a root of a sum of squares, so it does not
+// cancel at an umbilic as the discriminant of the quadratic in k does. The frame starts along the
+// longer parameter direction.
+void umbilic_safe_roots(double e, double f, double g, double l, double m, double n, double* ka,
+                        double* kb) {
+    if (g > e) {
+        std::swap(e, g);
+        std::swap(l, n);
+    }
+    const double a = e * g - f * f;
+    const double h11 = l / e, h12 = (m - f * l / e) / std::sqrt(a);
+    const double h22 = (e * n - 2 * f * m + f * f * l / e) / a;
+    const double mean = 0.5 * (h11 + h22), half = std::hypot(0.5 * (h11 - h22), h12);
+    *ka = mean - half;
+    *kb = mean + half;
+}
+
 int32_t principal(int32_t label, double u, double v, double tol, double eps, double tolk,
                   double* k1, double* k2, double* d1, double* d2, double* t1, double* t2) {
     double epsl = 0.0;
@@ -291,9 +310,8 @@ int32_t principal(int32_t label, double u, double v, double tol, double eps, dou
         return 1;
     const double e = fm.e * scale, f = fm.f * scale, g = fm.g * scale, l = fm.l * scale,
                  m = fm.m * scale, n = fm.n * scale;
-    const double a = e * g - f * f, b = g * l + e * n - 2 * f * m, c = l * n - m * m;
-    const double r = std::sqrt(std::fabs(b * b - 4 * a * c));
-    const double ka = (b - r) / (2 * a), kb = (b + r) / (2 * a);
+    double ka = 0.0, kb = 0.0;
+    umbilic_safe_roots(e, f, g, l, m, n, &ka, &kb);
     struct Pqr {
         double p, q, r;
     };

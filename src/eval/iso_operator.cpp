@@ -208,8 +208,9 @@ int32_t iso_curve(int32_t patch, int32_t u_value, int32_t v_value, int32_t optio
             return error_result(read_failure);
         const std::array<double, 2>& local = request.iso_u ? c.u_range : c.v_range;
         const std::array<double, 2>& run = request.iso_u ? c.v_range : c.u_range;
-        const double s = ((t - t0) / (t1 - t0) - 0.5) * (local[1] - local[0]) * c.orientation +
-                         (local[0] + local[1]) / 2.0;
+        // The grid evaluators map a span onto the local range with no orientation; the iso-curve
+        // must lie where they put the surface, whatever the constituent's orientation code.
+        const double s = (t - t0) / (t1 - t0) * (local[1] - local[0]) + local[0];
         const int32_t orientation = c.orientation == 1 ? db::W_CST_SAME : db::W_CST_REVERS;
         const int32_t curve =
             make_curve(c.dim, iso_coefficients(c, request.iso_u, s), run[0], run[1], orientation);

@@ -14,6 +14,8 @@ extern "C" {
 // "ACCES_WAY" W_CST_BEFORE (1082, the default) or W_CST_AFTER; "IMAGE" 0 (default) or 1: also
 // make the image of the curve in the patch's global parameters and attach the curve to the patch
 // through it by a FOG parameter connection. Works on the database only (no pile, no mark).
+// Each curve lies where the grid evaluators put the surface at t (a reversed constituent is not
+// mirrored) and carries its constituent's orientation code.
 // Arguments: patch in; u_value in; v_value in; options in.
 // Returns: the curve, or an error label: 101 not an aggregate patch; 102, 103 bad value
 // arguments; 1500 bad option set (another key, more than two items); 1501 bad option value; 1200

@@ -1,6 +1,7 @@
 // Image and connection record services.
 #include "pile/images.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <set>
@@ -279,8 +280,13 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
         }
     int32_t support = root;
     for (int32_t r = 0; r < count; ++r) {
+        // A rank past a container's end is the caller's error, not the container's.
+        QrkObject* container = LabelHandling::GiveObject(support);
+        const int32_t saved = container != nullptr ? container->status() : 0;
         support = LocalWdnlis(support, ranks[r]);
         if (wdnerrc(support) > 0) {
+            if (container != nullptr)
+                container->set_status(saved);
             fail(bad_rank);
             return;
         }
@@ -363,15 +369,6 @@ class ConstituentLists {
     int32_t images = 0;
 };
 
-// The breaks of an aggregate curve's parameter list; empty when unreadable.
-std::vector<double> breaks_of(const AggregateSupport& curve) {
-    const QrkObject* list = LabelHandling::GiveObject(curve.Read_W_LBL_U_PARA());
-    if (list == nullptr || list->type() != KTDFLT)
-        return {};
-    const auto values = list->reals(W_ARR_FLOAT);
-    return {values.begin(), values.end()};
-}
-
 // The parametric tolerance below the first break; 0 when the context cannot be read.
 double break_tolerance() {
     double tolerance = 0.0;
@@ -380,7 +377,62 @@ double break_tolerance() {
     return std::abs(tolerance);
 }
 
-bool check_connection(const Coordinates& point, const Coordinates& image_point, int32_t support) {
+// The values of a float list; empty when unreadable.
+std::vector<double> floats_of(int32_t label) {
+    const QrkObject* list = LabelHandling::GiveObject(label);
+    if (list == nullptr || list->type() != KTDFLT)
+        return {};
+    const auto values = list->reals(W_ARR_FLOAT);
+    return {values.begin(), values.end()};
+}
+
+// Whether x lies in [lo, hi] widened by the tolerance; a value in the widening is moved onto
+// the border. False for NaN.
+bool onto_range(double lo, double hi, double tolerance, double* x) {
+    if (!(lo - tolerance <= *x && *x <= hi + tolerance))
+        return false;
+    *x = std::clamp(*x, lo, hi);
+    return true;
+}
+
+// The image point of a connection on an aggregate patch, checked against the patch's breaks and
+// brought onto its border when within the parametric tolerance outside it.
+bool patch_image(const AggregatePatch& patch, std::vector<double>* uv) {
+    const std::vector<double> u = floats_of(patch.Read_W_LBL_U_PARA());
+    const std::vector<double> v = floats_of(patch.Read_W_LBL_V_PARA());
+    if (u.empty() || v.empty() || uv->size() != 2)
+        return fail(bad_second);
+    const double tolerance = break_tolerance();
+    return (onto_range(u.front(), u.back(), tolerance, &(*uv)[0]) &&
+            onto_range(v.front(), v.back(), tolerance, &(*uv)[1])) ||
+           fail(bad_second);
+}
+
+// The image point CompositeToElementarySupport reads: the given one, or a point made for the
+// call on the patch's border, deleted afterwards.
+class ImageOnSupport {
+  public:
+    explicit ImageOnSupport(int32_t given) : label_(given) {}
+    ImageOnSupport(const ImageOnSupport&) = delete;
+    ImageOnSupport& operator=(const ImageOnSupport&) = delete;
+    ~ImageOnSupport() {
+        if (made_)
+            LabelHandling::DeleteObject(label_);
+    }
+    bool move_to(const std::vector<double>& parameters) {
+        label_ = wdlcooc(static_cast<int32_t>(parameters.size()), parameters.data());
+        made_ = true;
+        return wdnerrc(label_) <= 0 || fail(list_failure);
+    }
+    int32_t label() const { return label_; }
+
+  private:
+    int32_t label_;
+    bool made_ = false;
+};
+
+bool check_connection(const Coordinates& point, const Coordinates& image_point, int32_t support,
+                      ImageOnSupport* image) {
     const auto* aggregate = LabelHandling::GiveObjectAs<AggregateSupport>(support);
     if (aggregate == nullptr)
         return fail(bad_support);
@@ -388,9 +440,16 @@ bool check_connection(const Coordinates& point, const Coordinates& image_point, 
         return fail(bad_first);
     if (aggregate->Read_W_INT_PARDIM() != image_point.Read_W_INT_SPADIM())
         return fail(bad_second);
+    if (const auto* patch = LabelHandling::GiveObjectAs<AggregatePatch>(support)) {
+        const std::vector<double> given = image_point.Read_W_EQU_PARAME();
+        std::vector<double> uv = given;
+        if (!patch_image(*patch, &uv))
+            return false;
+        return uv == given || image->move_to(uv);
+    }
     if (aggregate->type() != KTDACV)
         return true;
-    const std::vector<double> breaks = breaks_of(*aggregate);
+    const std::vector<double> breaks = floats_of(aggregate->Read_W_LBL_U_PARA());
     const std::vector<double> x = image_point.Read_W_EQU_PARAME();
     if (breaks.empty() || x.empty())
         return fail(bad_second);
@@ -419,13 +478,18 @@ void write_connection(int32_t point_label, int32_t image_point, int32_t support)
         fail(bad_support);
         return;
     }
-    if (!check_connection(*point, *image, support))
+    ImageOnSupport on_support(image_point);
+    if (!check_connection(*point, *image, support, &on_support))
         return;
     ConstituentLists lists;
-    CompositeToElementarySupport(support, image_point, &lists.constituents, &lists.images);
+    // The support's error from the search belongs to this refusal, reported on the point.
+    QrkObject* aggregate = LabelHandling::GiveObject(support);
+    const int32_t support_status = aggregate->status();
+    CompositeToElementarySupport(support, on_support.label(), &lists.constituents, &lists.images);
     const int32_t n = wdnsizc(lists.constituents);
     if (failed() || type_of(lists.constituents) != KTDLIS || type_of(lists.images) != KTDLIS ||
         n != wdnsizc(lists.images)) {
+        aggregate->set_status(support_status);
         ErrorHandling::SetError(bad_support);
         return;
     }

@@ -33,7 +33,9 @@
 //       elementary image on every constituent that holds it (two at a break of a curve, up to
 //       four at a patch corner). On a curve, a parameter above the last break, or below the
 //       first one by more than the parametric tolerance DDPARNUL, gives 4 and makes nothing;
-//       within that tolerance below the first break the point lies on the first break.
+//       within that tolerance below the first break the point lies on the first break. On a
+//       patch, a point outside its breaks by more than DDPARNUL gives 4 and makes nothing; one
+//       within it is connected on the border.
 //   wddcns(point, support), by address: detaches every connection of the point on that
 //       aggregate support, with the elementary images it holds, from the point and the supports;
 //       connections on other supports stay.

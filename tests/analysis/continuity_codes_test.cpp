@@ -100,9 +100,17 @@ TEST_F(ParametricContinuity, SidesPickTheConstituentsOfAJoint) {
     scrkcp(&scr, &scr, t.data(), across.data(), block.data(), &code, &status);
     EXPECT_EQ(code, 0);
     EXPECT_EQ(status, 0);
+    // Two starts: the joint's second constituent, running along +y, against (1, -t, 0) from its
+    // start, running along -y: a smooth junction of like ends.
     const std::array<int32_t, 2> same{1, 1};
-    scrkcp(&scr, &scr, t.data(), same.data(), block.data(), &code, &status);
+    const std::array<double, 2> starts{1.0, 0.0};
+    const int32_t back = pile_curve({1, 0, 0, 0, -1, 0});
+    scrkcp(&scr, &back, starts.data(), same.data(), block.data(), &code, &status);
     EXPECT_EQ(code, 2);
+    EXPECT_EQ(status, 0);
+    // The same point of one curve from one side folds back on itself.
+    scrkcp(&scr, &scr, t.data(), same.data(), block.data(), &code, &status);
+    EXPECT_EQ(code, 0);
     EXPECT_EQ(status, 0);
 }
 

@@ -74,6 +74,23 @@ TEST_F(DeviationTest, LinesPlanesAndCircles) {
     EXPECT_TRUE(near(dev, 4.0, 1e-15));
 }
 
+// Points far along a tilted line and close to it: the distance across the line keeps its digits
+// (a difference of squares would leave about 1e-5 of noise here).
+TEST_F(DeviationTest, DistanceToATiltedLineFarAlongIt) {
+    const double angle = 40.0 * std::acos(-1.0) / 180.0;
+    const std::vector<double> d{std::cos(angle), 0.0, std::sin(angle)};
+    const std::vector<double> across{0.0, 1.0, 0.0};
+    for (const double offset : {0.0, 3e-10, 2e-7}) {
+        std::vector<double> p(3);
+        for (int r = 0; r < 3; ++r)
+            p[r] = 1.0 + 1000.0 * d[r] + offset * across[r];
+        int32_t flag = 0, st = -1;
+        const double dev = measure(point_list({p}), 3, {1, 1, 1}, d, 0, 1, &flag, &st, false, 1e-9);
+        ASSERT_EQ(st, 0);
+        EXPECT_TRUE(near(dev, offset, 1e-12)) << offset;
+    }
+}
+
 TEST_F(DeviationTest, ListsStopAtTheFirstMemberOutOfTolerance) {
     const int32_t near_line = line({0, 0, 0.001}, {1, 0, 0});
     const int32_t far_line = line({1, 0, 0.5}, {1, 0, 0});

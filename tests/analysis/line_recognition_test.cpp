@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frames_fixture.h"
+#include "pile/context_read.h"
 #include "pile/vocabulary_builders.h"
 
 namespace qrk::test {
@@ -57,6 +58,33 @@ TEST_F(LineRecognitionTest, CurvesThatAreNotLines) {
     EXPECT_EQ(points[0], 0);
     EXPECT_EQ(run(line({0, 0, 0}, {1e-9, 0, 0}), 3, &is_line, points, &deviation), 13);
     EXPECT_EQ(run(line({0, 0}, {1, 0}), 3, &is_line, points, &deviation), 1);
+}
+
+// A straight cubic along a tilted direction is a line at the context's spatial tolerance, with
+// its end points and a deviation at rounding level.
+TEST_F(LineRecognitionTest, TiltedStraightCubicIsALineAtTheSpatialTolerance) {
+    double spatial = 0.0;
+    ASSERT_EQ(tol::read_real("DDSPANUL", &spatial), 0);
+    for (const double degrees : {40.0, 73.0}) {
+        const double angle = degrees * std::acos(-1.0) / 180.0;
+        const std::array<double, 3> d{std::cos(angle), 0.3 * std::sin(angle), std::sin(angle)};
+        const std::array<double, 4> f{0.0, 1.0, 0.5, 0.25}; // 1.75 d from start to end
+        std::vector<double> c;
+        for (const double fk : f)
+            for (int r = 0; r < 3; ++r)
+                c.push_back((fk == 0.0 ? 1.0 : 0.0) + fk * d[r]);
+        int32_t is_line = 0, points[2] = {0, 0};
+        double deviation = -1.0;
+        EXPECT_EQ(run(curve(3, c, 0.0, 1.0), 3, &is_line, points, &deviation, spatial), 0)
+            << degrees;
+        EXPECT_EQ(is_line, -1) << degrees;
+        EXPECT_LE(deviation, 1e-13) << deviation / 1e-13;
+        if (points[1] == 0)
+            continue;
+        const auto end = coordinates(points[1]);
+        for (int r = 0; r < 3; ++r)
+            EXPECT_TRUE(near(end[r], 1.0 + 1.75 * d[r], 1e-12)) << r;
+    }
 }
 
 TEST_F(LineRecognitionTest, ALineThatRunsBackEndsAtItsExtremes) {

@@ -22,6 +22,19 @@ class Merge : public OperatorTest {
                         double p1 = 1.0) {
         return aggregate({segment(a, b)}, {p0, p1});
     }
+    // Arcs of the circle of radius 2 about the origin, theta from p to p + w over [0, 1], as
+    // degree-20 Taylor blocks (exact to about 1e-16 there).
+    static int32_t arc(double p, double w) {
+        std::vector<double> c(63, 0.0);
+        double factor = 1.0; // w^k / k!
+        for (int k = 0; k < 21; ++k) {
+            const double phase = p + k * std::acos(-1.0) / 2.0;
+            c[3 * k] = 2.0 * factor * std::cos(phase);
+            c[3 * k + 1] = 2.0 * factor * std::sin(phase);
+            factor *= w / (k + 1);
+        }
+        return aggregate({oriented_curve(c, 0.0, 1.0)}, {0.0, 1.0});
+    }
 };
 
 TEST_F(Merge, EndToStartWithoutReversal) {
@@ -67,6 +80,39 @@ TEST_F(Merge, LoopOfTwoCurvesWarns) {
     ASSERT_EQ(wdntypc(m), db::KTDACV) << wdnerrc(m);
     EXPECT_EQ(wdnerrc(m), -12021);
     EXPECT_EQ(constituents(m).size(), 3u);
+}
+
+// Where two ends or two starts meet, a smooth junction has opposite tangents: it merges at G1 and
+// G2, the second curve (end to end) or the first (start to start) reversed, at equal speeds;
+// like ends arriving with the same tangent are a cusp and are refused.
+TEST_F(Merge, SmoothJunctionsOfLikeEnds) {
+    const struct {
+        double p1, w1, p2, w2;
+        int32_t asked;
+        bool merges;
+        std::size_t reversed; // constituent expected reversed
+    } cases[] = {
+        {0.0, 1.5, 3.0, -1.5, db::W_CST_G1, true, 1},   // end to end
+        {0.0, 1.5, 3.0, -1.5, db::W_CST_G2, true, 1},   // end to end
+        {1.5, -1.5, 1.5, 1.5, db::W_CST_G2, true, 0},   // start to start
+        {0.0, 1.5, 0.5, 1.0, db::W_CST_G1, false, 0},   // end to end, a cusp
+        {1.5, -1.5, 1.5, -0.5, db::W_CST_G1, false, 0}, // start to start, a cusp
+    };
+    for (const auto& c : cases) {
+        const int32_t m = merged(arc(c.p1, c.w1), arc(c.p2, c.w2), c.asked);
+        if (!c.merges) {
+            EXPECT_EQ(wdnerrc(m), 1027) << c.p1 << " " << c.p2;
+            continue;
+        }
+        ASSERT_EQ(wdntypc(m), db::KTDACV) << wdnerrc(m) << " " << c.p1 << " " << c.asked;
+        const auto parts = constituents(m);
+        ASSERT_EQ(parts.size(), 2u);
+        EXPECT_EQ(orientation(parts[c.reversed]), db::W_CST_REVERS);
+        EXPECT_EQ(orientation(parts[1 - c.reversed]), db::W_CST_SAME);
+        const auto p = parameters(m);
+        ASSERT_EQ(p.size(), 3u);
+        EXPECT_NEAR(p[2], 2.0, 1e-12); // equal speeds 3 at the junction
+    }
 }
 
 TEST_F(Merge, RefusedRequests) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "frames_fixture.h"
+#include "pile/context_read.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 
@@ -114,6 +115,31 @@ TEST_F(PlanarityTest, ThrownAllocationGivesTheWorkArrayStatus) {
     for (int i = 0; i < 3; ++i) {
         EXPECT_EQ(c[i], centroid[i]) << i;
         EXPECT_EQ(v[i], values[i]) << i;
+    }
+}
+
+// An exactly planar arc tilted out of the axes is planar at the context's spatial tolerance, its
+// normal the tilted axis and its deviation at rounding level (the moments' noise is no width).
+TEST_F(PlanarityTest, TiltedArcIsPlanarAtTheSpatialTolerance) {
+    double spatial = 0.0;
+    ASSERT_EQ(tol::read_real("DDSPANUL", &spatial), 0);
+    const double angle = 73.0 * std::acos(-1.0) / 180.0, c = std::cos(angle), s = std::sin(angle);
+    std::vector<double> block = helix_block(2.0, 0.0);
+    for (std::size_t k = 0; k < block.size(); k += 3) {
+        const double y = block[k + 1], z = block[k + 2];
+        block[k + 1] = c * y - s * z;
+        block[k + 2] = s * y + c * z;
+    }
+    for (const bool reversed : {false, true}) {
+        int32_t planar = 0;
+        double deviation = -1.0;
+        std::array<double, 9> axes{};
+        EXPECT_EQ(run(on_composite(block, 0.0, 1.0, reversed), spatial, &planar, &deviation, &axes),
+                  0);
+        EXPECT_EQ(planar, -1);
+        EXPECT_LE(deviation, 1e-13) << deviation / 1e-13;
+        const double sign = axes[8] < 0.0 ? -1.0 : 1.0;
+        expect_vector(&axes[6], {0.0, -sign * s, sign * c}, 1e-12, "normal");
     }
 }
 

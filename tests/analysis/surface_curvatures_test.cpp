@@ -186,6 +186,24 @@ TEST_F(SurfaceTest, PrincipalCurvatures) {
     EXPECT_TRUE(near(k2, 2.0, 1e-12));
 }
 
+// At an umbilic the two curvatures keep their digits: spheres of several radii, at points away
+// from and near the parameter origin, give -1/R to about 1e-14 relative.
+TEST_F(SurfaceTest, PrincipalCurvaturesAtUmbilicsKeepTheirDigits) {
+    const double tolk = 0.02;
+    for (const double r : {1.5, 0.7, 3.0}) {
+        const int32_t s = sphere(r);
+        for (const std::array<double, 2> uv : {std::array<double, 2>{0.4, 0.3}, {0.05, 0.9}}) {
+            double k1, k2, d1[2], d2[2], t1[3], t2[3];
+            int32_t st = 0;
+            scurpr(&s, &uv[0], &uv[1], &tol_, &eps_, &tolk, &k1, &k2, d1, d2, t1, t2, &st);
+            EXPECT_EQ(st, -1);
+            const double bound = 1e-14 / r;
+            EXPECT_TRUE(near(k1, -1.0 / r, bound)) << r << " ratio " << (k1 + 1.0 / r) / bound;
+            EXPECT_TRUE(near(k2, -1.0 / r, bound)) << r << " ratio " << (k2 + 1.0 / r) / bound;
+        }
+    }
+}
+
 TEST_F(SurfaceTest, LocalFramesAtRegularPointsAndPoles) {
     const int32_t request[3] = {1, 1, 1};
     double vectors[9], lengths[3];

@@ -1,6 +1,7 @@
 // The iso-curve operator on database aggregate patches, called as a caller would.
 #include "eval/iso_operator.h"
 
+#include "analysis/local_char_operators.h"
 #include "eval/operator_road_fixture.h"
 #include "platform/database/fog_connections.h"
 
@@ -128,6 +129,37 @@ TEST_F(IsoCurve, ImageAttachesTheCurveToThePatch) {
     EXPECT_EQ(parts[3].coefficients, (std::vector<double>{3.0, 3.0, 0.0, 2.0}));
     const int32_t supported = wdncnxsu(&patch_);
     EXPECT_EQ(wdnsizc(supported), 1);
+}
+
+// On a reversed constituent the iso-curve lies where the point evaluator puts the surface at the
+// same global parameters (the local map of a grid has no orientation), and keeps the reversed
+// orientation code. The patch (u, v, u^2) over the local unit square, on U breaks (0, 2).
+TEST_F(IsoCurve, ReversedConstituentAgreesWithThePointEvaluator) {
+    const int32_t dim = 3, nu = 3, nv = 2, one = 1, reversed = db::W_CST_REVERS;
+    const std::vector<double> c{0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0};
+    const int32_t eq = wdleq2(&dim, &nu, &nv, c.data());
+    const std::array<double, 2> range{0.0, 1.0};
+    const int32_t lpa = wdllpa(range.data(), range.data(), &eq);
+    const int32_t opa = wdlopa(&lpa, &reversed);
+    const int32_t grid = wdlmxl(&one, &one, &opa);
+    const int32_t ul = floats({0.0, 2.0}), vl = floats({0.0, 1.0});
+    patch_ = wdlapa(&grid, &ul, &vl);
+    for (const double u : {0.5, 1.5}) {
+        const auto parts = pieces(iso_u(u));
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].orientation, db::W_CST_REVERS);
+        const double s = u / 2.0;
+        const std::vector<double> expected{s, 0.0, s * s, 0.0, 1.0, 0.0};
+        for (std::size_t k = 0; k < 6; ++k)
+            EXPECT_NEAR(parts[0].coefficients[k], expected[k], 1e-14) << u << " " << k;
+        const int32_t at = point({u, 0.5}), none = 0;
+        const int32_t lcf = walcgs(&patch_, &at, &none);
+        ASSERT_EQ(wdntypc(lcf), db::KTDLCF) << wdnerrc(lcf);
+        const auto p = coordinates(item(lcf, db::W_LBL_COOR));
+        const std::vector<double> on_iso{expected[0], 0.5, expected[2]};
+        for (std::size_t r = 0; r < 3; ++r)
+            EXPECT_NEAR(p[r], on_iso[r], 1e-14) << u << " " << r;
+    }
 }
 
 TEST_F(IsoCurve, RefusesWrongArgumentsAndOptions) {

@@ -1,10 +1,14 @@
 // Image and connection services of database points and curves.
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "pile/context_read.h"
+#include "pile/db_to_pile.h"
 #include "pile/images.h"
+#include "pile/support_images.h"
 #include "platform/database/images.h"
 
 namespace {
@@ -111,6 +115,61 @@ TEST_F(Connections, ImageOnAPatchThroughAHierarchy) {
     EXPECT_EQ(ErrorHandling::CurrentError(), 7);
     wdwimhc(point, db_point({0.5}), patch, 1, ranks.data());
     EXPECT_EQ(ErrorHandling::CurrentError(), 6);
+}
+
+// A connection on an aggregate patch lies on the patch: a point off it is refused with nothing
+// made, one within the parametric tolerance outside is connected on the border.
+TEST_F(Connections, PatchConnectionsStayOnThePatch) {
+    const int32_t patch = db_aggregate_patch(2, 2, {0, 1, 2}, {0, 1, 2});
+    double tolerance = 0.0;
+    ASSERT_EQ(qrk::tol::read_real("DDPARNUL", &tolerance), 0);
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const std::vector<std::vector<double>> off{
+        {5.0, 5.0}, {1.0, -3.0 * tolerance}, {2.0 + 3.0 * tolerance, 1.5}, {nan, 0.5}};
+    for (const auto& uv : off) {
+        EXPECT_EQ(connect(patch, uv), 4) << uv[0] << ", " << uv[1];
+        EXPECT_EQ(wdnerrc(patch), 0);
+    }
+    EXPECT_EQ(LabelHandling::GiveObjectAs<Coordinates>(point)->Read_W_NBR_CONNEC(), 0);
+    EXPECT_EQ(LabelHandling::GiveObjectAs<AggregatePatch>(patch)->Read_W_NBR_SUPCON(), 0);
+
+    wdwerrc(point, 0);
+    ASSERT_EQ(connect(patch, {2.0 + 0.5 * tolerance, 0.25}), 0);
+    const auto* p = LabelHandling::GiveObjectAs<Coordinates>(point);
+    ASSERT_EQ(p->Read_W_NBR_IMAGES(), 1);
+    int32_t image = 0, support = 0;
+    wdrimac(point, 1, &image, &support);
+    EXPECT_EQ(db_coordinates(image), (std::vector<double>{1.0, 0.25}));
+    EXPECT_EQ(db_int(support, W_ARR_BRANCH), 2);
+}
+
+// A rank past the end of the root is the caller's error: the root it walked stays clean and can
+// still be converted.
+TEST_F(Connections, ARankPastTheEndLeavesTheRootClean) {
+    const int32_t patch = db_aggregate_patch(2, 3, {0, 1, 2}, {0, 1, 2, 3});
+    const int32_t local = db_point({0.5, 0.5});
+    const std::vector<int32_t> beyond{9};
+    wdwimhc(point, local, patch, 1, beyond.data());
+    EXPECT_EQ(ErrorHandling::CurrentError(), 7);
+    EXPECT_EQ(wdnerrc(point), 7);
+    EXPECT_EQ(wdnerrc(patch), 0);
+    int32_t label = patch;
+    EXPECT_GT(wlzall(&label), 0);
+}
+
+// A connection the support service refuses is reported on the point; the support keeps its
+// status word, while the service called on its own attaches its error to the support.
+TEST_F(Connections, ARefusedConnectionLeavesTheSupportClean) {
+    db_set(curve, W_COD_PARAME, 1013);
+    EXPECT_EQ(connect(curve, {0.5}), 5);
+    EXPECT_EQ(wdnerrc(point), 5);
+    EXPECT_EQ(wdnerrc(curve), 0);
+    int32_t label = curve;
+    EXPECT_GT(wlzall(&label), 0);
+    int32_t constituents = -1, images = -1;
+    CompositeToElementarySupport(curve, db_point({0.5}), &constituents, &images);
+    EXPECT_EQ(wdnerrc(curve), 3);
+    EXPECT_EQ(constituents, -1);
 }
 
 } // namespace

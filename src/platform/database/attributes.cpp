@@ -23,7 +23,7 @@ const T* slice(QrkObject& o, int32_t attr, int32_t start, int32_t count, bool re
     const std::size_t size = a == nullptr ? 0 : (real ? a->reals.size() : a->ints.size());
     if (a == nullptr || a->real != real || start < 1 || count < 0 ||
         static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > size) {
-        o.set_status(read_failure);
+        o.report_failure(read_failure);
         return nullptr;
     }
     if constexpr (std::is_same_v<T, double>)
@@ -49,7 +49,7 @@ template <typename T> void write(int32_t label, int32_t attr, int32_t count, con
     constexpr bool real = std::is_same_v<T, double>;
     const Attribute* existing = valid_number(attr) ? o->attribute(attr) : nullptr;
     if (!valid_number(attr) || count < 0 || (existing != nullptr && existing->real != real)) {
-        o->set_status(write_failure);
+        o->report_failure(write_failure);
         return;
     }
     const std::span<const T> span(values, static_cast<std::size_t>(count));

@@ -34,7 +34,7 @@ int32_t link(FogConnection& c, int32_t element, int32_t image, int32_t support) 
 int32_t answer(const std::vector<int32_t>& labels) {
     const int32_t list = make_label_list(KTDLIS, labels);
     if (QrkObject* o = Store::find(list); labels.empty() && o != nullptr)
-        o->set_status(read_failure);
+        o->report_failure(read_failure);
     return list;
 }
 

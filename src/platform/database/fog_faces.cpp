@@ -43,7 +43,7 @@ extern "C" void wdrspfog(const int32_t* face, int32_t* support, int32_t* orienta
             return;
         const int32_t held = o->int_value(W_PTR_SUPPOR);
         if (!has_type(held, KTDAPA)) {
-            o->set_status(read_failure);
+            o->report_failure(read_failure);
             return;
         }
         *support = held;

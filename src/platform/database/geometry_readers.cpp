@@ -20,7 +20,7 @@ bool copy_coefficients(const QrkObject& equation, QrkObject& asked, std::size_t 
                        double* coefficients) {
     const auto values = equation.reals(W_EQU_PARAME);
     if (values.size() != n) {
-        asked.set_status(read_failure);
+        asked.report_failure(read_failure);
         return false;
     }
     std::copy(values.begin(), values.end(), coefficients);
@@ -33,7 +33,7 @@ const QrkObject* point_equation(int32_t label) {
         return o;
     const QrkObject* e = Store::find(o->int_value(W_PTR_HERDAT));
     if (e == nullptr || e->type() != KTDEQ0) {
-        o->set_status(read_failure);
+        o->report_failure(read_failure);
         return nullptr;
     }
     return e;
@@ -45,7 +45,7 @@ void read_point(int32_t label, int32_t* dim, double* coordinates) {
         return;
     const auto values = e->reals(W_EQU_PARAME);
     if (values.size() > max_coordinates) {
-        Store::find(label)->set_status(read_failure);
+        Store::find(label)->report_failure(read_failure);
         return;
     }
     *dim = static_cast<int32_t>(values.size());
@@ -77,7 +77,7 @@ void read_limited_patch(int32_t label, double* u_range, double* v_range, int32_t
         return;
     const auto box = o->reals(W_ARR_UV_BOX);
     if (box.size() != 4) {
-        o->set_status(read_failure);
+        o->report_failure(read_failure);
         return;
     }
     u_range[0] = box[0];
@@ -139,7 +139,7 @@ void wdrlcv(const int32_t* lcv, double* umin, double* umax, int32_t* equation) {
             return;
         const auto range = o->reals(W_ARR_U_BOX);
         if (range.size() != 2) {
-            o->set_status(read_failure);
+            o->report_failure(read_failure);
             return;
         }
         *umin = range[0];
@@ -182,7 +182,7 @@ void wdracv(const int32_t* acv, int32_t* curves, int32_t* parameters) {
         if (o == nullptr)
             return;
         if (o->is_open()) {
-            o->set_status(read_failure);
+            o->report_failure(read_failure);
             return;
         }
         *curves = o->int_value(W_PTR_HERDAT);
@@ -210,7 +210,7 @@ void wdrhpr(const int32_t* hpr, int32_t* root, int32_t* count, int32_t* ranks,
         *root = o->int_value(W_LBL_TREROO);
         *count = static_cast<int32_t>(branch.size());
         if (branch.size() > static_cast<std::size_t>(std::max(*capacity, 0))) {
-            o->set_status(read_failure);
+            o->report_failure(read_failure);
             return;
         }
         std::copy(branch.begin(), branch.end(), ranks);
@@ -235,7 +235,7 @@ void wdrcbx(const int32_t* box, int32_t* dim, double* first_corner, double* seco
         const auto a = o->reals(W_EQU_CORN_1);
         const auto b = o->reals(W_EQU_CORN_2);
         if (a.size() > max_coordinates || b.size() > max_coordinates) {
-            o->set_status(read_failure);
+            o->report_failure(read_failure);
             return;
         }
         *dim = o->int_value(W_INT_SPADIM);

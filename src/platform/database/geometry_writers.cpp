@@ -119,7 +119,7 @@ void write_items(int32_t label, int32_t type,
     for (const auto& [attr, item, item_type] : items) {
         const QrkObject* i = Store::find(item);
         if (i == nullptr || i->type() != item_type) {
-            o->set_status(write_failure);
+            o->report_failure(write_failure);
             return;
         }
     }
@@ -294,12 +294,12 @@ void wdxacv(const int32_t* acv, const int32_t* parameters) {
         const int32_t dim = common_dim(labels);
         if (!o->is_open() || labels.empty() || dim == 0 ||
             !float_list_of_size(*parameters, labels.size() + 1)) {
-            o->set_status(write_failure);
+            o->report_failure(write_failure);
             return;
         }
         const int32_t list = make_label_list(KTDLIS, labels);
         if (!has_type(list, KTDLIS)) {
-            o->set_status(write_failure);
+            o->report_failure(write_failure);
             return;
         }
         set_dims(*o, dim, 1);

@@ -44,13 +44,13 @@ void wdwima(const int32_t* object, const int32_t* image, const int32_t* support)
             return;
         QrkObject* holder = image_support(*support);
         if (holder == nullptr || Store::find(*image) == nullptr) {
-            element->set_status(write_failure);
+            element->report_failure(write_failure);
             return;
         }
         const int32_t label =
             LabelHandling::GiveLabel(std::make_unique<ParametricImage>(*image, *object, *support));
         if (label == 0) {
-            element->set_status(write_failure);
+            element->report_failure(write_failure);
             return;
         }
         LabelHandling::UpdateCountRef(*image, 1);

@@ -63,12 +63,12 @@ void close_list(int32_t label, std::initializer_list<int32_t> types) {
     if (o == nullptr)
         return;
     if (!o->is_open()) {
-        o->set_status(write_failure);
+        o->report_failure(write_failure);
         return;
     }
     if (o->type() == KTDMXL &&
         o->int_value(W_NBR_ELEMEN) != o->int_value(W_NBR_ROWS) * o->int_value(W_NBR_COLUMN)) {
-        o->set_status(write_failure);
+        o->report_failure(write_failure);
         return;
     }
     o->set_open(false);
@@ -79,7 +79,7 @@ void append_to(int32_t label, int32_t count, const int32_t* labels) {
     if (o == nullptr)
         return;
     if (count < 0) {
-        o->set_status(write_failure);
+        o->report_failure(write_failure);
         return;
     }
     append_elements(*o, span_of(labels, count));
@@ -91,7 +91,7 @@ int32_t element(int32_t label, int32_t k) {
         return 0;
     const Attribute* a = o->attribute(W_ARR_LABELS);
     if (a == nullptr || a->real || k < 1 || static_cast<std::size_t>(k) > a->ints.size()) {
-        o->set_status(read_failure);
+        o->report_failure(read_failure);
         return 0;
     }
     return a->ints[static_cast<std::size_t>(k) - 1];
@@ -104,7 +104,7 @@ void read_labels(int32_t label, int32_t start, int32_t count, int32_t* labels) {
     const Attribute* a = o->attribute(W_ARR_LABELS);
     if (a == nullptr || a->real || start < 1 || count < 0 ||
         static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > a->ints.size()) {
-        o->set_status(read_failure);
+        o->report_failure(read_failure);
         return;
     }
     std::copy_n(a->ints.begin() + (start - 1), count, labels);
@@ -159,7 +159,7 @@ void read_values(int32_t label, int32_t type, int32_t start, int32_t count, T* v
     const std::size_t size = a == nullptr ? 0 : (real ? a->reals.size() : a->ints.size());
     if (start < 1 || count < 0 ||
         static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > size) {
-        o->set_status(read_failure);
+        o->report_failure(read_failure);
         return;
     }
     if constexpr (real)
@@ -174,7 +174,7 @@ void append_values(int32_t label, int32_t type, int32_t count, const T* values) 
     if (o == nullptr)
         return;
     if (!o->is_open() || count < 0) {
-        o->set_status(write_failure);
+        o->report_failure(write_failure);
         return;
     }
     const std::span<const T> span(values, static_cast<std::size_t>(count));
@@ -200,7 +200,7 @@ bool append_elements(QrkObject& container, std::span<const int32_t> labels) {
                static_cast<std::size_t>(container.int_value(W_NBR_ROWS)) *
                    static_cast<std::size_t>(container.int_value(W_NBR_COLUMN));
     if (!fits) {
-        container.set_status(write_failure);
+        container.report_failure(write_failure);
         return false;
     }
     int32_t common = container.ints(W_ARR_LABELS).empty() ? -1 : container.int_value(W_TYP_COMPON);
@@ -374,7 +374,7 @@ void wdrmxlc(int32_t grid, int32_t row, int32_t column, int32_t count, int32_t* 
             return;
         const int32_t rows = o->int_value(W_NBR_ROWS);
         if (row < 1 || row > rows || column < 1 || column > o->int_value(W_NBR_COLUMN)) {
-            o->set_status(read_failure);
+            o->report_failure(read_failure);
             return;
         }
         read_labels(grid, (column - 1) * rows + row, count, labels);

@@ -260,7 +260,7 @@ QrkObject* Store::find_typed(int32_t label, std::initializer_list<int32_t> types
         return nullptr;
     if (std::find(types.begin(), types.end(), o->type()) != types.end())
         return o;
-    o->set_status(wrong_type);
+    o->report_failure(wrong_type);
     return nullptr;
 }
 

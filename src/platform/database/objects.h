@@ -14,6 +14,10 @@
 // A label naming no object has no status word of its own: wdnerr answers 2 for it.
 // Every exported routine of the layer runs behind the exception barrier: an exception leaves 1
 // (a writer, a creator's error label) or 2 (a reader) as above, reported under its name.
+// A failing call reports on the status word of the object it was asked about, but never
+// overwrites an error (a positive status) the object already carries: the first code stays, and
+// the caller's test after the call still sees a failure. Only wdwerr and the error a service
+// attaches to its first object replace a status.
 #pragma once
 
 #include <algorithm>
@@ -154,6 +158,11 @@ class QrkObject {
 
     int32_t status() const { return status_; }
     void set_status(int32_t code) { status_ = code; }
+    // A failure of the layer, reported by the rule at the head of this file.
+    void report_failure(int32_t code) {
+        if (status_ <= 0)
+            status_ = code;
+    }
     const std::vector<int32_t>& warnings() const { return warnings_; }
     void add_warning(int32_t code) { warnings_.push_back(code); }
 
@@ -250,7 +259,7 @@ void guard_object(std::string_view routine, int32_t label, int32_t failure, Body
         failure);
     if (!done)
         if (QrkObject* o = Store::find(label))
-            o->set_status(failure);
+            o->report_failure(failure);
 }
 
 // The barrier of a creator: an exception gives the store-full error label (code 1).

@@ -44,7 +44,7 @@ void write_item(int32_t label, std::string_view key, OptionItem item) {
         return;
     item.key = std::string(rt::trim_right(key.substr(0, option_key_length)));
     if (!set->is_open() || item.key.empty() || !set->put(std::move(item)))
-        set->set_status(write_failure);
+        set->report_failure(write_failure);
 }
 
 // The item of the kind under key; null (found 0) when absent, and status 102 when of another kind.
@@ -56,7 +56,7 @@ const OptionItem* read_item(int32_t label, std::string_view key, OptionItem::Kin
         return nullptr;
     const OptionItem* item = set->find(rt::trim_right(key.substr(0, option_key_length)));
     if (item != nullptr && item->kind != kind) {
-        set->set_status(102);
+        set->report_failure(102);
         return nullptr;
     }
     *found = item != nullptr ? 1 : 0;
@@ -111,7 +111,7 @@ void wdxpar(const int32_t* set) {
         if (o == nullptr)
             return;
         if (!o->is_open())
-            o->set_status(write_failure);
+            o->report_failure(write_failure);
         o->set_open(false);
     });
 }

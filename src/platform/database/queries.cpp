@@ -28,7 +28,7 @@ const QrkObject* equation_of(int32_t label, int32_t equation_type) {
             o = Store::find(o->int_value(W_PTR_HERDAT));
             break;
         default:
-            o->set_status(wrong_type);
+            o->report_failure(wrong_type);
             return nullptr;
         }
     }
@@ -112,7 +112,7 @@ int32_t wdnsizc(int32_t label) {
             case KTCBND:
                 return static_cast<int32_t>(o->ints(W_ARR_LABELS).size());
             default:
-                o->set_status(wrong_type);
+                o->report_failure(wrong_type);
                 return 0;
             }
         },
@@ -133,7 +133,7 @@ int32_t wdndimc(int32_t label) {
                 return 0;
             const Attribute* a = o->attribute(W_INT_SPADIM);
             if (a == nullptr || a->ints.empty()) {
-                o->set_status(wrong_type);
+                o->report_failure(wrong_type);
                 return 0;
             }
             return a->ints.front();

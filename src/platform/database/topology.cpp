@@ -25,7 +25,7 @@ void open_new(int32_t type, int32_t* label) {
 QrkObject* closing(int32_t label, int32_t type) {
     QrkObject* o = Store::find_typed(label, {type});
     if (o != nullptr && !o->is_open()) {
-        o->set_status(write_failure);
+        o->report_failure(write_failure);
         return nullptr;
     }
     return o;
@@ -63,7 +63,7 @@ void wdredg(const int32_t* edge, int32_t* warping, int32_t* adjacency, double* r
             return;
         const auto box = o->reals(W_ARR_U_BOX);
         if (box.size() != 2) {
-            o->set_status(read_failure);
+            o->report_failure(read_failure);
             return;
         }
         *warping = o->int_value(W_COD_WARPIN);
@@ -133,7 +133,7 @@ void wdxfac(const int32_t* face, const int32_t* orientation, const int32_t* warp
         const QrkObject* e = Store::find(*equation);
         if (e == nullptr || e->type() != KTDEQ2 ||
             (*orientation != W_CST_SAME && *orientation != W_CST_REVERS)) {
-            o->set_status(write_failure);
+            o->report_failure(write_failure);
             return;
         }
         o->set_int(W_INT_SPADIM, e->int_value(W_INT_SPADIM));

@@ -166,12 +166,12 @@ void mblcr4(const int32_t* d, const int32_t* mc, const int32_t* n, const double*
         } else if (vectors(0, 0) * vectors(1, 1) - vectors(1, 0) * vectors(0, 1) < 0.0) {
             vectors.col(1) = -vectors.col(1);
         }
-        const double first = std::sqrt(3.0 * std::max(lambda[0], 0.0));
+        // The eigenvalues carry a rounding noise of a few units of lambda_1; tested after the
+        // square root that noise would read as a width of about 1e-8 of the size.
+        const double negligible = 64.0 * std::numeric_limits<double>::epsilon() * lambda[0];
         for (int j = 0; j < dim; ++j) {
-            double value = std::sqrt(3.0 * std::max(lambda[j], 0.0));
-            if (*classify != 0 && value <= 64.0 * std::numeric_limits<double>::epsilon() * first)
-                value = 0.0;
-            values[j] = value;
+            const bool zero = *classify != 0 && lambda[j] <= negligible;
+            values[j] = zero ? 0.0 : std::sqrt(3.0 * std::max(lambda[j], 0.0));
             centroid[j] = g[j];
             for (int i = 0; i < dim; ++i)
                 axes[i + dim * j] = vectors(i, j);

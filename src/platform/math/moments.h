@@ -20,8 +20,9 @@ extern "C" {
 // of a segment along its axis), in decreasing order. Arguments: dimension d (2 or 3); largest
 // count mc (1 to 21); block count n (>= 1); blocks (d, mc, n), block k at d mc (k - 1); counts
 // (n); orientations (n; the moments do not depend on them); limits (2, n), (start, end) of each
-// block; classify (logical: when true, values within 64 units of rounding of value 1 are set
-// to 0, so that exactly straight or planar chains give exact zeros); centroid(d) out; axes(d,
+// block; classify (logical: when true, a value whose lambda is within 64 units of rounding of
+// lambda_1 is set to 0, so that exactly straight or planar chains give exact zeros); centroid(d)
+// out; axes(d,
 // d) out; values(d) out; status. Status: 0; 1 bad arguments; 2 total length zero.
 void mblcr4(const int32_t* d, const int32_t* mc, const int32_t* n, const double* blocks,
             const int32_t* counts, const int32_t* orientations, const double* limits,

@@ -68,6 +68,28 @@ TEST_F(StatusWords, QueriesOnTheWrongTypeSetWrongType) {
     EXPECT_EQ(wdnerrc(list), 101);
 }
 
+// A failing query on an object that already carries an error leaves that error in place, while
+// one on a clean or merely warned object reports its own code.
+TEST_F(StatusWords, FailingQueriesKeepAnErrorAlreadyCarried) {
+    const int32_t error = wdlwerc(1200);
+    EXPECT_EQ(wdnsiz(&error), 0);
+    EXPECT_EQ(wdnerr(&error), 1200);
+    EXPECT_EQ(wdndimc(error), 0);
+    EXPECT_EQ(wdnord(&error), 0);
+    EXPECT_EQ(wdnerr(&error), 1200);
+
+    const int32_t list = float_list({1.0, 2.0});
+    wdwerrc(list, 2);
+    EXPECT_EQ(wdnlisc(list, 5), 0);
+    EXPECT_EQ(wdndimc(list), 0);
+    EXPECT_EQ(wdnerrc(list), 2);
+
+    const int32_t warned = point({1.0, 2.0});
+    wdwerrc(warned, -11115);
+    EXPECT_EQ(wdnsizc(warned), 0);
+    EXPECT_EQ(wdnerrc(warned), 101);
+}
+
 TEST_F(StatusWords, ReadersOfTheWrongTypeLeaveOutputsAndSetStatus) {
     const int32_t p = point({1.0, 2.0, 3.0});
     double umin = 5.0;

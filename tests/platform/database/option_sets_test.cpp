@@ -55,7 +55,11 @@ TEST_F(OptionSets, ItemsWrittenAndReadByKey) {
     EXPECT_EQ(count, 4);
     EXPECT_EQ(std::string(keys.data(), 64), "CODE_ORDER      TOLERANCE       SHAPE           "
                                             "IMAGE           ");
-    // Closed: no more items.
+    // Closed: no more items (reported once the earlier error is cleared, which it does not
+    // overwrite).
+    wdwpai(&set, "ORDER", &order, 5);
+    EXPECT_EQ(wdnerr(&set), 102);
+    wdwerrc(set, 0);
     wdwpai(&set, "ORDER", &order, 5);
     EXPECT_EQ(wdnerr(&set), 1);
 }
