@@ -15,13 +15,14 @@
 #include "platform/database/messages.h"
 #include "platform/math/approximation.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/vector.h"
 
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 
 // The constituent being re-approximated, as sscpclx samples it.
 struct Constituent {

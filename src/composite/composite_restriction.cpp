@@ -8,9 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "eval/arc_length.h"
 #include "composite/composite_building.h"
 #include "composite/curve_extension.h"
+#include "composite/support_curves.h"
+#include "eval/arc_length.h"
 #include "eval/dispatch.h"
 #include "eval/param_location.h"
 #include "eval/pile_access.h"
@@ -19,14 +20,14 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/vector.h"
-#include "composite/support_curves.h"
 
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 constexpr int32_t largest_pieces = 20;
 
 int32_t write_curve(int32_t equation, double c, double d, int32_t orientation, int32_t image,

@@ -17,6 +17,7 @@
 #include "platform/database/numbers.h"
 #include "platform/math/approximation.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/reexpress.h"
@@ -26,7 +27,7 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 constexpr int32_t max_hierarchy = 7;
 
 struct Curve {

@@ -16,6 +16,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/reexpress.h"
 
 namespace qrk::topology {
@@ -26,7 +27,7 @@ using eval::read_curve_block;
 using eval::read_tag;
 using eval::Tag;
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 using Box = std::array<double, 4>;
 const Box unit_square{0.0, 1.0, 0.0, 1.0};
 

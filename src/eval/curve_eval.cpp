@@ -13,13 +13,14 @@
 #include "pile/readers.h"
 #include "platform/database/messages.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 
 namespace qrk::eval {
 namespace {
 
-constexpr std::size_t curve_area = 378;
-constexpr int32_t max_dimension = 18;
+using math::curve_area;
+using math::max_dimension;
 
 // ---- the ten-slot equation cache -----------------------------------------------------------
 
@@ -76,15 +77,9 @@ int32_t load_equation(int32_t label, const EquationSlot** found) {
 
 // ---- arc-length inversion on one curve -----------------------------------------------------
 
-struct InversionMemo {
+struct InversionMemo : math::SpaceCurvePiece {
     int32_t label = 0;
-    int32_t d = 0;
-    int32_t n = 0;
-    std::array<double, 63> block{};
-    double a = 0.0;
-    double b = 0.0;
     double length = 0.0;
-    int32_t orientation = 1;
     double fraction = 0.0; // last oriented fraction
     double parameter = 0.0;
 };

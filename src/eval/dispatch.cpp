@@ -14,6 +14,7 @@
 #include "eval/pile_access.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/vector.h"
@@ -21,10 +22,10 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_dimension = 18;
-constexpr int32_t max_coefficients = 21;
-using PlaneBlock = std::array<double, 2 * max_coefficients>;
-using SpacePatch = std::array<double, 3 * max_coefficients * max_coefficients>;
+using math::max_coefficients;
+using math::max_dimension;
+using PlaneBlock = math::PlaneCurveBlock;
+using SpacePatch = math::SpacePatchBlock;
 
 // The image label of a record for selector 1 or -1 (IDEN_IMA1) or any other (IDEN_IMA2).
 int32_t read_image(int32_t record, int32_t selector, int32_t* image) {
@@ -460,12 +461,13 @@ void vposx0(const int32_t* record, const double* parameters, double* out, int32_
     LevelTrace trace("VPOSX0", 3);
     *status = 0;
     Tag tag;
-    static std::array<double, 3969> block{};
+    static std::array<double, 9 * max_coefficients * max_coefficients> block{};
     int32_t d = 0, nu = 0, nv = 0;
     if (read_tag(*record, tag) != 0) {
         *status = 1;
     } else if (tag.is("CRB") || tag.is("CBL") || tag.is("ARE") || tag.is("ECB")) {
-        if (read_curve_block(*record, std::span(block).first(378), d, nu) != BlockRead::ok)
+        if (read_curve_block(*record, std::span(block).first(math::curve_area), d, nu) !=
+            BlockRead::ok)
             *status = 1;
         else
             mpocrb(&d, &nu, block.data(), &d, &parameters[0], out);
@@ -476,7 +478,7 @@ void vposx0(const int32_t* record, const double* parameters, double* out, int32_
             mpoca2(&d, &nu, &nv, block.data(), &d, &nu, &nv, &parameters[0], &parameters[1], out);
     } else if (tag.is("PNT")) {
         int32_t dim = 0;
-        if (pile::read_int(*record, "DIM_ESPAC", &dim) != 0 || dim > 18 ||
+        if (pile::read_int(*record, "DIM_ESPAC", &dim) != 0 || dim > max_dimension ||
             pile::read_real(*record, "TBD_COEFF", out) != 0)
             *status = 1;
     } else {

@@ -6,14 +6,15 @@
 #include "eval/memo_registry.h"
 #include "eval/pile_access.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 
 namespace qrk::eval {
 namespace {
 
-constexpr std::size_t patch_area = 3969;
-constexpr int32_t max_coefficients = 21;
+using math::max_coefficients;
+constexpr std::size_t patch_area = 9 * max_coefficients * max_coefficients;
 
 struct PatchSlot {
     int32_t label = 0;

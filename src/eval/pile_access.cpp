@@ -133,4 +133,9 @@ void write_memo_emptied() {
         swrdbg("ON DESTOCKE", 11);
 }
 
+void debug_text(std::string_view text) {
+    if (nfndeb() != 0)
+        swrdbg(text.data(), static_cast<int>(text.size()));
+}
+
 } // namespace qrk::eval

@@ -1,5 +1,5 @@
 // Reading helpers shared by the evaluation routines: kind tags, equation blocks read into fixed
-// areas after their sizes were checked against them, and the debug line of an emptied memo.
+// areas after their sizes were checked against them, and the debug lines they write.
 #pragma once
 
 #include <cstdint>
@@ -49,6 +49,9 @@ class LevelTrace {
 // The line "ON DESTOCKE" that an emptied memo writes through the debug writer (at debug level 2
 // or more).
 void write_memo_emptied();
+
+// A text line through the debug writer, at any non-zero debug level.
+void debug_text(std::string_view text);
 
 } // namespace qrk::eval
 
