@@ -119,23 +119,6 @@ int32_t empty_composition_memo() {
 
 const bool registered = register_memo_owner("SPOCMP", &empty_composition_memo);
 
-// The support of an image and its hierarchy's level count and ranks (at most two are used).
-bool image_root(int32_t image, int32_t* root, int32_t* levels, int32_t ranks[2]) {
-    int32_t hierarchy = 0;
-    if (pile::read_int(image, "IDEN_HNOL", &hierarchy) != 0 ||
-        pile::read_int(hierarchy, "IDEN_RACN", root) != 0 ||
-        pile::read_int(hierarchy, "NBR_NIVEA", levels) != 0)
-        return false;
-    if (*levels == 1 || *levels == 2) {
-        int32_t all[2] = {0, 0};
-        if (pile::read_int(hierarchy, "TBI_NIVEA", all) != 0)
-            return false;
-        ranks[0] = all[0];
-        ranks[1] = all[1];
-    }
-    return true;
-}
-
 // Image selector column of spomg1: the record the image is read from, and the selector to use
 // (0 when falling back to space); a status otherwise.
 int32_t image_selector(int32_t record, bool composite, double t, double tol, int32_t selector,
@@ -238,14 +221,16 @@ int32_t support_parameters(int32_t curve, double t, double tol, int32_t order, i
         return 3;
     if (selector != 1 && selector != 2)
         return 1;
-    int32_t image = 0, d = 0, root = 0, levels = 0, ranks[2] = {0, 0};
+    int32_t image = 0, d = 0;
     if (read_image(constituent, selector, &image) != 0 || image == 0)
         return 3;
     double point[max_dimension] = {};
     if (evaluate_equation(image, u, 0, &d, point) != 0 || d != 2)
         return 2;
-    if (!image_root(image, &root, &levels, ranks))
+    ImageHierarchy hierarchy;
+    if (read_hierarchy(image, hierarchy) != HierarchyRead::ok)
         return 3;
+    int32_t root = hierarchy.root;
     Tag tag;
     if (read_tag(root, tag) != 0)
         return 3;
@@ -254,12 +239,12 @@ int32_t support_parameters(int32_t curve, double t, double tol, int32_t order, i
         uv[1] = point[1];
         *support = root;
     } else if (tag.is("SCA")) {
-        if (levels != 1)
+        if (hierarchy.levels != 1)
             return 3;
         const double tols[2] = {tol, tol};
         int32_t flags[2] = {0, 0}, st = 0;
         double global[2] = {0.0, 0.0};
-        spscag(&root, &ranks[0], point, tols, global, flags, &st);
+        spscag(&root, &hierarchy.ranks[0], point, tols, global, flags, &st);
         if (st != 0)
             return 2;
         uv[0] = global[0];
@@ -267,8 +252,9 @@ int32_t support_parameters(int32_t curve, double t, double tol, int32_t order, i
         *support = root;
     } else if (tag.is("EVL")) {
         int32_t envelope = 0, face = 0;
-        if (levels != 2 || pile::read_constituents(root, ranks[0], 1, &envelope) != 0 ||
-            pile::read_constituents(envelope, ranks[1], 1, &face) != 0)
+        if (hierarchy.levels != 2 ||
+            pile::read_constituents(root, hierarchy.ranks[0], 1, &envelope) != 0 ||
+            pile::read_constituents(envelope, hierarchy.ranks[1], 1, &face) != 0)
             return 3;
         uv[0] = point[0];
         uv[1] = point[1];
