@@ -75,7 +75,7 @@ template <typename Block> struct BlockSlot {
 
 template <typename Block> class RoundRobin {
   public:
-    void empty() {
+    void clear() {
         for (auto& s : slots_)
             s.label = 0;
         last_used_ = 0;
@@ -108,16 +108,18 @@ template <typename Block> class RoundRobin {
     int next_ = 0;
 };
 
-RoundRobin<PlaneBlock> composed_curves;
-RoundRobin<SpacePatch> composed_patches;
+// The curve and patch slots of one composition memo, emptied together.
+struct CompositionMemo {
+    RoundRobin<PlaneBlock> curves;
+    RoundRobin<SpacePatch> patches;
 
-int32_t empty_composition_memo() {
-    composed_curves.empty();
-    composed_patches.empty();
-    return 0;
-}
+    void clear() {
+        curves.clear();
+        patches.clear();
+    }
+};
 
-const bool registered = register_memo_owner("SPOCMP", &empty_composition_memo);
+LabelMemo<CompositionMemo> composition{"SPOCMP"};
 
 // Image selector column of spomg1: the record the image is read from, and the selector to use
 // (0 when falling back to space); a status otherwise.
@@ -412,7 +414,7 @@ void spocmp(const int32_t* curve, const int32_t* patch, const int32_t* count,
             int32_t* status) {
     *status = 0;
     if (*curve == 0) {
-        empty_composition_memo();
+        composition.clear();
         return;
     }
     if (*n < 0 || *n >= 5) {
@@ -420,16 +422,19 @@ void spocmp(const int32_t* curve, const int32_t* patch, const int32_t* count,
         db::report("SPOCMP", *status);
         return;
     }
-    const auto* plane = composed_curves.fetch(*curve, [](int32_t label, auto& slot) {
+    const auto* plane = composition.curves.fetch(*curve, [](int32_t label, auto& slot) {
         int32_t d = 0;
         return read_curve_block(label, slot.block, d, slot.nu) == BlockRead::ok && d == 2;
     });
-    const auto* surface =
-        plane == nullptr ? nullptr : composed_patches.fetch(*patch, [](int32_t label, auto& slot) {
-            int32_t d = 0;
-            return read_patch_block(label, slot.block, d, slot.nu, slot.nv) == BlockRead::ok &&
-                   d == 3 && slot.nu <= max_coefficients && slot.nv <= max_coefficients;
-        });
+    const auto* surface = plane == nullptr
+                              ? nullptr
+                              : composition.patches.fetch(*patch, [](int32_t label, auto& slot) {
+                                    int32_t d = 0;
+                                    return read_patch_block(label, slot.block, d, slot.nu,
+                                                            slot.nv) == BlockRead::ok &&
+                                           d == 3 && slot.nu <= max_coefficients &&
+                                           slot.nv <= max_coefficients;
+                                });
     if (surface == nullptr) {
         *status = 100;
     } else {

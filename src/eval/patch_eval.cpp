@@ -27,10 +27,15 @@ struct PatchSlot {
 // Two slots: a miss with both filled reloads the one loaded earlier; a hit changes nothing.
 class PatchCache {
   public:
-    int32_t empty() {
+    void clear() {
         slots_[0].label = slots_[1].label = 0;
         next_ = 0;
-        return 0;
+    }
+    // A slot whose patch a release freed is refilled on its next use.
+    void forget_from(int32_t position) {
+        for (PatchSlot& s : slots_)
+            if (s.label >= position)
+                s.label = 0;
     }
     // The slot holding the label's block, or nullptr when it cannot be read (or is too large).
     const PatchSlot* fetch(int32_t label) {
@@ -52,21 +57,9 @@ class PatchCache {
     int next_ = 0;
 };
 
-PatchCache point_cache, line_cache, all_orders_cache;
-
-int32_t empty_point_cache() {
-    return point_cache.empty();
-}
-int32_t empty_line_cache() {
-    return line_cache.empty();
-}
-int32_t empty_all_orders_cache() {
-    return all_orders_cache.empty();
-}
-
-const bool registered = register_memo_owner("MPNMCA", &empty_line_cache) &&
-                        register_memo_owner("MDNMCA", &empty_all_orders_cache) &&
-                        register_memo_owner("MPOMCA", &empty_point_cache);
+LabelMemo<PatchCache> line_cache{"MPNMCA"};
+LabelMemo<PatchCache> all_orders_cache{"MDNMCA"};
+LabelMemo<PatchCache> point_cache{"MPOMCA"};
 
 // Iso-parameter block of the e-th derivative across the line, and its value or f-th derivative
 // along it at t, written into out (the patch's dimension).
@@ -113,7 +106,7 @@ void mpomca(const int32_t* label, const double* u, const double* v, const int32_
             const int32_t* j, const int32_t* d, double* values, int32_t* status) {
     *status = 0;
     if (*label == 0)
-        empty_point_cache();
+        point_cache.clear();
     else
         *status = patch_derivative(*label, *u, *v, *i, *j, *d, values);
     db::report("MPOMCA", *status);
@@ -125,7 +118,7 @@ void mpnmca(const int32_t* label, const int32_t* direction, const double* value,
     *status = 0;
     const PatchSlot* p = nullptr;
     if (*label == 0) {
-        empty_line_cache();
+        line_cache.clear();
     } else if (*i < 0 || *j < 0 || *d > 3 || (*direction != 1 && *direction != 2)) {
         *status = 2;
     } else if ((p = line_cache.fetch(*label)) == nullptr) {
@@ -150,7 +143,7 @@ void mdnmca(const int32_t* label, const int32_t* direction, const double* value,
     *status = 0;
     const PatchSlot* p = nullptr;
     if (*label == 0) {
-        empty_all_orders_cache();
+        all_orders_cache.clear();
     } else if (*m < 0 || *i < 0 || *j < 0 || *i > *m || *j > *m ||
                (*direction != 1 && *direction != 2)) {
         *status = 2;
