@@ -9,6 +9,7 @@
 #include "eval/dispatch.h"
 #include "pile/queries.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 #include "platform/system/constants.h"
@@ -44,7 +45,7 @@ int32_t continuity_code(bool geometric, int32_t order, int32_t* status) {
 
 namespace {
 
-using Vector = std::array<double, 18>;
+using Vector = std::array<double, math::max_dimension>;
 
 // A failed step's status as the curve tests pass it on.
 int32_t passed_on(int32_t status) {

@@ -8,6 +8,7 @@
 #include "pile/context_read.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/curve_frames.h"
 #include "platform/math/roots.h"
@@ -149,7 +150,7 @@ int32_t locate_for_tangent(ConstituentMemo& memo, int32_t label, double t, doubl
 }
 
 int32_t constituent_point(const ConstituentMemo& memo, const Located& where, double* point) {
-    double values[18];
+    double values[math::max_dimension];
     int32_t dimension = 0;
     const int32_t k = 0;
     int32_t st = 0;
@@ -270,7 +271,7 @@ void vtrca2(const int32_t* n, const double* block, const int32_t* n2, const doub
         double eps = 0.0;
         if (!tangent_start(2, n, block, t, point, e1, &eps, status))
             return;
-        const int32_t two = 2, slots = 21;
+        const int32_t two = 2, slots = qrk::math::max_coefficients;
         int32_t st = 0;
         double uv[2] = {0.0, 0.0}, length = 0.0;
         int32_t order_u = 0, order_v = 0;

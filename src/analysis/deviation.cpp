@@ -13,6 +13,7 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -97,7 +98,7 @@ bool dimension_is(int32_t entity, int32_t dim) {
 }
 
 int32_t measure_point(int32_t label, const Figure& f, double tol, Measure& m) {
-    double p[18];
+    double p[math::max_dimension];
     int32_t n = 0, st = 0;
     vrdept(&label, &n, p, &st);
     if (st != 0 || n < f.dim)
@@ -143,7 +144,7 @@ int32_t measure_curve(int32_t crb, const Figure& f, double tol, double tol2, int
     const std::vector<double> at =
         length <= tol2 ? std::vector<double>{(a + b) / 2} : curve_samples(a, b, count, samples);
     for (double t : at) {
-        double p[18];
+        double p[math::max_dimension];
         int32_t d = 0;
         const int32_t zero = 0;
         mpomc2(&crb, &t, &zero, &d, p, &st);

@@ -9,6 +9,7 @@
 #include "pile/substitutes.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/curve_frames.h"
 #include "platform/math/surface_normals.h"
@@ -281,7 +282,7 @@ void vtdca2(const int32_t* n, const double* block, const int32_t* n2, const doub
             *status = 5;
             return;
         }
-        const int32_t three = 3, two = 2, slots = 21, one = 1;
+        const int32_t three = 3, two = 2, slots = qrk::math::max_coefficients, one = 1;
         mpocrb(&three, n, block, &three, t, point);
         int32_t st = 0;
         vtgtdc(n, block, t, e1, de1, &st);

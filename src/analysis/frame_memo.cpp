@@ -5,6 +5,7 @@
 
 #include "eval/pile_access.h"
 #include "pile/readers.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/patch_blocks.h"
 
 namespace qrk::analysis {
@@ -45,7 +46,7 @@ bool load_support(SupportMemo& memo, int32_t constituent) {
     if (eval::read_patch_block(support, memo.patch, pd, nu, nv) != eval::BlockRead::ok || pd != 3 ||
         pile::read_int(support, "COD_ORIEN", &orientation) != 0)
         return false;
-    const int32_t slots = 21;
+    const int32_t slots = math::max_coefficients;
     mfmca8(&pd, &nu, &nv, &pd, &slots, &slots, memo.patch.data(), memo.patch.data());
     memo.nu = nu;
     memo.nv = nv;

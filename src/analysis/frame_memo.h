@@ -3,22 +3,17 @@
 // plane block and the support patch laid in 21 x 21 coefficient slots.
 #pragma once
 
-#include <array>
 #include <cstdint>
+
+#include "platform/math/block_limits.h"
 
 namespace qrk::analysis {
 
 // Constituent (curve, rank) of a composite curve: at most 21 coefficients of dimension 3.
-struct ConstituentMemo {
+struct ConstituentMemo : math::SpaceCurvePiece {
     int32_t curve = 0; // key: 0 when empty
     int32_t rank = -1;
     int32_t label = 0;
-    int32_t d = 0;
-    int32_t n = 0;
-    std::array<double, 63> block{};
-    double a = 0.0;
-    double b = 0.0;
-    int32_t orientation = 1;
 
     void clear() {
         curve = 0;
@@ -47,11 +42,11 @@ MemoRead load_constituent(ConstituentMemo& memo, int32_t curve, int32_t k);
 // the support's orientation. The support block is kept while the support label stays.
 struct SupportMemo {
     int32_t image_count = 0;
-    std::array<double, 42> image{};
+    math::PlaneCurveBlock image{};
     int32_t support = 0; // key of the patch block: 0 when empty
     int32_t nu = 0;
     int32_t nv = 0;
-    std::array<double, 1323> patch{};
+    math::SpacePatchBlock patch{};
     int32_t orientation = 1;
 
     void clear() {

@@ -22,6 +22,7 @@
 #include "pile/writers.h"
 #include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/moments.h"
 #include "platform/math/unit_vectors.h"
 #include "platform/math/vector.h"
@@ -98,14 +99,14 @@ int32_t extremes(int32_t curve, int32_t dim, const double* a, const double* d, b
     }
     Extreme hi, lo;
     for (int32_t k = 0; k < count; ++k) {
-        std::array<double, 63> block{};
+        math::SpaceCurveBlock block{};
         int32_t bd = 0, bn = 0;
         double ca = 0.0, cb = 0.0;
         if (pile::read_real(parts[k], "DEB_PARAU", &ca) != 0 ||
             pile::read_real(parts[k], "FIN_PARAU", &cb) != 0 ||
             eval::read_curve_block(parts[k], block, bd, bn) != eval::BlockRead::ok || bd != dim)
             return 500;
-        std::array<double, 21> height{};
+        std::array<double, math::max_coefficients> height{};
         for (int32_t j = 0; j < bn; ++j)
             for (int r = 0; r < dim; ++r)
                 height[j] += n[r] * block[dim * j + r];
@@ -128,7 +129,7 @@ int32_t extremes(int32_t curve, int32_t dim, const double* a, const double* d, b
     bool global = false;
     for (int which = 0; which < 2; ++which) {
         Extreme& e = which == 0 ? lo : hi;
-        std::array<double, 18> p{};
+        std::array<double, math::max_dimension> p{};
         int32_t hierarchy = 0;
         if (e.unlocated) {
             for (int r = 0; r < dim; ++r)
@@ -228,7 +229,7 @@ int32_t recognise(int32_t curve, double tol, int32_t dim, int32_t* line, int32_t
         std::array<double, 9> p{};
         bool apart = true;
         for (int i = 0; i < 3 && apart; ++i) {
-            double q[18];
+            double q[math::max_dimension];
             const double t = t0 + fractions[i] * (t1 - t0);
             sposcr(&normal, &t, &tol, q, &st);
             if (st != 0)
@@ -287,7 +288,7 @@ int32_t recognise(int32_t curve, double tol, int32_t dim, int32_t* line, int32_t
     }
     if (!is_line || !composite)
         return 0;
-    std::array<std::array<double, 18>, 2> ends{};
+    std::array<std::array<double, math::max_dimension>, 2> ends{};
     for (int e = 0; e < 2; ++e) {
         const double t = e == 0 ? t0 : t1;
         sposcr(&normal, &t, &tol, ends[e].data(), &st);

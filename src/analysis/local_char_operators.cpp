@@ -19,6 +19,7 @@
 #include "platform/database/images.h"
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
+#include "platform/math/block_limits.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
@@ -196,7 +197,7 @@ int32_t curve_characteristics(int32_t curve, int32_t point, int32_t set) {
         return error_result(code);
 
     const double offset = options.side_u * ddparnul;
-    std::array<double, 18> position{};
+    std::array<double, math::max_dimension> position{};
     const int32_t zero = 0;
     int32_t status = 0;
     spomg1(&scr, &t, &offset, &zero, &zero, position.data(), &status);

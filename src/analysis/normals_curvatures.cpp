@@ -16,6 +16,7 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/local_chars.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/vector.h"
@@ -162,7 +163,7 @@ struct CharacteristicsMemo {
     int32_t rank = 0;
     int32_t d = 0;
     int32_t n = 0;
-    std::array<double, 63> block{}; // reversed already for COD_ORIEN -1
+    math::SpaceCurveBlock block{}; // reversed already for COD_ORIEN -1
     double a = 0.0;
     double b = 0.0;
     int32_t orientation = 1;

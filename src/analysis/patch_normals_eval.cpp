@@ -14,6 +14,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/patch_normals.h"
 #include "platform/math/reexpress.h"
@@ -27,7 +28,7 @@ constexpr int32_t work_size = 27;
 constexpr int32_t max_points = 65;
 
 struct Block {
-    std::array<double, 1323> c{};
+    math::SpacePatchBlock c{};
     int32_t d = 0;
     int32_t nu = 0;
     int32_t nv = 0;
@@ -293,10 +294,10 @@ int32_t one_step(int32_t patch, int32_t direction, double w, int32_t* result) {
     Tag tag;
     if (read_tag(patch, tag) != 0 || !(tag.is("CAR") || tag.is("CAL")))
         return 100;
-    db::WorkArray<double> work(1323);
+    db::WorkArray<double> work(math::space_patch_area);
     if (work.status() != 0)
         return 600;
-    std::array<double, 1323> area{};
+    math::SpacePatchBlock area{};
     int32_t d = 0, nu = 0, nv = 0;
     double lim[4];
     if (read_patch_block(patch, area, d, nu, nv) != BlockRead::ok ||
@@ -307,7 +308,7 @@ int32_t one_step(int32_t patch, int32_t direction, double w, int32_t* result) {
         return 500;
     double* block = work.data();
     std::copy(area.begin(), area.begin() + d * nu * nv, block);
-    const int32_t three = 3, slots = 21, exchange = 4;
+    const int32_t three = 3, slots = math::max_coefficients, exchange = 4;
     auto swap_parameters = [&]() {
         mfmca8(&d, &nu, &nv, &three, &slots, &slots, block, block);
         int32_t code = 0;

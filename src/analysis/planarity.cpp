@@ -17,9 +17,9 @@
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
-#include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/moments.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/unit_vectors.h"
@@ -77,7 +77,7 @@ int32_t moments(int32_t curve, int32_t dim, double tol, bool classify, int32_t* 
             return 500;
         largest = std::max(largest, c);
     }
-    if (largest > 21)
+    if (largest > math::max_coefficients)
         return 1;
     const int32_t stride = largest * dim;
     db::WorkArray<double> blocks(std::max(stride * n, 1)), limits(std::max(2 * n, 1));
@@ -85,7 +85,7 @@ int32_t moments(int32_t curve, int32_t dim, double tol, bool classify, int32_t* 
     if (blocks.status() != 0 || limits.status() != 0 || counts.status() != 0)
         return 100;
     for (int32_t k = 0; k < n; ++k) {
-        std::array<double, 63> block{};
+        math::SpaceCurveBlock block{};
         int32_t bd = 0, bn = 0;
         if (pile::read_real(parts[k], "DEB_PARAU", &limits[2 * k]) != 0 ||
             pile::read_real(parts[k], "FIN_PARAU", &limits[2 * k + 1]) != 0 ||
@@ -105,17 +105,12 @@ int32_t moments(int32_t curve, int32_t dim, double tol, bool classify, int32_t* 
     return 0;
 }
 
-void debug_text(std::string_view text) {
-    if (nfndeb() != 0)
-        swrdbg(text.data(), static_cast<int>(text.size()));
-}
-
 // How the first steps decided: not yet, a line, or a plane curve.
 enum class Shape { undecided, line, plane };
 
 // A parabolic arc is a line when its middle pole is within tol of the line of the other two.
 int32_t parabola_shape(int32_t crb, double tol, Shape* shape) {
-    std::array<double, 63> block{};
+    math::SpaceCurveBlock block{};
     int32_t d = 0, n = 0, st = 0;
     double a = 0.0, b = 0.0;
     if (eval::read_curve_block(crb, block, d, n) != eval::BlockRead::ok || d != 3 ||
@@ -168,7 +163,7 @@ int32_t sampled_not_planar(int32_t scr, double t0, double t1, double tol, bool* 
     std::array<double, 12> points{};
     const double apart = (10 * tol) * (10 * tol);
     for (int i = 0; i < 4; ++i) {
-        double p[18];
+        double p[math::max_dimension];
         const double t = t0 + fractions[i] * (t1 - t0);
         int32_t st = 0;
         sposcr(&scr, &t, &tol, p, &st);
@@ -313,7 +308,7 @@ int32_t normalise_curve(int32_t curve, double tol, NormalisedCurve& out) {
         if (st != 0)
             return 1;
         if (std::fabs(out.t1 - out.t0) <= eps) {
-            debug_text("SRECCR: Intervalle de definition NUL");
+            eval::debug_text("SRECCR: Intervalle de definition NUL");
             return 1;
         }
     }

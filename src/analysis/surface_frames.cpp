@@ -12,6 +12,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/search.h"
 #include "platform/math/surface_normals.h"
@@ -21,7 +22,7 @@
 namespace {
 
 struct Slot {
-    std::array<double, 1323> block{};
+    qrk::math::SpacePatchBlock block{};
     int32_t nu = 0;
     int32_t nv = 0;
 };

@@ -15,6 +15,7 @@
 #include "platform/database/messages.h"
 #include "platform/math/approximation.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
@@ -22,7 +23,7 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 
 // The constituent being re-approximated, as sscpclx samples it.
 struct Constituent {

@@ -14,6 +14,7 @@
 #include "pile/readers.h"
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/boxes.h"
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
@@ -22,7 +23,7 @@
 namespace qrk::analysis {
 namespace {
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 
 using Box = std::array<double, 6>;
 

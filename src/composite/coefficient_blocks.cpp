@@ -18,10 +18,8 @@
 namespace qrk::eval {
 namespace {
 
-// The sum routines' work area: 21 coefficients of at most 3 components.
-constexpr int32_t curve_area = 63;
-// The patch-grid sum's leading dimension and extent.
-constexpr int32_t grid_side = 21;
+using math::max_coefficients;
+using math::space_curve_area;
 // The binomial table's columns hold degrees up to 60.
 constexpr int32_t max_binomial_count = 61;
 
@@ -31,9 +29,9 @@ bool add_curve_blocks(int32_t d, const double* a, int32_t na, double* b, int32_t
     if (d < 1 || na < 0 || *nb < 0)
         return false;
     const int32_t n = std::max(na, *nb);
-    if (static_cast<int64_t>(d) * n > curve_area)
+    if (static_cast<int64_t>(d) * n > static_cast<int64_t>(space_curve_area))
         return false;
-    std::array<double, curve_area> sum{};
+    math::SpaceCurveBlock sum{};
     std::copy_n(b, d * *nb, sum.begin());
     for (int32_t e = 0; e < d * na; ++e)
         sum[e] += sign * a[e];
@@ -62,7 +60,7 @@ int32_t remap_box_curve(const double* source, const double* target, double toler
     Tag tag;
     if (equation < 1 || read_tag(equation, tag) != 0 || !tag.is("ECB"))
         return 2;
-    std::array<double, 2 * 21> block{};
+    math::PlaneCurveBlock block{};
     int32_t d = 0, n = 0;
     const BlockRead read = read_curve_block(equation, block, d, n);
     if (read == BlockRead::read_failed)
@@ -121,22 +119,24 @@ void somcrb(const int32_t* d, const double* a, const int32_t* na, double* b, int
 void somcar(const int32_t* m1, const int32_t* p1, const double* g1, const int32_t* m2,
             const int32_t* p2, const double* g2, int32_t* m, int32_t* p, double* g) {
     qrk::rt::guard_void("SOMCAR", 1, [&] {
-        const auto fits = [](int32_t count) { return count >= 0 && count <= grid_side; };
+        const auto fits = [](int32_t count) { return count >= 0 && count <= max_coefficients; };
         if (!fits(*m1) || !fits(*p1) || !fits(*m2) || !fits(*p2)) {
             refuse("SOMCAR");
             return;
         }
-        std::vector<double> sum(static_cast<std::size_t>(3 * grid_side * grid_side), 0.0);
+        std::vector<double> sum(static_cast<std::size_t>(3 * max_coefficients * max_coefficients),
+                                0.0);
         for (const auto& [mi, pi, gi] : {std::tuple{*m1, *p1, g1}, std::tuple{*m2, *p2, g2}})
             for (int32_t j = 0; j < pi; ++j)
                 for (int32_t i = 0; i < mi; ++i)
                     for (int32_t e = 0; e < 3; ++e)
-                        sum[e + 3 * (i + grid_side * j)] += gi[e + 3 * (i + grid_side * j)];
+                        sum[e + 3 * (i + max_coefficients * j)] +=
+                            gi[e + 3 * (i + max_coefficients * j)];
         const int32_t mu = std::max(*m1, *m2), pv = std::max(*p1, *p2);
         for (int32_t j = 0; j < pv; ++j)
             for (int32_t i = 0; i < mu; ++i)
                 for (int32_t e = 0; e < 3; ++e)
-                    g[e + 3 * (i + grid_side * j)] = sum[e + 3 * (i + grid_side * j)];
+                    g[e + 3 * (i + max_coefficients * j)] = sum[e + 3 * (i + max_coefficients * j)];
         *m = mu;
         *p = pv;
     });
@@ -227,7 +227,7 @@ void vlsblc(const int32_t* l, const int32_t* nr, const double* r, const int32_t*
             const double* t, const int32_t* np, const double* p, int32_t* rows, int32_t* columns,
             double* grid) {
     qrk::rt::guard_void("VLSBLC", 1, [&] {
-        const auto fits = [](int32_t count) { return count >= 0 && count <= grid_side; };
+        const auto fits = [](int32_t count) { return count >= 0 && count <= max_coefficients; };
         if (!fits(*nr) || !fits(*nt) || !fits(*np) || *l < std::max(*np, 1)) {
             refuse("VLSBLC");
             return;
@@ -257,8 +257,8 @@ void vlsblc1(const int32_t* d, const int32_t* n, const int32_t* l, const int32_t
              const double* a, const int32_t* r, const double* b, int32_t* rows, int32_t* columns,
              double* grid) {
     qrk::rt::guard_void("VLSBLC1", 1, [&] {
-        if (*d < 1 || *d > 3 || *n < 1 || *q < 0 || *q > grid_side || *r < 0 || *r > grid_side ||
-            *l < std::max(*r, 1)) {
+        if (*d < 1 || *d > 3 || *n < 1 || *q < 0 || *q > max_coefficients || *r < 0 ||
+            *r > max_coefficients || *l < std::max(*r, 1)) {
             refuse("VLSBLC1");
             return;
         }

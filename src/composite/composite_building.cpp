@@ -19,6 +19,7 @@
 #include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/vector.h"
@@ -28,12 +29,7 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
-
-void debug_text(std::string_view text) {
-    if (nfndeb() != 0)
-        swrdbg(text.data(), static_cast<int>(text.size()));
-}
+constexpr int32_t max_count = math::max_coefficients;
 
 int32_t write_list(std::span<const int32_t> curves, int32_t* list) {
     const int32_t n = static_cast<int32_t>(curves.size());

@@ -17,15 +17,15 @@
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
-#include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
+using math::max_coefficients;
 constexpr int32_t max_order = 14;
 
 struct Registration {
@@ -38,11 +38,6 @@ Registration& registered() {
     return r;
 }
 
-void debug_text(std::string_view text) {
-    if (nfndeb() != 0)
-        swrdbg(text.data(), static_cast<int>(text.size()));
-}
-
 int32_t evaluate_registered(int32_t dimension, const double* interval, double s, int32_t order,
                             double* values) {
     const Registration r = registered();
@@ -52,7 +47,7 @@ int32_t evaluate_registered(int32_t dimension, const double* interval, double s,
         return 2;
     }
     const double side = s < interval[1] - eps ? eps : -eps;
-    std::array<double, 18> out{};
+    std::array<double, math::max_dimension> out{};
     int32_t status = 0;
     if (order == 0)
         sposcr(&r.curve, &s, &side, out.data(), &status);
@@ -68,7 +63,7 @@ int32_t evaluate_registered(int32_t dimension, const double* interval, double s,
     }
     if (status != 0)
         return 1;
-    std::copy_n(out.begin(), std::clamp(dimension, 0, 18), values);
+    std::copy_n(out.begin(), std::clamp(dimension, 0, math::max_dimension), values);
     return 0;
 }
 
@@ -285,7 +280,7 @@ int32_t reapproximate(int32_t d, int32_t curve, double t1, double t2, int32_t br
         int32_t pieces = c - 1;
         if (max_pieces != 0 && max_pieces < pieces)
             pieces = max_pieces;
-        const int32_t groups = 1, continuity = 2, leading = max_count, first_pieces = 3;
+        const int32_t groups = 1, continuity = 2, leading = max_coefficients, first_pieces = 3;
         const std::array<double, 2> range{0.0, 1.0};
         std::vector<double> blocks(static_cast<std::size_t>(d * leading * pieces)),
             found(static_cast<std::size_t>(pieces + 1)), errors(static_cast<std::size_t>(pieces)),

@@ -20,6 +20,7 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
@@ -27,7 +28,7 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 constexpr int32_t largest_pieces = 20;
 
 int32_t write_curve(int32_t equation, double c, double d, int32_t orientation, int32_t image,

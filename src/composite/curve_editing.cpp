@@ -19,6 +19,7 @@
 #include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
@@ -204,9 +205,9 @@ int32_t with_law(int32_t curve, int32_t count, const double* law, double s0, boo
         type_incorrect();
         return 2;
     }
-    if (count < 1 || count > 21)
+    if (count < 1 || count > math::max_coefficients)
         return 1;
-    std::array<double, 63> spread{};
+    math::SpaceCurveBlock spread{};
     const int32_t three = 3;
     if (combined) {
         const double zero = 0.0, one = 1.0;
@@ -231,7 +232,7 @@ int32_t with_law(int32_t curve, int32_t count, const double* law, double s0, boo
         if (c.orientation == -1)
             std::swap(from[0], from[1]);
         const double to[2] = {c.a, c.b};
-        std::array<double, 63> piece{};
+        math::SpaceCurveBlock piece{};
         int32_t st = 0;
         mfmcb2(&d, &count, combined ? spread.data() : law, &d, from, piece.data(), to, &st);
         if (st != 0)

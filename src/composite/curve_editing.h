@@ -79,19 +79,13 @@ void shcher(const double* alpha, const double* beta, const double* p0, const dou
             double* length, int32_t* status);
 }
 
-#include <array>
+#include "platform/math/block_limits.h"
 
 namespace qrk::eval {
 
 // A constituent's block (at most 21 coefficients of dimension 3), limits, orientation and
 // stored length.
-struct CurvePiece {
-    int32_t d = 0;
-    int32_t n = 0;
-    std::array<double, 63> block{};
-    double a = 0.0;
-    double b = 0.0;
-    int32_t orientation = 1;
+struct CurvePiece : math::SpaceCurvePiece {
     double length = -1.0;
 };
 

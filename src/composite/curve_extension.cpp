@@ -17,6 +17,7 @@
 #include "platform/database/numbers.h"
 #include "platform/math/approximation.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/reexpress.h"
@@ -27,8 +28,7 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
-constexpr int32_t max_hierarchy = 7;
+constexpr int32_t max_count = math::max_coefficients;
 
 struct Curve {
     int32_t d = 0, n = 0;
@@ -491,23 +491,21 @@ int32_t pieces_on_patch(int32_t plane, const double* target, int32_t patch_label
 } // namespace
 
 int32_t image_plane_and_patch(int32_t image, int32_t* plane, int32_t* support, int32_t* patch) {
-    int32_t hierarchy = 0, root = 0, levels = 0;
-    if (pile::read_int(image, "IDEN_EQUA", plane) != 0 ||
-        pile::read_int(image, "IDEN_HNOL", &hierarchy) != 0 ||
-        pile::read_int(hierarchy, "IDEN_RACN", &root) != 0)
+    if (pile::read_int(image, "IDEN_EQUA", plane) != 0)
         return 2;
-    if (pile::read_int(hierarchy, "NBR_NIVEA", &levels) != 0 || levels < 0 ||
-        levels > max_hierarchy)
+    ImageHierarchy hierarchy;
+    switch (read_hierarchy(image, hierarchy)) {
+    case HierarchyRead::no_root:
+        return 2;
+    case HierarchyRead::no_levels:
+    case HierarchyRead::too_deep:
         return 1;
-    std::array<int32_t, max_hierarchy> ranks{};
-    if (levels > 0 && pile::read_int(hierarchy, "TBI_NIVEA", ranks.data()) != 0)
+    case HierarchyRead::ok:
+        break;
+    }
+    if (!walk_hierarchy(hierarchy, support))
         return 1;
-    int32_t current = root;
-    for (int32_t k = 0; k < levels; ++k)
-        if (pile::read_constituents(current, ranks[k], 1, &current) != 0)
-            return 1;
-    *support = current;
-    return pile::read_int(current, "IDEN_EQUA", patch) == 0 ? 0 : 2;
+    return pile::read_int(*support, "IDEN_EQUA", patch) == 0 ? 0 : 2;
 }
 
 } // namespace qrk::eval

@@ -12,6 +12,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
@@ -68,7 +69,7 @@ int32_t derivatives(int32_t curve, int32_t* result) {
     return copy_list(
         list, count,
         [](const CurvePiece& p) {
-            std::array<double, 63> out{};
+            math::SpaceCurveBlock out{};
             const int32_t one = 1;
             int32_t n = 0;
             mcdriv(&p.d, &p.n, p.block.data(), &one, &n, out.data());
@@ -115,7 +116,7 @@ int32_t normalised_constituent(int32_t crb, int32_t d) {
     const double unit[2] = {0.0, 1.0};
     int32_t st = 0, new_image = 0;
     if (image != 0) {
-        std::array<double, 42> plane{};
+        math::PlaneCurveBlock plane{};
         int32_t pd = 0, pn = 0, hierarchy = 0, ecb = 0;
         if (read_curve_block(image, plane, pd, pn) != BlockRead::ok || pd != 2 ||
             pile::read_int(image, "IDEN_HNOL", &hierarchy) != 0)

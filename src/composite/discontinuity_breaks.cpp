@@ -13,6 +13,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -20,7 +21,7 @@ namespace qrk::analysis {
 namespace {
 
 // The evaluators return at most this many reals.
-constexpr int32_t max_dimension = 18;
+using math::max_dimension;
 
 using Values = std::array<double, max_dimension>;
 

@@ -12,8 +12,8 @@
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
 #include "pile/readers.h"
-#include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/roots.h"
@@ -62,11 +62,6 @@ int32_t angle(const Vec& u, const Vec& v, double* degrees) {
     int32_t status = 0;
     mangle(&three, u.data(), v.data(), degrees, &radians, &status);
     return status;
-}
-
-void debug_text(std::string_view text) {
-    if (nfndeb() != 0)
-        swrdbg(text.data(), static_cast<int>(text.size()));
 }
 
 int32_t intersect_lines(const Vec& d1, const Vec& p1, const Vec& d2, const Vec& p2, Vec& point) {
@@ -207,12 +202,12 @@ int32_t invert(int32_t size, const double* m, const double* t, double* mi, doubl
 
 int32_t project_on_curve(int32_t d, int32_t n, const double* block, const double* p, int32_t* found,
                          double* distance, double* foot, double* parameter) {
-    if (d < 1 || d > 3 || n < 1 || n > 21)
+    if (d < 1 || d > math::space_components || n < 1 || n > math::max_coefficients)
         return 1;
     double stol = 0.0, ptol = 0.0;
     meps3d(&stol);
     meps1(&ptol);
-    const int32_t capacity = 41, m = 21;
+    const int32_t capacity = 41, m = math::max_coefficients;
     const std::array<double, 2> limits{0.0, 1.0};
     std::array<double, capacity> isolated{}, work{};
     std::array<double, 2 * capacity> first{}, second{};
@@ -317,7 +312,7 @@ bool surface_points(int32_t label, const Tag& tag, const double* box, int32_t m,
         }
         return true;
     }
-    std::vector<double> block(3 * 21 * 21);
+    std::vector<double> block(math::space_patch_area);
     int32_t d = 0, nu = 0, nv = 0;
     if (read_patch_block(label, block, d, nu, nv) != BlockRead::ok || d < 1 || d > 3)
         return false;

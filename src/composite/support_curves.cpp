@@ -16,6 +16,7 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -27,7 +28,7 @@ using eval::read_curve_block;
 using eval::read_tag;
 using eval::Tag;
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 using Box = std::array<double, 4>;
 const Box unit_square{0.0, 1.0, 0.0, 1.0};
 
@@ -149,16 +150,15 @@ int32_t images_on_support(int32_t curve, int32_t* result) {
                 return 100;
         }
         if (grid) {
-            int32_t hierarchy = 0, levels = 0;
-            std::array<int32_t, 2> ranks{};
-            if (pile::read_int(image, "IDEN_HNOL", &hierarchy) != 0 ||
-                pile::read_int(hierarchy, "NBR_NIVEA", &levels) != 0)
-                return 500;
-            if (levels < 1 || levels > 2)
+            eval::ImageHierarchy hierarchy;
+            const eval::HierarchyRead read = eval::read_hierarchy(image, hierarchy);
+            if (read == eval::HierarchyRead::too_deep)
                 return 2;
-            if (pile::read_int(hierarchy, "TBI_NIVEA", ranks.data()) != 0)
+            if (read != eval::HierarchyRead::ok)
                 return 500;
-            const int32_t k = ranks[levels - 1];
+            if (hierarchy.levels < 1 || hierarchy.levels > 2)
+                return 2;
+            const int32_t k = hierarchy.ranks[hierarchy.levels - 1];
             const int32_t iu = k % columns == 0 ? columns : k % columns;
             const int32_t iv = (k - iu) / columns + 1;
             if (iu + 1 > static_cast<int32_t>(u.size()) || iv + 1 > static_cast<int32_t>(v.size()))

@@ -12,6 +12,7 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/fill_check.h"
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
@@ -19,7 +20,7 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_count = 21;
+constexpr int32_t max_count = math::max_coefficients;
 
 struct PatchData {
     int32_t d = 0, nu = 0, nv = 0;

@@ -14,8 +14,8 @@
 #include "pile/readers.h"
 #include "pile/substitutes.h"
 #include "pile/writers.h"
-#include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/linear_solve.h"
 #include "platform/math/unit_vectors.h"
 #include "platform/math/vector.h"
@@ -25,11 +25,6 @@ namespace {
 
 using Vec3 = std::array<double, 3>;
 using Mat3 = std::array<double, 9>; // by columns
-
-void debug_text(std::string_view text) {
-    if (nfndeb() != 0)
-        swrdbg(text.data(), static_cast<int>(text.size()));
-}
 
 // R = c I + s [n]x + (1 - c) n n^T by columns, n a unit axis.
 Mat3 rotation(const double* n, double c, double s) {
@@ -54,7 +49,7 @@ double radians(double degrees) {
 // One constituent of a composite curve in z = 0 written as a 2D curve with the same limits and
 // orientation.
 int32_t plane_constituent(int32_t constituent, int32_t* curve) {
-    std::array<double, 3 * 21> block{};
+    qrk::math::SpaceCurveBlock block{};
     int32_t d = 0, n = 0, orientation = 1;
     double limits[2] = {0.0, 0.0};
     if (qrk::eval::read_curve_block(constituent, block, d, n) != qrk::eval::BlockRead::ok ||
@@ -62,12 +57,12 @@ int32_t plane_constituent(int32_t constituent, int32_t* curve) {
         qrk::pile::read_real(constituent, "FIN_PARAU", &limits[1]) != 0 ||
         qrk::pile::read_int(constituent, "COD_ORIEN", &orientation) != 0)
         return 1;
-    std::array<double, 2 * 21> plane{};
+    qrk::math::PlaneCurveBlock plane{};
     for (int k = 0; k < n; ++k) {
         plane[2 * k] = block[d * k];
         plane[2 * k + 1] = block[d * k + 1];
     }
-    const int32_t two = 2, capacity = 21;
+    const int32_t two = 2, capacity = qrk::math::max_coefficients;
     int32_t st = 0;
     semgcb(&two, &capacity, &n, plane.data(), limits, curve, &st);
     if (st != 0 || qrk::pile::write_int(*curve, "COD_ORIEN", orientation) != 0)
@@ -112,11 +107,11 @@ void stfcrb(const int32_t* dim, const double* m, const double* t, double* block,
             const int32_t* count) {
     qrk::rt::guard_void("STFCRB", 1, [&] {
         const int d = *dim, n = *count;
-        if (d < 1 || d > 3 || n < 1 || n > 21) {
+        if (d < 1 || d > qrk::math::space_components || n < 1 || n > qrk::math::max_coefficients) {
             qrk::db::report("STFCRB", 1);
             return;
         }
-        std::array<double, 3 * 21> work{};
+        qrk::math::SpaceCurveBlock work{};
         for (int k = 0; k < n; ++k)
             for (int i = 0; i < d; ++i) {
                 double s = 0.0;
@@ -164,7 +159,7 @@ void stqc3d(const int32_t* /*dim*/, const double* o1, const double* u1, const do
         if (p2 <= 0.0)
             saffic("STQC3D", 6);
         if (std::fabs(p2) <= eps)
-            debug_text("STQC3D : ATTENTION, Transformation Projective");
+            qrk::eval::debug_text("STQC3D : ATTENTION, Transformation Projective");
         // Rows of A are U1, V1, W1, rows of B are U2, V2, W2: A X = B gives X^T U1 = U2 ...
         Mat3 a{}, b{}, w{};
         Vec3 pivots{};
@@ -209,7 +204,7 @@ void stro3d(const int32_t* /*dim*/, const double* a, double* axis, const double*
         const int32_t three = 3;
         const double length = zsnorm(&three, axis);
         if (!(length > eps)) {
-            debug_text("STRO3D : Le vecteur de l'axe est nul");
+            qrk::eval::debug_text("STRO3D : Le vecteur de l'axe est nul");
             *status = 1;
             return;
         }
@@ -241,12 +236,12 @@ void strfpj(const int32_t* /*dim*/, const double* p0, double* n, double* d, doub
         const int32_t three = 3;
         const double ln = zsnorm(&three, n), ld = zsnorm(&three, d);
         if (!(ln > eps) || !(ld > eps)) {
-            debug_text("STRFPJ : Le vecteur est nul");
+            qrk::eval::debug_text("STRFPJ : Le vecteur est nul");
             *status = 1;
             return;
         }
         if (!(std::fabs(sc(&three, n, d)) > eps)) {
-            debug_text("STRFPJ : Le vecteur normal et la direct. orthog.");
+            qrk::eval::debug_text("STRFPJ : Le vecteur normal et la direct. orthog.");
             *status = 2;
             return;
         }

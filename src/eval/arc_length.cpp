@@ -11,12 +11,13 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_coefficients = 21;
+using math::max_coefficients;
 
 // Integration outcome folded into the running results.
 struct Measure {

@@ -11,6 +11,7 @@
 #include "eval/pile_access.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/hermite.h"
 #include "platform/math/patch_blocks.h"
@@ -20,8 +21,8 @@
 namespace qrk::eval {
 namespace {
 
-constexpr std::size_t curve_area = 378;
-constexpr int32_t max_dimension = 18;
+using math::curve_area;
+using math::max_dimension;
 
 // du/dt of the located constituent: the linear map's slope, or sspder's.
 int32_t map_factor(int32_t curve, const CurveLocation& w, double* x) {
@@ -349,8 +350,8 @@ void sdrhc1(const int32_t* curve, const double* interval, const double* t, const
         } else {
             *status = 1;
         }
-        static std::array<double, 3 * 21 * 21> patch{};
-        std::array<double, 2 * 21> plane{};
+        static math::SpacePatchBlock patch{};
+        math::PlaneCurveBlock plane{};
         int32_t img = 0, support = 0, dp = 0, nu = 0, nv = 0, dc = 0, nc = 0;
         if (*status == 0 &&
             (pile::read_int(constituent, "IDEN_IMA1", &img) != 0 || !image_support(img, &support) ||

@@ -13,14 +13,15 @@
 #include "pile/readers.h"
 #include "platform/database/messages.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
 
-constexpr std::size_t curve_area = 378;
-constexpr int32_t max_dimension = 18;
+using math::curve_area;
+using math::max_dimension;
 
 // ---- the ten-slot equation cache -----------------------------------------------------------
 
@@ -32,33 +33,37 @@ struct EquationSlot {
 };
 
 constexpr int32_t equation_slots = 10;
-std::array<EquationSlot, equation_slots + 1> equation_cache; // slots 1..10
-int32_t equation_filled = 0;
-int32_t equation_last = 0;
+struct EquationCache {
+    std::array<EquationSlot, equation_slots + 1> slots; // 1..10
+    int32_t filled = 0;
+    int32_t last = 0;
 
-int32_t empty_equation_cache() {
-    for (EquationSlot& s : equation_cache)
-        s.label = 0;
-    equation_filled = 0;
-    equation_last = 0;
-    return 0;
-}
+    void clear() {
+        for (EquationSlot& s : slots)
+            s.label = 0;
+        filled = 0;
+        last = 0;
+    }
+};
+
+LabelMemo<EquationCache> equation_cache{"MPOMC2"};
 
 const EquationSlot* find_equation(int32_t label) {
-    for (int32_t i = equation_last; i >= 1; --i)
-        if (equation_cache[i].label == label)
-            return &equation_cache[i];
-    for (int32_t i = equation_filled; i > equation_last; --i)
-        if (equation_cache[i].label == label)
-            return &equation_cache[i];
+    for (int32_t i = equation_cache.last; i >= 1; --i)
+        if (equation_cache.slots[i].label == label)
+            return &equation_cache.slots[i];
+    for (int32_t i = equation_cache.filled; i > equation_cache.last; --i)
+        if (equation_cache.slots[i].label == label)
+            return &equation_cache.slots[i];
     return nullptr;
 }
 
 // Loads an equation into the slot the replacement rule names; 0, 1 (read) or 2 (dimension).
 int32_t load_equation(int32_t label, const EquationSlot** found) {
-    const int32_t index =
-        equation_filled < equation_slots ? equation_filled + 1 : equation_last % equation_slots + 1;
-    EquationSlot& s = equation_cache[index];
+    const int32_t index = equation_cache.filled < equation_slots
+                              ? equation_cache.filled + 1
+                              : equation_cache.last % equation_slots + 1;
+    EquationSlot& s = equation_cache.slots[index];
     s.label = 0;
     const BlockRead read = read_curve_block(label, s.block, s.d, s.n);
     if (read == BlockRead::read_failed)
@@ -68,34 +73,29 @@ int32_t load_equation(int32_t label, const EquationSlot** found) {
     if (read == BlockRead::too_large)
         return 1;
     s.label = label;
-    equation_last = index;
-    if (index > equation_filled)
-        equation_filled = index;
+    equation_cache.last = index;
+    if (index > equation_cache.filled)
+        equation_cache.filled = index;
     *found = &s;
     return 0;
 }
 
 // ---- arc-length inversion on one curve -----------------------------------------------------
 
-struct InversionMemo {
+struct InversionMemo : math::SpaceCurvePiece {
     int32_t label = 0;
-    int32_t d = 0;
-    int32_t n = 0;
-    std::array<double, 63> block{};
-    double a = 0.0;
-    double b = 0.0;
     double length = 0.0;
-    int32_t orientation = 1;
     double fraction = 0.0; // last oriented fraction
     double parameter = 0.0;
+
+    void clear() { label = 0; }
+    void forget_from(int32_t position) {
+        if (label >= position)
+            clear();
+    }
 };
 
-InversionMemo inversion;
-
-int32_t forget_inversion() {
-    inversion.label = 0;
-    return 0;
-}
+LabelMemo<InversionMemo> inversion{"MPOSCW"};
 
 int32_t read_inversion(int32_t label, InversionMemo& m) {
     if (read_curve_block(label, m.block, m.d, m.n) != BlockRead::ok || m.d > 3 ||
@@ -148,9 +148,6 @@ int32_t invert_length(int32_t label, double s, double tol, double* parameter) {
     return code == 5 ? -1 : 0;
 }
 
-const bool registered = register_memo_owner("MPOMC2", &empty_equation_cache) &&
-                        register_memo_owner("MPOSCW", &forget_inversion);
-
 } // namespace
 
 int32_t evaluate_equation(int32_t label, double t, int32_t k, int32_t* dimension, double* values) {
@@ -182,7 +179,7 @@ void mpomc2(const int32_t* label, const double* t, const int32_t* k, int32_t* di
     qrk::rt::guard_status("MPOMC2", status, 1, [&] {
         *status = 0;
         if (*label == 0) {
-            empty_equation_cache();
+            equation_cache.clear();
             return;
         }
         *status = evaluate_equation(*label, *t, *k, dimension, values);
@@ -236,7 +233,7 @@ void mposcw(const int32_t* label, const double* s, const double* tol, double* pa
         const db::StatusReport report("MPOSCW", status, true);
         *status = 0;
         if (*label == 0) {
-            forget_inversion();
+            inversion.clear();
             return;
         }
         *status = invert_length(*label, *s, *tol, parameter);

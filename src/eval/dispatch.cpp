@@ -14,6 +14,7 @@
 #include "eval/pile_access.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/vector.h"
@@ -22,10 +23,10 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_dimension = 18;
-constexpr int32_t max_coefficients = 21;
-using PlaneBlock = std::array<double, 2 * max_coefficients>;
-using SpacePatch = std::array<double, 3 * max_coefficients * max_coefficients>;
+using math::max_coefficients;
+using math::max_dimension;
+using PlaneBlock = math::PlaneCurveBlock;
+using SpacePatch = math::SpacePatchBlock;
 
 // The image label of a record for selector 1 or -1 (IDEN_IMA1) or any other (IDEN_IMA2).
 int32_t read_image(int32_t record, int32_t selector, int32_t* image) {
@@ -75,7 +76,7 @@ template <typename Block> struct BlockSlot {
 
 template <typename Block> class RoundRobin {
   public:
-    void empty() {
+    void clear() {
         for (auto& s : slots_)
             s.label = 0;
         last_used_ = 0;
@@ -108,33 +109,18 @@ template <typename Block> class RoundRobin {
     int next_ = 0;
 };
 
-RoundRobin<PlaneBlock> composed_curves;
-RoundRobin<SpacePatch> composed_patches;
+// The curve and patch slots of one composition memo, emptied together.
+struct CompositionMemo {
+    RoundRobin<PlaneBlock> curves;
+    RoundRobin<SpacePatch> patches;
 
-int32_t empty_composition_memo() {
-    composed_curves.empty();
-    composed_patches.empty();
-    return 0;
-}
-
-const bool registered = register_memo_owner("SPOCMP", &empty_composition_memo);
-
-// The support of an image and its hierarchy's level count and ranks (at most two are used).
-bool image_root(int32_t image, int32_t* root, int32_t* levels, int32_t ranks[2]) {
-    int32_t hierarchy = 0;
-    if (pile::read_int(image, "IDEN_HNOL", &hierarchy) != 0 ||
-        pile::read_int(hierarchy, "IDEN_RACN", root) != 0 ||
-        pile::read_int(hierarchy, "NBR_NIVEA", levels) != 0)
-        return false;
-    if (*levels == 1 || *levels == 2) {
-        int32_t all[2] = {0, 0};
-        if (pile::read_int(hierarchy, "TBI_NIVEA", all) != 0)
-            return false;
-        ranks[0] = all[0];
-        ranks[1] = all[1];
+    void clear() {
+        curves.clear();
+        patches.clear();
     }
-    return true;
-}
+};
+
+LabelMemo<CompositionMemo> composition{"SPOCMP"};
 
 // Image selector column of spomg1: the record the image is read from, and the selector to use
 // (0 when falling back to space); a status otherwise.
@@ -238,14 +224,16 @@ int32_t support_parameters(int32_t curve, double t, double tol, int32_t order, i
         return 3;
     if (selector != 1 && selector != 2)
         return 1;
-    int32_t image = 0, d = 0, root = 0, levels = 0, ranks[2] = {0, 0};
+    int32_t image = 0, d = 0;
     if (read_image(constituent, selector, &image) != 0 || image == 0)
         return 3;
     double point[max_dimension] = {};
     if (evaluate_equation(image, u, 0, &d, point) != 0 || d != 2)
         return 2;
-    if (!image_root(image, &root, &levels, ranks))
+    ImageHierarchy hierarchy;
+    if (read_hierarchy(image, hierarchy) != HierarchyRead::ok)
         return 3;
+    int32_t root = hierarchy.root;
     Tag tag;
     if (read_tag(root, tag) != 0)
         return 3;
@@ -254,12 +242,12 @@ int32_t support_parameters(int32_t curve, double t, double tol, int32_t order, i
         uv[1] = point[1];
         *support = root;
     } else if (tag.is("SCA")) {
-        if (levels != 1)
+        if (hierarchy.levels != 1)
             return 3;
         const double tols[2] = {tol, tol};
         int32_t flags[2] = {0, 0}, st = 0;
         double global[2] = {0.0, 0.0};
-        spscag(&root, &ranks[0], point, tols, global, flags, &st);
+        spscag(&root, &hierarchy.ranks[0], point, tols, global, flags, &st);
         if (st != 0)
             return 2;
         uv[0] = global[0];
@@ -267,8 +255,9 @@ int32_t support_parameters(int32_t curve, double t, double tol, int32_t order, i
         *support = root;
     } else if (tag.is("EVL")) {
         int32_t envelope = 0, face = 0;
-        if (levels != 2 || pile::read_constituents(root, ranks[0], 1, &envelope) != 0 ||
-            pile::read_constituents(envelope, ranks[1], 1, &face) != 0)
+        if (hierarchy.levels != 2 ||
+            pile::read_constituents(root, hierarchy.ranks[0], 1, &envelope) != 0 ||
+            pile::read_constituents(envelope, hierarchy.ranks[1], 1, &face) != 0)
             return 3;
         uv[0] = point[0];
         uv[1] = point[1];
@@ -442,26 +431,26 @@ void spocmp(const int32_t* curve, const int32_t* patch, const int32_t* count,
         const db::StatusReport report("SPOCMP", status);
         *status = 0;
         if (*curve == 0) {
-            empty_composition_memo();
+            composition.clear();
             return;
         }
         if (*n < 0 || *n >= 5) {
             *status = 1;
             return;
         }
-        const auto* plane = composed_curves.fetch(*curve, [](int32_t label, auto& slot) {
+        const auto* plane = composition.curves.fetch(*curve, [](int32_t label, auto& slot) {
             int32_t d = 0;
             return read_curve_block(label, slot.block, d, slot.nu) == BlockRead::ok && d == 2;
         });
-        const auto* surface = plane == nullptr
-                                  ? nullptr
-                                  : composed_patches.fetch(*patch, [](int32_t label, auto& slot) {
-                                        int32_t d = 0;
-                                        return read_patch_block(label, slot.block, d, slot.nu,
-                                                                slot.nv) == BlockRead::ok &&
-                                               d == 3 && slot.nu <= max_coefficients &&
-                                               slot.nv <= max_coefficients;
-                                    });
+        const auto* surface =
+            plane == nullptr
+                ? nullptr
+                : composition.patches.fetch(*patch, [](int32_t label, auto& slot) {
+                      int32_t d = 0;
+                      return read_patch_block(label, slot.block, d, slot.nu, slot.nv) ==
+                                 BlockRead::ok &&
+                             d == 3 && slot.nu <= max_coefficients && slot.nv <= max_coefficients;
+                  });
         if (surface == nullptr) {
             *status = 100;
         } else {
@@ -480,12 +469,13 @@ void vposx0(const int32_t* record, const double* parameters, double* out, int32_
         LevelTrace trace("VPOSX0", 3);
         *status = 0;
         Tag tag;
-        static std::array<double, 3969> block{};
+        static std::array<double, 9 * max_coefficients * max_coefficients> block{};
         int32_t d = 0, nu = 0, nv = 0;
         if (read_tag(*record, tag) != 0) {
             *status = 1;
         } else if (tag.is("CRB") || tag.is("CBL") || tag.is("ARE") || tag.is("ECB")) {
-            if (read_curve_block(*record, std::span(block).first(378), d, nu) != BlockRead::ok)
+            if (read_curve_block(*record, std::span(block).first(math::curve_area), d, nu) !=
+                BlockRead::ok)
                 *status = 1;
             else
                 mpocrb(&d, &nu, block.data(), &d, &parameters[0], out);
@@ -497,7 +487,7 @@ void vposx0(const int32_t* record, const double* parameters, double* out, int32_
                        out);
         } else if (tag.is("PNT")) {
             int32_t dim = 0;
-            if (pile::read_int(*record, "DIM_ESPAC", &dim) != 0 || dim > 18 ||
+            if (pile::read_int(*record, "DIM_ESPAC", &dim) != 0 || dim > max_dimension ||
                 pile::read_real(*record, "TBD_COEFF", out) != 0)
                 *status = 1;
         } else {

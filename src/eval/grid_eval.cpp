@@ -9,6 +9,7 @@
 #include "eval/pile_access.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/runtime/entry_barrier.h"
@@ -16,7 +17,7 @@
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_coefficients = 21;
+using math::max_coefficients;
 constexpr std::size_t patch_area = 3 * max_coefficients * max_coefficients;
 constexpr double narrowest_span = 1e-12;
 

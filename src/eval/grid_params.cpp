@@ -29,10 +29,9 @@ struct Cell {
 // Six entries in age order; lookups from the newest.
 class CellMemo {
   public:
-    int32_t empty() {
+    void clear() {
         used_ = 0;
         write_memo_emptied();
-        return 0;
     }
     template <typename Match> const Cell* find(Match match) const {
         for (int e = used_ - 1; e >= 0; --e)
@@ -56,17 +55,8 @@ class CellMemo {
     int used_ = 0;
 };
 
-CellMemo local_to_global, global_to_local;
-
-int32_t empty_local_to_global() {
-    return local_to_global.empty();
-}
-int32_t empty_global_to_local() {
-    return global_to_local.empty();
-}
-
-const bool registered = register_memo_owner("SPSCAG", &empty_local_to_global) &&
-                        register_memo_owner("SPSCAL", &empty_global_to_local);
+LabelMemo<CellMemo> local_to_global{"SPSCAG"};
+LabelMemo<CellMemo> global_to_local{"SPSCAL"};
 
 bool read_box(int32_t patch, double box[4]) {
     return pile::read_real(patch, "DEB_PARAU", &box[0]) == 0 &&
@@ -152,7 +142,7 @@ void spscag(const int32_t* surface, const int32_t* k, const double* local, const
         const db::StatusReport report("SPSCAG", status);
         *status = 0;
         if (*surface == 0) {
-            empty_local_to_global();
+            local_to_global.clear();
             return;
         }
         const Cell* cell = local_to_global.find(
@@ -192,7 +182,7 @@ void spscal(const int32_t* surface, const double* global, const double* tol, int
         LevelTrace trace("SPSCAL", 4);
         *status = 0;
         if (*surface == 0) {
-            empty_global_to_local();
+            global_to_local.clear();
             return;
         }
         const Cell* cell = global_to_local.find(

@@ -11,13 +11,14 @@
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::eval {
 namespace {
 
-constexpr int32_t max_coefficients = 21;
+using math::max_coefficients;
 constexpr std::size_t patch_area = 9 * max_coefficients * max_coefficients;
 
 // Writes the iso-curve of patch (a record reaching an ECA) at its local parameter c, over the

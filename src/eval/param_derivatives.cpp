@@ -13,6 +13,7 @@
 #include "pile/readers.h"
 #include "platform/database/messages.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
@@ -21,8 +22,8 @@ namespace qrk::eval {
 namespace {
 
 // A curve equation of at most 18 components and 21 coefficients.
-constexpr std::size_t curve_area = 378;
-constexpr int32_t max_dimension = 18;
+using math::curve_area;
+using math::max_dimension;
 
 struct Constituent {
     int32_t label = 0;

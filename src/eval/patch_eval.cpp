@@ -6,6 +6,7 @@
 #include "eval/memo_registry.h"
 #include "eval/pile_access.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/runtime/entry_barrier.h"
@@ -13,8 +14,8 @@
 namespace qrk::eval {
 namespace {
 
-constexpr std::size_t patch_area = 3969;
-constexpr int32_t max_coefficients = 21;
+using math::max_coefficients;
+constexpr std::size_t patch_area = 9 * max_coefficients * max_coefficients;
 
 struct PatchSlot {
     int32_t label = 0;
@@ -27,10 +28,15 @@ struct PatchSlot {
 // Two slots: a miss with both filled reloads the one loaded earlier; a hit changes nothing.
 class PatchCache {
   public:
-    int32_t empty() {
+    void clear() {
         slots_[0].label = slots_[1].label = 0;
         next_ = 0;
-        return 0;
+    }
+    // A slot whose patch a release freed is refilled on its next use.
+    void forget_from(int32_t position) {
+        for (PatchSlot& s : slots_)
+            if (s.label >= position)
+                s.label = 0;
     }
     // The slot holding the label's block, or nullptr when it cannot be read (or is too large).
     const PatchSlot* fetch(int32_t label) {
@@ -52,21 +58,9 @@ class PatchCache {
     int next_ = 0;
 };
 
-PatchCache point_cache, line_cache, all_orders_cache;
-
-int32_t empty_point_cache() {
-    return point_cache.empty();
-}
-int32_t empty_line_cache() {
-    return line_cache.empty();
-}
-int32_t empty_all_orders_cache() {
-    return all_orders_cache.empty();
-}
-
-const bool registered = register_memo_owner("MPNMCA", &empty_line_cache) &&
-                        register_memo_owner("MDNMCA", &empty_all_orders_cache) &&
-                        register_memo_owner("MPOMCA", &empty_point_cache);
+LabelMemo<PatchCache> line_cache{"MPNMCA"};
+LabelMemo<PatchCache> all_orders_cache{"MDNMCA"};
+LabelMemo<PatchCache> point_cache{"MPOMCA"};
 
 // Iso-parameter block of the e-th derivative across the line, and its value or f-th derivative
 // along it at t, written into out (the patch's dimension).
@@ -114,7 +108,7 @@ void mpomca(const int32_t* label, const double* u, const double* v, const int32_
     qrk::rt::guard_status("MPOMCA", status, 1, [&] {
         *status = 0;
         if (*label == 0)
-            empty_point_cache();
+            point_cache.clear();
         else
             *status = patch_derivative(*label, *u, *v, *i, *j, *d, values);
         db::report("MPOMCA", *status);
@@ -128,7 +122,7 @@ void mpnmca(const int32_t* label, const int32_t* direction, const double* value,
         *status = 0;
         const PatchSlot* p = nullptr;
         if (*label == 0) {
-            empty_line_cache();
+            line_cache.clear();
         } else if (*i < 0 || *j < 0 || *d > 3 || (*direction != 1 && *direction != 2)) {
             *status = 2;
         } else if ((p = line_cache.fetch(*label)) == nullptr) {
@@ -155,7 +149,7 @@ void mdnmca(const int32_t* label, const int32_t* direction, const double* value,
         *status = 0;
         const PatchSlot* p = nullptr;
         if (*label == 0) {
-            empty_all_orders_cache();
+            all_orders_cache.clear();
         } else if (*m < 0 || *i < 0 || *j < 0 || *i > *m || *j > *m ||
                    (*direction != 1 && *direction != 2)) {
             *status = 2;

@@ -102,20 +102,32 @@ LevelTrace::~LevelTrace() {
         gsomsg(name_.data(), static_cast<int>(name_.size()));
 }
 
-bool image_support(int32_t image, int32_t* support) {
-    int32_t hierarchy = 0, current = 0, levels = 0;
-    if (pile::read_int(image, "IDEN_HNOL", &hierarchy) != 0 ||
-        pile::read_int(hierarchy, "IDEN_RACN", &current) != 0 ||
-        pile::read_int(hierarchy, "NBR_NIVEA", &levels) != 0 || levels < 0 || levels >= max_levels)
-        return false;
-    int32_t ranks[max_levels] = {};
-    if (levels > 0 && pile::read_int(hierarchy, "TBI_NIVEA", ranks) != 0)
-        return false;
-    for (int32_t level = 0; level < levels; ++level)
-        if (pile::read_constituents(current, ranks[level], 1, &current) != 0)
+HierarchyRead read_hierarchy(int32_t image, ImageHierarchy& h) {
+    if (pile::read_int(image, "IDEN_HNOL", &h.label) != 0 ||
+        pile::read_int(h.label, "IDEN_RACN", &h.root) != 0)
+        return HierarchyRead::no_root;
+    if (pile::read_int(h.label, "NBR_NIVEA", &h.levels) != 0)
+        return HierarchyRead::no_levels;
+    // Checked before the ranks are read: they fill the record to its end.
+    if (h.levels < 0 || h.levels > max_levels)
+        return HierarchyRead::too_deep;
+    if (h.levels > 0 && pile::read_int(h.label, "TBI_NIVEA", h.ranks.data()) != 0)
+        return HierarchyRead::no_levels;
+    return HierarchyRead::ok;
+}
+
+bool walk_hierarchy(const ImageHierarchy& h, int32_t* support) {
+    int32_t current = h.root;
+    for (int32_t level = 0; level < h.levels; ++level)
+        if (pile::read_constituents(current, h.ranks[level], 1, &current) != 0)
             return false;
     *support = current;
     return true;
+}
+
+bool image_support(int32_t image, int32_t* support) {
+    ImageHierarchy h;
+    return read_hierarchy(image, h) == HierarchyRead::ok && walk_hierarchy(h, support);
 }
 
 bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c) {
@@ -131,6 +143,11 @@ bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c) {
 void write_memo_emptied() {
     if (nfndeb() >= 2)
         swrdbg("ON DESTOCKE", 11);
+}
+
+void debug_text(std::string_view text) {
+    if (nfndeb() != 0)
+        swrdbg(text.data(), static_cast<int>(text.size()));
 }
 
 } // namespace qrk::eval

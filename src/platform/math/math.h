@@ -8,6 +8,7 @@
 // Families:
 //   approximation.h: Adaptive piecewise polynomial approximation
 //   arc_length.h: Arc length of curve blocks and of plane curves through a patch, and its inverse
+//   block_limits.h: Limits of the pile's coefficient blocks and the space-curve piece
 //   boxes.h: Boxes of the mathematics layer
 //   context.h: The mathematics layer's copy of the tolerance context
 //   curve_blocks.h: Curve blocks of the mathematics layer
@@ -30,6 +31,7 @@
 
 #include "platform/math/approximation.h"
 #include "platform/math/arc_length.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/boxes.h"
 #include "platform/math/context.h"
 #include "platform/math/curve_blocks.h"

@@ -15,6 +15,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/math/block_limits.h"
+
 // The evaluators are built twice, with and without the processor's fused multiply-add, and
 // the loader picks the clone the processor can run; std::fma rounds once in both, so the two
 // clones give the same bits.
@@ -28,9 +30,6 @@
 #define QRK_MATH_KERNEL [[gnu::always_inline]] inline
 
 namespace qrk::math {
-
-// The pile equations hold at most this many coefficients per direction.
-inline constexpr int max_coefficients = 21;
 
 namespace detail {
 inline constexpr auto binomial_table = [] {
