@@ -303,13 +303,13 @@ int32_t global_parameter(int32_t curve, int32_t k, double u, double tol, double*
             return 1;
         value = (m.t0 + m.t1) / 2 + ((u - m.a) / (m.b - m.a) - 0.5) * (m.t1 - m.t0) * s;
     } else if (m.cod_repar == 2) {
-        double total = 1.0, error = 0.0;
+        // The span holds the constituent's share of the curve's length, cumulative or
+        // normalised alike, so the partial length is scaled by the span over the whole length.
+        double whole = 0.0, error = 0.0;
         int32_t flag = 0, st = 0;
-        if (std::fabs(m.b - 1.0) <= e) {
-            vlnmg0(&curve, &e, &total, &error, &flag, &st);
-            if (st != 0 || total <= 0.0)
-                return 2;
-        }
+        vlnmg0(&m.constituent, &e, &whole, &error, &flag, &st);
+        if (st != 0 || whole <= 0.0)
+            return 2;
         const double tols[2] = {e, e};
         const double from = s == 1 ? m.a : u;
         const double to = s == 1 ? u : m.b;
@@ -317,7 +317,7 @@ int32_t global_parameter(int32_t curve, int32_t k, double u, double tol, double*
         vlnmg1(&m.constituent, &from, &to, tols, &partial, &error, &flag, &st);
         if (st != 0)
             return 2;
-        value = m.t0 + partial / total;
+        value = m.t0 + (m.t1 - m.t0) * partial / whole;
     } else {
         return 2;
     }

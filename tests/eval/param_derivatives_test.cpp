@@ -1,5 +1,6 @@
 // Arc-length parametrised composite curves on both layouts of their break values (cumulative
-// lengths and lengths normalised to [0, 1]): derivatives against the curve's own points.
+// lengths and lengths normalised to [0, 1]): derivatives against the curve's own points, the
+// inverse location and the parameter at a fraction of the length.
 #include "eval/param_derivatives.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 
 #include "composite/composite_building.h"
 #include "eval/composite_derivatives.h"
+#include "eval/curve_eval.h"
 #include "eval/dispatch.h"
 #include "eval/param_location.h"
 #include "eval_fixture.h"
@@ -130,6 +132,46 @@ TEST_P(ArcLengthCurveTest, DerivativesFollowTheCurvesOwnPoints) {
                                       : 0.0;
         EXPECT_TRUE(near(norm(d2), kappa * speed * speed, 1e-8 * speed * speed))
             << "t " << t << " constituent " << k;
+    }
+}
+
+TEST_P(ArcLengthCurveTest, InverseLocationRoundTripsAndMeasuresLengths) {
+    const double w = breaks_[3];
+    for (const double fraction : {0.02, 0.1, 0.2, 0.3439, 0.5, 0.7, 0.85, 0.999}) {
+        const double t = fraction * w;
+        int32_t k = 0, position = 0, st = 0;
+        const double u = local(t, &k);
+        double back = -1.0;
+        spsci4(&scr_, &k, &u, &tol_, &back, &position, &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_TRUE(near(back, t, 1e-9 * w)) << "t " << t << " constituent " << k;
+    }
+    // Halfway along the cubic, and at u = 2 on the reversed parabola (measured from u = 3).
+    struct Case {
+        int32_t k;
+        double u, t;
+    } cases[] = {{1, 0.5, breaks_[0] + (breaks_[1] - breaks_[0]) * cubic_arc(0.5) / lengths_[0]},
+                 {2, 2.0,
+                  breaks_[1] + (breaks_[2] - breaks_[1]) * (parabola_arc(3) - parabola_arc(2)) /
+                                   lengths_[1]}};
+    for (const Case& c : cases) {
+        int32_t position = 0, st = 0;
+        double t = -1.0;
+        spsci4(&scr_, &c.k, &c.u, &tol_, &t, &position, &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_TRUE(near(t, c.t, 1e-9 * w)) << "constituent " << c.k;
+        EXPECT_EQ(position, 0);
+    }
+}
+
+TEST_P(ArcLengthCurveTest, ParameterAtAFractionOfTheLength) {
+    const std::array<double, 2> tols{1e-9, tol_};
+    for (const double s : {0.1, 0.5, 0.9}) {
+        double t = 0.0;
+        int32_t position = 0, st = 0;
+        mpossw(&scr_, &s, tols.data(), &t, &position, &st);
+        ASSERT_EQ(st, 0);
+        EXPECT_TRUE(near(t, s * breaks_[3], 1e-8 * breaks_[3])) << "s " << s;
     }
 }
 
