@@ -20,6 +20,7 @@
 #include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -46,7 +47,7 @@ int32_t evaluate_registered(int32_t dimension, const double* interval, double s,
                             double* values) {
     const Registration r = registered();
     const double eps = r.tolerance;
-    if (s < interval[0] - eps || s > interval[1] + eps) {
+    if (!rt::inside(s, interval[0] - eps, interval[1] + eps)) {
         debug_text("SHFCNC : super- parametre hors de l intervalle");
         return 2;
     }

@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "composite/composite_restriction.h"
-#include "eval/operator_road.h"
 #include "composite/surface_restriction.h"
+#include "eval/operator_road.h"
 #include "pile/context_read.h"
 #include "pile/db_to_pile.h"
 #include "pile/marks.h"
@@ -22,6 +22,7 @@
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -97,7 +98,8 @@ int32_t divide_curve(int32_t curve, int32_t box, int32_t options) {
     double p1 = 0.0, pn = 0.0;
     if (!curve_range(curve, &p1, &pn))
         return error_result(read_or_conversion);
-    if (window[0] < p1 - ddparnul || window[1] > pn + ddparnul)
+    if (!rt::inside(window[0], p1 - ddparnul, pn + ddparnul) ||
+        !rt::inside(window[1], p1 - ddparnul, pn + ddparnul))
         return error_result(1200);
     const CutMark mark;
     int32_t converted = curve;

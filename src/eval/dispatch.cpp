@@ -17,6 +17,7 @@
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -187,7 +188,7 @@ int32_t curve_like(int32_t record, double t, double tol, int32_t n, int32_t sele
         if (pile::read_real(record, "DEB_PARAU", &a) != 0 ||
             pile::read_real(record, "FIN_PARAU", &b) != 0)
             return 1;
-        if (t < a || t > b)
+        if (!rt::inside(t, a, b))
             return 2;
     }
     int32_t chosen = 0;

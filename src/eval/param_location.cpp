@@ -14,6 +14,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 #include "platform/math/search.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -89,6 +90,9 @@ int32_t search_window(int32_t list, double t, double tol, int32_t n_all, int32_t
 // The located interval of t in the list; 0, 1 (failure) or 2 (outside the list).
 int32_t locate_in_list(int32_t list, double t, double tol, ListMemo& found) {
     const double tt = t + tol;
+    // No interval holds a NaN or an infinity, not even by extrapolation.
+    if (!std::isfinite(tt))
+        return 1;
     ListMemo& m = list_memo;
     if (m.list == list && list != 0 && interval_holds(tt, m.lo, m.hi, m.i == m.count - 1) &&
         (m.i != m.count - 1 || t <= m.hi)) {
@@ -342,6 +346,8 @@ const bool registered = register_memo_owner("SPLPIN", &flush_splpin) &&
 
 int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out) {
     const double tt = t + tol;
+    if (!std::isfinite(tt))
+        return 1;
     for (int e = interval_used - 1; e >= 0; --e) {
         const IntervalEntry& entry = interval_memo[e];
         if (entry.list == list && (entry.first || entry.lo <= tt) &&
@@ -367,6 +373,8 @@ int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out) {
 
 int32_t locate_curve(int32_t curve, double t, double tol, CurveLocation& where) {
     const double tt = t + tol;
+    if (!std::isfinite(tt))
+        return 1;
     CurveSlot* slot = find_curve_slot(curve, tt);
     CurveSlot fresh;
     if (slot == nullptr) {
@@ -499,7 +507,7 @@ void spsci3(const int32_t* curve, const double* t, const double* tol, int32_t* k
             span[0] = limits[0] = a;
             span[1] = limits[1] = b;
             *position = flag_of(*t, *tol, a, b);
-            if (*t < a - e || *t > b + e)
+            if (!rt::inside(*t, a - e, b + e))
                 *status = 2;
         }
     } else if (tag.is("SCR")) {

@@ -18,13 +18,13 @@
 extern "C" {
 // Interval of a parameter list holding t. Arguments: list (LPR); t; tol; i out, with
 // p(i) <= t + tol < p(i+1) (the last interval also up to its end). Statuses: 1 a failed read or
-// work-area request, or a list of fewer than 2 values; 2 t outside the list (i = 1 below it,
-// N - 1 above it).
+// work-area request, a list of fewer than 2 values, or t + tol not finite; 2 t outside the list (i
+// = 1 below it, N - 1 above it).
 void splpin(const int32_t* list, const double* t, const double* tol, int32_t* i, int32_t* status);
 
 // The same, memoised over 40 entries, with the interval's bounds. Arguments: list; t; tol; i out;
 // bounds out [2]. A value outside the list gives the end interval and status 0; status 1 for a
-// failed read.
+// failed read or t + tol not finite.
 void splpi2(const int32_t* list, const double* t, const double* tol, int32_t* i, double* bounds,
             int32_t* status);
 
@@ -32,8 +32,8 @@ void splpi2(const int32_t* list, const double* t, const double* tol, int32_t* i,
 // curve (SCR); t; tol; k out (constituent rank); u out (local parameter); position out; span out
 // [t0, t1]; COD_PARAM out; limits out [DEB_PARAU, FIN_PARAU] and constituent orientation out
 // (both written for COD_PARAM 1 only); constituent label out. A value outside the parameter list
-// takes the end constituent, whose linear map extrapolates. Statuses: 1 a failed read or a
-// COD_PARAM other than 1 and 2; sscacr's status for COD_PARAM 2.
+// takes the end constituent, whose linear map extrapolates. Statuses: 1 a failed read, a
+// COD_PARAM other than 1 and 2, or t + tol not finite; sscacr's status for COD_PARAM 2.
 void spsci2(const int32_t* curve, const double* t, const double* tol, int32_t* k, double* u,
             int32_t* position, double* span, int32_t* cod_param, double* limits,
             int32_t* constituent, int32_t* orientation, int32_t* status);
