@@ -338,5 +338,18 @@ TEST_F(ContextStore, SwitchingContextsReloadsTheCacheAndThenReadsNoFile) {
     EXPECT_EQ(db::scratch_file_reads(), reads);
 }
 
+// A failed load leaves nothing loaded: no context label, -1 included, reads the cache it left.
+TEST_F(ContextStore, AFailedLoadLeavesNoContextLoaded) {
+    int32_t st = 0;
+    read(0, "DDSPANUL", &st);
+    EXPECT_EQ(st, 4);
+    for (const int32_t context : {-1, 0}) {
+        read(context, "DDSPANUL", &st);
+        EXPECT_NE(st, 0) << "context " << context;
+    }
+    EXPECT_EQ(read(root_, "DDSPANUL", &st).real, -(1e9 + tol::key_index("DDSPANUL")));
+    EXPECT_EQ(st, 0);
+}
+
 } // namespace
 } // namespace qrk::test
