@@ -147,14 +147,15 @@ TEST_F(ContextStore, OpenAndCloseKeepTheirState) {
     EXPECT_EQ(st, 0);
     EXPECT_EQ(again, 0);
     scxxba(&unit);
-    const std::string path = db::scratch_file_path(unit);
+    const int fd = db::scratch_file_descriptor(unit);
     struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    ASSERT_EQ(::fstat(fd, &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_nlink, 0u);
 
     scxucl(&st);
     EXPECT_EQ(st, 0);
-    EXPECT_NE(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(db::scratch_file_descriptor(unit), -1);
     scxxci(&st);
     EXPECT_EQ(st, 700305);
     scxucl(&st);
