@@ -21,6 +21,7 @@
 #include "platform/database/queries.h"
 #include "platform/math/block_limits.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -190,7 +191,7 @@ int32_t curve_characteristics(int32_t curve, int32_t point, int32_t set) {
     double p1 = 0.0, pn = 0.0;
     if (!parameter_range(curve, db::W_LBL_U_PARA, &p1, &pn))
         return error_result(other_failure);
-    if (t < p1 - ddparnul || t > pn + ddparnul)
+    if (!rt::inside(t, p1 - ddparnul, pn + ddparnul))
         return error_result(outside);
     int32_t scr = 0;
     if (const int32_t code = pile_copy(curve, &scr); code != 0)
@@ -291,8 +292,8 @@ int32_t patch_characteristics(int32_t patch, int32_t point, int32_t set) {
     if (!parameter_range(patch, db::W_LBL_U_PARA, &a, &b) ||
         !parameter_range(patch, db::W_LBL_V_PARA, &c, &d))
         return error_result(other_failure);
-    if (u < a - (b - a) * ddparnul || u > b + (b - a) * ddparnul || v < c - (d - c) * ddparnul ||
-        v > d + (d - c) * ddparnul)
+    if (!rt::inside(u, a - (b - a) * ddparnul, b + (b - a) * ddparnul) ||
+        !rt::inside(v, c - (d - c) * ddparnul, d + (d - c) * ddparnul))
         return error_result(outside);
     int32_t sca = 0;
     if (const int32_t code = pile_copy(patch, &sca); code != 0)

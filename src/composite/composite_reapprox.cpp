@@ -21,6 +21,7 @@
 #include "platform/database/scratch.h"
 #include "platform/math/block_limits.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -42,7 +43,7 @@ int32_t evaluate_registered(int32_t dimension, const double* interval, double s,
                             double* values) {
     const Registration r = registered();
     const double eps = r.tolerance;
-    if (s < interval[0] - eps || s > interval[1] + eps) {
+    if (!rt::inside(s, interval[0] - eps, interval[1] + eps)) {
         debug_text("SHFCNC : super- parametre hors de l intervalle");
         return 2;
     }

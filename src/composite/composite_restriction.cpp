@@ -337,7 +337,9 @@ int32_t restrict_curve(int32_t curve, double t1, double t2, double eps, int32_t 
         return 3;
     if (st != 0)
         return 1;
-    if (std::abs(t2 - t1) < tol.parameter)
+    // The code after this assumes the first bound comes first; the negated test also refuses
+    // NaN.
+    if (!std::isfinite(t1) || !std::isfinite(t2) || !(t2 - t1 >= tol.parameter))
         return 4;
     int32_t k1 = 0, k2 = 0, pos = 0, cod = 0, c1 = 0, c2 = 0, o1 = 0, o2 = 0;
     double u1 = 0.0, u2 = 0.0;

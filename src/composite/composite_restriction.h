@@ -26,8 +26,9 @@ extern "C" {
 //   status        out
 // Status: 0; 1 a kind or reader failure, no piece produced, or memory exhausted; 2 a record write
 // failure; 3 the curve is shorter than the connection tolerance; 4 the window narrower than
-// DDPARNUL, or a bound outside a CRB or CBL; -1 another location, radius or piece failure (no
-// result), or a result shorter than the connection tolerance (result returned).
+// DDPARNUL, reversed (t2 < t1) or with a non-finite bound, or a bound outside a CRB or CBL; -1
+// another location, radius or piece failure (no result), or a result shorter than the connection
+// tolerance (result returned).
 void slmscb(const int32_t* curve, const double* window, const double* tolerance,
             const int32_t* coefficients, const int32_t* distribution, int32_t* result,
             int32_t* status);

@@ -23,6 +23,7 @@
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -98,7 +99,8 @@ int32_t divide_curve(int32_t curve, int32_t box, int32_t options) {
     double p1 = 0.0, pn = 0.0;
     if (!curve_range(curve, &p1, &pn))
         return error_result(read_or_conversion);
-    if (window[0] < p1 - ddparnul || window[1] > pn + ddparnul)
+    if (!rt::inside(window[0], p1 - ddparnul, pn + ddparnul) ||
+        !rt::inside(window[1], p1 - ddparnul, pn + ddparnul))
         return error_result(1200);
     const CutMark mark;
     int32_t converted = curve;

@@ -16,6 +16,7 @@
 #include "platform/math/fill_check.h"
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -83,8 +84,10 @@ int32_t restrict_patch(int32_t surface, bool is_cal, const double* box, double t
         return 5;
     if (p.nu > max_u || p.nv > max_v)
         return 5;
-    if (box[0] < p.limits[0] || box[1] > p.limits[1] || box[2] < p.limits[2] ||
-        box[3] > p.limits[3])
+    if (!rt::inside(box[0], p.limits[0], p.limits[1]) ||
+        !rt::inside(box[1], p.limits[0], p.limits[1]) ||
+        !rt::inside(box[2], p.limits[2], p.limits[3]) ||
+        !rt::inside(box[3], p.limits[2], p.limits[3]))
         return 4;
     const std::array<double, 4> window{box[0], box[1], box[2], box[3]};
     int32_t label = 0;
@@ -114,7 +117,7 @@ int32_t locate_axis(int32_t list, double lo, double hi, double eps, Axis& axis) 
     splpi2(&list, &lo, &eps, &axis.first, bounds.data(), &st);
     if (st != 0)
         return 5;
-    if (lo < bounds[0] || lo > bounds[1])
+    if (!rt::inside(lo, bounds[0], bounds[1]))
         return 4;
     splpi2(&list, &hi, &minus, &axis.last, bounds.data(), &st);
     if (st != 0)

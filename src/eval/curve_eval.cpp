@@ -16,6 +16,7 @@
 #include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -208,7 +209,7 @@ void mpomg1(const int32_t* label, const double* t, const double* tol, const int3
             if (pile::read_real(*label, "DEB_PARAU", &a) != 0 ||
                 pile::read_real(*label, "FIN_PARAU", &b) != 0)
                 *status = 1;
-            else if (*t < a || *t > b)
+            else if (!rt::inside(*t, a, b))
                 *status = 2;
             else if ((*status = evaluate_equation(*label, *t, *k, &d, out.data())) == 0 && d > 3)
                 *status = 4;
@@ -252,7 +253,7 @@ void mpossw(const int32_t* curve, const double* s, const double* tol, double* pa
             *status = 500;
         } else if (!tag.is("SCR")) {
             *status = 4;
-        } else if (*s < 0.0 || *s > 1.0) {
+        } else if (!rt::inside(*s, 0.0, 1.0)) {
             *status = 3;
         } else if (*s <= 1e-12 || *s >= 1.0 - 1e-12) {
             double first = 0.0, last = 0.0;

@@ -19,6 +19,7 @@
 #include "platform/math/patch_blocks.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -174,7 +175,7 @@ int32_t curve_like(int32_t record, double t, double tol, int32_t n, int32_t sele
         if (pile::read_real(record, "DEB_PARAU", &a) != 0 ||
             pile::read_real(record, "FIN_PARAU", &b) != 0)
             return 1;
-        if (t < a || t > b)
+        if (!rt::inside(t, a, b))
             return 2;
     }
     int32_t chosen = 0;

@@ -13,6 +13,7 @@
 #include "platform/math/curve_blocks.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -141,7 +142,7 @@ int32_t line_values(int32_t patches, const int32_t* lists, int32_t direction, do
     bool located = false;
     double lo = 0.0, hi = 0.0;
     for (int32_t p = 0; p < n; ++p) {
-        if (!located || t[p] + eps[p] < lo || t[p] + eps[p] > hi) {
+        if (!located || !rt::inside(t[p] + eps[p], lo, hi)) {
             int32_t index = 0;
             if (!locate_span(lists[e], t[p], eps[p], &index, &lo, &hi))
                 return 1;

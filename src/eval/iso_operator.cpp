@@ -15,6 +15,7 @@
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -173,7 +174,7 @@ int32_t iso_curve(int32_t patch, int32_t u_value, int32_t v_value, int32_t optio
         return error_result(read_failure);
     const std::vector<double>& across = request.iso_u ? u_breaks : v_breaks;
     const double t = request.t;
-    if (t < across.front() - side_offset || t > across.back() + side_offset)
+    if (!rt::inside(t, across.front() - side_offset, across.back() + side_offset))
         return error_result(1200);
 
     const auto m = static_cast<int32_t>(u_breaks.size()) - 1;

@@ -143,53 +143,38 @@ struct FactorMemo {
     int32_t curve = 0;
     int32_t k = 0;
     Constituent c;
-    int32_t total_curve = 0; // the curve whose total length is held
-    double total = 0.0;
+    double rate = 0.0; // the constituent's length over the width of its global span
 };
 
 FactorMemo first_factor_memo;
 FactorMemo second_factor_memo;
 
 int32_t empty_first_factor_memo() {
-    first_factor_memo.curve = first_factor_memo.total_curve = 0;
+    first_factor_memo.curve = 0;
     return 0;
 }
 
 int32_t empty_second_factor_memo() {
-    second_factor_memo.curve = second_factor_memo.total_curve = 0;
+    second_factor_memo.curve = 0;
     return 0;
 }
 
-// The curve's length as the sum of its constituents' stored lengths; a length not computed yet
-// is measured (and stored) rather than summed as a negative value.
-int32_t total_length(int32_t curve, double* total) {
-    int32_t list = 0, n = 0;
-    double space_tol = 0.0;
-    if (pile::read_int(curve, "IDEN_ASSO", &list) != 0 ||
-        pile::read_int(list, "NBR_CONST", &n) != 0)
+// A constituent's stored length; one not computed yet is measured (and stored).
+int32_t constituent_length(int32_t constituent, double* length) {
+    if (pile::read_real(constituent, "DBL__LONG", length) != 0)
         return 1;
-    double sum = 0.0;
-    for (int32_t i = 1; i <= n; ++i) {
-        int32_t constituent = 0;
-        double length = 0.0;
-        if (pile::read_constituents(list, i, 1, &constituent) != 0 ||
-            pile::read_real(constituent, "DBL__LONG", &length) != 0)
-            return 1;
-        if (length < 0.0) {
-            double error = 0.0;
-            int32_t flag = 0, st = 0;
-            if (space_tol == 0.0 && tol::read_real("DRRACSPA", &space_tol) != 0)
-                return 1;
-            vlnmg0(&constituent, &space_tol, &length, &error, &flag, &st);
-            if (st != 0)
-                return 1;
-        }
-        sum += length;
-    }
-    *total = sum;
-    return 0;
+    if (*length >= 0.0)
+        return 0;
+    double space_tol = 0.0, error = 0.0;
+    int32_t flag = 0, st = 0;
+    if (tol::read_real("DRRACSPA", &space_tol) != 0)
+        return 1;
+    vlnmg0(&constituent, &space_tol, length, &error, &flag, &st);
+    return st == 0 ? 0 : 1;
 }
 
+// The arc length grows linearly over the span, so ds/dt is the constituent's length over the
+// span's width, whether the spans hold cumulative lengths or lengths normalised to [0, 1].
 int32_t prepare_factor(FactorMemo& m, int32_t curve, int32_t k) {
     if (m.curve == curve && m.k == k)
         return 0;
@@ -199,14 +184,12 @@ int32_t prepare_factor(FactorMemo& m, int32_t curve, int32_t k) {
         return 1;
     if (repar != 2)
         return 3;
-    if (read_constituent(curve, k, m.c) != 0 || m.c.d > max_dimension)
+    double span[2], length = 0.0;
+    if (read_constituent(curve, k, m.c) != 0 || m.c.d > max_dimension ||
+        read_span(curve, k, span) != 0 || span[1] == span[0] ||
+        constituent_length(m.c.label, &length) != 0)
         return 1;
-    if (m.total_curve != curve) {
-        m.total_curve = 0;
-        if (total_length(curve, &m.total) != 0)
-            return 1;
-        m.total_curve = curve;
-    }
+    m.rate = length / (span[1] - span[0]);
     m.curve = curve;
     m.k = k;
     return 0;
@@ -230,7 +213,7 @@ int32_t first_factor(int32_t curve, double u, int32_t k, double* factor) {
     const double norm = zsnorm(&m.c.d, d1.data());
     if (norm == 0.0)
         return 1;
-    *factor = m.c.orientation * m.total / norm;
+    *factor = m.c.orientation * m.rate / norm;
     return 0;
 }
 
@@ -244,7 +227,7 @@ int32_t second_factor(int32_t curve, double u, int32_t k, double* factor) {
     const double square = sc(&m.c.d, d1.data(), d1.data());
     if (square == 0.0)
         return 1;
-    *factor = -m.total * m.total * sc(&m.c.d, d1.data(), d2.data()) / (square * square);
+    *factor = -m.rate * m.rate * sc(&m.c.d, d1.data(), d2.data()) / (square * square);
     return 0;
 }
 

@@ -33,15 +33,17 @@ void sspdr2(const int32_t* curve, const double* u, const int32_t* k, double* fac
 // Status: 0; 1 a failed read, an empty span, or memory exhausted.
 void ssdcan(const int32_t* curve, const int32_t* k, double* factor, int32_t* status);
 
-// du/dt = s L / |C'(u)| of an arc-length parametrised constituent, L the curve's length (the
-// sum of its constituents' DBL__LONG; a length not yet computed is measured and stored first).
+// du/dt = s l / ((t1 - t0) |C'(u)|) of an arc-length parametrised constituent of length l (its
+// DBL__LONG, measured and stored first when not yet computed) over the span [t0, t1]; on a curve
+// normalised to [0, 1] this is s L / |C'(u)|, L the curve's length.
 // Arguments: curve in; u in; k in; factor out; status out.
-// Status: 0; 1 a failed read, length or evaluation, C'(u) = 0, or memory exhausted; 3 COD_REPAR
-// other than 2.
+// Status: 0; 1 a failed read, length or evaluation, an empty span, C'(u) = 0, or memory
+// exhausted; 3 COD_REPAR other than 2.
 void ssdacr(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status);
 
-// d2u/dt2 = -L^2 (C'.C'') / (C'.C')^2 of an arc-length parametrised constituent.
+// d2u/dt2 = -(l / (t1 - t0))^2 (C'.C'') / (C'.C')^2 of an arc-length parametrised constituent,
+// l and [t0, t1] as ssdacr.
 // Arguments and statuses as ssdacr.
 void ssd2ac(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status);

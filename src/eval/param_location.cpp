@@ -15,6 +15,7 @@
 #include "platform/database/scratch.h"
 #include "platform/math/search.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 namespace qrk::eval {
 namespace {
@@ -90,6 +91,9 @@ int32_t search_window(int32_t list, double t, double tol, int32_t n_all, int32_t
 // The located interval of t in the list; 0, 1 (failure) or 2 (outside the list).
 int32_t locate_in_list(int32_t list, double t, double tol, ListMemo& found) {
     const double tt = t + tol;
+    // No interval holds a NaN or an infinity, not even by extrapolation.
+    if (!std::isfinite(tt))
+        return 1;
     ListMemo& m = list_memo;
     if (m.list == list && list != 0 && interval_holds(tt, m.lo, m.hi, m.i == m.count - 1) &&
         (m.i != m.count - 1 || t <= m.hi)) {
@@ -304,13 +308,13 @@ int32_t global_parameter(int32_t curve, int32_t k, double u, double tol, double*
             return 1;
         value = (m.t0 + m.t1) / 2 + ((u - m.a) / (m.b - m.a) - 0.5) * (m.t1 - m.t0) * s;
     } else if (m.cod_repar == 2) {
-        double total = 1.0, error = 0.0;
+        // The span holds the constituent's share of the curve's length, cumulative or
+        // normalised alike, so the partial length is scaled by the span over the whole length.
+        double whole = 0.0, error = 0.0;
         int32_t flag = 0, st = 0;
-        if (std::fabs(m.b - 1.0) <= e) {
-            vlnmg0(&curve, &e, &total, &error, &flag, &st);
-            if (st != 0 || total <= 0.0)
-                return 2;
-        }
+        vlnmg0(&m.constituent, &e, &whole, &error, &flag, &st);
+        if (st != 0 || whole <= 0.0)
+            return 2;
         const double tols[2] = {e, e};
         const double from = s == 1 ? m.a : u;
         const double to = s == 1 ? u : m.b;
@@ -318,7 +322,7 @@ int32_t global_parameter(int32_t curve, int32_t k, double u, double tol, double*
         vlnmg1(&m.constituent, &from, &to, tols, &partial, &error, &flag, &st);
         if (st != 0)
             return 2;
-        value = m.t0 + partial / total;
+        value = m.t0 + (m.t1 - m.t0) * partial / whole;
     } else {
         return 2;
     }
@@ -343,6 +347,8 @@ const bool registered = register_memo_owner("SPLPIN", &flush_splpin) &&
 
 int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out) {
     const double tt = t + tol;
+    if (!std::isfinite(tt))
+        return 1;
     for (int e = interval_used - 1; e >= 0; --e) {
         const IntervalEntry& entry = interval_memo[e];
         if (entry.list == list && (entry.first || entry.lo <= tt) &&
@@ -368,6 +374,8 @@ int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out) {
 
 int32_t locate_curve(int32_t curve, double t, double tol, CurveLocation& where) {
     const double tt = t + tol;
+    if (!std::isfinite(tt))
+        return 1;
     CurveSlot* slot = find_curve_slot(curve, tt);
     CurveSlot fresh;
     if (slot == nullptr) {
@@ -509,7 +517,7 @@ void spsci3(const int32_t* curve, const double* t, const double* tol, int32_t* k
                 span[0] = limits[0] = a;
                 span[1] = limits[1] = b;
                 *position = flag_of(*t, *tol, a, b);
-                if (*t < a - e || *t > b + e)
+                if (!rt::inside(*t, a - e, b + e))
                     *status = 2;
             }
         } else if (tag.is("SCR")) {

@@ -19,14 +19,14 @@ extern "C" {
 // Interval of a parameter list holding t.
 // Arguments: list in (LPR); t in; tol in; i out, with p(i) <= t + tol < p(i+1) (the last interval
 // also up to its end); status out.
-// Status: 0; 1 a failed read or work-area request, a list of fewer than 2 values, or memory
-// exhausted; 2 t outside the list (i = 1 below it, N - 1 above it).
+// Status: 0; 1 a failed read or work-area request, a list of fewer than 2 values, t + tol not
+// finite, or memory exhausted; 2 t outside the list (i = 1 below it, N - 1 above it).
 void splpin(const int32_t* list, const double* t, const double* tol, int32_t* i, int32_t* status);
 
 // The same, memoised over 40 entries, with the interval's bounds; a value outside the list
 // gives the end interval and status 0.
 // Arguments: list in; t in; tol in; i out; bounds out [2]; status out.
-// Status: 0; 1 a failed read, or memory exhausted.
+// Status: 0; 1 a failed read, t + tol not finite, or memory exhausted.
 void splpi2(const int32_t* list, const double* t, const double* tol, int32_t* i, double* bounds,
             int32_t* status);
 
@@ -44,7 +44,8 @@ void splpi2(const int32_t* list, const double* t, const double* tol, int32_t* i,
 //   constituent  out    constituent label
 //   orientation  out    the constituent's orientation (COD_PARAM 1 only)
 //   status       out
-// Status: 0; 1 a failed read, a COD_PARAM other than 1 and 2, or memory exhausted; sscacr's
+// Status: 0; 1 a failed read, a COD_PARAM other than 1 and 2, t + tol not finite, or memory
+// exhausted; sscacr's
 // status for COD_PARAM 2.
 void spsci2(const int32_t* curve, const double* t, const double* tol, int32_t* k, double* u,
             int32_t* position, double* span, int32_t* cod_param, double* limits,

@@ -88,7 +88,8 @@ struct Record {
 struct Store {
     int32_t open_word = 0;
     int32_t unit = 0;
-    int32_t last_loaded = -1;
+    // Empty when nothing is loaded: no value a caller can pass stands for that state.
+    std::optional<int32_t> last_loaded;
     Name last_key{};
     int32_t last_index = -1;
     std::optional<int32_t> last_sent;
@@ -504,7 +505,7 @@ int32_t open_store(int32_t* root) {
     if (const int32_t st = write_skeleton(root))
         return st;
     s.open_word = open_mark;
-    s.last_loaded = -1;
+    s.last_loaded.reset();
     s.last_key = Name(blanks);
     s.last_index = -1;
     // A new file numbers its records afresh: a context of the old file is no longer the one the
@@ -565,7 +566,7 @@ int32_t read_name(int32_t context, std::string_view raw, Value* value) {
     Store& s = store();
     if (context != s.last_loaded) {
         if (const int32_t st = load(context)) {
-            s.last_loaded = -1;
+            s.last_loaded.reset();
             return st;
         }
         s.last_loaded = context;

@@ -57,6 +57,12 @@ TEST_F(LocalCharacteristics, ParameterAtTheEnds) {
     EXPECT_EQ(wdnerrc(at(-3e-8)), 1200);
 }
 
+// A NaN or infinite parameter is outside every range, never a result of non-finite points.
+TEST_F(LocalCharacteristics, NonFiniteParametersAreOutsideTheCurve) {
+    for (const double t : {std::nan(""), HUGE_VAL, -HUGE_VAL})
+        EXPECT_EQ(wdnerrc(at(t)), 1200) << t;
+}
+
 TEST_F(LocalCharacteristics, CurvatureOfAParabola) {
     // (t, t^2, 0) on [0, 2]: at t = 1 the curvature is 2 / 5^1.5, the normal (-2, 1, 0) / 5^0.5.
     curve_ = aggregate({oriented_curve({0, 0, 0, 1, 0, 0, 0, 1, 0}, 0.0, 2.0)}, {0.0, 2.0});
@@ -217,6 +223,9 @@ TEST_F(PatchCharacteristics, RangeAndOptions) {
     EXPECT_EQ(wdntypc(at(1.0 + 1e-8, 0.5)), db::KTDLCF);
     EXPECT_EQ(wdnerrc(at(1.0 + 3e-8, 0.5)), 1200);
     EXPECT_EQ(wdnerrc(at(0.5, -3e-8)), 1200);
+    EXPECT_EQ(wdnerrc(at(std::nan(""), 0.5)), 1200);
+    EXPECT_EQ(wdnerrc(at(0.5, std::nan(""))), 1200);
+    EXPECT_EQ(wdnerrc(at(HUGE_VAL, 0.5)), 1200);
     EXPECT_EQ(wdnerrc(at(0.5, 0.5, options({{"CODE_ORDER", db::W_CST_G3}}))), 1501);
     EXPECT_EQ(wdnerrc(at(0.5, 0.5, options({{"IMAGE", 2}}))), 1501);
     EXPECT_EQ(wdnerrc(at(0.5, 0.5, options({{"ACCES_WAY_U", 1001}}))), 1501);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "eval/composite_fixture.h"
@@ -95,6 +96,26 @@ TEST_F(CompositeRestrictionTest, JointsAndSlivers) {
     // A window narrower than DDPARNUL.
     restrict(scr, 1, 1 + 1e-9, 2, &st);
     EXPECT_EQ(st, 4);
+}
+
+// Reversed or non-finite windows are refused before anything is read or written, for every
+// distribution (a reversed window across a joint used to overrun the parameter array).
+TEST_F(CompositeRestrictionTest, ReversedAndNonFiniteWindowsAreRefused) {
+    const int32_t scr =
+        composite({0, 1, 2}, {line({0, 0, 0}, {1, 0, 0}), line({1, 0, 0}, {1, 1, 0})});
+    const double nan = std::nan(""), inf = HUGE_VAL;
+    const std::array<std::array<double, 2>, 5> windows{
+        {{1.5, 0.5}, {0.7, 0.2}, {nan, 1.5}, {0.5, nan}, {0.5, inf}}};
+    for (const auto& w : windows)
+        for (const int32_t r : {0, 1, 2}) {
+            int32_t st = -9;
+            EXPECT_EQ(restrict(scr, w[0], w[1], r, &st), 0);
+            EXPECT_EQ(st, 4) << "window " << w[0] << ", " << w[1] << " distribution " << r;
+        }
+    int32_t st = -9;
+    const int32_t ordered = restrict(scr, 0.5, 1.5, 2, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(params(ordered), (std::vector<double>{0.5, 1, 1.5}));
 }
 
 TEST_F(CompositeRestrictionTest, BeyondTheLimits) {

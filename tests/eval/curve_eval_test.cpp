@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 #include "eval/arc_length.h"
@@ -123,6 +124,26 @@ TEST_F(CurveEvalTest, PointAndCurveKinds) {
     mpomg1(&scr, &half, &tol, &one, out.data(), &st);
     EXPECT_EQ(st, 0);
     EXPECT_EQ(out, (std::array<double, 3>{1, 1, 0}));
+}
+
+// A NaN or infinite parameter is outside a curve's limits, and no span of a composite curve
+// holds it (a composite extrapolates beyond its ends, never to non-finite values).
+TEST_F(CurveEvalTest, NonFiniteParametersAreRefused) {
+    const int32_t crb = line({1, 2, 3}, {1, 0, 0}, 0.0, 2.0);
+    const int32_t scr =
+        composite({0.0, 1.0, 2.0}, {line({0, 0, 0}, {1, 1, 0}), line({1, 1, 0}, {1, 0, 0})});
+    const double tol = 1e-9;
+    const int32_t k = 0;
+    for (const double t : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        std::array<double, 3> out{-7, -7, -7};
+        int32_t st = 0;
+        mpomg1(&crb, &t, &tol, &k, out.data(), &st);
+        EXPECT_EQ(st, 2) << t;
+        mpomg1(&scr, &t, &tol, &k, out.data(), &st);
+        EXPECT_NE(st, 0) << t;
+        EXPECT_NE(st, 2) << t;
+        EXPECT_EQ(out, (std::array<double, 3>{-7, -7, -7}));
+    }
 }
 
 TEST_F(CurveEvalTest, PatchDerivativesAlongIsoLines) {

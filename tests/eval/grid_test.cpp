@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 
 #include "eval/grid_params.h"
 #include "eval_fixture.h"
@@ -87,6 +88,17 @@ TEST_F(GridTest, EmptySpanAndWrongDimension) {
     const int32_t orders[2] = {0, 0}, two = 2;
     mpogr2(&two, &g, tol, &u, &v, orders, out.data(), &st);
     EXPECT_EQ(st, 1);
+}
+
+TEST_F(GridTest, NonFiniteParametersAreRefused) {
+    const int32_t g = make_grid({0.0, 1.0, 2.0}, {0.0, 1.0});
+    for (const double w : {std::nan(""), HUGE_VAL, -HUGE_VAL}) {
+        int32_t st = 0;
+        at(g, w, 0.5, 0, 0, &st);
+        EXPECT_EQ(st, 1) << w;
+        at(g, 0.5, w, 1, 0, &st);
+        EXPECT_EQ(st, 1) << w;
+    }
 }
 
 TEST_F(GridTest, IsoLineAcrossThreePatches) {

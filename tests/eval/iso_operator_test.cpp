@@ -1,6 +1,8 @@
 // The iso-curve operator on database aggregate patches, called as a caller would.
 #include "eval/iso_operator.h"
 
+#include <cmath>
+
 #include "analysis/local_char_operators.h"
 #include "eval/operator_road_fixture.h"
 #include "platform/database/fog_connections.h"
@@ -111,6 +113,9 @@ TEST_F(IsoCurve, ValueJustOutsideTheBreaks) {
     EXPECT_EQ(wdnerrc(iso_u(-2e-8)), 1200);
     EXPECT_EQ(wdntypc(iso_v(5.0 + 1e-8)), db::KTDACV);
     EXPECT_EQ(wdnerrc(iso_v(5.0 + 2e-8)), 1200);
+    // A NaN lies between no breaks: no iso-curve of NaN points is written.
+    EXPECT_EQ(wdnerrc(iso_u(std::nan(""))), 1200);
+    EXPECT_EQ(wdnerrc(iso_v(std::nan(""))), 1200);
 }
 
 TEST_F(IsoCurve, ImageAttachesTheCurveToThePatch) {

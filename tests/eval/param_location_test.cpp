@@ -193,14 +193,14 @@ TEST_F(EvalTest, ArcLengthParametrisationAndItsDerivativeFactors) {
     ASSERT_EQ(st, 0);
     EXPECT_EQ(k, 1);
     EXPECT_TRUE(near(u, 0.5, 1e-6));
-    // The second constituent's length is not stored yet: the factors measure it (L = 2) rather
-    // than summing -1.
+    // The first constituent's length is not stored yet: the factors measure it (l = 1 over a span
+    // of 0.5) rather than taking -1.
     double x = 0.0, y = 0.0;
     const int32_t one = 1;
     ssdacr(&scr, &u, &one, &x, &st);
     ASSERT_EQ(st, 0);
     EXPECT_TRUE(near(x, 2.0 / (2 * u), 1e-6));
-    EXPECT_TRUE(near(real(segment, "DBL__LONG"), 1.0, 1e-9));
+    EXPECT_TRUE(near(real(square, "DBL__LONG"), 1.0, 1e-9));
     ssd2ac(&scr, &u, &one, &y, &st);
     ASSERT_EQ(st, 0);
     EXPECT_TRUE(near(y, -4.0 * 4 * u / std::pow(4 * u * u, 2), 1e-5));

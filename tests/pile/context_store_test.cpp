@@ -147,14 +147,15 @@ TEST_F(ContextStore, OpenAndCloseKeepTheirState) {
     EXPECT_EQ(st, 0);
     EXPECT_EQ(again, 0);
     scxxba(&unit);
-    const std::string path = db::scratch_file_path(unit);
+    const int fd = db::scratch_file_descriptor(unit);
     struct stat info {};
-    ASSERT_EQ(::stat(path.c_str(), &info), 0);
+    ASSERT_EQ(::fstat(fd, &info), 0);
     EXPECT_EQ(info.st_mode & 0777, 0600u);
+    EXPECT_EQ(info.st_nlink, 0u);
 
     scxucl(&st);
     EXPECT_EQ(st, 0);
-    EXPECT_NE(::stat(path.c_str(), &info), 0);
+    EXPECT_EQ(db::scratch_file_descriptor(unit), -1);
     scxxci(&st);
     EXPECT_EQ(st, 700305);
     scxucl(&st);
@@ -336,6 +337,19 @@ TEST_F(ContextStore, SwitchingContextsReloadsTheCacheAndThenReadsNoFile) {
     }
     EXPECT_EQ(st, 0);
     EXPECT_EQ(db::scratch_file_reads(), reads);
+}
+
+// A failed load leaves nothing loaded: no context label, -1 included, reads the cache it left.
+TEST_F(ContextStore, AFailedLoadLeavesNoContextLoaded) {
+    int32_t st = 0;
+    read(0, "DDSPANUL", &st);
+    EXPECT_EQ(st, 4);
+    for (const int32_t context : {-1, 0}) {
+        read(context, "DDSPANUL", &st);
+        EXPECT_NE(st, 0) << "context " << context;
+    }
+    EXPECT_EQ(read(root_, "DDSPANUL", &st).real, -(1e9 + tol::key_index("DDSPANUL")));
+    EXPECT_EQ(st, 0);
 }
 
 } // namespace

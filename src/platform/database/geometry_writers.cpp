@@ -2,11 +2,13 @@
 #include "platform/database/geometry_writers.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "platform/database/lists.h"
 #include "platform/database/objects.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/ranges.h"
 
 using namespace qrk::db;
 
@@ -17,6 +19,10 @@ constexpr int64_t max_coefficient_reals = int64_t{1} << 24;
 
 bool valid_dim(int32_t dim) {
     return dim >= 1 && dim <= 3;
+}
+
+bool finite_reals(const double* values, std::size_t n) {
+    return qrk::rt::all_finite({values, n});
 }
 
 bool is_orientation(int32_t code) {
@@ -83,10 +89,11 @@ int32_t common_dim(std::span<const int32_t> labels) {
     return dim;
 }
 
+// A closed float list of n values, all finite (a NaN would pass every later range test).
 bool float_list_of_size(int32_t label, std::size_t n) {
     const QrkObject* o = Store::find(label);
     return o != nullptr && o->type() == KTDFLT && !o->is_open() &&
-           o->reals(W_ARR_FLOAT).size() == n;
+           o->reals(W_ARR_FLOAT).size() == n && qrk::rt::all_finite(o->reals(W_ARR_FLOAT));
 }
 
 bool all_of_type(std::span<const int32_t> labels, int32_t type) {
@@ -145,6 +152,9 @@ int32_t wdleq1(const int32_t* dim, const int32_t* ncoef, const double* coefficie
             return error_label(101);
         if (*ncoef < 1 || int64_t{*dim} * *ncoef > max_coefficient_reals)
             return error_label(102);
+        if (!finite_reals(coefficients,
+                          static_cast<std::size_t>(*dim) * static_cast<std::size_t>(*ncoef)))
+            return error_label(103);
         return make_equation(KTDEQ1, *dim, *ncoef, 1, coefficients);
     });
 }
@@ -162,6 +172,8 @@ int32_t wdleq2c(int32_t dim, int32_t nu, int32_t nv, const double* coefficients)
             return error_label(102);
         if (nv < 1 || int64_t{dim} * nu * nv > max_coefficient_reals)
             return error_label(103);
+        if (!finite_reals(coefficients, static_cast<std::size_t>(int64_t{dim} * nu * nv)))
+            return error_label(104);
         return make_equation(KTDEQ2, dim, nu, nv, coefficients);
     });
 }
@@ -182,6 +194,10 @@ int32_t wdlxyz(const int32_t* dim, const double* x, const double* y, const doubl
 }
 
 int32_t wdllcv(const double* u0, const double* u1, const int32_t* equation) {
+    if (!std::isfinite(*u0))
+        return error_label(101);
+    if (!std::isfinite(*u1))
+        return error_label(102);
     return qrk::db::guard_creator("WDLLCV", [&] {
         const QrkObject* e = Store::find(*equation);
         if (e == nullptr || e->type() != KTDEQ1)
@@ -215,6 +231,10 @@ int32_t wdlocv(const int32_t* limited_curve, const int32_t* orientation) {
 }
 
 int32_t wdllpa(const double* u_range, const double* v_range, const int32_t* equation) {
+    if (!finite_reals(u_range, 2))
+        return error_label(101);
+    if (!finite_reals(v_range, 2))
+        return error_label(102);
     return qrk::db::guard_creator("WDLLPA", [&] {
         const QrkObject* e = Store::find(*equation);
         if (e == nullptr || e->type() != KTDEQ2)

@@ -34,9 +34,11 @@
 // Dimensions are 1 to 3 and orders at least 1. Each object held by a new one gains a reference.
 //
 // A creator that fails returns an error label carrying 100 + the position of its first bad
-// argument, or 1 when the store is full. The writers on an existing object (wdxacv, wdwcc*,
-// wdwcf*) leave 101 on an object of the wrong type and 1 when an argument is bad or the object
-// is not open. The forms ending in c take the same arguments by value.
+// argument (a non-finite real in coefficients, limits or parameter lists is bad; points may hold
+// any reals, the operators given them check them), or 1 when the store is full. The writers on an
+// existing object (wdxacv, wdwcc*, wdwcf*) leave 101 on an object of the wrong type and 1 when an
+// argument is bad or the object is not open. The forms ending in c take the same arguments by
+// value.
 #pragma once
 
 #include <cstdint>

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <map>
 #include <memory>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -38,15 +39,12 @@ template <typename Transfer> int32_t whole(int32_t nbytes, Transfer transfer) {
 
 class ScratchFile {
   public:
-    ScratchFile(int fd, std::string path) : fd_(fd), path_(std::move(path)) {}
+    explicit ScratchFile(int fd) : fd_(fd) {}
     ScratchFile(const ScratchFile&) = delete;
     ScratchFile& operator=(const ScratchFile&) = delete;
-    ~ScratchFile() {
-        ::close(fd_);
-        ::unlink(path_.c_str());
-    }
+    ~ScratchFile() { ::close(fd_); }
 
-    const std::string& path() const { return path_; }
+    int descriptor() const { return fd_; }
 
     int32_t append(const void* bytes, int32_t nbytes, int32_t* record) {
         if (records_.size() >= static_cast<std::size_t>(INT32_MAX))
@@ -78,7 +76,6 @@ class ScratchFile {
 
   private:
     int fd_;
-    std::string path_;
     off_t end_ = 0;
     std::vector<Record> records_;
 };
@@ -107,20 +104,23 @@ std::string temporary_directory() {
     return "/tmp";
 }
 
-// Creates the file exclusively, readable and writable by its owner only.
+// Creates the file exclusively, readable and writable by its owner only, and removes its name at
+// once: the open descriptor keeps the file, and nothing is left behind however the process ends.
 int32_t create(int32_t* unit) {
     std::string path = temporary_directory() + "/qrkctx-XXXXXX";
     const int fd = ::mkostemp(path.data(), O_CLOEXEC);
     if (fd < 0)
         return 2;
-    if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
+    const bool unlinked = ::unlink(path.c_str()) == 0;
+    if (!unlinked || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0) {
         ::close(fd);
-        ::unlink(path.c_str());
+        if (!unlinked)
+            ::unlink(path.c_str());
         return 2;
     }
     Files& f = files();
     *unit = f.next_unit++;
-    f.open.emplace(*unit, std::make_unique<ScratchFile>(fd, std::move(path)));
+    f.open.emplace(*unit, std::make_unique<ScratchFile>(fd));
     return 0;
 }
 
@@ -130,9 +130,9 @@ bool is(std::string_view given, std::string_view wanted) {
 
 } // namespace
 
-std::string scratch_file_path(int32_t unit) {
+int scratch_file_descriptor(int32_t unit) {
     const ScratchFile* f = file_on(unit);
-    return f == nullptr ? std::string() : f->path();
+    return f == nullptr ? -1 : f->descriptor();
 }
 
 int64_t scratch_file_reads() {

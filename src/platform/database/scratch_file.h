@@ -2,8 +2,9 @@
 // the library's own, read back by byte ranges, the file deleted when it is closed.
 //
 // The file is created exclusively (mkstemp) with owner-only permissions in the temporary directory
-// ($TMPDIR when set and not empty, else /tmp), under a name nobody can choose in advance. It is
-// deleted when it is closed, and at the latest when the library is unloaded.
+// ($TMPDIR when set and not empty, else /tmp), under a name nobody can choose in advance, and its
+// name is removed at once: the library works on the open descriptor, so the file goes when it is
+// closed or the process ends, however it ends.
 //
 // Arguments by address; character lengths last, by value.
 // Statuses (the file statuses): 0; 1 an argument refused (name, mode, count, position or a
@@ -13,7 +14,6 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
 extern "C" {
 // Opens a new, empty file and the unit naming it.
@@ -44,8 +44,8 @@ void qfduclx(const char* mode, const int32_t* unit, int32_t* status, int mode_le
 
 namespace qrk::db {
 
-// The path of the file open on a unit; empty when none is.
-std::string scratch_file_path(int32_t unit);
+// The descriptor of the file open on a unit; -1 when none is.
+int scratch_file_descriptor(int32_t unit);
 
 // How many record reads (qfdulm) have succeeded since the library was loaded.
 int64_t scratch_file_reads();

@@ -131,6 +131,41 @@ TEST_F(Geometry, FailedCreationsReturnLabelsCarryingTheCode) {
     EXPECT_EQ(wdnerr(&refused), 102);
 }
 
+// A NaN or infinity among coefficients, limits or parameters is refused at creation with the
+// argument's position, so no later range test meets it.
+TEST_F(Geometry, CreatorsRefuseNonFiniteReals) {
+    const double nan = std::nan(""), inf = HUGE_VAL, zero = 0.0, one = 1.0;
+    const int32_t three = 3, two = 2;
+    const std::array<double, 6> nan_line{0, 0, 0, 1, nan, 0}, good_line{0, 0, 0, 1, 0, 0};
+    std::array<double, 12> patch{};
+    const int32_t eq1 = wdleq1(&three, &two, good_line.data());
+    const int32_t eq2 = wdleq2c(3, 2, 2, patch.data());
+    patch[11] = inf;
+    const std::array<double, 2> unit{0.0, 1.0}, bad{0.0, nan};
+    const int32_t curves =
+        label_list({segment({0, 0, 0}, {1, 0, 0}), segment({1, 0, 0}, {1, 0, 0})});
+    const int32_t nan_list = float_list({0.0, nan, 2.0}), inf_list = float_list({0.0, 1.0, inf});
+    const int32_t good_list = float_list({0.0, 1.0, 2.0});
+    struct Case {
+        int32_t label;
+        int32_t code;
+    };
+    for (const Case& c : {
+             Case{wdleq1(&three, &two, nan_line.data()), 103},
+             Case{wdleq2c(3, 2, 2, patch.data()), 104},
+             Case{wdllcv(&nan, &one, &eq1), 101},
+             Case{wdllcv(&zero, &inf, &eq1), 102},
+             Case{wdllpa(bad.data(), unit.data(), &eq2), 101},
+             Case{wdllpa(unit.data(), bad.data(), &eq2), 102},
+             Case{wdlacv(&curves, &nan_list), 102},
+             Case{wdlacv(&curves, &inf_list), 102},
+         }) {
+        EXPECT_EQ(wdntyp(&c.label), KTDERR);
+        EXPECT_EQ(wdnerr(&c.label), c.code);
+    }
+    EXPECT_EQ(wdntypc(wdlacv(&curves, &good_list)), KTDACV);
+}
+
 TEST_F(Geometry, AggregatePatchOnAGridOfOrientedPatches) {
     std::array<int32_t, 6> patches{};
     for (std::size_t k = 0; k < patches.size(); ++k)

@@ -61,22 +61,25 @@ class ScratchFile : public ::testing::Test {
     bool had_ = false;
 };
 
-TEST_F(ScratchFile, CreatedPrivatelyInTheTemporaryDirectoryAndDeletedOnClose) {
+// The name goes as soon as the file is made, so nothing stays in TMPDIR whatever the end of the
+// process; the open file is private, regular and empty.
+TEST_F(ScratchFile, CreatedPrivatelyAndLeavesNoNameBehind) {
     int32_t a = 0, b = 0;
     ASSERT_EQ(open(&a), 0);
     ASSERT_EQ(open(&b), 0);
-    const std::string pa = db::scratch_file_path(a), pb = db::scratch_file_path(b);
-    EXPECT_NE(pa, pb);
-    EXPECT_EQ(std::filesystem::path(pa).parent_path(), std::filesystem::path(dir_));
+    EXPECT_TRUE(std::filesystem::is_empty(dir_));
+    const int fa = db::scratch_file_descriptor(a), fb = db::scratch_file_descriptor(b);
+    ASSERT_GE(fa, 0);
+    EXPECT_NE(fa, fb);
     struct stat info {};
-    ASSERT_EQ(::lstat(pa.c_str(), &info), 0);
+    ASSERT_EQ(::fstat(fa, &info), 0);
     EXPECT_TRUE(S_ISREG(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0600u);
     EXPECT_EQ(info.st_size, 0);
+    EXPECT_EQ(info.st_nlink, 0u);
 
     EXPECT_EQ(close(a), 0);
-    EXPECT_FALSE(std::filesystem::exists(pa));
-    EXPECT_EQ(db::scratch_file_path(a), "");
+    EXPECT_EQ(db::scratch_file_descriptor(a), -1);
     EXPECT_EQ(close(a), 3);
     EXPECT_EQ(close(b), 0);
     EXPECT_TRUE(std::filesystem::is_empty(dir_));
@@ -98,7 +101,7 @@ TEST_F(ScratchFile, OnlyTheLibrarysOwnNewFileIsMade) {
     ASSERT_EQ(open(&unit), 0);
     qfduclx("KEEP", &unit, &st, 4);
     EXPECT_EQ(st, 1);
-    EXPECT_FALSE(db::scratch_file_path(unit).empty());
+    EXPECT_GE(db::scratch_file_descriptor(unit), 0);
     EXPECT_EQ(close(unit), 0);
 }
 
