@@ -12,6 +12,7 @@
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/database/registry.h"
 
 using namespace qrk::db;
@@ -99,22 +100,21 @@ template <typename T> int32_t registered(std::unique_ptr<T> object) {
 void read_image(int32_t element, int32_t k, int32_t* image, int32_t* support) {
     *image = 0;
     *support = 0;
-    const QrkObject* o = LabelHandling::GiveObject(element);
-    if (o == nullptr || (o->type() != KTDXYZ && o->type() != KTDOCV)) {
+    const int32_t element_type = type_of(element);
+    if (element_type != KTDXYZ && element_type != KTDOCV) {
         fail(bad_first);
         return;
     }
-    const auto images = o->ints(W_ARR_IMAGES);
-    if (k < 1 || static_cast<std::size_t>(k) > images.size()) {
+    int32_t held = 0;
+    if (!read_element(element, W_ARR_IMAGES, k, &held)) {
         fail(bad_second);
         return;
     }
-    const auto* pim =
-        LabelHandling::GiveObjectAs<ParametricImage>(images[static_cast<std::size_t>(k - 1)]);
+    const auto* pim = LabelHandling::GiveObjectAs<ParametricImage>(held);
     if (pim == nullptr)
         return;
     *image = pim->Geometry();
-    if (o->type() == KTDOCV) {
+    if (element_type == KTDOCV) {
         *support = pim->Hierarchy() != 0 ? pim->Hierarchy() : pim->Support();
         return;
     }
@@ -359,11 +359,14 @@ class ConstituentLists {
 
 // The breaks of an aggregate curve's parameter list; empty when unreadable.
 std::vector<double> breaks_of(const AggregateSupport& curve) {
-    const QrkObject* list = LabelHandling::GiveObject(curve.Read_W_LBL_U_PARA());
-    if (list == nullptr || list->type() != KTDFLT)
+    const int32_t list = curve.Read_W_LBL_U_PARA();
+    if (type_of(list) != KTDFLT)
         return {};
-    const auto values = list->reals(W_ARR_FLOAT);
-    return {values.begin(), values.end()};
+    const int32_t n = wdnsizc(list);
+    std::vector<double> values(static_cast<std::size_t>(n));
+    if (n > 0 && !read_elements(list, W_ARR_FLOAT, 1, n, values.data()))
+        return {};
+    return values;
 }
 
 // The parametric tolerance below the first break; 0 when the context cannot be read.
