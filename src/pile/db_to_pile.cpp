@@ -58,17 +58,6 @@ int32_t fail(int32_t* label, int32_t code, std::string_view name) {
     return 0;
 }
 
-bool has_error(int32_t label) {
-    return wdnerrc(label) > 0;
-}
-
-bool is_one_of(int32_t type, std::initializer_list<int32_t> types) {
-    for (const int32_t t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
 // Attribute reads that leave the source unmarked; false when the read fails or the object
 // carries an error.
 bool read_attr(int32_t label, int32_t attr, int32_t* value) {

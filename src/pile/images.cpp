@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pile/context_read.h"
+#include "pile/registry_errors.h"
 #include "pile/support_images.h"
 #include "platform/database/errors.h"
 #include "platform/database/geometry_writers.h"
@@ -16,6 +17,8 @@
 #include "platform/database/registry.h"
 
 using namespace qrk::db;
+using qrk::pile::fail;
+using qrk::pile::failed;
 
 namespace {
 
@@ -29,20 +32,6 @@ constexpr int32_t nothing_removed = 13;
 
 // Deeper than any topology the database holds; also bounds a list that holds itself.
 constexpr int max_path_depth = 64;
-
-bool failed() {
-    return ErrorHandling::IsErrorSet();
-}
-
-bool fail(int32_t code) {
-    ErrorHandling::SetError(code);
-    return false;
-}
-
-int32_t type_of(int32_t label) {
-    const QrkObject* o = LabelHandling::GiveObject(label);
-    return o != nullptr ? o->type() : 0;
-}
 
 // Runs a service: registry prepared, error reset, the error attached to the first object.
 template <typename Body> void service(int32_t first, Body body) {
@@ -218,13 +207,6 @@ void add_supported_connection(int32_t root, int32_t connection) {
         s->Complete_W_ARR_SUPCON(connection);
 }
 
-bool one_of(int32_t type, std::initializer_list<int32_t> types) {
-    for (const int32_t t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
 // The kinds wdwimhc accepts for an element, its image, the root and the support reached.
 bool check_image_kinds(int32_t element, int32_t image, int32_t root, int32_t support) {
     const int32_t element_type = type_of(element), image_type = type_of(image);
@@ -234,17 +216,17 @@ bool check_image_kinds(int32_t element, int32_t image, int32_t root, int32_t sup
             return fail(bad_second);
         const int32_t dimension = wdndimc(image);
         if (dimension == 1)
-            return (one_of(root_type, {KTDACV, KTCBND, KTCSHL}) &&
-                    one_of(support_type, {KTDOCV, KTCSAR})) ||
+            return (is_one_of(root_type, {KTDACV, KTCBND, KTCSHL}) &&
+                    is_one_of(support_type, {KTDOCV, KTCSAR})) ||
                    fail(bad_count);
         if (dimension == 2)
-            return (one_of(root_type, {KTDAPA, KTCSHL}) &&
-                    one_of(support_type, {KTDOPA, KTCFAC})) ||
+            return (is_one_of(root_type, {KTDAPA, KTCSHL}) &&
+                    is_one_of(support_type, {KTDOPA, KTCFAC})) ||
                    fail(bad_support);
         return fail(bad_second);
     }
     if (element_type == KTDOCV)
-        return (image_type == KTDOCV && one_of(root_type, {KTDAPA, KTCSHL})) || fail(bad_second);
+        return (image_type == KTDOCV && is_one_of(root_type, {KTDAPA, KTCSHL})) || fail(bad_second);
     return fail(bad_first);
 }
 
@@ -290,7 +272,7 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
     int32_t connection = 0;
     if (point) {
         int32_t image_point = 0;
-        if (one_of(type_of(root), {KTDACV, KTDAPA})) {
+        if (is_one_of(type_of(root), {KTDACV, KTDAPA})) {
             const int32_t hierarchy = wdlhprc(root, count, ranks);
             if (wdnerrc(hierarchy) > 0) {
                 fail(bad_first);
@@ -522,7 +504,7 @@ void detach_connections(int32_t point_label, int32_t support) {
         fail(bad_first);
         return;
     }
-    if (!one_of(type_of(support), {KTDACV, KTDAPA})) {
+    if (!is_one_of(type_of(support), {KTDACV, KTDAPA})) {
         fail(bad_second);
         return;
     }

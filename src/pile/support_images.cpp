@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pile/db_to_pile.h"
+#include "pile/registry_errors.h"
 #include "pile/super_curve.h"
 #include "platform/database/conversion_support.h"
 #include "platform/database/errors.h"
@@ -20,6 +21,8 @@
 #include "platform/math/curve_blocks.h"
 
 using namespace qrk::db;
+using qrk::pile::fail;
+using qrk::pile::failed;
 
 namespace {
 
@@ -32,21 +35,6 @@ constexpr double corner_offset = 1e-8;
 constexpr int32_t no_memory = 2;
 constexpr int32_t unmappable = 1;
 constexpr int32_t bad_input = 3;
-
-bool failed() {
-    return ErrorHandling::IsErrorSet();
-}
-
-// Sets the error; returns false so that callers can write `return fail(3);`.
-bool fail(int32_t code) {
-    ErrorHandling::SetError(code);
-    return false;
-}
-
-int32_t type_of(int32_t label) {
-    const QrkObject* o = Store::find(label);
-    return o != nullptr ? o->type() : 0;
-}
 
 struct CurveRank {
     double span[2] = {0.0, 0.0};
@@ -601,10 +589,9 @@ void curve_on_patch(int32_t support, int32_t image, const CurveImage& curve,
 void composite_to_elementary(int32_t support, int32_t image, int32_t* constituents_out,
                              int32_t* images_out) {
     const int32_t image_type = type_of(image), support_type = type_of(support);
-    const auto* element = Store::find(image);
     int32_t dimension = 0;
-    if ((image_type != KTDXYZ && image_type != KTDOCV) || element == nullptr ||
-        element->status() > 0 || (support_type != KTDACV && support_type != KTDAPA) ||
+    if ((image_type != KTDXYZ && image_type != KTDOCV) || has_error(image) ||
+        (support_type != KTDACV && support_type != KTDAPA) ||
         !read_attribute(image, W_INT_SPADIM, &dimension) ||
         dimension != (support_type == KTDACV ? 1 : 2)) {
         fail(bad_input);
@@ -656,11 +643,9 @@ void composite_to_elementary(int32_t support, int32_t image, int32_t* constituen
 void elementary_to_composite(int32_t hierarchy, int32_t image, int32_t* support_out,
                              int32_t* image_out) {
     const int32_t image_type = type_of(image);
-    const auto* element = Store::find(image);
     int32_t root = 0, rank = 0, dimension = 0;
-    if ((image_type != KTDXYZ && image_type != KTDOCV) || element == nullptr ||
-        element->status() > 0 || type_of(hierarchy) != KTDHPR ||
-        !read_attribute(hierarchy, W_LBL_TREROO, &root) ||
+    if ((image_type != KTDXYZ && image_type != KTDOCV) || has_error(image) ||
+        type_of(hierarchy) != KTDHPR || !read_attribute(hierarchy, W_LBL_TREROO, &root) ||
         (type_of(root) != KTDACV && type_of(root) != KTDAPA) ||
         !read_attribute(image, W_INT_SPADIM, &dimension) ||
         dimension != (type_of(root) == KTDACV ? 1 : 2) ||

@@ -1,14 +1,24 @@
 // Reads that leave every status word as it was: an attribute's first value, a list element, a
-// run of values. The conversions between the database and the pile and the image services read
-// through these, so that a failed read is told apart from an object that already carried an
-// error, and a source is never marked by a read.
+// run of values, an object's type and whether it carries an error. The conversions between the
+// database and the pile and the image services read through these, so that a failed read is told
+// apart from an object that already carried an error, and a source is never marked by a read.
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 
 namespace qrk::db {
 
 class QrkObject;
+
+// The object's type code; 0 for a label naming no object.
+int32_t type_of(int32_t label);
+
+// True when the object's status word is an error (above 0), or the label names no object.
+bool has_error(int32_t label);
+
+// True when value is one of values.
+bool is_one_of(int32_t value, std::initializer_list<int32_t> values);
 
 // count values from element first (1-based) of an attribute of the matching kind (integers or
 // reals) into values[count]. False, values untouched, when the attribute is absent or of the

@@ -74,5 +74,21 @@ TEST_F(QuietReads, RefusalsLeaveOutputAndStatusWordAlone) {
     EXPECT_EQ(value, 0);
 }
 
+// Only an error counts, and a label naming nothing counts as one, as wdnerr's answer 2 does.
+TEST_F(QuietReads, TypeAndErrorOfALabel) {
+    const int32_t p = point({1.0, 2.0});
+    EXPECT_EQ(type_of(p), KTDXYZ);
+    EXPECT_EQ(type_of(0), 0);
+    EXPECT_FALSE(has_error(p));
+    wdwerrc(p, -11115);
+    EXPECT_FALSE(has_error(p));
+    wdwerrc(p, 101);
+    EXPECT_TRUE(has_error(p));
+    EXPECT_TRUE(has_error(0));
+    EXPECT_TRUE(is_one_of(KTDOCV, {KTDXYZ, KTDOCV}));
+    EXPECT_FALSE(is_one_of(KTDOPA, {KTDXYZ, KTDOCV}));
+    EXPECT_FALSE(is_one_of(KTDOPA, {}));
+}
+
 } // namespace
 } // namespace qrk::db::test
