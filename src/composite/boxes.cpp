@@ -48,11 +48,6 @@ int32_t base_mode(int32_t mode) {
     return mode > 10 ? mode - 10 : mode;
 }
 
-bool read_limits(int32_t label, double* lower, double* upper) {
-    return pile::read_real(label, "DEB_PARAU", lower) == 0 &&
-           pile::read_real(label, "FIN_PARAU", upper) == 0;
-}
-
 int32_t curve_box(int32_t equation, const double* limits, int32_t mode, int32_t d, Box& box) {
     if (limits[1] - limits[0] < 0.0 || d > 3 || mode < 1 || mode > 3)
         return 1;
@@ -132,7 +127,7 @@ int32_t frontier_box(int32_t label, std::string_view word, int32_t mode, int32_t
         int32_t sense = 0, edge = 0, equation = 0;
         vlrdo2(&frontier, &i, &sense, &edge, &equation);
         std::array<double, 2> limits{};
-        if (edge < 1 || !read_limits(edge, &limits[0], &limits[1]))
+        if (edge < 1 || pile::read_limits(edge, &limits[0], &limits[1]) != 0)
             return 11;
         Box element{};
         if (curve_box(equation, limits.data(), mode, 2, element) != 0)
@@ -166,7 +161,7 @@ int32_t planar_face_box(int32_t face, int32_t mode, int32_t d, Box& box) {
             std::array<double, 2> limits{};
             if (pile::read_constituents(frontier, i, 1, &edge) != 0 ||
                 pile::read_int(edge, "IDEN_EQUA", &equation) != 0 ||
-                !read_limits(edge, &limits[0], &limits[1]))
+                pile::read_limits(edge, &limits[0], &limits[1]) != 0)
                 return 11;
             Box element{};
             if (curve_box(equation, limits.data(), base, d, element) != 0)
@@ -290,14 +285,14 @@ int32_t element_box(int32_t element, int32_t mode, int32_t d, Box& box) {
         std::array<double, 2> limits{0.0, 1.0};
         equation = element;
         if (!tag.is("ECB") && (pile::read_int(element, "IDEN_EQUA", &equation) != 0 ||
-                               !read_limits(element, &limits[0], &limits[1])))
+                               pile::read_limits(element, &limits[0], &limits[1]) != 0))
             return 500;
         vblcb0(&equation, limits.data(), &base, &d, box.data(), &status);
     } else if (tag.is("CAR") || tag.is("CAL") || tag.is("ECA")) {
         std::array<double, 4> limits{0.0, 1.0, 0.0, 1.0};
         equation = element;
         if (!tag.is("ECA") && (pile::read_int(element, "IDEN_EQUA", &equation) != 0 ||
-                               !read_limits(element, &limits[0], &limits[1]) ||
+                               pile::read_limits(element, &limits[0], &limits[1]) != 0 ||
                                pile::read_real(element, "DEB_PARAV", &limits[2]) != 0 ||
                                pile::read_real(element, "FIN_PARAV", &limits[3]) != 0))
             return 500;

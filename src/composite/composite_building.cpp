@@ -76,12 +76,6 @@ int32_t end_derivative(int32_t curve, int32_t end, int32_t k, double* vector,
     return 0;
 }
 
-int32_t read_limits(int32_t curve, double* lower, double* upper) {
-    if (const int32_t st = pile::read_real(curve, "DEB_PARAU", lower); st != 0)
-        return st;
-    return pile::read_real(curve, "FIN_PARAU", upper);
-}
-
 int32_t c1_distribution(int32_t list, double angle, int32_t* result, int32_t* breaks) {
     Tag tag;
     if (read_tag(list, tag) != 0 || !tag.is("LCB"))
@@ -104,9 +98,9 @@ int32_t c1_distribution(int32_t list, double angle, int32_t* result, int32_t* br
     b[0] = 0.0;
     for (int32_t i = 1; i < n; ++i) {
         double d1 = 0, f1 = 0, d2 = 0, f2 = 0;
-        if (const int32_t st = read_limits(curves[i - 1], &d1, &f1); st != 0)
+        if (const int32_t st = pile::read_limits(curves[i - 1], &d1, &f1); st != 0)
             return st;
-        if (const int32_t st = read_limits(curves[i], &d2, &f2); st != 0)
+        if (const int32_t st = pile::read_limits(curves[i], &d2, &f2); st != 0)
             return st;
         std::array<double, 3> t1{}, t2{};
         int32_t o = 0;

@@ -17,7 +17,6 @@
 #include "pile/memo.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
-#include "platform/database/attributes.h"
 #include "platform/database/codes.h"
 #include "platform/database/conversion_support.h"
 #include "platform/database/errors.h"
@@ -25,6 +24,7 @@
 #include "platform/database/lists.h"
 #include "platform/database/messages.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/database/registry.h"
 #include "platform/database/scratch.h"
 #include "platform/database/topology.h"
@@ -66,32 +66,18 @@ int32_t refuse(int32_t* label) {
     return 0;
 }
 
-bool has_error(int32_t label) {
-    return wdnerrc(label) > 0;
-}
-
-bool is_one_of(int32_t type, std::initializer_list<int32_t> types) {
-    for (const int32_t t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
-// Attribute reads; false when the object is left with an error status.
+// Attribute reads that leave the source unmarked; false when the read fails or the object
+// carries an error.
 bool read_attr(int32_t label, int32_t attr, int32_t* value) {
-    wriattc(label, attr, value);
-    return !has_error(label);
+    return read_attribute(label, attr, value) && !has_error(label);
 }
 
 bool read_attr(int32_t label, int32_t attr, double* value) {
-    wrdattc(label, attr, value);
-    return !has_error(label);
+    return read_attribute(label, attr, value) && !has_error(label);
 }
 
 bool read_ints(int32_t label, int32_t attr, int32_t count, std::span<int32_t> values) {
-    if (count > 0)
-        wriaatc(label, attr, 1, count, values.data());
-    return !has_error(label);
+    return (count == 0 || read_elements(label, attr, 1, count, values.data())) && !has_error(label);
 }
 
 // The outcome of a memo lookup: a recorded result, none, a pending entry, or a failure.
@@ -300,9 +286,9 @@ int32_t curve_image_equation(int32_t* label, int32_t element) {
     const int32_t source = *label;
     const bool edge = wdntypc(source) == KTCEDG;
     double range[2] = {0.0, 1.0};
-    wrdaatc(source, W_ARR_U_BOX, 1, 2, range);
     int32_t image_orientation = W_CST_SAME;
-    if (has_error(source) || (!edge && !read_attr(source, W_COD_ORIENT, &image_orientation)))
+    if (!read_elements(source, W_ARR_U_BOX, 1, 2, range) || has_error(source) ||
+        (!edge && !read_attr(source, W_COD_ORIENT, &image_orientation)))
         return fail(label, read_failed, "WLZEQU");
     int32_t dim = 0, ncoef = 0, st = 0;
     std::vector<double> c;
@@ -632,8 +618,8 @@ int32_t restricted(int32_t* label, std::initializer_list<int32_t> types, std::st
     return dispatched(label, convert_any(label));
 }
 
-// The n reals of an equation or a float list (read_reals fills them) written as the pile record
-// write_record makes, then recorded: the record, or 0 after a failure.
+// The n reals of an equation or a float list (read_reals fills them, false when it fails) written
+// as the pile record write_record makes, then recorded: the record, or 0 after a failure.
 template <typename Reader, typename Writer>
 int32_t reals_record(int32_t* label, int32_t n, std::string_view name, Reader read_reals,
                      Writer write_record) {
@@ -641,9 +627,7 @@ int32_t reals_record(int32_t* label, int32_t n, std::string_view name, Reader re
     WorkArray<double> values(n);
     if (values.status() != 0)
         return fail(label, internal, name);
-    if (n > 0)
-        read_reals(values.data());
-    if (has_error(source))
+    if ((n > 0 && !read_reals(values.data())) || has_error(source))
         return fail(label, read_failed, name);
     int32_t record = 0, st = 0;
     write_record(values.data(), &record, &st);
@@ -719,7 +703,8 @@ int32_t wlzeq0(int32_t* label) {
             if (has_error(source) || dim < 0)
                 return fail(label, read_failed, "WLZEQ0");
             return reals_record(
-                label, dim, "WLZEQ0", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, dim, c); },
+                label, dim, "WLZEQ0",
+                [&](double* c) { return read_elements(source, W_EQU_PARAME, 1, dim, c); },
                 [&](const double* c, int32_t* ept, int32_t* st) { vwrept(&dim, c, ept, st); });
         });
 }
@@ -739,7 +724,8 @@ int32_t wlzeq1(int32_t* label) {
                 return fail(label, read_failed, "WLZEQ1");
             const int32_t n = dim * order;
             return reals_record(
-                label, n, "WLZEQ1", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, n, c); },
+                label, n, "WLZEQ1",
+                [&](double* c) { return read_elements(source, W_EQU_PARAME, 1, n, c); },
                 [&](const double* c, int32_t* ecb, int32_t* st) {
                     vwrecb(&dim, &order, c, ecb, st);
                 });
@@ -764,7 +750,8 @@ int32_t wlzeq2(int32_t* label) {
                 return fail(label, read_failed, "WLZEQ2");
             const int32_t n = dim * nu * nv;
             return reals_record(
-                label, n, "WLZEQ2", [&](double* c) { wrdaatc(source, W_EQU_PARAME, 1, n, c); },
+                label, n, "WLZEQ2",
+                [&](double* c) { return read_elements(source, W_EQU_PARAME, 1, n, c); },
                 [&](const double* c, int32_t* eca, int32_t* st) {
                     vwreca(&dim, &nu, &nv, c, eca, st);
                 });
@@ -1043,7 +1030,11 @@ int32_t wlzflt(int32_t* label) {
             if (has_error(source) || n < 0)
                 return fail(label, read_failed, "WLZFLT");
             return reals_record(
-                label, n, "WLZFLT", [&](double* v) { wdrfltc(source, 1, n, v); },
+                label, n, "WLZFLT",
+                [&](double* v) {
+                    wdrfltc(source, 1, n, v);
+                    return !has_error(source);
+                },
                 [&](const double* v, int32_t* lpr, int32_t* st) { vwrlpr(&n, v, lpr, st); });
         });
 }

@@ -10,15 +10,19 @@
 #include <vector>
 
 #include "pile/context_read.h"
+#include "pile/registry_errors.h"
 #include "pile/support_images.h"
 #include "platform/database/errors.h"
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/database/registry.h"
 #include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
+using qrk::pile::fail;
+using qrk::pile::failed;
 
 namespace {
 
@@ -32,20 +36,6 @@ constexpr int32_t nothing_removed = 13;
 
 // Deeper than any topology the database holds; also bounds a list that holds itself.
 constexpr int max_path_depth = 64;
-
-bool failed() {
-    return ErrorHandling::IsErrorSet();
-}
-
-bool fail(int32_t code) {
-    ErrorHandling::SetError(code);
-    return false;
-}
-
-int32_t type_of(int32_t label) {
-    const QrkObject* o = LabelHandling::GiveObject(label);
-    return o != nullptr ? o->type() : 0;
-}
 
 // Runs a service: registry prepared, error reset, the error attached to the first object; an
 // exception is reported under the service's name with code 2, the objects left as they are.
@@ -106,22 +96,21 @@ template <typename T> int32_t registered(std::unique_ptr<T> object) {
 void read_image(int32_t element, int32_t k, int32_t* image, int32_t* support) {
     *image = 0;
     *support = 0;
-    const QrkObject* o = LabelHandling::GiveObject(element);
-    if (o == nullptr || (o->type() != KTDXYZ && o->type() != KTDOCV)) {
+    const int32_t element_type = type_of(element);
+    if (element_type != KTDXYZ && element_type != KTDOCV) {
         fail(bad_first);
         return;
     }
-    const auto images = o->ints(W_ARR_IMAGES);
-    if (k < 1 || static_cast<std::size_t>(k) > images.size()) {
+    int32_t held = 0;
+    if (!read_element(element, W_ARR_IMAGES, k, &held)) {
         fail(bad_second);
         return;
     }
-    const auto* pim =
-        LabelHandling::GiveObjectAs<ParametricImage>(images[static_cast<std::size_t>(k - 1)]);
+    const auto* pim = LabelHandling::GiveObjectAs<ParametricImage>(held);
     if (pim == nullptr)
         return;
     *image = pim->Geometry();
-    if (o->type() == KTDOCV) {
+    if (element_type == KTDOCV) {
         *support = pim->Hierarchy() != 0 ? pim->Hierarchy() : pim->Support();
         return;
     }
@@ -225,13 +214,6 @@ void add_supported_connection(int32_t root, int32_t connection) {
         s->Complete_W_ARR_SUPCON(connection);
 }
 
-bool one_of(int32_t type, std::initializer_list<int32_t> types) {
-    for (const int32_t t : types)
-        if (t == type)
-            return true;
-    return false;
-}
-
 // The kinds wdwimhc accepts for an element, its image, the root and the support reached.
 bool check_image_kinds(int32_t element, int32_t image, int32_t root, int32_t support) {
     const int32_t element_type = type_of(element), image_type = type_of(image);
@@ -241,17 +223,17 @@ bool check_image_kinds(int32_t element, int32_t image, int32_t root, int32_t sup
             return fail(bad_second);
         const int32_t dimension = wdndimc(image);
         if (dimension == 1)
-            return (one_of(root_type, {KTDACV, KTCBND, KTCSHL}) &&
-                    one_of(support_type, {KTDOCV, KTCSAR})) ||
+            return (is_one_of(root_type, {KTDACV, KTCBND, KTCSHL}) &&
+                    is_one_of(support_type, {KTDOCV, KTCSAR})) ||
                    fail(bad_count);
         if (dimension == 2)
-            return (one_of(root_type, {KTDAPA, KTCSHL}) &&
-                    one_of(support_type, {KTDOPA, KTCFAC})) ||
+            return (is_one_of(root_type, {KTDAPA, KTCSHL}) &&
+                    is_one_of(support_type, {KTDOPA, KTCFAC})) ||
                    fail(bad_support);
         return fail(bad_second);
     }
     if (element_type == KTDOCV)
-        return (image_type == KTDOCV && one_of(root_type, {KTDAPA, KTCSHL})) || fail(bad_second);
+        return (image_type == KTDOCV && is_one_of(root_type, {KTDAPA, KTCSHL})) || fail(bad_second);
     return fail(bad_first);
 }
 
@@ -302,7 +284,7 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
     int32_t connection = 0;
     if (point) {
         int32_t image_point = 0;
-        if (one_of(type_of(root), {KTDACV, KTDAPA})) {
+        if (is_one_of(type_of(root), {KTDACV, KTDAPA})) {
             const int32_t hierarchy = wdlhprc(root, count, ranks);
             if (wdnerrc(hierarchy) > 0) {
                 fail(bad_first);
@@ -368,6 +350,18 @@ class ConstituentLists {
     int32_t constituents = 0;
     int32_t images = 0;
 };
+
+// The breaks of an aggregate curve's parameter list; empty when unreadable.
+std::vector<double> breaks_of(const AggregateSupport& curve) {
+    const int32_t list = curve.Read_W_LBL_U_PARA();
+    if (type_of(list) != KTDFLT)
+        return {};
+    const int32_t n = wdnsizc(list);
+    std::vector<double> values(static_cast<std::size_t>(n));
+    if (n > 0 && !read_elements(list, W_ARR_FLOAT, 1, n, values.data()))
+        return {};
+    return values;
+}
 
 // The parametric tolerance below the first break; 0 when the context cannot be read.
 double break_tolerance() {
@@ -589,7 +583,7 @@ void detach_connections(int32_t point_label, int32_t support) {
         fail(bad_first);
         return;
     }
-    if (!one_of(type_of(support), {KTDACV, KTDAPA})) {
+    if (!is_one_of(type_of(support), {KTDACV, KTDAPA})) {
         fail(bad_second);
         return;
     }

@@ -28,6 +28,7 @@
 //   queries.h: Entity queries
 //   readers.h: Typed attribute readers
 //   records.h: Raw record access and the record header
+//   registry_errors.h: The current error of the registry services, as the image services use it
 //   store.h: The pile store
 //   substitutes.h: Substitute routines for services the library does not provide
 //   super_curve.h: The image super-curve and border runs
@@ -56,6 +57,7 @@
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/records.h"
+#include "pile/registry_errors.h"
 #include "pile/store.h"
 #include "pile/substitutes.h"
 #include "pile/super_curve.h"

@@ -23,6 +23,7 @@
 #include "platform/database/lists.h"
 #include "platform/database/messages.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/database/topology.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -48,17 +49,6 @@ constexpr int32_t split_levels = 6;
 int32_t error(int32_t code, std::string_view name) {
     db::report(name, code);
     return wdlwerc(code);
-}
-
-bool has_error(int32_t label) {
-    return wdnerrc(label) > 0;
-}
-
-bool is_one_of(int32_t value, std::initializer_list<int32_t> values) {
-    for (const int32_t v : values)
-        if (v == value)
-            return true;
-    return false;
 }
 
 int32_t kind_of(int32_t label) {

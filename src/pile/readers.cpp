@@ -197,6 +197,12 @@ int32_t read_real(int32_t label, std::string_view key, double* value) {
     return st;
 }
 
+int32_t read_limits(int32_t label, double* lower, double* upper) {
+    if (const int32_t st = read_real(label, "DEB_PARAU", lower); st != 0)
+        return st;
+    return read_real(label, "FIN_PARAU", upper);
+}
+
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels) {
     const int32_t st = range_status(label, first, count, "NBR_CONST", "TBI_CONST", 4, labels);
     db::report_failure("VRDCNS", st);

@@ -37,5 +37,7 @@ int32_t read_int(int32_t label, std::string_view key, int32_t* value);
 int32_t read_real(int32_t label, std::string_view key, double* value);
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels);
 int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* values);
+// The U limits (DEB_PARAU, FIN_PARAU) of a record: the status of the first read that fails, else 0.
+int32_t read_limits(int32_t label, double* lower, double* upper);
 
 } // namespace qrk::pile

@@ -8,16 +8,22 @@
 #include <vector>
 
 #include "pile/db_to_pile.h"
+#include "pile/registry_errors.h"
 #include "pile/super_curve.h"
+#include "platform/database/conversion_support.h"
 #include "platform/database/errors.h"
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
+#include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/database/registry.h"
 #include "platform/database/scratch.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
+using qrk::pile::fail;
+using qrk::pile::failed;
 
 namespace {
 
@@ -31,54 +37,6 @@ constexpr int32_t no_memory = 2;
 constexpr int32_t unmappable = 1;
 constexpr int32_t bad_input = 3;
 
-bool failed() {
-    return ErrorHandling::IsErrorSet();
-}
-
-// Sets the error; returns false so that callers can write `return fail(3);`.
-bool fail(int32_t code) {
-    ErrorHandling::SetError(code);
-    return false;
-}
-
-// Attribute reads on the object model: they leave no status on the objects, so that a failed
-// read is told apart from an object that already carries an error.
-bool read_int(int32_t label, int32_t attr, int32_t* value) {
-    const QrkObject* o = Store::find(label);
-    const Attribute* a = o != nullptr ? o->attribute(attr) : nullptr;
-    if (a == nullptr || a->real || a->ints.empty())
-        return false;
-    *value = a->ints.front();
-    return true;
-}
-
-// Element rank (1-based) of an integer array.
-bool read_int_at(int32_t label, int32_t attr, int32_t rank, int32_t* value) {
-    const QrkObject* o = Store::find(label);
-    const Attribute* a = o != nullptr ? o->attribute(attr) : nullptr;
-    if (a == nullptr || a->real || rank < 1 || static_cast<std::size_t>(rank) > a->ints.size())
-        return false;
-    *value = a->ints[static_cast<std::size_t>(rank - 1)];
-    return true;
-}
-
-// count reals from element first (1-based) of a real array.
-bool read_reals(int32_t label, int32_t attr, int32_t first, int32_t count, double* values) {
-    const QrkObject* o = Store::find(label);
-    const Attribute* a = o != nullptr ? o->attribute(attr) : nullptr;
-    if (a == nullptr || !a->real || first < 1 || count < 0 ||
-        static_cast<std::size_t>(first - 1) + static_cast<std::size_t>(count) > a->reals.size())
-        return false;
-    for (int32_t k = 0; k < count; ++k)
-        values[k] = a->reals[static_cast<std::size_t>(first - 1 + k)];
-    return true;
-}
-
-int32_t type_of(int32_t label) {
-    const QrkObject* o = Store::find(label);
-    return o != nullptr ? o->type() : 0;
-}
-
 struct CurveRank {
     double span[2] = {0.0, 0.0};
     double range[2] = {0.0, 0.0};
@@ -89,12 +47,12 @@ struct CurveRank {
 // The constituent span [lo, hi], its curve, range and orientation at rank.
 bool read_curve_rank(int32_t acv, int32_t rank, CurveRank* c) {
     int32_t list = 0, parametrisation = 0, orientation = 0;
-    if (type_of(acv) != KTDACV || !read_int(acv, W_LBL_U_PARA, &list) ||
-        !read_reals(list, W_ARR_FLOAT, rank, 2, c->span) ||
-        !read_int(acv, W_COD_PARAME, &parametrisation) || parametrisation != W_CST_CANONI ||
-        !read_int_at(acv, W_ARR_LABELS, rank, &c->constituent) ||
-        !read_reals(c->constituent, W_ARR_U_BOX, 1, 2, c->range) ||
-        !read_int(c->constituent, W_COD_ORIENT, &orientation))
+    if (type_of(acv) != KTDACV || !read_attribute(acv, W_LBL_U_PARA, &list) ||
+        !read_elements(list, W_ARR_FLOAT, rank, 2, c->span) ||
+        !read_attribute(acv, W_COD_PARAME, &parametrisation) || parametrisation != W_CST_CANONI ||
+        !read_element(acv, W_ARR_LABELS, rank, &c->constituent) ||
+        !read_elements(c->constituent, W_ARR_U_BOX, 1, 2, c->range) ||
+        !read_attribute(c->constituent, W_COD_ORIENT, &orientation))
         return fail(bad_input);
     c->orientation = orientation == W_CST_SAME ? 1 : -1;
     return true;
@@ -111,15 +69,16 @@ struct PatchCell {
 // Breaks, rows, constituent and ranges of the patch at spans (i, j).
 bool read_patch_cell(int32_t apa, PatchCell* cell) {
     int32_t u_list = 0, v_list = 0, rows = 0;
-    if (!read_int(apa, W_LBL_U_PARA, &u_list) || !read_int(apa, W_LBL_V_PARA, &v_list) ||
-        !read_reals(u_list, W_ARR_FLOAT, cell->index[0], 2, cell->span[0]) ||
-        !read_reals(v_list, W_ARR_FLOAT, cell->index[1], 2, cell->span[1]) ||
-        !read_int(apa, W_NBR_ROWS, &rows) || rows < 1)
+    if (!read_attribute(apa, W_LBL_U_PARA, &u_list) ||
+        !read_attribute(apa, W_LBL_V_PARA, &v_list) ||
+        !read_elements(u_list, W_ARR_FLOAT, cell->index[0], 2, cell->span[0]) ||
+        !read_elements(v_list, W_ARR_FLOAT, cell->index[1], 2, cell->span[1]) ||
+        !read_attribute(apa, W_NBR_ROWS, &rows) || rows < 1)
         return fail(bad_input);
     cell->rank = (cell->index[1] - 1) * rows + cell->index[0];
-    if (!read_int_at(apa, W_ARR_LABELS, cell->rank, &cell->constituent) ||
-        !read_reals(cell->constituent, W_ARR_UV_BOX, 1, 2, cell->range[0]) ||
-        !read_reals(cell->constituent, W_ARR_UV_BOX, 3, 2, cell->range[1]))
+    if (!read_element(apa, W_ARR_LABELS, cell->rank, &cell->constituent) ||
+        !read_elements(cell->constituent, W_ARR_UV_BOX, 1, 2, cell->range[0]) ||
+        !read_elements(cell->constituent, W_ARR_UV_BOX, 3, 2, cell->range[1]))
         return fail(bad_input);
     return true;
 }
@@ -127,8 +86,8 @@ bool read_patch_cell(int32_t apa, PatchCell* cell) {
 // The spans of (u, v) with the offsets, then the patch there.
 bool find_patch_cell(int32_t apa, const double* x, const double* offsets, PatchCell* cell) {
     int32_t u_list = 0, v_list = 0;
-    if (type_of(apa) != KTDAPA || !read_int(apa, W_LBL_U_PARA, &u_list) ||
-        !read_int(apa, W_LBL_V_PARA, &v_list))
+    if (type_of(apa) != KTDAPA || !read_attribute(apa, W_LBL_U_PARA, &u_list) ||
+        !read_attribute(apa, W_LBL_V_PARA, &v_list))
         return fail(bad_input);
     if (!qrk::pile::FindParameterSpan(u_list, x[0], offsets[0], &cell->index[0]) ||
         !qrk::pile::FindParameterSpan(v_list, x[1], offsets[1], &cell->index[1]))
@@ -139,7 +98,7 @@ bool find_patch_cell(int32_t apa, const double* x, const double* offsets, PatchC
 // Spans (i, j) of a patch rank.
 bool cell_of_rank(int32_t apa, int32_t rank, PatchCell* cell) {
     int32_t rows = 0;
-    if (type_of(apa) != KTDAPA || !read_int(apa, W_NBR_ROWS, &rows) || rows < 1 || rank < 1)
+    if (type_of(apa) != KTDAPA || !read_attribute(apa, W_NBR_ROWS, &rows) || rows < 1 || rank < 1)
         return fail(bad_input);
     cell->index[1] = (rank - 1) / rows + 1;
     cell->index[0] = rank - (cell->index[1] - 1) * rows;
@@ -200,15 +159,14 @@ void BisectBreaks(int32_t n, double x, const double* values, double tolerance, i
 bool FindParameterSpan(int32_t list, double x, double d, int32_t* span) {
     if (failed())
         return false;
-    const QrkObject* o = Store::find(list);
-    if (o == nullptr || o->type() != KTDFLT)
+    if (type_of(list) != KTDFLT)
         return fail(bad_input);
-    const auto stored = o->reals(W_ARR_FLOAT);
-    const auto n = static_cast<int32_t>(stored.size());
+    const int32_t n = wdnsizc(list);
     WorkArray<double> v(n);
     if (v.status() != 0)
         return fail(no_memory);
-    std::copy(stored.begin(), stored.end(), v.data());
+    if (n > 0 && !read_elements(list, W_ARR_FLOAT, 1, n, v.data()))
+        return fail(bad_input);
     if (n >= 2 && v[0] - d <= x && x <= v[0]) {
         *span = 1;
         return true;
@@ -237,7 +195,7 @@ bool CurvePointToConstituent(int32_t acv, double u, double d, int32_t* rank, dou
     if (failed())
         return false;
     int32_t list = 0, found = 0;
-    if (type_of(acv) != KTDACV || !read_int(acv, W_LBL_U_PARA, &list))
+    if (type_of(acv) != KTDACV || !read_attribute(acv, W_LBL_U_PARA, &list))
         return fail(bad_input);
     if (!FindParameterSpan(list, u, d, &found))
         return false;
@@ -460,18 +418,19 @@ bool point_coordinates(int32_t image, int32_t dimension, std::vector<double>* x)
 
 bool read_curve_image(int32_t image, CurveImage* curve) {
     int32_t lcv = 0, equation = 0, dimension = 0;
-    if (!read_int(image, W_PTR_RELDAT, &lcv) ||
-        !read_int(image, W_COD_ORIENT, &curve->orientation) || type_of(lcv) != KTDLCV ||
-        !read_reals(lcv, W_ARR_U_BOX, 1, 2, curve->bounds) ||
-        !read_int(lcv, W_PTR_HERDAT, &equation) || type_of(equation) != KTDEQ1 ||
-        !read_int(equation, W_INT_UORDER, &curve->order) ||
-        !read_int(equation, W_INT_SPADIM, &dimension) || dimension != 2 || curve->order < 1)
+    if (!read_attribute(image, W_PTR_RELDAT, &lcv) ||
+        !read_attribute(image, W_COD_ORIENT, &curve->orientation) || type_of(lcv) != KTDLCV ||
+        !read_elements(lcv, W_ARR_U_BOX, 1, 2, curve->bounds) ||
+        !read_attribute(lcv, W_PTR_HERDAT, &equation) || type_of(equation) != KTDEQ1 ||
+        !read_attribute(equation, W_INT_UORDER, &curve->order) ||
+        !read_attribute(equation, W_INT_SPADIM, &dimension) || dimension != 2 || curve->order < 1)
         return fail(bad_input);
-    const auto stored = Store::find(equation)->reals(W_EQU_PARAME);
-    if (stored.size() != 2 * static_cast<std::size_t>(curve->order))
+    const std::size_t n = 2 * static_cast<std::size_t>(curve->order);
+    if (curve_equation_size(equation) != n)
         return fail(bad_input);
-    curve->coefficients.assign(stored.begin(), stored.end());
-    return true;
+    curve->coefficients.assign(n, 0.0);
+    return read_elements(equation, W_EQU_PARAME, 1, 2 * curve->order, curve->coefficients.data()) ||
+           fail(bad_input);
 }
 
 // A new oriented 2D curve on the coefficients between the image's bounds.
@@ -521,7 +480,7 @@ bool curve_point_hit(int32_t acv, double u, double d, CurveHit* hit) {
 // The rank of the constituent at spans (i, j); the patch's rows were read by the search already.
 bool rank_of_cell(int32_t apa, PatchHit* hit) {
     int32_t rows = 0;
-    if (!read_int(apa, W_NBR_ROWS, &rows))
+    if (!read_attribute(apa, W_NBR_ROWS, &rows))
         return fail(bad_input);
     hit->rank = (hit->index[1] - 1) * rows + hit->index[0];
     return true;
@@ -631,11 +590,10 @@ void curve_on_patch(int32_t support, int32_t image, const CurveImage& curve,
 void composite_to_elementary(int32_t support, int32_t image, int32_t* constituents_out,
                              int32_t* images_out) {
     const int32_t image_type = type_of(image), support_type = type_of(support);
-    const auto* element = Store::find(image);
     int32_t dimension = 0;
-    if ((image_type != KTDXYZ && image_type != KTDOCV) || element == nullptr ||
-        element->status() > 0 || (support_type != KTDACV && support_type != KTDAPA) ||
-        !read_int(image, W_INT_SPADIM, &dimension) ||
+    if ((image_type != KTDXYZ && image_type != KTDOCV) || has_error(image) ||
+        (support_type != KTDACV && support_type != KTDAPA) ||
+        !read_attribute(image, W_INT_SPADIM, &dimension) ||
         dimension != (support_type == KTDACV ? 1 : 2)) {
         fail(bad_input);
         return;
@@ -686,15 +644,13 @@ void composite_to_elementary(int32_t support, int32_t image, int32_t* constituen
 void elementary_to_composite(int32_t hierarchy, int32_t image, int32_t* support_out,
                              int32_t* image_out) {
     const int32_t image_type = type_of(image);
-    const auto* element = Store::find(image);
     int32_t root = 0, rank = 0, dimension = 0;
-    if ((image_type != KTDXYZ && image_type != KTDOCV) || element == nullptr ||
-        element->status() > 0 || type_of(hierarchy) != KTDHPR ||
-        !read_int(hierarchy, W_LBL_TREROO, &root) ||
+    if ((image_type != KTDXYZ && image_type != KTDOCV) || has_error(image) ||
+        type_of(hierarchy) != KTDHPR || !read_attribute(hierarchy, W_LBL_TREROO, &root) ||
         (type_of(root) != KTDACV && type_of(root) != KTDAPA) ||
-        !read_int(image, W_INT_SPADIM, &dimension) ||
+        !read_attribute(image, W_INT_SPADIM, &dimension) ||
         dimension != (type_of(root) == KTDACV ? 1 : 2) ||
-        !read_int_at(hierarchy, W_ARR_BRANCH, 1, &rank)) {
+        !read_element(hierarchy, W_ARR_BRANCH, 1, &rank)) {
         fail(bad_input);
         return;
     }

@@ -120,5 +120,35 @@ TEST_F(DeviationTest, ArgumentChecks) {
     EXPECT_EQ(st, 3);
 }
 
+TEST_F(DeviationTest, CubicMeasuredAgainstAPlaneAtTheLevelOf33Samples) {
+    // C(t) = (t, 0, z), z = 1 - x^2 + x^3 / 2 with x = t - 11/256, against the plane z = 0:
+    // z peaks at t = 11/256. Among the 33 samples (step 1/32) the largest is at t = 8/256
+    // (x = -3/256); 17 samples would find t = 0 or 16/256 (x = -11 or 5), 65 would find 12/256.
+    const double x0 = 11.0 / 256.0;
+    auto z = [&](double t) {
+        const double x = t - x0;
+        return 1.0 - x * x + 0.5 * x * x * x;
+    };
+    // Power coefficients of z in t.
+    const double c0 = 1.0 - x0 * x0 - 0.5 * x0 * x0 * x0, c1 = 2.0 * x0 + 1.5 * x0 * x0,
+                 c2 = -1.0 - 1.5 * x0, c3 = 0.5;
+    const int32_t crb = curve(3, {0, 0, c0, 1, 0, c1, 0, 0, c2, 0, 0, c3}, 0.0, 1.0);
+    const int32_t dim = 3, mode = 2, samples = 0;
+    const double a[3] = {0, 0, 0}, d[3] = {0, 0, 1}, k = 0.0, tol2 = 1e-6;
+    double deviation = -1.0;
+    int32_t flag = 0, st = -1;
+    const double wide = 2.0;
+    mdudpc(&crb, &dim, a, d, &k, &wide, &tol2, &mode, &samples, &deviation, &flag, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(flag, -1);
+    EXPECT_TRUE(near(deviation, z(8.0 / 256.0), 1e-13));
+    // Out of tolerance at the first sample (t = 0): the measure stops there.
+    const double narrow = 0.9;
+    mdudpc(&crb, &dim, a, d, &k, &narrow, &tol2, &mode, &samples, &deviation, &flag, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(flag, 0);
+    EXPECT_TRUE(near(deviation, z(0.0), 1e-13));
+}
+
 } // namespace
 } // namespace qrk::test

@@ -159,5 +159,77 @@ TEST_F(FrameDerivativesTest, TangentDerivativeAtAStationaryPoint) {
     expect_vector(derivative, {0, 0, 0}, 0.0, "null derivative");
 }
 
+// The block run backwards over [0, 1] (dimension d).
+std::vector<double> reversed(const std::vector<double>& block, int32_t d) {
+    std::vector<double> c = block;
+    const int32_t n = static_cast<int32_t>(block.size()) / d;
+    const double from[2] = {0.0, 1.0}, to[2] = {1.0, 0.0};
+    int32_t st = 0;
+    mfmcb2(&d, &n, block.data(), &d, from, c.data(), to, &st);
+    EXPECT_EQ(st, 0);
+    return c;
+}
+
+// The circle C(t) = 2 (cos(p + w t), sin(p + w t), 0) on the plane (u, v, 0), its image the same
+// circle: e1 = T, e2 = z, e3 = T x z (outwards); de1 = -w (cos, sin, 0), de2 = 0, de3 = w T.
+TEST_F(FrameDerivativesTest, DarbouxFrameAndDerivativeUnchangedByAReversedConstituent) {
+    const double p = 0.3, w = 1.5;
+    const int32_t car = patch(3, 2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
+    const std::vector<double> block = helix_block(2.0, 0.0, p, w);
+    std::vector<double> plane;
+    for (int k = 0; k < 21; ++k) {
+        plane.push_back(block[3 * k]);
+        plane.push_back(block[3 * k + 1]);
+    }
+    for (bool back : {false, true}) {
+        const int32_t crb = curve(3, back ? reversed(block, 3) : block, 0.0, 1.0, back ? -1 : 1);
+        give_image(crb, back ? reversed(plane, 2) : plane, car);
+        const int32_t scr = composite({0.0, 1.0}, {crb});
+        for (double t : {0.2, 0.7}) {
+            const double a = p + w * t, c = std::cos(a), s = std::sin(a);
+            double point[3], frame[9], dframe[9];
+            int32_t st = -1;
+            sstrca(&scr, &t, &tol9, point, frame, &st);
+            ASSERT_EQ(st, 0) << back;
+            expect_vector(point, {2 * c, 2 * s, 0}, 1e-12, "point");
+            expect_vector(frame, {-s, c, 0}, 1e-12, "e1");
+            expect_vector(frame + 3, {0, 0, 1}, 1e-12, "e2");
+            expect_vector(frame + 6, {c, s, 0}, 1e-12, "e3");
+            sstdca(&scr, &t, &tol9, point, frame, dframe, &st);
+            ASSERT_EQ(st, 0) << back;
+            expect_vector(frame, {-s, c, 0}, 1e-12, "e1 of sstdca");
+            expect_vector(dframe, {-w * c, -w * s, 0}, 1e-11, "de1");
+            expect_vector(dframe + 3, {0, 0, 0}, 1e-11, "de2");
+            expect_vector(dframe + 6, {-w * s, w * c, 0}, 1e-11, "de3");
+        }
+    }
+}
+
+TEST_F(FrameDerivativesTest, NullAndParallelDirectionsOfTheFrameDerivatives) {
+    const std::vector<double> z_line{0, 0, 0, 0, 0, 2};
+    const double t = 0.5, null[3] = {0, 0, 0}, along[3] = {0, 0, 5};
+    const int32_t two = 2;
+    double p[3], e[9], de[9];
+    int32_t st = -1;
+    vtddir2(&two, z_line.data(), along, &t, p, e, e + 3, e + 6, de, de + 3, de + 6, &st);
+    EXPECT_EQ(st, 1);
+    vtddir(&two, z_line.data(), null, &t, p, e, e + 3, e + 6, de, de + 3, de + 6, &st);
+    EXPECT_EQ(st, 3);
+    // The service answers 1 for both, in both modes of the weak flag.
+    const int32_t get = 2, set = 1;
+    int32_t saved = 0;
+    shweak(&get, &saved);
+    const int32_t scr = composite({0.0, 1.0}, {curve(3, z_line, 0.0, 1.0)});
+    for (int32_t mode : {0, 1}) {
+        shweak(&set, &mode);
+        for (const double* d : {null, along}) {
+            st = -1;
+            sstddr(&scr, &t, d, &tol9, p, e, de, &st);
+            EXPECT_EQ(st, 1) << "mode " << mode;
+        }
+    }
+    shweak(&set, &saved);
+}
+
 } // namespace
 } // namespace qrk::test

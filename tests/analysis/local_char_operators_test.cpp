@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "corner_curve_fixture.h"
 #include "eval/operator_road_fixture.h"
 #include "pile/marks.h"
 #include "platform/database/fog_connections.h"
@@ -232,6 +233,14 @@ TEST_F(PatchCharacteristics, RangeAndOptions) {
     const int32_t p1 = point({0.5}), none = 0;
     EXPECT_EQ(wdnerrc(walcgs(&patch_, &p1, &none)), 1022);
     EXPECT_EQ(wdnerrc(walcgs(&curve_, &p1, &none)), 101);
+}
+
+TEST_F(CornerCurveTest, ParameterJustPastTheEndGivesTheEndPoint) {
+    // DDPARNUL = 1e-8 past the last break at unit speed: within 2e-8 of (1, 2,
+    // 0).
+    const auto [x, tangent] = at(curve_, 3.0 + 1e-8);
+    expect_near(x, {1.0, 2.0, 0.0}, 2e-8);
+    expect_near(tangent, {0.0, 1.0, 0.0}, 1e-12);
 }
 
 } // namespace

@@ -97,5 +97,73 @@ TEST_F(NormalsCurvaturesTest, GridMetricsFromTheNearestIsoCurves) {
     EXPECT_EQ(st, 0);
 }
 
+TEST_F(NormalsCurvaturesTest, PrincipalCurvatureSignsInEveryBranch) {
+    // Cylinders z = s w^2 / 2 (w = u or v) at the origin: |k2| = 1 across w, k1 = 0. The
+    // curvatures come out with k1 + k2 >= 0 and the normal towards the centre of curvature;
+    // d2 has a positive u component, or positive v when its u component is null; d1 = N x d2.
+    struct Case {
+        int32_t nu, nv;
+        std::vector<double> c;
+        std::array<double, 3> n, d1, d2;
+    };
+    const std::vector<Case> cases{
+        {3,
+         2,
+         {0, 0, 0, 1, 0, 0, 0, 0, 0.5, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, 1},
+         {0, 1, 0},
+         {1, 0, 0}},
+        {3,
+         2,
+         {0, 0, 0, 1, 0, 0, 0, 0, -0.5, 0, 1, 0, 0, 0, 0, 0, 0, 0},
+         {0, 0, -1},
+         {0, -1, 0},
+         {1, 0, 0}},
+        {2,
+         3,
+         {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0.5, 0, 0, 0},
+         {0, 0, 1},
+         {-1, 0, 0},
+         {0, 1, 0}},
+        {2,
+         3,
+         {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, -0.5, 0, 0, 0},
+         {0, 0, -1},
+         {1, 0, 0},
+         {0, 1, 0}},
+    };
+    const double u = 0.0, v = 0.0, tol[2] = {1e-9, 1e-9}, space = 1e-9;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& k = cases[i];
+        const int32_t car = patch(3, k.nu, k.nv, k.c);
+        double n[3], k1 = 9, k2 = 9, d1[3], d2[3];
+        int32_t st = -1;
+        sprmg2(&car, &u, &v, tol, &space, n, &k1, &k2, d1, d2, &st);
+        ASSERT_EQ(st, 0) << i;
+        EXPECT_TRUE(near(k1, 0.0, 1e-12)) << i;
+        EXPECT_TRUE(near(k2, 1.0, 1e-12)) << i;
+        for (int j = 0; j < 3; ++j) {
+            EXPECT_TRUE(near(n[j], k.n[j], 1e-12)) << i << " normal " << j;
+            EXPECT_TRUE(near(d1[j], k.d1[j], 1e-12)) << i << " d1 " << j;
+            EXPECT_TRUE(near(d2[j], k.d2[j], 1e-12)) << i << " d2 " << j;
+        }
+    }
+}
+
+TEST_F(NormalsCurvaturesTest, CurveMetricIsClampedAtBothBounds) {
+    // A segment of length 5 over the span [0, 2]: m = 2 / 5.
+    const int32_t scr = composite({0.0, 2.0}, {line({0, 0, 0}, {3, 4, 0})});
+    const double t = 1.0, tol = 1e-9;
+    const std::array<std::array<double, 2>, 3> bounds{{{0.0, 0.3}, {0.4, 1.0}, {0.0, 0.4}}};
+    const std::array<double, 3> expected{0.3, 0.4, 0.4};
+    for (std::size_t i = 0; i < bounds.size(); ++i) {
+        double m = -1.0;
+        int32_t st = -1;
+        smtscr(&scr, &t, &tol, bounds[i].data(), &m, &st);
+        ASSERT_EQ(st, 0) << i;
+        EXPECT_TRUE(near(m, expected[i], 1e-12)) << i;
+    }
+}
+
 } // namespace
 } // namespace qrk::test

@@ -126,5 +126,71 @@ TEST_F(PatchNormalsEvalTest, PlainNormalsAndOneStepConstruction) {
     EXPECT_EQ(int_of(result, "NBR_COEFV"), 2);
 }
 
+class PatchNormalCacheTest : public EvalTest {
+  protected:
+    // A limited patch (CAL) on a 2 x 2 equation; the equation's label in *equation_out.
+    int32_t cal(const std::vector<double>& c, int32_t* equation_out) {
+        const int32_t d = 3, nu = 2, nv = 2;
+        const double a = 0.0, b = 1.0;
+        int32_t eca = 0, label = 0, st = 0;
+        vwreca(&d, &nu, &nv, c.data(), &eca, &st);
+        EXPECT_EQ(st, 0);
+        vwrcal(&eca, &a, &b, &a, &b, &label, &st);
+        EXPECT_EQ(st, 0);
+        *equation_out = eca;
+        return label;
+    }
+    std::array<double, 3> normal(int32_t label, double u, double v, int32_t* st) {
+        const int32_t m = 0, orders[2] = {0, 0}, d = 3;
+        std::array<double, 3> n{};
+        mdrnmk(&label, &u, &v, &m, orders, &d, tol_, n.data(), st);
+        return n;
+    }
+    const double tol_[2] = {1e-8, 1e-6};
+};
+
+TEST_F(PatchNormalCacheTest, PatchNormalAtAPoleIsAFiniteUnitVector) {
+    // S(u, v) = (u (1 - v), v, 0): the side v = 1 collapses to (0, 1, 0); the normal is z.
+    const int32_t car = patch(3, 2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, -1, 0, 0});
+    for (double u : {0.0, 0.3, 1.0}) {
+        int32_t st = -1;
+        const auto n = normal(car, u, 1.0, &st);
+        ASSERT_EQ(st, 0) << u;
+        for (double x : n)
+            EXPECT_TRUE(std::isfinite(x)) << u;
+        EXPECT_TRUE(near(n[0], 0.0, 1e-12)) << u;
+        EXPECT_TRUE(near(n[1], 0.0, 1e-12)) << u;
+        EXPECT_TRUE(near(n[2], 1.0, 1e-12)) << u;
+    }
+}
+
+TEST_F(PatchNormalCacheTest, NormalCacheReplacesThePatchLoadedFirst) {
+    // Planes with the normals z, -y and x; redirecting a patch to another equation under the
+    // cache shows which patches are still held.
+    const std::vector<double> xy{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    const std::vector<double> xz{0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
+    const std::vector<double> yz{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
+    int32_t eq_xy = 0, eq_xz = 0, eq_yz = 0;
+    const int32_t a = cal(xy, &eq_xy), b = cal(xy, &eq_xy), c = cal(yz, &eq_yz);
+    cal(xz, &eq_xz);
+    int32_t st = -1;
+    EXPECT_TRUE(near(normal(a, 0.5, 0.5, &st)[2], 1.0, 1e-14));
+    EXPECT_TRUE(near(normal(b, 0.5, 0.5, &st)[2], 1.0, 1e-14));
+    EXPECT_TRUE(near(normal(a, 0.5, 0.5, &st)[2], 1.0, 1e-14)); // a hit does not reorder
+    ASSERT_EQ(pile::write_int(a, "IDEN_EQUA", eq_xz), 0);
+    ASSERT_EQ(pile::write_int(b, "IDEN_EQUA", eq_xz), 0);
+    EXPECT_TRUE(near(normal(c, 0.5, 0.5, &st)[0], 1.0, 1e-14));  // replaces a, loaded first
+    EXPECT_TRUE(near(normal(b, 0.5, 0.5, &st)[2], 1.0, 1e-14));  // b still held
+    EXPECT_TRUE(near(normal(a, 0.5, 0.5, &st)[1], -1.0, 1e-14)); // a read again
+    EXPECT_TRUE(near(normal(b, 0.5, 0.5, &st)[1], -1.0, 1e-14)); // b was replaced
+    ASSERT_EQ(st, 0);
+    // Label 0 empties the cache.
+    const int32_t zero = 0;
+    normal(zero, 0.5, 0.5, &st);
+    EXPECT_EQ(st, 0);
+    ASSERT_EQ(pile::write_int(c, "IDEN_EQUA", eq_xy), 0);
+    EXPECT_TRUE(near(normal(c, 0.5, 0.5, &st)[2], 1.0, 1e-14));
+}
+
 } // namespace
 } // namespace qrk::test

@@ -201,5 +201,39 @@ TEST_F(CurveEditingTest, NormalisedCopies) {
     EXPECT_EQ(st, 2);
 }
 
+TEST_F(CurveEditingTest, SumWithItselfDoublesEveryConstituent) {
+    const int32_t scr = two_pieces();
+    int32_t sum = 0, st = -1;
+    scrsom(&scr, &scr, &sum, &st);
+    ASSERT_EQ(st, 0);
+    for (double t : {0.0, 0.3, 1.0, 1.6, 2.0}) {
+        const auto p = point(scr, t), q = point(sum, t);
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(near(q[i], 2.0 * p[i], 1e-12)) << t << " component " << i;
+    }
+}
+
+TEST_F(CurveEditingTest, IdentityMapLeavesEveryConstituentUnchanged) {
+    const int32_t scr = two_pieces();
+    const double zero[3] = {0, 0, 0}, identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    int32_t out = 0, st = -1;
+    shctrf(&scr, zero, identity, &out, &st);
+    ASSERT_EQ(st, 0);
+    const auto parts = constituents_of(out);
+    ASSERT_EQ(parts.size(), 2u);
+    const int32_t originals[2] = {first_, second_};
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(int_of(parts[i], "COD_ORIEN"), int_of(originals[i], "COD_ORIEN")) << i;
+        EXPECT_EQ(real_of(parts[i], "DEB_PARAU"), real_of(originals[i], "DEB_PARAU")) << i;
+        EXPECT_EQ(real_of(parts[i], "FIN_PARAU"), real_of(originals[i], "FIN_PARAU")) << i;
+        EXPECT_EQ(real_of(int_of(parts[i], "IDEN_ASSO"), "DBL__LONG"),
+                  real_of(int_of(originals[i], "IDEN_ASSO"), "DBL__LONG"))
+            << i;
+    }
+    const int32_t moved = composite({0.0, 1.0, 2.0}, parts);
+    for (double t : {0.0, 0.3, 1.0, 1.6, 2.0})
+        EXPECT_EQ(point(moved, t), point(scr, t)) << t;
+}
+
 } // namespace
 } // namespace qrk::test

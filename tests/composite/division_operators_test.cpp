@@ -1,6 +1,7 @@
 // The division operators on database curves and patches, called as a caller would.
 #include "composite/division_operators.h"
 
+#include "analysis/corner_curve_fixture.h"
 #include "eval/flush.h"
 #include "eval/operator_road_fixture.h"
 #include "pile/marks.h"
@@ -166,6 +167,55 @@ TEST_F(Division, CutsAPatchInsideTheBox) {
     EXPECT_EQ(wdnerrc(wapdiv(&patch, &thin, &none)), 1013);
     const int32_t flat = box({0.25}, {0.75});
     EXPECT_EQ(wdnerrc(wapdiv(&patch, &flat, &none)), 1022);
+}
+
+TEST_F(CornerCurveTest, PieceOfACornerCurveFollowsBothConstituents) {
+    // Corners in decreasing order; the piece keeps the curve's parameters, so
+    // each point of the piece is the curve's own: (t, 0, 0) before the corner,
+    // (1, t - 1, 0) after.
+    const int32_t b = box(2.0, 0.5), none = 0;
+    const int32_t piece = wapdiv(&curve_, &b, &none);
+    ASSERT_EQ(wdntypc(piece), db::KTDACV) << wdnerrc(piece);
+    const auto p = parameters(piece);
+    ASSERT_EQ(p.size(), 3u);
+    EXPECT_NEAR(p[0], 0.5, 1e-12);
+    EXPECT_NEAR(p[1], 1.0, 1e-12);
+    EXPECT_NEAR(p[2], 2.0, 1e-12);
+    const struct {
+        double t;
+        std::vector<double> point, tangent;
+    } cases[] = {
+        {0.5, {0.5, 0, 0}, {1, 0, 0}},
+        {0.75, {0.75, 0, 0}, {1, 0, 0}},
+        {1.5, {1, 0.5, 0}, {0, 1, 0}},
+        {2.0, {1, 1, 0}, {0, 1, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.t);
+        const auto [x, tangent] = at(piece, c.t);
+        expect_near(x, c.point, 1e-12);
+        expect_near(tangent, c.tangent, 1e-12);
+    }
+    // A box of no length at the corner itself is refused as at any other
+    // parameter.
+    const int32_t at_break = box(1.0, 1.0);
+    EXPECT_EQ(wdnerrc(wapdiv(&curve_, &at_break, &none)), 1013);
+}
+
+TEST_F(Division, PatchDivisionReleasesItsMarkWhenRefused) {
+    const int32_t patch = one_patch(2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
+    const int32_t dim = 2, code = db::W_CST_GLOBAL;
+    const std::array<double, 2> lower{0.25, 0.25}, upper{0.75, 0.5};
+    const int32_t b = wdlcbx(&dim, lower.data(), upper.data(), &code);
+    const int32_t height = pile::mark_height();
+    const int32_t set = options({{"IMAGE", 1}});
+    EXPECT_EQ(wdnerrc(w1pdi2(&patch, &b, &set)), 1500);
+    EXPECT_EQ(pile::mark_height(), height);
+    const std::array<double, 2> thin_upper{0.75, 0.25};
+    const int32_t thin = wdlcbx(&dim, lower.data(), thin_upper.data(), &code);
+    const int32_t none = 0;
+    EXPECT_EQ(wdnerrc(w1pdi2(&patch, &thin, &none)), 1013);
+    EXPECT_EQ(pile::mark_height(), height);
 }
 
 } // namespace

@@ -92,6 +92,20 @@ TEST_F(ReadersTest, Statuses) {
     }
 }
 
+TEST_F(ReadersTest, LimitsOfACurveAndTheFirstFailingStatus) {
+    curve();
+    double lower = -1.0, upper = -1.0;
+    EXPECT_EQ(read_limits(cbl_, &lower, &upper), 0);
+    EXPECT_EQ(lower, 0.25);
+    EXPECT_EQ(upper, 0.75);
+    const int32_t pnt = put(PNT, Data().i(0).i(0).i(0).i(1));
+    lower = upper = -1.0;
+    EXPECT_EQ(read_limits(pnt, &lower, &upper), 3);
+    EXPECT_EQ(read_limits(0, &lower, &upper), 1);
+    EXPECT_EQ(lower, -1.0);
+    EXPECT_EQ(upper, -1.0);
+}
+
 TEST_F(ReadersTest, CountsConstantsAndDerivedValues) {
     const int32_t lst3 = put(LST, Data().i(7).i(8).i(9));
     int32_t n = 1;

@@ -1,10 +1,10 @@
 // Attribute readers and writers by number.
 #include "platform/database/attributes.h"
 
-#include <algorithm>
 #include <span>
 
 #include "platform/database/objects.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
@@ -15,31 +15,11 @@ bool valid_number(int32_t attr) {
     return attr >= 1 && attr <= max_attribute;
 }
 
-// The slice [start, start + count) of an attribute of the wanted kind, or null after setting
-// the read status on the object.
-template <typename T>
-const T* slice(QrkObject& o, int32_t attr, int32_t start, int32_t count, bool real) {
-    const Attribute* a = valid_number(attr) ? o.attribute(attr) : nullptr;
-    const std::size_t size = a == nullptr ? 0 : (real ? a->reals.size() : a->ints.size());
-    if (a == nullptr || a->real != real || start < 1 || count < 0 ||
-        static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > size) {
-        o.report_failure(read_failure);
-        return nullptr;
-    }
-    if constexpr (std::is_same_v<T, double>)
-        return a->reals.data() + (start - 1);
-    else
-        return a->ints.data() + (start - 1);
-}
-
 template <typename T>
 void read(int32_t label, int32_t attr, int32_t start, int32_t count, T* values) {
     QrkObject* o = Store::find(label);
-    if (o == nullptr)
-        return;
-    constexpr bool real = std::is_same_v<T, double>;
-    if (const T* from = slice<T>(*o, attr, start, count, real))
-        std::copy_n(from, count, values);
+    if (o != nullptr && !read_elements(*o, attr, start, count, values))
+        o->report_failure(read_failure);
 }
 
 template <typename T> void write(int32_t label, int32_t attr, int32_t count, const T* values) {

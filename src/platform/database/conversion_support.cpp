@@ -2,33 +2,15 @@
 #include "platform/database/conversion_support.h"
 
 #include "platform/database/objects.h"
+#include "platform/database/queries.h"
 
 namespace qrk::db {
 namespace {
 
-// Walks as equation_of does (at most three steps: oriented, limited, equation) without leaving
-// a status on the objects met.
 std::size_t equation_size(int32_t label, int32_t equation_type) {
-    const QrkObject* o = Store::find(label);
-    for (int depth = 0; o != nullptr && depth < 3; ++depth) {
-        if (o->type() == equation_type)
-            return o->reals(W_EQU_PARAME).size();
-        switch (o->type()) {
-        case KTDOCV:
-        case KTDOPA:
-        case KTCFAC:
-            o = Store::find(o->int_value(W_PTR_RELDAT));
-            break;
-        case KTDLCV:
-        case KTDLPA:
-        case KTCEDG:
-            o = Store::find(o->int_value(W_PTR_HERDAT));
-            break;
-        default:
-            return 0;
-        }
-    }
-    return 0;
+    QrkObject* refused = nullptr;
+    const QrkObject* equation = walk_to_equation(label, equation_type, &refused);
+    return equation != nullptr ? equation->reals(W_EQU_PARAME).size() : 0;
 }
 
 } // namespace

@@ -25,6 +25,7 @@
 //   objects.h: The database's object store
 //   option_sets.h: Option sets (type 300000)
 //   queries.h: The queries every caller makes on a label
+//   quiet_reads.h: Reads that leave every status word as it was
 //   registry.h: The object registry
 //   scratch.h: The database library's scratch allocator
 //   scratch_file.h: The database library's direct-access scratch file
@@ -51,6 +52,7 @@
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/database/registry.h"
 #include "platform/database/scratch.h"
 #include "platform/database/scratch_file.h"

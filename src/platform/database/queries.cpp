@@ -11,7 +11,8 @@ using namespace qrk::db;
 
 namespace qrk::db {
 
-const QrkObject* equation_of(int32_t label, int32_t equation_type) {
+QrkObject* walk_to_equation(int32_t label, int32_t equation_type, QrkObject** refused) {
+    *refused = nullptr;
     QrkObject* o = Store::find(label);
     for (int depth = 0; o != nullptr && depth < 3; ++depth) {
         if (o->type() == equation_type)
@@ -28,11 +29,19 @@ const QrkObject* equation_of(int32_t label, int32_t equation_type) {
             o = Store::find(o->int_value(W_PTR_HERDAT));
             break;
         default:
-            o->report_failure(wrong_type);
+            *refused = o;
             return nullptr;
         }
     }
     return nullptr;
+}
+
+const QrkObject* equation_of(int32_t label, int32_t equation_type) {
+    QrkObject* refused = nullptr;
+    const QrkObject* equation = walk_to_equation(label, equation_type, &refused);
+    if (refused != nullptr)
+        refused->report_failure(wrong_type);
+    return equation;
 }
 
 } // namespace qrk::db

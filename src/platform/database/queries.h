@@ -49,4 +49,8 @@ class QrkObject;
 // Null, with status 101 on the object, for any other type.
 const QrkObject* equation_of(int32_t label, int32_t equation_type);
 
+// The walk equation_of makes, at most three steps, without leaving a status: the equation or
+// null; *refused is the object met of a type that carries no equation, else null.
+QrkObject* walk_to_equation(int32_t label, int32_t equation_type, QrkObject** refused);
+
 } // namespace qrk::db
