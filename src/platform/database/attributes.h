@@ -4,13 +4,14 @@
 // Readers leave their outputs untouched on failure and set on the object (the reader statuses):
 // 2 (KEREAD) when the object does not carry the attribute, carries it with the other kind
 // (reals for an integer read, integers for a real read), when start < 1, count < 0 or
-// start + count - 1 exceeds the attribute's size, or when memory is exhausted. An attribute nobody wrote reads as its type's default where the type
-// has one (W_COD_GEOCON -1, W_FLT_LENGTH -1.0, W_COD_PARAME 1012 on an aggregate curve, empty
-// image and connection arrays...).
+// start + count - 1 exceeds the attribute's size, or when memory is exhausted. An attribute
+// nobody wrote reads as its type's default where the type has one (W_COD_GEOCON -1,
+// W_FLT_LENGTH -1.0, W_COD_PARAME 1012 on an aggregate curve, empty image and connection
+// arrays...).
 // Writers replace the attribute and set on the object (the writer statuses): 1 (KEWRIT) when
 // the number is outside 1 to 200, count < 0, the attribute has the other kind by its type's
-// default or its stored value, or memory is exhausted. Writing an array keeps its count attribute equal to its size (W_ARR_LABELS and
-// W_NBR_ELEMEN, W_ARR_IMAGES and W_NBR_IMAGES...).
+// default or its stored value, or memory is exhausted. Writing an array keeps its count
+// attribute equal to its size (W_ARR_LABELS and W_NBR_ELEMEN, W_ARR_IMAGES and W_NBR_IMAGES...).
 // A label naming no object: nothing is read or written.
 // The forms ending in c take the same arguments by value (outputs stay pointers).
 #pragma once

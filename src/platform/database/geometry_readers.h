@@ -2,9 +2,10 @@
 //
 // A reader leaves its outputs untouched and sets on the object (the reader statuses): 101 when
 // it is of a type the reader does not take; 2 when a part it needs is missing, a caller's
-// capacity is too small or memory is exhausted. A label naming no object reads nothing. Coordinates, corners and components are at most 3,
-// so arrays of 3 reals always hold them. Equation coefficient arrays must hold the reals the
-// equation has: dim x ncoef (wdndim, wdnord) or dim x nu x nv (wdrord).
+// capacity is too small or memory is exhausted. A label naming no object reads nothing.
+// Coordinates, corners and components are at most 3, so arrays of 3 reals always hold them.
+// Equation coefficient arrays must hold the reals the equation has: dim x ncoef (wdndim,
+// wdnord) or dim x nu x nv (wdrord).
 // The forms ending in c take the object's label by value.
 #pragma once
 
