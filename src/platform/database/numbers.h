@@ -1,7 +1,7 @@
 // The database library's machine constants and the zeroing of reals.
 //
 // These routines have no status: an exception stopped at the entry is reported (status 1)
-// under the routine's name and the outputs are left as they were.
+// under the routine's name and the outputs may be left unwritten.
 #pragma once
 
 #include <cstdint>
