@@ -6,7 +6,9 @@
 #include <cstdint>
 
 extern "C" {
-// A closed list of type 130002 of count labels (each must name an object); its label, or an
-// error label: 101 a negative count, 102 a label naming no object, 1 a full store.
+// A closed list of type 130002 of count labels (each must name an object).
+// Arguments: count in; labels in [count].
+// Returns: the list's label, or an error label: 101 a negative count, 102 a label naming no
+// object, 1 a full store or memory exhausted.
 int32_t wdlcll(const int32_t* count, const int32_t* labels);
 }

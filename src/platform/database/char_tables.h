@@ -24,8 +24,16 @@ void qchtri(char* table, const int32_t* count, const int32_t* first, const int32
 // Finds the first entry whose characters first..last equal those of the key (a shorter key is
 // padded with blanks): found is 1 and position its 1-based position, else found is 0 and
 // position the place where the key would go.
-// Arguments: table in [count entries, sorted on first..last]; count in; key in; first in; last
-// in; position out; found out; status out; entry width in; key length in.
+//   table      in       [count entries], sorted on first..last
+//   count      in
+//   key        in
+//   first      in       1-based
+//   last       in       inclusive
+//   position   out      1-based
+//   found      out      1 or 0
+//   status     out
+//   entry_len  in       entry width
+//   key_len    in       key length
 // Status: the table statuses.
 void qchexj(const char* table, const int32_t* count, const char* key, const int32_t* first,
             const int32_t* last, int32_t* position, int32_t* found, int32_t* status, int entry_len,

@@ -33,70 +33,126 @@
 // Codes, lengths and areas not given read as their defaults (objects.cpp): -1, -1.0, 1012.
 // Dimensions are 1 to 3 and orders at least 1. Each object held by a new one gains a reference.
 //
-// A creator that fails returns an error label carrying 100 + the position of its first bad
-// argument (a non-finite real in coefficients, limits or parameter lists is bad; points may hold
-// any reals, the operators given them check them), or 1 when the store is full. The writers on an
-// existing object (wdxacv, wdwcc*, wdwcf*) leave 101 on an object of the wrong type and 1 when an
-// argument is bad or the object is not open. The forms ending in c take the same arguments by
-// value.
+// A creator that fails returns an error label (the creator errors) carrying 100 + the position
+// of its first bad argument (a non-finite real in coefficients, limits or parameter lists is bad;
+// points may hold any reals, the operators given them check them), or 1 when the store is full or
+// memory is exhausted. The writers on an existing object (wdxacv, wdwcc*, wdwcf*) leave on it (the
+// writer statuses) 101 when it is of the wrong type and 1 when an argument is bad, the object is
+// not open or memory is exhausted. The forms ending in c take the same arguments by value.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// A point equation.
+// Arguments: dim in; coordinates in [dim].
+// Returns: its label, or an error label (the creator errors).
 int32_t wdleq0(const int32_t* dim, const double* coordinates);
-// ncoef coefficients of dim components each.
+
+// A curve equation of ncoef coefficients of dim components each.
+// Arguments: dim in; ncoef in; coefficients in [dim x ncoef].
+// Returns: its label, or an error label (the creator errors).
 int32_t wdleq1(const int32_t* dim, const int32_t* ncoef, const double* coefficients);
+
+// A patch equation of nu x nv coefficients of dim components each.
+// Arguments: dim in; nu in; nv in; coefficients in [dim x nu x nv].
+// Returns: its label, or an error label (the creator errors).
 int32_t wdleq2(const int32_t* dim, const int32_t* nu, const int32_t* nv,
                const double* coefficients);
+// As wdleq2, by value.
 int32_t wdleq2c(int32_t dim, int32_t nu, int32_t nv, const double* coefficients);
 
 // A point of dim coordinates (with its point equation).
+// Arguments: dim in; coordinates in [dim].
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlcoo(const int32_t* dim, const double* coordinates);
+// As wdlcoo, by value.
 int32_t wdlcooc(int32_t dim, const double* coordinates);
+
 // A point from up to three separate coordinates; the first dim are used.
+// Arguments: dim in; x in; y in; z in.
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlxyz(const int32_t* dim, const double* x, const double* y, const double* z);
 
 // A limited curve over [u0, u1] of a curve equation.
+// Arguments: u0 in; u1 in; equation in.
+// Returns: its label, or an error label (the creator errors).
 int32_t wdllcv(const double* u0, const double* u1, const int32_t* equation);
-// An oriented curve on a limited curve; orientation W_CST_SAME or W_CST_REVERS.
+
+// An oriented curve on a limited curve.
+// Arguments: limited_curve in; orientation in (W_CST_SAME or W_CST_REVERS).
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlocv(const int32_t* limited_curve, const int32_t* orientation);
+
 // A limited patch over (u0, u1) x (v0, v1) of a patch equation.
+// Arguments: u_range in [2]; v_range in [2]; equation in.
+// Returns: its label, or an error label (the creator errors).
 int32_t wdllpa(const double* u_range, const double* v_range, const int32_t* equation);
+
+// An oriented patch on a limited patch.
+// Arguments: limited_patch in; orientation in (W_CST_SAME or W_CST_REVERS).
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlopa(const int32_t* limited_patch, const int32_t* orientation);
 
 // An aggregate curve on a list of n >= 1 oriented curves of one dimension and a float list of
 // n + 1 parameters.
+// Arguments: curves in (list); parameters in (float list).
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlacv(const int32_t* curves, const int32_t* parameters);
-// Opens an aggregate curve into acv; wdwlis appends its oriented curves; wdxacv closes it on
-// its float list of n + 1 parameters (status 1 on the curve, which stays open, when n is 0, the
-// dimensions differ or the list does not fit).
+
+// Opens an aggregate curve; wdwlis appends its oriented curves, wdxacv closes it.
+// Arguments: acv out (its label, or an error label).
+// Status: the creator errors.
 void wdoacv(int32_t* acv);
+
+// Closes an open aggregate curve on its float list of n + 1 parameters.
+// Arguments: acv in; parameters in (float list).
+// Status (on the curve): the writer statuses; 1 (the curve stays open) also when n is 0, the
+// dimensions differ or the list does not fit.
 void wdxacv(const int32_t* acv, const int32_t* parameters);
+
 // An aggregate patch on a closed 2-D list of rows x columns oriented patches of one dimension
 // and float lists of rows + 1 U and columns + 1 V parameters.
+// Arguments: grid in (2-D list); u_parameters in; v_parameters in (float lists).
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlapa(const int32_t* grid, const int32_t* u_parameters, const int32_t* v_parameters);
 
 // An image hierarchy from a root through count ranks (each >= 0) of constituents.
+// Arguments: root in; count in; ranks in [count].
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlhpr(const int32_t* root, const int32_t* count, const int32_t* ranks);
+// As wdlhpr, by value.
 int32_t wdlhprc(int32_t root, int32_t count, const int32_t* ranks);
 
-// A box of dimension dim between two corners, with its code (W_CST_GLOBAL...).
+// A box of dimension dim between two corners, with its code.
+// Arguments: dim in; first_corner in [dim]; second_corner in [dim]; code in (W_CST_GLOBAL...).
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlcbx(const int32_t* dim, const double* first_corner, const double* second_corner,
                const int32_t* code);
+
 // A vector of dim components.
+// Arguments: dim in; components in [dim].
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlvec(const int32_t* dim, const double* components);
 
 // Local characteristics of a curve (wdllcc) or patch (wdllcf) at a point.
+// Arguments: point in.
+// Returns: its label, or an error label (the creator errors).
 int32_t wdllcc(const int32_t* point);
 int32_t wdllcf(const int32_t* point);
-// Curve items: the tangent vector; the normal vector and curvature float list; the two
-// third-order float lists (torsion, curvature derivative).
+
+// Curve items: the tangent vector (wdwcc1); the normal vector and curvature float list
+// (wdwcc2); the two third-order float lists, torsion and curvature derivative (wdwcc3).
+// Arguments: lcc in; then the items in, as named.
+// Status (on the characteristics): the writer statuses.
 void wdwcc1(const int32_t* lcc, const int32_t* tangent);
 void wdwcc2(const int32_t* lcc, const int32_t* normal, const int32_t* curvature);
 void wdwcc3(const int32_t* lcc, const int32_t* torsion, const int32_t* curvature_derivative);
-// Patch items: the normal vector; the two principal directions (vectors) and the two principal
-// curvatures (float lists), the smaller first.
+
+// Patch items: the normal vector (wdwcf1); the two principal directions (vectors) and the two
+// principal curvatures (float lists), the smaller first (wdwcf2).
+// Arguments: lcf in; then the items in, as named.
+// Status (on the characteristics): the writer statuses.
 void wdwcf1(const int32_t* lcf, const int32_t* normal);
 void wdwcf2(const int32_t* lcf, const int32_t* min_direction, const int32_t* max_direction,
             const int32_t* min_curvature, const int32_t* max_curvature);

@@ -7,12 +7,17 @@ extern "C" {
 // Attaches an image of object (a point or an oriented curve) on an elementary support: a
 // parametric image (120001) of geometry image is made and appended to the object's images and
 // to the support's supported images (for a side, to those of its edge). The support must be an
-// oriented curve or patch, a face, an edge or a side. Status on the object: 101 not a point or
-// oriented curve; 1 the image names no object, a support of another type or a full store.
+// oriented curve or patch, a face, an edge or a side.
+// Arguments: object in; image in; support in.
+// Status (on the object): 101 not a point or oriented curve; 1 the image names no object, a
+// support of another type, a full store or memory exhausted.
 void wdwima(const int32_t* object, const int32_t* image, const int32_t* support);
 
 // Detaches every connection of a point (or oriented curve) on aggregate supports with the
 // elementary images it carries: they leave the object, the supports and the image supports,
-// and are deleted when nothing else holds them. Status 101 on an object of another type.
+// and are deleted when nothing else holds them.
+// Arguments: object in.
+// Status (on the object): 101 an object of another type; 1 memory exhausted (the detachment
+// may be partial).
 void wddcnima(const int32_t* object);
 }

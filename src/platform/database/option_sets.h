@@ -4,7 +4,8 @@
 // Writing a key already present replaces its value. A set holds at most 152 items (every key
 // the system knows), so a buffer of 152 keys always holds what wdrpar returns.
 //
-// Statuses on the set: 1 writing to a set that is not open, a blank key or a 153rd item;
+// Statuses on the set (the set statuses): 1 writing to or closing a set that is not open, a
+// blank key, a 153rd item, or memory exhausted in a writer; 2 memory exhausted in a reader;
 // 101 the label is not an option set; 102 a read by key finds the key holding another kind of
 // value. A key that is absent is no failure: found 0 and the value 0 (blanks for a text).
 // The character arguments' lengths follow the other arguments.
@@ -19,21 +20,39 @@
 #include "platform/database/objects.h"
 
 extern "C" {
-// Opens a new set into set.
+// Opens a new set.
+// Arguments: set out (its label, or an error label: 1 a full store or memory exhausted).
 void wdopar(int32_t* set);
-// Writes an integer, real or text item.
+
+// Writes an integer (wdwpai), real (wdwpad) or text (wdwpac) item under key.
+// Arguments: set in; key in; value in; key length in; value length in (text only).
+// Status (on the set): the set statuses.
 void wdwpai(const int32_t* set, const char* key, const int32_t* value, int key_len);
 void wdwpad(const int32_t* set, const char* key, const double* value, int key_len);
 void wdwpac(const int32_t* set, const char* key, const char* value, int key_len, int value_len);
+
 // Closes an open set.
+// Arguments: set in.
+// Status (on the set): the set statuses.
 void wdxpar(const int32_t* set);
-// Reads the item under key: found 1 and its value, or found 0 and 0.
+
+// Reads the integer (wdrpai) or real (wdrpad) item under key: found 1 and its value, or found
+// 0 and 0.
+// Arguments: set in; key in; found out; value out; key length in.
+// Status (on the set): the set statuses.
 void wdrpai(const int32_t* set, const char* key, int32_t* found, int32_t* value, int key_len);
 void wdrpad(const int32_t* set, const char* key, int32_t* found, double* value, int key_len);
-// A text item, cut or blank-padded to value_len characters.
+
+// Reads a text item, cut or blank-padded to value_len characters.
+// Arguments: set in; key in; found out; value out [value_len]; key length in; value length in.
+// Status (on the set): the set statuses.
 void wdrpac(const int32_t* set, const char* key, int32_t* found, char* value, int key_len,
             int value_len);
-// The number of items (count out) and their keys, key_len characters each, into keys.
+
+// The number of items and their keys, key_len characters each.
+// Arguments: set in; count out; keys out [count x key_len, 152 keys always suffice]; key
+// length in.
+// Status (on the set): the set statuses.
 void wdrpar(const int32_t* set, int32_t* count, char* keys, int key_len);
 }
 

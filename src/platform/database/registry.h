@@ -21,14 +21,19 @@
 
 // Prepares the registry for a service (value 0) or for the closing of the base (value 1). The
 // store needs no preparation: every value is accepted and leaves it as it is.
+// Arguments: value in. No status.
 void QrkInit(int32_t value);
 
 // The current error of the registry services: 0 none, else the code a service set.
 class ErrorHandling {
   public:
+    // Clears the current error (to 0).
     static void ResetError();
+    // Makes code the current error.
     static void SetError(int32_t code);
+    // Returns: whether the current error is not 0.
     static bool IsErrorSet();
+    // Returns: the current error.
     static int32_t CurrentError();
     // Puts the current error, when one is set, into the object's status word (null: nothing).
     static void OtherCatchError(qrk::db::QrkObject* object);
@@ -36,21 +41,21 @@ class ErrorHandling {
 
 class LabelHandling {
   public:
-    // The object a label names, or null.
+    // Returns: the object a label names, or null.
     static qrk::db::QrkObject* GiveObject(int32_t label);
-    // The object when it is of class T, or null.
+    // Returns: the object when it is of class T, or null.
     template <typename T> static T* GiveObjectAs(int32_t label) {
         return dynamic_cast<T*>(GiveObject(label));
     }
-    // Registers an object in the store and in the kernel base; its new label (0 when the
-    // store is full, the object then being destroyed).
+    // Registers an object in the store and in the kernel base.
+    // Returns: its new label; 0 when the store is full, the object then being destroyed.
     static int32_t GiveLabel(std::unique_ptr<qrk::db::QrkObject> object);
     // Raises or lowers the object's reference count; nothing for a label naming no object.
     static void UpdateCountRef(int32_t label, int32_t delta);
-    // Deletes the object when no holder is left (count 0 or below): true then; false when it
-    // is still held or names nothing.
+    // Deletes the object when no holder is left (count 0 or below).
+    // Returns: true when deleted; false when it is still held or the label names nothing.
     static bool DeleteObject(int32_t label);
-    // The base the object belongs to (kernel_base), 0 when none or no object.
+    // Returns: the base the object belongs to (kernel_base), 0 when none or no object.
     static int32_t GiveBaseLabel(int32_t label);
 };
 

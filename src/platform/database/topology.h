@@ -9,34 +9,62 @@
 //             faces, faces, envelopes), appended with wdwlis while open
 //   face      W_COD_ORIENT, W_COD_WARPIN and W_PTR_RELDAT the carrying patch equation
 //   shell, solid   W_COD_WARPIN
-// Creators answer an error label carrying 100 + the position of the first bad argument, or 1
-// when the store is full. Closing an object that is not open, or a face on something other than
-// a patch equation or with an orientation other than 1010 or 1011, leaves status 1 on it; a
-// wrong type 101. Readers as in geometry_readers.h.
+// Creators answer an error label (the creator errors) carrying 100 + the position of the first
+// bad argument, or 1 when the store is full or memory is exhausted. Closing (the closing
+// statuses, on the object): 1 an object that is not open, a face on something other than a
+// patch equation or with an orientation other than 1010 or 1011, or memory exhausted; 101 a
+// wrong type. Readers as in geometry_readers.h (the reader statuses).
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
 // An edge on a curve equation over (u0, u1) with its warping and adjacency codes.
+// Arguments: warping in; adjacency in; range in [2]; equation in.
+// Returns: its label, or an error label (the creator errors).
 int32_t wdledg(const int32_t* warping, const int32_t* adjacency, const double* range,
                const int32_t* equation);
+
+// What an edge holds.
+// Arguments: edge in; warping out; adjacency out; range out [2]; equation out.
+// Status (on the edge): the reader statuses.
 void wdredg(const int32_t* edge, int32_t* warping, int32_t* adjacency, double* range,
             int32_t* equation);
-// A side of an edge with a curve equation and an orientation (1010 or 1011).
+
+// A side of an edge with a curve equation and an orientation.
+// Arguments: edge in; equation in; orientation in (1010 or 1011).
+// Returns: its label, or an error label (the creator errors).
 int32_t wdlsar(const int32_t* edge, const int32_t* equation, const int32_t* orientation);
+
+// What a side holds.
+// Arguments: side in; edge out; equation out; orientation out.
+// Status (on the side): the reader statuses.
 void wdrsar(const int32_t* side, int32_t* edge, int32_t* equation, int32_t* orientation);
 
-// Opened empty into the argument, filled with wdwlis, closed.
+// Open an empty boundary, face, envelope, shell or solid, to be filled with wdwlis.
+// Arguments: the object out (its label, or an error label).
+// Status: the creator errors.
 void wdobnd(int32_t* boundary);
-void wdxbnd(const int32_t* boundary);
 void wdofac(int32_t* face);
+void wdoenv(int32_t* envelope);
+void wdoshl(int32_t* shell);
+void wdosld(int32_t* solid);
+
+// Close an open boundary or envelope.
+// Arguments: the object in.
+// Status (on it): the closing statuses.
+void wdxbnd(const int32_t* boundary);
+void wdxenv(const int32_t* envelope);
+
+// Closes an open face on its carrying patch equation.
+// Arguments: face in; orientation in (1010 or 1011); warping in; equation in.
+// Status (on the face): the closing statuses.
 void wdxfac(const int32_t* face, const int32_t* orientation, const int32_t* warping,
             const int32_t* equation);
-void wdoenv(int32_t* envelope);
-void wdxenv(const int32_t* envelope);
-void wdoshl(int32_t* shell);
+
+// Close an open shell or solid with its warping code.
+// Arguments: the object in; warping in.
+// Status (on it): the closing statuses.
 void wdxshl(const int32_t* shell, const int32_t* warping);
-void wdosld(int32_t* solid);
 void wdxsld(const int32_t* solid, const int32_t* warping);
 }

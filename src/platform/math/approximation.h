@@ -24,20 +24,34 @@ extern "C" {
 typedef void (*qrk_math_function)(const int32_t* dimension, const double* interval, const double* t,
                                   const int32_t* order, double* values, int32_t* status);
 
-// Piecewise polynomial approximation of a vector function on [a, b]. Arguments: dimension d
-// (1 to 63); group count g (>= 1); group dimensions(g) (their sum is d); interval [a, b]
-// (a < b); the callback; continuity r (1: values match at the breaks, 2: also the first
-// derivatives, 3: also the second; the callback is asked for orders 0 to r - 1); leading
-// size L (K to 21); piece limit P (>= 1); coefficients per piece K (2r to L); tolerances(g)
-// (> 0, one per group, on the Euclidean deviation of its components); range [c, d] (c != d)
-// over which every piece is expressed; first pieces (the search starts from that many equal
-// pieces, clamped to 1..P); then out: piece count n; coefficient counts(P) (K for each piece);
-// coefficients(d, L, P), piece k's coefficient j of component r at r + d (j + L k) (the rest
-// of each piece's L columns set to 0); breaks(P + 1) in [a, b] (n + 1 written); largest
-// errors(g, P) and root-mean-square errors(g, P), entry (group, piece); status.
+// Piecewise polynomial approximation of a vector function on [a, b]; piece k's coefficient
+// j of component r lands at r + d (j + L k) of the coefficients, the rest of each piece's L
+// columns set to 0.
+//   d             in       dimension (1 to 63)
+//   g             in       group count (>= 1)
+//   dims          in       [g] group dimensions, their sum d
+//   interval      in       [2] reals [a, b], a < b
+//   function      in       the callback
+//   continuity    in       r: 1 values match at the breaks, 2 also the first derivatives, 3
+//                          also the second (the callback is asked for orders 0 to r - 1)
+//   leading       in       L, leading size (K to 21)
+//   max_pieces    in       P, piece limit (>= 1)
+//   coefficients  in       K, coefficients per piece (2r to L)
+//   tolerances    in       [g] reals (> 0), one per group, on the Euclidean deviation of its
+//                          components
+//   range         in       [2] reals [c, d] (c != d), over which every piece is expressed
+//   first_pieces  in       the search starts from that many equal pieces (clamped to 1..P)
+//   n             out      piece count
+//   counts        out      [P] coefficient counts (K for each piece)
+//   blocks        out      [d x L x P] coefficients
+//   breaks        out      [P + 1] reals in [a, b], n + 1 written
+//   max_errors    out      [g x P] largest errors, entry (group, piece)
+//   rms_errors    out      [g x P] root-mean-square errors, entry (group, piece)
+//   status        out
 // Status: 0 every piece within its tolerances; -1 the piece limit was reached first (the
 // pieces are usable, the errors say by how much they miss); 100 bad arguments; 101 the
-// callback failed (nothing usable); 102 a piece's interpolation system was singular.
+// callback failed, or memory exhausted (nothing usable); 102 a piece's interpolation system
+// was singular.
 void mapfnc(const int32_t* d, const int32_t* g, const int32_t* dims, const double* interval,
             qrk_math_function function, const int32_t* continuity, const int32_t* leading,
             const int32_t* max_pieces, const int32_t* coefficients, const double* tolerances,
@@ -46,14 +60,28 @@ void mapfnc(const int32_t* d, const int32_t* g, const int32_t* dims, const doubl
             int32_t* status);
 
 // The space curve S(u(t), v(t)) of a plane curve through a patch, for t in [c, d], as
-// polynomial pieces each expressed over [c, d]. Arguments: patch counts nu, nv (1 to 21);
-// patch block c(pd, lu, lv); patch dimension pd (1 to 3); leading sizes lu (>= nu), lv (>= nv);
-// curve dimension (2); curve count nc (1 to 21); curve block (2, nc); [c, d] (c < d);
-// continuity r as for mapfnc; coefficients per piece K; tolerance (> 0, on the distance);
-// output leading sizes ldo (>= pd) and lko (>= K); piece limit P (1 to 200); then out: pieces
-// c(ldo, lko, P); piece count n; coefficient counts(P); per piece four reals: the piece's
-// interval of t, its largest error and its root-mean-square error; code.
-// Code: 0; -1 usable, some piece misses the tolerance; 100 bad arguments; 102 singular fit.
+// polynomial pieces each expressed over [c, d].
+//   nu, nv        in       patch counts (1 to 21)
+//   patch         in       [pd x lu x lv] patch block
+//   pd            in       patch dimension (1 to 3)
+//   lu, lv        in       leading sizes (lu >= nu, lv >= nv)
+//   cdim          in       curve dimension (2)
+//   nc            in       curve count (1 to 21)
+//   curve         in       [2 x nc] curve block
+//   range         in       [2] reals [c, d], c < d
+//   continuity    in       r, as for mapfnc
+//   coefficients  in       K, coefficients per piece
+//   tol           in       tolerance (> 0), on the distance
+//   ldo, lko      in       output leading sizes (ldo >= pd, lko >= K)
+//   max_pieces    in       P, piece limit (1 to 200)
+//   blocks        out      [ldo x lko x P] pieces
+//   n             out      piece count
+//   counts        out      [P] coefficient counts
+//   intervals     out      [4 x P] per piece: its interval of t, its largest error and its
+//                          root-mean-square error
+//   code          out
+// Code: 0; -1 usable, some piece misses the tolerance; 100 bad arguments or memory exhausted;
+// 102 singular fit.
 void mapck5(const int32_t* nu, const int32_t* nv, const double* patch, const int32_t* pd,
             const int32_t* lu, const int32_t* lv, const int32_t* cdim, const int32_t* nc,
             const double* curve, const double* range, const int32_t* continuity,

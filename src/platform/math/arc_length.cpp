@@ -254,7 +254,7 @@ extern "C" {
 void mcglc1(const int32_t* d, const int32_t* ld, const int32_t* n, const double* c,
             const double* t1, const double* t2, const double* tol, double* length, double* error,
             int32_t* code) {
-    qrk::rt::guard_status("MCGLC1", code, 1, [&] {
+    qrk::rt::guard_status("MCGLC1", code, 2, [&] {
         *length = 0.0;
         *error = 0.0;
         if (!valid_curve(*d, *ld, *n) || !finite({*t1, *t2}) || !(*tol > 0.0)) {
@@ -263,12 +263,15 @@ void mcglc1(const int32_t* d, const int32_t* ld, const int32_t* n, const double*
         }
         measure(CurveSpeed{*d, *ld, *n, c}, *t1, *t2, *tol, length, error, code);
     });
+    // Code 2 never comes with a usable length, whatever stopped the measure.
+    if (*code == 2)
+        *length = *error = 0.0;
 }
 
 void mcglc2(const int32_t* nc, const double* curve, const int32_t* pd, const int32_t* nu,
             const int32_t* nv, const double* patch, const double* t1, const double* t2,
             const double* tol, double* length, double* error, int32_t* code) {
-    qrk::rt::guard_status("MCGLC2", code, 1, [&] {
+    qrk::rt::guard_status("MCGLC2", code, 2, [&] {
         *length = 0.0;
         *error = 0.0;
         if (!valid_surface(*nc, *pd, *nu, *nv) || !finite({*t1, *t2}) || !(*tol > 0.0)) {
@@ -278,6 +281,8 @@ void mcglc2(const int32_t* nc, const double* curve, const int32_t* pd, const int
         measure(SurfaceSpeed{*nc, curve, *pd, *nu, *nv, patch}, *t1, *t2, *tol, length, error,
                 code);
     });
+    if (*code == 2)
+        *length = *error = 0.0;
 }
 
 void mposcv(const int32_t* d, const int32_t* ld, const int32_t* n, const double* c, const double* a,

@@ -15,18 +15,34 @@
 
 extern "C" {
 // Arc length of a curve block between t1 and t2 (either order: the length is positive).
-// Arguments: dimension d (1 to 3); leading size ld (>= d); count n (1 to 21); block c(ld, n);
-// t1; t2; tolerance (> 0, on the length); length out; error estimate out; code.
+//   d       in       dimension (1 to 3)
+//   ld      in       leading size (>= d)
+//   n       in       coefficient count (1 to 21)
+//   c       in       [ld x n] block
+//   t1, t2  in       the limits
+//   tol     in       tolerance (> 0), on the length
+//   length  out
+//   error   out      error estimate
+//   code    out
 // Code: 0; 1 the tolerance was not reached within the subdivision limit (length and error
-// usable); 2 bad arguments (length and error 0).
+// usable); 2 bad arguments or memory exhausted (length and error 0).
 void mcglc1(const int32_t* d, const int32_t* ld, const int32_t* n, const double* c,
             const double* t1, const double* t2, const double* tol, double* length, double* error,
             int32_t* code);
 
 // The same for the plane curve (u(t), v(t)) mapped through a patch: the length of
-// S(u(t), v(t)). Arguments: curve count nc (1 to 21); curve block (2, nc); patch dimension pd
-// (1 to 3); patch counts nu, nv (1 to 21); patch block c(pd, nu, nv); t1; t2; tolerance;
-// length out; error out; code. Codes as for mcglc1.
+// S(u(t), v(t)).
+//   nc      in       curve count (1 to 21)
+//   curve   in       [2 x nc] curve block
+//   pd      in       patch dimension (1 to 3)
+//   nu, nv  in       patch counts (1 to 21)
+//   patch   in       [pd x nu x nv] patch block
+//   t1, t2  in       the limits
+//   tol     in       tolerance (> 0), on the length
+//   length  out
+//   error   out      error estimate
+//   code    out
+// Code: as for mcglc1.
 void mcglc2(const int32_t* nc, const double* curve, const int32_t* pd, const int32_t* nu,
             const int32_t* nv, const double* patch, const double* t1, const double* t2,
             const double* tol, double* length, double* error, int32_t* code);
@@ -34,19 +50,40 @@ void mcglc2(const int32_t* nc, const double* curve, const int32_t* pd, const int
 // Parameter t at which the arc of a curve block measured from a (towards b) is fraction * L -
 // s0. When L agrees with the measured length of [a, b] to 10 tolerances, the measured length
 // stands for L, so that fractions 0 and 1 give a and b exactly; a fraction outside [0, 1]
-// continues the curve beyond a or b. Arguments: dimension d (1 to 3); leading size ld; count n
-// (1 to 21); block c(ld, n); a; b (a = b gives t = a); s0, the arc already run at a (0.0);
-// length L; fraction; t out; tolerance (> 0, on the arc); Newton steps taken out; status.
+// continues the curve beyond a or b.
+//   d         in       dimension (1 to 3)
+//   ld        in       leading size
+//   n         in       coefficient count (1 to 21)
+//   c         in       [ld x n] block
+//   a, b      in       the limits (a = b gives t = a)
+//   s0        in       the arc already run at a (0.0)
+//   length    in       L
+//   fraction  in
+//   t         out
+//   tol       in       tolerance (> 0), on the arc
+//   steps     out      Newton steps taken
+//   status    out
 // Status: 0; 5 t usable but the arc at t missed the tolerance (step or subdivision limit);
-// 1 bad arguments; 2 the target arc cannot be reached (a curve standing still).
+// 1 bad arguments, or memory exhausted; 2 the target arc cannot be reached (a curve standing
+// still).
 void mposcv(const int32_t* d, const int32_t* ld, const int32_t* n, const double* c, const double* a,
             const double* b, const double* s0, const double* length, const double* fraction,
             double* t, const double* tol, int32_t* steps, int32_t* status);
 
-// The same on a patch, for the plane curve (u(t), v(t)) of count nc mapped through the patch
-// c(pd, nu, nv). Arguments: nc; curve (2, nc); pd; nu; nv; patch; a; b; length L; fraction;
-// tolerance; t out; code. Code: 0; 5 the point was not found (unreachable, or the arc missed
-// the tolerance: t is then the best parameter found); 1 bad arguments.
+// The same on a patch, for the plane curve (u(t), v(t)) mapped through the patch.
+//   nc        in       curve count
+//   curve     in       [2 x nc] curve block
+//   pd        in       patch dimension
+//   nu, nv    in       patch counts
+//   patch     in       [pd x nu x nv] patch block
+//   a, b      in       the limits
+//   length    in       L
+//   fraction  in
+//   tol       in       tolerance (> 0), on the arc
+//   t         out
+//   code      out
+// Code: 0; 5 the point was not found (unreachable, or the arc missed the tolerance: t is then
+// the best parameter found); 1 bad arguments, or memory exhausted.
 void mposcl(const int32_t* nc, const double* curve, const int32_t* pd, const int32_t* nu,
             const int32_t* nv, const double* patch, const double* a, const double* b,
             const double* length, const double* fraction, const double* tol, double* t,

@@ -8,14 +8,14 @@
 //            10 DANBRITP, 11 DANBRITR, 20 ENNBRCRB, 21 ENNBRCTR
 // Until the first context arrives the slots hold the context's default values, so the layer works
 // the same before the kernel starts.
-//
-//   mcxcom(count, integers(count), reals(count), status): keeps the values. Status 0; 1 when
-//       count is not 22 or an array is missing (nothing is changed).
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// Keeps the values of a new context.
+// Arguments: count in (22); integers in [count]; reals in [count]; status out.
+// Status: 0; 1 count not 22 or an array missing (nothing is changed), or memory exhausted.
 void mcxcom(const int32_t* count, const int32_t* integers, const double* reals, int32_t* status);
 }
 

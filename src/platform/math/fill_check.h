@@ -12,13 +12,20 @@
 #include <cstdint>
 
 extern "C" {
-// Arguments: leading sizes ld (>= d), lu (>= nu), lv (>= nv); dimension d (1 to 3); counts
-// nu, nv (1 to 21); block c(ld, lu, lv); limits (u0, u1, v0, v1) (4 reals, u0 != u1,
-// v0 != v1); code, the directions tested (1 along U, 2 along V, 3 both); tolerance (>= 0);
-// flag out: bit 1 (value 2) when every curve in U (v fixed) stays within the tolerance of its
-// start, bit 2 (value 4) the same for the curves in V (u fixed), and the lowest bit when a
-// direction tested is null (the patch is degenerate); status.
-// Status: 0; 1 bad arguments (flag 0).
+// Whether the patch over its limits is null across the directions tested.
+//   ld, lu, lv  in       leading sizes (ld >= d, lu >= nu, lv >= nv)
+//   d           in       dimension (1 to 3)
+//   nu, nv      in       counts (1 to 21)
+//   c           in       [ld x lu x lv] block
+//   limits      in       [4] reals (u0, u1, v0, v1), u0 != u1, v0 != v1
+//   code        in       the directions tested: 1 along U, 2 along V, 3 both
+//   tol         in       tolerance (>= 0)
+//   flag        out      bit 1 (value 2) when every curve in U (v fixed) stays within the
+//                        tolerance of its start, bit 2 (value 4) the same for the curves in V
+//                        (u fixed), and the lowest bit when a direction tested is null (the
+//                        patch is degenerate)
+//   status      out
+// Status: 0; 1 bad arguments (flag 0), or memory exhausted.
 void mcafil(const int32_t* ld, const int32_t* lu, const int32_t* lv, const int32_t* d,
             const int32_t* nu, const int32_t* nv, const double* c, const double* limits,
             const int32_t* code, const double* tol, int32_t* flag, int32_t* status);

@@ -15,9 +15,11 @@ extern "C" {
 // coefficients (raw parameter t) of the polynomial whose derivative of order k is 1 at a and
 // whose other derivatives up to k1 at a and up to k2 at b are 0 (k = 0..k1), then those for
 // the end data: column k1 + 1 + m is 1 in derivative m at b (m = 0..k2).
-// Arguments: interval [a, b] (2 reals); orders (k1, k2) (2 integers); leading size ld of h
-// (>= n); work (not used: the basis needs no caller storage); h(ld, n) out; code.
-// Code: 0; 1 a negative order, n above ld or above 21, a = b, or a non-finite bound.
+// Arguments: interval in [2] reals [a, b]; orders in [2] integers (k1, k2); ld in, leading
+// size of h (>= n); work (not used: the basis needs no caller storage); h out [ld x n]; code
+// out.
+// Code: 0; 1 a negative order, n above ld or above 21, a = b, or a non-finite bound, or memory
+// exhausted.
 void mherm2(const double* interval, const int32_t* orders, const int32_t* ld, double* work,
             double* h, int32_t* code);
 }

@@ -14,7 +14,8 @@ extern "C" {
 
 void rslw(const double* a, double* b, const int32_t* n, const int32_t* m, double* w1, double* w2,
           const int32_t* lda, const int32_t* ldb, const double* eps, int32_t* code) {
-    qrk::rt::guard_status("RSLW", code, 1, [&] {
+    // An exception must not read as "solved": it gives the failure that leaves B as it was.
+    qrk::rt::guard_status("RSLW", code, 3, [&] {
         const int size = *n, rhs = *m;
         if (size < 1 || size > qrk::math::max_coefficients || rhs < 1 || *lda < size ||
             *ldb < size || !(*eps >= 0.0)) {

@@ -17,13 +17,22 @@ extern "C" {
 // the total length, G the centroid and S = (1/L) integral of (C - G)(C - G)^T ds, the axes are
 // the unit eigenvectors of S (columns of a d x d matrix, right-handed in 3D) and value k is
 // sqrt(3 lambda_k): the half-extent of a uniform spread with that variance (half the length
-// of a segment along its axis), in decreasing order. Arguments: dimension d (2 or 3); largest
-// count mc (1 to 21); block count n (>= 1); blocks (d, mc, n), block k at d mc (k - 1); counts
-// (n); orientations (n; the moments do not depend on them); limits (2, n), (start, end) of each
-// block; classify (logical: when true, a value whose lambda is within 64 units of rounding of
-// lambda_1 is set to 0, so that exactly straight or planar chains give exact zeros); centroid(d)
-// out; axes(d,
-// d) out; values(d) out; status. Status: 0; 1 bad arguments; 2 total length zero.
+// of a segment along its axis), in decreasing order.
+//   d             in       dimension (2 or 3)
+//   mc            in       largest count (1 to 21)
+//   n             in       block count (>= 1)
+//   blocks        in       [d x mc x n], block k at d mc (k - 1)
+//   counts        in       [n]
+//   orientations  in       [n] (the moments do not depend on them)
+//   limits        in       [2 x n], (start, end) of each block
+//   classify      in       logical: when true, a value whose lambda is within 64 units of
+//                          rounding of lambda_1 is set to 0, so that exactly straight or
+//                          planar chains give exact zeros
+//   centroid      out      [d]
+//   axes          out      [d x d]
+//   values        out      [d]
+//   status        out
+// Status: 0; 1 bad arguments, or memory exhausted; 2 total length zero.
 void mblcr4(const int32_t* d, const int32_t* mc, const int32_t* n, const double* blocks,
             const int32_t* counts, const int32_t* orientations, const double* limits,
             const int32_t* classify, double* centroid, double* axes, double* values,
@@ -33,28 +42,39 @@ void mblcr4(const int32_t* d, const int32_t* mc, const int32_t* n, const double*
 // the largest distance of a point from the line through the two points farthest apart; 3 the
 // deviation, the largest distance of a point from the plane (0 for 3 points or in 2D); 4..6 the
 // unit normal (0 when the points are aligned; in 2D (0, 0, 1)); 7..9 the point of the plane
-// (the first point); 10 the distance of the two farthest points. Arguments: dimension d (2 or
-// 3); count (3 or 4); points(d, count); work(count) out (the signed distances of the points
-// from the plane); plane(10) out; status. Status: 0; 1 bad arguments; 2 the points coincide.
+// (the first point); 10 the distance of the two farthest points.
+// Arguments: d in (2 or 3); count in (3 or 4); points in [d x count]; work out [count] (the
+// signed distances of the points from the plane); plane out [10]; status out.
+// Status: 0; 1 bad arguments, or memory exhausted; 2 the points coincide.
 void mckpl0(const int32_t* d, const int32_t* count, const double* points, double* work,
             double* plane, int32_t* status);
 
 // Shape of the point set mckpl0 described, within tol: "LINE" every point within tol of the
 // line through the two farthest; "QCQU" four points in 3D, not aligned, one farther than tol
-// from their plane; "PLAN" otherwise (not aligned, in a plane). Arguments: d; plane(10); tol;
-// code out (4 characters); the code's length.
+// from their plane; "PLAN" otherwise (not aligned, in a plane).
+// Arguments: d in; plane in [10]; tol in; code out (4 characters); code length in.
+// No status: an exception stopped at the entry is reported (status 1) under the routine's
+// name, the code then unwritten.
 void mckent(const int32_t* d, const double* plane, const double* tol, char* code, int code_len);
 
-// Bezier poles over [0, 1] of a 3D block. Arguments: count n (1 to 21); block c(3, n); poles
-// (3, n) out; status. Status: 0; 1 bad arguments.
+// Bezier poles over [0, 1] of a 3D block.
+// Arguments: n in (1 to 21); block in [3 x n]; poles out [3 x n]; status out.
+// Status: 0; 1 bad arguments, or memory exhausted.
 void mcpol3(const int32_t* n, const double* block, double* poles, int32_t* status);
 
 // Largest and smallest value of p(t) = sum_k c(k) t^k on [a, b], with their parameters.
-// Arguments: count n (1 to 21); c(n); interval [a, b] (a <= b); eps (> 0, the parameter
-// accuracy of the extremes); largest out; smallest out; t of the largest out; t of the
-// smallest out; status. Status: 0; -10 the root search did not settle: the values are the
-// bounds of the Bezier coefficients on [a, b], which enclose p, and the parameters are not
-// located (set to a); 1 bad arguments.
+//   n           in       coefficient count (1 to 21)
+//   c           in       [n]
+//   interval    in       [2] reals [a, b], a <= b
+//   eps         in       (> 0) the parameter accuracy of the extremes
+//   largest     out
+//   smallest    out
+//   t_largest   out      t of the largest
+//   t_smallest  out      t of the smallest
+//   status      out
+// Status: 0; -10 the root search did not settle: the values are the bounds of the Bezier
+// coefficients on [a, b], which enclose p, and the parameters are not located (set to a);
+// 1 bad arguments, or memory exhausted.
 void mbtpnu(const int32_t* n, const double* c, const double* interval, const double* eps,
             double* largest, double* smallest, double* t_largest, double* t_smallest,
             int32_t* status);

@@ -19,19 +19,37 @@
 #include <cstdint>
 
 extern "C" {
-// W and its derivatives up to order m in each direction at (u, v). Arguments: d; nu1; nv1;
-// lu1; lv1; block A; nu2; nv2; lu2; lv2; block B; u; v; m (0 to 2); orders (i, j) (2 integers,
-// 0 to m); work(27) out (entries beyond order m set to 0); code.
-// Code: 0; 1 bad arguments (nothing written).
+// W and its derivatives up to order m in each direction at (u, v).
+//   d         in       dimension (1 to 3)
+//   nu1, nv1  in       counts of A
+//   lu1, lv1  in       leading sizes of A
+//   a         in       [d x lu1 x lv1] block A
+//   nu2, nv2  in       counts of B
+//   lu2, lv2  in       leading sizes of B
+//   b         in       [d x lu2 x lv2] block B
+//   u, v      in
+//   m         in       0 to 2
+//   orders    in       [2] integers (i, j), 0 to m
+//   work      out      [27] (entries beyond order m set to 0)
+//   code      out
+// Code: 0; 1 bad arguments (nothing written), or memory exhausted.
 void mdrnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
             const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
             const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
             const double* v, const int32_t* m, const int32_t* orders, double* work, int32_t* code);
 
-// The same at n points of an iso-parameter line. Arguments: the blocks as for mdrnnn;
-// direction (1: the line u = w, point p at (w, t(p)); 2: the line v = w, at (t(p), w)); w;
-// n (0 to 65; 0 does nothing); t(n); m; orders; work(27, n) out; code.
-// Code: 0; 1 bad arguments.
+// The same at n points of an iso-parameter line.
+//   d .. b     in       the blocks as for mdrnnn
+//   direction  in       1: the line u = w, point p at (w, t(p)); 2: the line v = w, at
+//                       (t(p), w)
+//   w          in
+//   n          in       0 to 65 (0 does nothing)
+//   t          in       [n]
+//   m          in
+//   orders     in       [2]
+//   work       out      [27 x n]
+//   code       out
+// Code: 0; 1 bad arguments, or memory exhausted.
 void mdnnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
             const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
             const int32_t* lu2, const int32_t* lv2, const double* b, const int32_t* direction,
@@ -41,14 +59,21 @@ void mdnnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int3
 // Unit normal at (u, v) from the work of mdrnnn, with the fallback at singular points. The
 // point is regular when the parallelogram of A_u and B_v has a height above the space
 // tolerance, |W| > tol(2) max(|A_u|, |B_v|); elsewhere the normal is the limit of W / |W| when
-// (u, v) is approached from the box's centre. Arguments: the blocks as for mdrnnn; u; v; box
-// [u0, u1] and [v0, v1] (2 reals each); work(27) as mdrnnn left it; tolerances (2 reals:
-// parametric, not read, and space); nstep (1 to 50), halvings allowed to the sampled
-// fallback; normal(3) out; length out, |W| of the vector the normal was taken from; flag 1
-// out, 1 when A_u vanishes (or A_u and B_v are parallel) and the fallback served; flag 2 out,
-// 1 when B_v vanishes (or they are parallel); code.
+// (u, v) is approached from the box's centre.
+//   d .. b  in       the blocks as for mdrnnn
+//   u, v    in
+//   ubox    in       [2] reals [u0, u1]
+//   vbox    in       [2] reals [v0, v1]
+//   work    in       [27] as mdrnnn left it
+//   tol     in       [2] reals: parametric (not read) and space
+//   nstep   in       1 to 50, halvings allowed to the sampled fallback
+//   normal  out      [3]
+//   length  out      |W| of the vector the normal was taken from
+//   flag1   out      1 when A_u vanishes (or A_u and B_v are parallel) and the fallback served
+//   flag2   out      1 when B_v vanishes (or they are parallel)
+//   code    out
 // Code: 0 (with a flag set the normal is the fallback's, and no derivative of it is offered);
-// 1 bad arguments; 100 no normal exists near the point (normal set to 0).
+// 1 bad arguments, or memory exhausted; 100 no normal exists near the point (normal set to 0).
 void mvtnm0(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
             const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
             const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
@@ -56,24 +81,33 @@ void mvtnm0(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int3
             const double* tol, const int32_t* nstep, double* normal, double* length, int32_t* flag1,
             int32_t* flag2, int32_t* code);
 
-// Derivatives of the unit normal N = W / |W| up to order m in each direction. Arguments:
-// value dimension dv (1 to 3: the first dv components are written); patch dimension pd (1 to
-// 3); m (0 to 2); orders (i, j) (0 to m); digits (1 to 15); flag 1; flag 2 (as mvtnm0 set
-// them); work(27) of mdrnnn; values(dv, 0..m, 0..m) out, entry (., a, b) at
-// r + dv (a + (m + 1) b); code.
-// Code: 0; 1 bad arguments; 100 |W| = 0, or a derivative of W exceeds 10^digits |W| (the
-// derivatives of N would carry no significant digit); 200 a flag is set (only the normal
-// exists there).
+// Derivatives of the unit normal N = W / |W| up to order m in each direction.
+//   dv            in       value dimension (1 to 3: the first dv components are written)
+//   pd            in       patch dimension (1 to 3)
+//   m             in       0 to 2
+//   orders        in       [2] (i, j), 0 to m
+//   digits        in       1 to 15
+//   flag1, flag2  in       as mvtnm0 set them
+//   work          in       [27] of mdrnnn
+//   values        out      [dv x (m + 1) x (m + 1)], entry (., a, b) at r + dv (a + (m + 1) b)
+//   code          out
+// Code: 0; 1 bad arguments, or memory exhausted; 100 |W| = 0, or a derivative of W exceeds
+// 10^digits |W| (the derivatives of N would carry no significant digit); 200 a flag is set
+// (only the normal exists there).
 void mdrnn2(const int32_t* dv, const int32_t* pd, const int32_t* m, const int32_t* orders,
             const int32_t* digits, const int32_t* flag1, const int32_t* flag2, const double* work,
             double* values, int32_t* code);
 
 // One derivative of the unit normal at (u, v): mdrnnn, mvtnm0 over the box [0, 1]^2 with the
-// layer's tolerances and 10 halvings, and mdrnn2 with 10 digits. Arguments: pd (1 to 3); the
-// blocks as for mdrnnn (dimension pd); u; v; orders (i, j) (0 to 2 each); values(pd) out, the
-// first pd components of the (i, j) derivative of N; status.
-// Status: 0; 2 bad arguments; 100 no normal at the point, or derivatives without significant
-// digits; 200 derivatives asked where only the fallback normal exists.
+// layer's tolerances and 10 halvings, and mdrnn2 with 10 digits.
+//   pd          in       patch dimension (1 to 3)
+//   nu1 .. b    in       the blocks as for mdrnnn (dimension pd)
+//   u, v        in
+//   orders      in       [2] (i, j), 0 to 2 each
+//   values      out      [pd] the first pd components of the (i, j) derivative of N
+//   status      out
+// Status: 0; 2 bad arguments, or memory exhausted; 100 no normal at the point, or derivatives
+// without significant digits; 200 derivatives asked where only the fallback normal exists.
 void mponnn(const int32_t* pd, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
             const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
             const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,

@@ -12,32 +12,59 @@
 
 extern "C" {
 // The same curve over a new interval: Q(s) = P(a + (s - c) (b - a) / (d - c)), so that Q over
-// [c, d] runs the arc that P runs over [a, b] ([d, c] reverses it). Arguments: dimension d;
-// count n; block c(ld, n); leading size ld (>= d); [a, b] (2 reals); block out (leading size
-// ld; may be the block itself or overlap it); [c, d] (2 reals); status.
-// Status: 0; 1 d < 1, n < 1, ld < d, c = d, or a non-finite bound (out not written).
+// [c, d] runs the arc that P runs over [a, b] ([d, c] reverses it).
+//   d         in       dimension
+//   n         in       coefficient count
+//   block     in       [ld x n]
+//   ld        in       leading size (>= d)
+//   interval  in       [2] reals [a, b]
+//   out       out      [ld x n]; may be the block itself or overlap it
+//   target    in       [2] reals [c, d]
+//   status    out
+// Status: 0; 1 d < 1, n < 1, ld < d, c = d, or a non-finite bound (out not written), or memory
+// exhausted.
 void mfmcb2(const int32_t* d, const int32_t* n, const double* block, const int32_t* ld,
             const double* interval, double* out, const double* target, int32_t* status);
 
 // The same patch over a new box: T(s, r) = S over box [a1, b1] x [a2, b2] mapped onto
-// [c1, d1] x [c2, d2], each direction as in mfmcb2. Arguments: dimension d; counts nu, nv;
-// block c(d, nu, nv); box (a1, b1, a2, b2); block out c(d, nu, nv) (may be the block itself or
-// overlap it); target (c1, d1, c2, d2); status.
-// Status: 0; 1 d < 1, a count below 1, c1 = d1, c2 = d2, or a non-finite bound.
+// [c1, d1] x [c2, d2], each direction as in mfmcb2.
+//   d       in       dimension
+//   nu, nv  in       counts
+//   block   in       [d x nu x nv]
+//   box     in       [4] reals (a1, b1, a2, b2)
+//   out     out      [d x nu x nv]; may be the block itself or overlap it
+//   target  in       [4] reals (c1, d1, c2, d2)
+//   status  out
+// Status: 0; 1 d < 1, a count below 1, c1 = d1, c2 = d2, or a non-finite bound, or memory
+// exhausted.
 void mfmca3(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* block,
             const double* box, double* out, const double* target, int32_t* status);
 
 // The piece of a curve from start to end reparametrised onto [0, 1]: Q(s) = P(start + s (end -
-// start)); start > end reverses it. Arguments: dimension d; leading size ld (>= d); count n;
-// block c(ld, n); start; end; block out (leading size ld; may be the block itself); status.
-// Status: 0; 1 d < 1, n < 1, ld < d, or a non-finite bound.
+// start)); start > end reverses it.
+//   d       in       dimension
+//   ld      in       leading size (>= d)
+//   n       in       coefficient count
+//   block   in       [ld x n]
+//   start   in
+//   end     in
+//   out     out      [ld x n]; may be the block itself
+//   status  out
+// Status: 0; 1 d < 1, n < 1, ld < d, or a non-finite bound, or memory exhausted.
 void marc41(const int32_t* d, const int32_t* ld, const int32_t* n, const double* block,
             const double* start, const double* end, double* out, int32_t* status);
 
 // Exchanges the parameters of a 3D patch block held with leading sizes (3, 21, 21): the new
-// block has entry (., j, i) = old (., i, j). Arguments: counts nu, nv; block; mode (4, the
-// exchange); counts nu' = nv and nv' = nu out; block out (may be the block itself); code.
-// Code: 0; 1 a mode other than 4, or a count below 1 or above 21 (nothing written).
+// block has entry (., j, i) = old (., i, j).
+//   nu, nv  in       counts (1 to 21)
+//   block   in       [3 x 21 x 21]
+//   mode    in       4, the exchange
+//   nu_out  out      nu' = nv
+//   nv_out  out      nv' = nu
+//   out     out      [3 x 21 x 21]; may be the block itself
+//   code    out
+// Code: 0; 1 a mode other than 4, or a count below 1 or above 21 (nothing written), or memory
+// exhausted.
 void sinvca(const int32_t* nu, const int32_t* nv, const double* block, const int32_t* mode,
             int32_t* nu_out, int32_t* nv_out, double* out, int32_t* code);
 }

@@ -1,41 +1,56 @@
 // Search, sort and merge of tables in the mathematics layer: interval search in an increasing
 // table, position of an integer, record sorts, merge of increasing tables within a tolerance,
 // and the unit direction between two points.
+//
+// A routine without a status reports an exception stopped at its entry (status 1) under its
+// name, its outputs then unfinished.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
-// Interval of an increasing table holding t. Arguments: t; count n; table w(n); index j out
-// with w(j) <= t <= w(j+1) (1-based; the later interval when t is a break, n - 1 at w(n));
-// flag out, 1 when t equals w(j) or w(j+1), else 0; status.
-// Status: 0; 1 n < 2 (index 0); 2 t outside [w(1), w(n)] (index 1 below, n - 1 above, flag 0).
+// Interval of an increasing table holding t: w(j) <= t <= w(j+1) (1-based; the later interval
+// when t is a break, n - 1 at w(n)).
+// Arguments: t in; n in; w in [n]; index out (j); flag out (1 when t equals w(j) or w(j+1),
+// else 0); status out.
+// Status: 0; 1 n < 2 (index 0), or memory exhausted; 2 t outside [w(1), w(n)] (index 1 below,
+// n - 1 above, flag 0).
 void msrrei(const double* t, const int32_t* n, const double* w, int32_t* index, int32_t* flag,
             int32_t* status);
 
-// First 1-based position of value in table(count), 0 when absent or count < 1.
+// First 1-based position of value in the table; 0 when absent or count < 1.
+// Arguments: value in; count in; table in [count]; position out.
 void sintab(const int32_t* value, const int32_t* count, const int32_t* table, int32_t* position);
 
-// Sorts count records of width integers each (table(width, count)) into increasing order of
-// their key-th integer (1-based), keeping the order of records with equal keys. A count below 2,
-// a width below 1 or a key outside 1..width leaves the table as it is.
+// Sorts count records of width integers each into increasing order of their key-th integer
+// (1-based), keeping the order of records with equal keys. A count below 2, a width below 1 or
+// a key outside 1..width leaves the table as it is.
+// Arguments: count in; width in; table in/out [width x count]; key in.
 void vsheli(const int32_t* count, const int32_t* width, int32_t* table, const int32_t* key);
 
 // The same for records of reals; a NaN key sorts after every number.
+// Arguments as vsheli, the table of reals.
 void vsheld(const int32_t* count, const int32_t* width, double* table, const int32_t* key);
 
-// Merge of two increasing tables, values within the tolerance counted once. Arguments:
-// tolerance; n1; t1(n1); n2; t2(n2); count in/out: on entry the capacity of the output
-// (n1 + n2 always suffices), on return the merged count; table out. A value of t2 within the
-// tolerance of a value of t1 gives way to it (so breaks of the first table are kept exactly);
-// a value within the tolerance of the last value written is dropped. A capacity below the
-// merged count gives count -1 (the table's content is then not to be used).
+// Merge of two increasing tables, values within the tolerance counted once. A value of t2
+// within the tolerance of a value of t1 gives way to it (so breaks of the first table are kept
+// exactly); a value within the tolerance of the last value written is dropped.
+//   tolerance  in
+//   n1         in
+//   t1         in       [n1]
+//   n2         in
+//   t2         in       [n2]
+//   count      in/out   on entry the capacity of the output (n1 + n2 always suffices), on
+//                       return the merged count; -1 when the capacity is below it (the
+//                       table's content is then not to be used)
+//   table      out      [capacity]
 void mmrgtb(const double* tolerance, const int32_t* n1, const double* t1, const int32_t* n2,
             const double* t2, int32_t* count, double* table);
 
-// Unit direction from point a to point b. Arguments: dimension n; a(n); b(n); tolerance;
-// direction(n) out; status. Status: 0; 1 n < 1, or |b - a| at or below the tolerance (the
-// points coincide: direction set to 0).
+// Unit direction from point a to point b.
+// Arguments: n in; a in [n]; b in [n]; tolerance in; direction out [n]; status out.
+// Status: 0; 1 n < 1, or |b - a| at or below the tolerance (the points coincide: direction set
+// to 0), or memory exhausted.
 void vlsvns(const int32_t* n, const double* a, const double* b, const double* tolerance,
             double* direction, int32_t* status);
 }

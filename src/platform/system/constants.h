@@ -19,13 +19,16 @@ namespace qrk::sys {
 
 inline constexpr int real_table_size = 6;
 
-// Entry k (1-based) of the real table; 0.0 outside 1 to real_table_size.
+// Entry k (1-based) of the real table.
+// Returns: its value; 0.0 outside 1 to real_table_size.
 double real_constant(int entry);
 
-// The address of a real-table entry, for routines that take their constants by address.
+// A real-table entry by address, for routines that take their constants by address.
+// Returns: the entry's address; that of a 0.0 outside 1 to real_table_size.
 const double* real_constant_address(int entry);
 
-// The address of a constant integer of the given value, stable for the life of the process.
+// A constant integer of the given value by address.
+// Returns: its address, stable for the life of the process.
 const int32_t* int_constant(int32_t value);
 
 } // namespace qrk::sys

@@ -15,8 +15,9 @@ struct CodeRange {
     int32_t exported;
 };
 
-// The run of triples of a routine name (six characters, blank-padded), empty when the name is
-// not in the table.
+// The run of triples of a routine.
+// Arguments: routine in (six characters, blank-padded).
+// Returns: its run, empty when the name is not in the table.
 std::span<const CodeRange> translation_run(std::string_view routine);
 
 } // namespace qrk::sys

@@ -17,7 +17,8 @@ struct AllowedKey {
     std::span<const int32_t> codes; // operator codes rounded down to the hundred
 };
 
-// The table, sorted by key as 16-character blank-padded texts; at most 152 keys.
+// The table of allowed keys.
+// Returns: the keys, sorted as 16-character blank-padded texts; at most 152.
 std::span<const AllowedKey> allowed_option_keys();
 
 } // namespace qrk::sys
