@@ -1,8 +1,6 @@
 // The road of one operator call.
 #include "eval/operator_road.h"
 
-#include <string>
-
 #include "eval/flush.h"
 #include "pile/marks.h"
 #include "pile/mnemonics.h"
@@ -33,8 +31,7 @@ OperatorRoad::~OperatorRoad() {
         flush_operation();
     if (!steps_.report.empty()) {
         const int32_t code = wdnerrc(result_);
-        const std::string name(steps_.report);
-        aerqrk(name.data(), &code, static_cast<int>(name.size()));
+        aerqrk(steps_.report.data(), &code, static_cast<int>(steps_.report.size()));
     }
 }
 
@@ -60,10 +57,9 @@ int32_t check_option_set(int32_t set, int32_t operator_code) {
         return 0;
     if (wdntypc(set) != db::KTPPPP)
         return 1500;
+    // Only the count matters here, so no key is written.
     int32_t count = 0;
-    std::string keys(db::max_option_items * db::option_key_length, ' ');
-    const auto key_len = static_cast<int>(db::option_key_length);
-    w0lpar(&operator_code, &set, &count, keys.data(), key_len);
+    w0lpar(&operator_code, &set, &count, nullptr, 0);
     return count == 0 ? 0 : 1500;
 }
 

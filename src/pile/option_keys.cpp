@@ -2,10 +2,9 @@
 #include "pile/option_keys.h"
 
 #include <algorithm>
-#include <string>
-#include <vector>
+#include <string_view>
 
-#include "platform/database/key_search.h"
+#include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
@@ -13,28 +12,28 @@
 
 namespace {
 
-// The allowed keys as one table of 16-character entries, for the key search.
-const std::string& key_table() {
-    static const std::string table = [] {
-        std::string t;
-        for (const auto& entry : qrk::sys::allowed_option_keys())
-            t += qrk::rt::padded(entry.key, qrk::sys::option_key_width);
-        return t;
-    }();
-    return table;
+// Orders two keys as blank-padded texts of the table's width, by unsigned character code.
+bool padded_before(std::string_view a, std::string_view b) {
+    for (std::size_t i = 0; i < qrk::sys::option_key_width; ++i) {
+        const unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
+        const unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
+        if (ca != cb)
+            return ca < cb;
+    }
+    return false;
 }
 
+// A set's key (blank-padded to the table's width) is accepted when the table holds it for the
+// rounded code. The table is sorted and its keys unique, so a bisection finds the one entry.
 bool accepted(std::string_view key, int32_t rounded) {
     const auto keys = qrk::sys::allowed_option_keys();
-    const auto n = static_cast<int32_t>(keys.size());
-    const auto width = static_cast<int>(qrk::sys::option_key_width);
-    int32_t found = 0, position = 0;
-    achexi(key.data(), &n, key_table().data(), &found, &position, static_cast<int>(key.size()),
-           width);
-    if (found == 0)
+    const auto it = std::lower_bound(keys.begin(), keys.end(), key,
+                                     [](const qrk::sys::AllowedKey& entry, std::string_view k) {
+                                         return padded_before(entry.key, k);
+                                     });
+    if (it == keys.end() || padded_before(key, it->key))
         return false;
-    const auto& codes = keys[static_cast<std::size_t>(position - 1)].codes;
-    return std::find(codes.begin(), codes.end(), rounded) != codes.end();
+    return std::find(it->codes.begin(), it->codes.end(), rounded) != it->codes.end();
 }
 
 } // namespace
@@ -55,15 +54,15 @@ void w0lpar(const int32_t* code, const int32_t* set, int32_t* count, char* keys,
         const int32_t rounded = w0kpar(code);
         if (rounded == 0)
             return;
-        constexpr auto width = qrk::sys::option_key_width;
-        // Option sets hold at most as many keys as the table knows, so this buffer holds them all.
-        std::vector<char> set_keys(qrk::sys::option_key_capacity * width, ' ');
-        int32_t n = 0;
-        wdrpar(set, &n, set_keys.data(), static_cast<int>(width));
-        n = std::clamp<int32_t>(n, 0, static_cast<int32_t>(qrk::sys::option_key_capacity));
-        for (int32_t k = 0; k < n; ++k) {
-            const std::string_view key(set_keys.data() + static_cast<std::size_t>(k) * width,
-                                       width);
+        // The set's own items, in their order: what wdrpar lists, without copying the keys.
+        const auto* options = dynamic_cast<const qrk::db::OptionSet*>(
+            qrk::db::Store::find_typed(*set, {qrk::db::KTPPPP}));
+        if (options == nullptr)
+            return;
+        const auto& items = options->items();
+        const std::size_t n = std::min(items.size(), qrk::sys::option_key_capacity);
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::string_view key = qrk::rt::trim_right(items[k].key);
             if (accepted(key, rounded))
                 continue;
             if (key_len > 0)

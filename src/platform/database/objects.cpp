@@ -3,7 +3,22 @@
 #include "platform/database/objects.h"
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
+#include <iterator>
 #include <limits>
+#include <span>
+
+// Freed pool blocks stay poisoned for the address sanitizer, so a use after delete is still
+// caught there.
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#define QRK_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
+#define QRK_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
+#else
+#define QRK_POISON(address, size) ((void)(address), (void)(size))
+#define QRK_UNPOISON(address, size) ((void)(address), (void)(size))
+#endif
 
 namespace qrk::db {
 namespace {
@@ -89,20 +104,79 @@ std::vector<Attribute> defaults_for(int32_t type) {
     return d;
 }
 
+// Each object keeps a pointer to its type's table, so the tables never move once built.
 const std::vector<Attribute>& defaults_of(int32_t type) {
     // Types are few; one table per type met, built on first use.
-    static std::vector<std::pair<int32_t, std::vector<Attribute>>> tables;
+    static std::vector<std::pair<int32_t, std::unique_ptr<const std::vector<Attribute>>>> tables;
     for (const auto& [t, list] : tables)
         if (t == type)
-            return list;
-    tables.emplace_back(type, defaults_for(type));
-    return tables.back().second;
+            return *list;
+    tables.emplace_back(type, std::make_unique<const std::vector<Attribute>>(defaults_for(type)));
+    return *tables.back().second;
 }
 
-const Attribute* find_in(const std::vector<Attribute>& list, int32_t number) {
+const Attribute* find_in(std::span<const Attribute> list, int32_t number) {
     auto it = std::lower_bound(list.begin(), list.end(), number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
     return it != list.end() && it->number == number ? &*it : nullptr;
+}
+
+// The object pool: blocks of a few sizes (multiples of 16 bytes) carved from large chunks; a
+// freed block waits on its size's free list. Larger objects use the ordinary heap.
+constexpr std::size_t pool_grain = 16;
+constexpr std::size_t pool_largest = 512;
+constexpr std::size_t pool_chunk = 64 * 1024;
+
+struct FreeBlock {
+    FreeBlock* next;
+};
+
+struct ObjectPool {
+    std::vector<std::unique_ptr<std::byte[]>> chunks;
+    std::array<FreeBlock*, pool_largest / pool_grain + 1> free{};
+    std::byte* cursor = nullptr;
+    std::size_t left = 0;
+};
+
+// Never destroyed: objects still held by the store at exit return here after it is gone.
+ObjectPool& pool() {
+    static ObjectPool* p = new ObjectPool;
+    return *p;
+}
+
+std::size_t pool_class(std::size_t size) {
+    return (size + pool_grain - 1) / pool_grain;
+}
+
+void* pool_take(std::size_t size) {
+    ObjectPool& p = pool();
+    const std::size_t c = pool_class(size);
+    if (FreeBlock* b = p.free[c]) {
+        QRK_UNPOISON(b, c * pool_grain);
+        p.free[c] = b->next;
+        return b;
+    }
+    const std::size_t bytes = c * pool_grain;
+    if (p.left < bytes) {
+        p.chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(pool_chunk));
+        p.cursor = p.chunks.back().get();
+        p.left = pool_chunk;
+        QRK_POISON(p.cursor, p.left);
+    }
+    void* block = p.cursor;
+    QRK_UNPOISON(block, bytes);
+    p.cursor += bytes;
+    p.left -= bytes;
+    return block;
+}
+
+void pool_give(void* block, std::size_t size) {
+    ObjectPool& p = pool();
+    const std::size_t c = pool_class(size);
+    auto* b = static_cast<FreeBlock*>(block);
+    b->next = p.free[c];
+    p.free[c] = b;
+    QRK_POISON(block, c * pool_grain);
 }
 
 struct StoreState {
@@ -144,10 +218,47 @@ int32_t count_attribute_of(int32_t array) {
     }
 }
 
+Attribute* AttributeTable::insert(Attribute* at, Attribute&& attribute) {
+    const auto i = static_cast<std::size_t>(at - begin());
+    if (spilled())
+        return &*spill_.insert(spill_.begin() + static_cast<std::ptrdiff_t>(i),
+                               std::move(attribute));
+    if (local_size_ < inline_count) {
+        std::move_backward(local_.begin() + i, local_.begin() + local_size_,
+                           local_.begin() + local_size_ + 1);
+        local_[i] = std::move(attribute);
+        ++local_size_;
+        return &local_[i];
+    }
+    std::vector<Attribute> all;
+    all.reserve(2 * inline_count);
+    std::move(local_.begin(), local_.begin() + i, std::back_inserter(all));
+    all.push_back(std::move(attribute));
+    std::move(local_.begin() + i, local_.end(), std::back_inserter(all));
+    spill_ = std::move(all);
+    local_size_ = 0;
+    return &spill_[i];
+}
+
+void* QrkObject::operator new(std::size_t size) {
+    return size <= pool_largest ? pool_take(size) : ::operator new(size);
+}
+
+void QrkObject::operator delete(void* object, std::size_t size) noexcept {
+    if (object == nullptr)
+        return;
+    if (size <= pool_largest)
+        pool_give(object, size);
+    else
+        ::operator delete(object);
+}
+
+QrkObject::QrkObject(int32_t type) : type_(type), defaults_(&defaults_of(type)) {}
+
 const Attribute* QrkObject::attribute(int32_t number) const {
-    if (const Attribute* a = find_in(attributes_, number))
+    if (const Attribute* a = find_in({attributes_.begin(), attributes_.end()}, number))
         return a;
-    return find_in(defaults_of(type_), number);
+    return find_in(*defaults_, number);
 }
 
 int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {
@@ -177,7 +288,7 @@ Attribute& QrkObject::slot(int32_t number, bool real) {
     if (it == attributes_.end() || it->number != number) {
         Attribute fresh{number, real, {}, {}};
         // An array appended to starts from its default content.
-        if (const Attribute* d = find_in(defaults_of(type_), number); d != nullptr)
+        if (const Attribute* d = find_in(*defaults_, number); d != nullptr)
             fresh = *d;
         it = attributes_.insert(it, std::move(fresh));
     }
@@ -201,25 +312,25 @@ void QrkObject::sync_count(const Attribute& array) {
 void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
     Attribute& a = slot(number, false);
     a.ints.assign(values.begin(), values.end());
-    sync_count(*find_in(attributes_, number));
+    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
 }
 
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
     Attribute& a = slot(number, true);
     a.reals.assign(values.begin(), values.end());
-    sync_count(*find_in(attributes_, number));
+    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
 }
 
 void QrkObject::append_ints(int32_t number, std::span<const int32_t> values) {
     Attribute& a = slot(number, false);
     a.ints.append(values.begin(), values.end());
-    sync_count(*find_in(attributes_, number));
+    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
 }
 
 void QrkObject::append_reals(int32_t number, std::span<const double> values) {
     Attribute& a = slot(number, true);
     a.reals.append(values.begin(), values.end());
-    sync_count(*find_in(attributes_, number));
+    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
 }
 
 bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
@@ -227,7 +338,7 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
         return false;
     Attribute& a = slot(number, false);
     a.ints.erase(a.ints.begin() + index);
-    sync_count(*find_in(attributes_, number));
+    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
     return true;
 }
 

@@ -49,7 +49,8 @@ inline constexpr int32_t kernel_base = 1;
 inline constexpr int32_t max_attribute = 200;
 
 // A contiguous array of trivially copyable values that keeps up to N of them inside itself, so
-// that the usual small attribute (a code, a label, three coordinates) takes no heap block.
+// that the usual small attribute (a code, a label, three coordinates) takes no heap block. The
+// heap pointer shares the inline room, which a spilled array no longer uses.
 template <typename T, std::size_t N> class SmallVector {
     static_assert(std::is_trivially_copyable_v<T>);
 
@@ -58,6 +59,7 @@ template <typename T, std::size_t N> class SmallVector {
     SmallVector(std::initializer_list<T> values) { assign(values.begin(), values.end()); }
     SmallVector(const SmallVector& other) { assign(other.begin(), other.end()); }
     SmallVector(SmallVector&& other) noexcept { take(other); }
+    ~SmallVector() { release(); }
     SmallVector& operator=(const SmallVector& other) {
         if (this != &other)
             assign(other.begin(), other.end());
@@ -65,14 +67,14 @@ template <typename T, std::size_t N> class SmallVector {
     }
     SmallVector& operator=(SmallVector&& other) noexcept {
         if (this != &other) {
-            heap_.reset();
+            release();
             take(other);
         }
         return *this;
     }
 
-    T* data() { return heap_ ? heap_.get() : local_.data(); }
-    const T* data() const { return heap_ ? heap_.get() : local_.data(); }
+    T* data() { return on_heap() ? heap_ : local_; }
+    const T* data() const { return on_heap() ? heap_ : local_; }
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
     T* begin() { return data(); }
@@ -108,31 +110,41 @@ template <typename T, std::size_t N> class SmallVector {
     }
 
   private:
-    std::size_t capacity() const { return heap_ ? heap_capacity_ : N; }
+    bool on_heap() const { return heap_capacity_ != 0; }
+    std::size_t capacity() const { return on_heap() ? heap_capacity_ : N; }
+    void release() {
+        if (on_heap())
+            delete[] heap_;
+        heap_capacity_ = 0;
+    }
     void reserve(std::size_t n) {
         if (n <= capacity())
             return;
         const std::size_t grown = std::max(n, 2 * capacity());
-        auto fresh = std::make_unique_for_overwrite<T[]>(grown);
-        std::copy_n(data(), size_, fresh.get());
-        heap_ = std::move(fresh);
+        T* fresh = new T[grown];
+        std::copy_n(data(), size_, fresh);
+        release();
+        heap_ = fresh;
         heap_capacity_ = static_cast<uint32_t>(grown);
     }
     void take(SmallVector& other) {
         size_ = other.size_;
-        if (other.heap_) {
-            heap_ = std::move(other.heap_);
+        if (other.on_heap()) {
+            heap_ = other.heap_;
             heap_capacity_ = other.heap_capacity_;
+            other.heap_capacity_ = 0;
         } else {
-            std::copy_n(other.local_.data(), size_, local_.data());
+            std::copy_n(other.local_, size_, local_);
         }
         other.size_ = 0;
     }
 
     uint32_t size_ = 0;
-    uint32_t heap_capacity_ = 0;
-    std::unique_ptr<T[]> heap_;
-    std::array<T, N> local_{};
+    uint32_t heap_capacity_ = 0; // 0 while the values are inline
+    union {
+        T local_[N]{};
+        T* heap_;
+    };
 };
 
 // One attribute: integers (also codes and labels) or reals.
@@ -143,14 +155,39 @@ struct Attribute {
     SmallVector<double, 3> reals;
 };
 
+// An object's attributes in increasing number. The first few live inside the object, so that a
+// small object (a point, an equation, a limited curve) is one heap block; more move to the heap.
+class AttributeTable {
+  public:
+    Attribute* begin() { return spilled() ? spill_.data() : local_.data(); }
+    Attribute* end() { return begin() + size(); }
+    const Attribute* begin() const { return spilled() ? spill_.data() : local_.data(); }
+    const Attribute* end() const { return begin() + size(); }
+    std::size_t size() const { return spilled() ? spill_.size() : local_size_; }
+    // Inserts the attribute before at (an element or end()) and returns where it now stands.
+    Attribute* insert(Attribute* at, Attribute&& attribute);
+
+  private:
+    static constexpr std::size_t inline_count = 3;
+    bool spilled() const { return !spill_.empty(); }
+
+    std::array<Attribute, inline_count> local_{};
+    std::size_t local_size_ = 0;
+    std::vector<Attribute> spill_; // every attribute, once there are more than fit inline
+};
+
 // A stored object. The registry classes (registry.h) derive from it and add the members their
 // callers use; all their data lives in the attributes.
 class QrkObject {
   public:
-    explicit QrkObject(int32_t type) : type_(type) {}
+    explicit QrkObject(int32_t type);
     QrkObject(const QrkObject&) = delete;
     QrkObject& operator=(const QrkObject&) = delete;
     virtual ~QrkObject() = default;
+    // Objects come from the store's own pool, which keeps the storage of deleted objects for
+    // the next ones instead of handing it back to the system and faulting it in again.
+    static void* operator new(std::size_t size);
+    static void operator delete(void* object, std::size_t size) noexcept;
 
     int32_t type() const { return type_; }
     // 0 until the object is registered in the store.
@@ -208,7 +245,8 @@ class QrkObject {
     int32_t base_ = 0;
     bool open_ = false;
     std::vector<int32_t> warnings_;
-    std::vector<Attribute> attributes_; // sorted by number
+    AttributeTable attributes_;
+    const std::vector<Attribute>* defaults_; // the type's defaults, sorted by number
 };
 
 // The store itself: labels index its table.

@@ -1,6 +1,8 @@
 // Option sets.
 #include "platform/database/option_sets.h"
 
+#include <algorithm>
+
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
@@ -10,10 +12,15 @@ using namespace qrk::db;
 namespace qrk::db {
 
 const OptionItem* OptionSet::find(std::string_view key) const {
-    const std::string padded = rt::padded(key, option_key_length);
-    for (const OptionItem& item : items_)
-        if (item.key == padded)
+    // Item keys are held padded to the full length, so the key matches when it starts the
+    // item's key and only blanks follow it there.
+    const std::string_view wanted = key.substr(0, std::min(key.size(), option_key_length));
+    for (const OptionItem& item : items_) {
+        const std::string_view held = item.key;
+        if (held.size() == option_key_length && held.starts_with(wanted) &&
+            held.find_first_not_of(' ', wanted.size()) == std::string_view::npos)
             return &item;
+    }
     return nullptr;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/database/attributes.h"
 #include "platform/database/db_fixture.h"
 #include "platform/database/geometry_readers.h"
+#include "platform/database/registry.h"
 
 namespace qrk::db::test {
 namespace {
@@ -210,6 +211,67 @@ TEST_F(Attributes, ArraysKeepTheirCountAttribute) {
     wriattc(list, W_NBR_ELEMEN, &count);
     EXPECT_EQ(count, 3);
     EXPECT_EQ(wdnsizc(list), 3);
+}
+
+// A point holds its dimensions and equation already; more attributes, written out of order and
+// some longer than a small array, move the table past the room kept inside the object.
+TEST_F(Attributes, ManyAttributesWrittenOutOfOrderReadBack) {
+    const int32_t p = point({1.0, 2.0, 3.0});
+    struct Case {
+        int32_t attr;
+        std::vector<int32_t> values;
+    };
+    const std::vector<Case> cases{{199, {7}},
+                                  {181, {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
+                                  {190, {-3, 4}},
+                                  {185, {11}},
+                                  {195, {5, 6, 7, 8, 9}}};
+    for (const Case& c : cases) {
+        const auto n = static_cast<int32_t>(c.values.size());
+        wuiaat(&p, &c.attr, &n, c.values.data());
+    }
+    const int32_t real_attr = 188;
+    const std::array<double, 5> reals{0.5, -1.5, 2.25, 3.0, 4.0};
+    const int32_t five = 5;
+    wudaat(&p, &real_attr, &five, reals.data());
+    for (const Case& c : cases) {
+        std::vector<int32_t> back(c.values.size(), -99);
+        wriaatc(p, c.attr, 1, static_cast<int32_t>(c.values.size()), back.data());
+        EXPECT_EQ(back, c.values) << c.attr;
+    }
+    std::array<double, 5> reals_back{};
+    wrdaatc(p, real_attr, 1, 5, reals_back.data());
+    EXPECT_EQ(reals_back, reals);
+    int32_t dim = 0;
+    std::array<double, 3> xyz{};
+    wdrcooc(p, &dim, xyz.data());
+    EXPECT_EQ(dim, 3);
+    EXPECT_EQ(xyz, (std::array<double, 3>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(wdnerr(&p), 0);
+}
+
+// Storage freed by a deletion serves the next objects; the deleted label names nothing and the
+// new objects carry only what was written on them.
+TEST_F(Attributes, ObjectsMadeAfterADeletionStartClean) {
+    const int32_t old = point({9.0, 9.0});
+    const int32_t attr = 190, marker = 77;
+    wuiatt(&old, &attr, &marker);
+    int32_t equation = 0;
+    wriattc(old, W_PTR_HERDAT, &equation);
+    ASSERT_TRUE(LabelHandling::DeleteObject(old));
+    EXPECT_EQ(wdntypc(old), 0);
+    EXPECT_EQ(wdnerrc(old), read_failure);
+    const int32_t fresh = point({1.0, -2.0});
+    EXPECT_NE(fresh, old);
+    int32_t value = -1;
+    const int32_t one = 1;
+    wriaatc(fresh, attr, 1, one, &value);
+    EXPECT_EQ(wdnerrc(fresh), read_failure);
+    int32_t dim = 0;
+    std::array<double, 3> xyz{};
+    wdrcooc(equation, &dim, xyz.data());
+    EXPECT_EQ(dim, 2);
+    EXPECT_EQ(xyz[0], 9.0);
 }
 
 } // namespace
