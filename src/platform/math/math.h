@@ -17,7 +17,7 @@
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
 //   linear_solve.h: Small dense linear systems of the mathematics layer solved in place of their
 //   local_chars.h: Local differential characteristics of a curve block at a parameter
-//   moments.h: Moments and point-set shape of curve blocks in the mathematics layer
+//   moments.h: Moments and mean planes of curve blocks, patches and point sets; line meets plane
 //   patch_blocks.h: Patch blocks of the mathematics layer
 //   patch_normals.h: Normals of patches given as a pair of blocks
 //   power_basis.h: Kernels shared by the mathematics layer
