@@ -14,6 +14,7 @@
 //   curve_blocks.h: Curve blocks of the mathematics layer
 //   curve_frames.h: Tangents and moving frames of curve blocks
 //   fill_check.h: Degeneracy check of a patch
+//   frontier.h: Boxes of a 2D frontier's arcs and the position of points against it
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
 //   linear_solve.h: Small dense linear systems of the mathematics layer solved in place of their
 //   local_chars.h: Local differential characteristics of a curve block at a parameter
@@ -37,6 +38,7 @@
 #include "platform/math/curve_blocks.h"
 #include "platform/math/curve_frames.h"
 #include "platform/math/fill_check.h"
+#include "platform/math/frontier.h"
 #include "platform/math/hermite.h"
 #include "platform/math/linear_solve.h"
 #include "platform/math/local_chars.h"
