@@ -10,6 +10,7 @@
 //   arc_length.h: Arc length of curve blocks and of plane curves through a patch, and its inverse
 //   block_limits.h: Limits of the pile's coefficient blocks and the space-curve piece
 //   boxes.h: Boxes of the mathematics layer
+//   chaining.h: Chaining of curves handed out by a callback into contours
 //   context.h: The mathematics layer's copy of the tolerance context
 //   curve_blocks.h: Curve blocks of the mathematics layer
 //   curve_frames.h: Tangents and moving frames of curve blocks
@@ -34,6 +35,7 @@
 #include "platform/math/arc_length.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/boxes.h"
+#include "platform/math/chaining.h"
 #include "platform/math/context.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/curve_frames.h"
