@@ -10,14 +10,16 @@
 //   arc_length.h: Arc length of curve blocks and of plane curves through a patch, and its inverse
 //   block_limits.h: Limits of the pile's coefficient blocks and the space-curve piece
 //   boxes.h: Boxes of the mathematics layer
+//   chaining.h: Chaining of curves handed out by a callback into contours
 //   context.h: The mathematics layer's copy of the tolerance context
 //   curve_blocks.h: Curve blocks of the mathematics layer
 //   curve_frames.h: Tangents and moving frames of curve blocks
 //   fill_check.h: Degeneracy check of a patch
+//   frontier.h: Boxes of a 2D frontier's arcs and the position of points against it
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
 //   linear_solve.h: Small dense linear systems of the mathematics layer solved in place of their
 //   local_chars.h: Local differential characteristics of a curve block at a parameter
-//   moments.h: Moments and point-set shape of curve blocks in the mathematics layer
+//   moments.h: Moments and mean planes of curve blocks, patches and point sets; line meets plane
 //   patch_blocks.h: Patch blocks of the mathematics layer
 //   patch_normals.h: Normals of patches given as a pair of blocks
 //   power_basis.h: Kernels shared by the mathematics layer
@@ -33,10 +35,12 @@
 #include "platform/math/arc_length.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/boxes.h"
+#include "platform/math/chaining.h"
 #include "platform/math/context.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/curve_frames.h"
 #include "platform/math/fill_check.h"
+#include "platform/math/frontier.h"
 #include "platform/math/hermite.h"
 #include "platform/math/linear_solve.h"
 #include "platform/math/local_chars.h"

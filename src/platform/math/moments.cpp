@@ -10,6 +10,7 @@
 #include <limits>
 #include <vector>
 
+#include "platform/database/messages.h"
 #include "platform/math/boxes.h"
 #include "platform/math/power_basis.h"
 #include "platform/math/reexpress.h"
@@ -24,6 +25,7 @@ using qrk::math::max_coefficients;
 
 constexpr int gauss_points = 20;
 constexpr int pieces = 16;
+constexpr int patch_pieces = 4;
 
 struct GaussRule {
     std::array<double, gauss_points> x{};
@@ -83,6 +85,37 @@ void integrate_block(int d, int n, const double* c, double t0, double t1, F&& f)
     }
 }
 
+// Calls f(point, weight) at the quadrature points of a 3D patch block c(3, lu, nv) over
+// [-1, 1]^2, the weight being the area element |Su x Sv| du dv.
+template <typename F> void integrate_patch(int lu, int nu, int nv, const double* c, F&& f) {
+    const GaussRule& g = rule();
+    const double h = 2.0 / patch_pieces;
+    for (int pu = 0; pu < patch_pieces; ++pu)
+        for (int iu = 0; iu < gauss_points; ++iu) {
+            const double u = -1.0 + (pu + 0.5) * h + 0.5 * h * g.x[iu];
+            // Each column j of v reduced to its value and u-derivative at u.
+            std::array<double, 3 * max_coefficients> col{}, col_u{};
+            for (int j = 0; j < nv; ++j)
+                for (int r = 0; r < 3; ++r) {
+                    const double* cj = c + r + 3 * lu * j;
+                    col[r + 3 * j] = horner_derivative(nu, cj, 3, 0, u);
+                    col_u[r + 3 * j] = horner_derivative(nu, cj, 3, 1, u);
+                }
+            for (int pv = 0; pv < patch_pieces; ++pv)
+                for (int iv = 0; iv < gauss_points; ++iv) {
+                    const double v = -1.0 + (pv + 0.5) * h + 0.5 * h * g.x[iv];
+                    Eigen::Vector3d point, su, sv;
+                    for (int r = 0; r < 3; ++r) {
+                        point[r] = horner_derivative(nv, col.data() + r, 3, 0, v);
+                        su[r] = horner_derivative(nv, col_u.data() + r, 3, 0, v);
+                        sv[r] = horner_derivative(nv, col.data() + r, 3, 1, v);
+                    }
+                    const double w = 0.25 * h * h * g.w[iu] * g.w[iv];
+                    f(point.data(), w * su.cross(sv).norm());
+                }
+        }
+}
+
 double distance(int d, const double* p, const double* q) {
     double s = 0.0;
     for (int r = 0; r < d; ++r)
@@ -100,6 +133,41 @@ double line_distance(int d, const double* p, const double* u, const double* x) {
         sq += e * e;
     }
     return std::sqrt(sq);
+}
+
+// The principal axes and values of a normalised second-moment matrix s about the centroid g:
+// the axes by columns with their largest component positive (right-handed in 3D), value k =
+// sqrt(3 lambda_k) in decreasing order.
+void principal_axes(int dim, const Eigen::Matrix3d& s, bool classify, const Eigen::Vector3d& g,
+                    double* centroid, double* axes, double* values) {
+    const Eigen::MatrixXd top = s.topLeftCorner(dim, dim);
+    Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(top);
+    // Eigen gives increasing eigenvalues; the values run the other way.
+    Eigen::MatrixXd vectors = solver.eigenvectors().rowwise().reverse();
+    Eigen::VectorXd lambda = solver.eigenvalues().reverse();
+    for (int j = 0; j < dim; ++j) {
+        // A fixed sign: the largest component of each axis positive.
+        Eigen::Index i = 0;
+        vectors.col(j).cwiseAbs().maxCoeff(&i);
+        if (vectors(i, j) < 0.0)
+            vectors.col(j) = -vectors.col(j);
+    }
+    if (dim == 3) {
+        const Eigen::Vector3d a1 = vectors.col(0), a2 = vectors.col(1);
+        vectors.col(2) = a1.cross(a2);
+    } else if (vectors(0, 0) * vectors(1, 1) - vectors(1, 0) * vectors(0, 1) < 0.0) {
+        vectors.col(1) = -vectors.col(1);
+    }
+    // The eigenvalues carry a rounding noise of a few units of lambda_1; tested after the
+    // square root that noise would read as a width of about 1e-8 of the size.
+    const double negligible = 64.0 * std::numeric_limits<double>::epsilon() * lambda[0];
+    for (int j = 0; j < dim; ++j) {
+        const bool zero = classify && lambda[j] <= negligible;
+        values[j] = zero ? 0.0 : std::sqrt(3.0 * std::max(lambda[j], 0.0));
+        centroid[j] = g[j];
+        for (int i = 0; i < dim; ++i)
+            axes[i + dim * j] = vectors(i, j);
+    }
 }
 
 } // namespace
@@ -148,34 +216,7 @@ void mblcr4(const int32_t* d, const int32_t* mc, const int32_t* n, const double*
                                 s += w * e * e.transpose();
                             });
         s /= length;
-        const Eigen::MatrixXd top = s.topLeftCorner(dim, dim);
-        Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> solver(top);
-        // Eigen gives increasing eigenvalues; the values run the other way.
-        Eigen::MatrixXd vectors = solver.eigenvectors().rowwise().reverse();
-        Eigen::VectorXd lambda = solver.eigenvalues().reverse();
-        for (int j = 0; j < dim; ++j) {
-            // A fixed sign: the largest component of each axis positive.
-            Eigen::Index i = 0;
-            vectors.col(j).cwiseAbs().maxCoeff(&i);
-            if (vectors(i, j) < 0.0)
-                vectors.col(j) = -vectors.col(j);
-        }
-        if (dim == 3) {
-            const Eigen::Vector3d a1 = vectors.col(0), a2 = vectors.col(1);
-            vectors.col(2) = a1.cross(a2);
-        } else if (vectors(0, 0) * vectors(1, 1) - vectors(1, 0) * vectors(0, 1) < 0.0) {
-            vectors.col(1) = -vectors.col(1);
-        }
-        // The eigenvalues carry a rounding noise of a few units of lambda_1; tested after the
-        // square root that noise would read as a width of about 1e-8 of the size.
-        const double negligible = 64.0 * std::numeric_limits<double>::epsilon() * lambda[0];
-        for (int j = 0; j < dim; ++j) {
-            const bool zero = *classify != 0 && lambda[j] <= negligible;
-            values[j] = zero ? 0.0 : std::sqrt(3.0 * std::max(lambda[j], 0.0));
-            centroid[j] = g[j];
-            for (int i = 0; i < dim; ++i)
-                axes[i + dim * j] = vectors(i, j);
-        }
+        principal_axes(dim, s, *classify != 0, g, centroid, axes, values);
     });
 }
 
@@ -324,6 +365,170 @@ void mbtpnu(const int32_t* n, const double* c, const double* interval, const dou
                 *t_smallest = t;
             }
         }
+    });
+}
+
+void mblsr2(const int32_t* mu, const int32_t* mv, const int32_t* dim, const int32_t* n,
+            const double* blocks, const int32_t* nus, const int32_t* nvs, const int32_t* classify,
+            double* centroid, double* axes, double* values, int32_t* status) {
+    qrk::db::StatusReport report("MBLSR2", status);
+    qrk::rt::guard_status("MBLSR2", status, 1, [&] {
+        *status = 0;
+        const int lu = *mu, lv = *mv, np = *n;
+        if (*dim != 3 || lu < 1 || lu > max_coefficients || lv < 1 || lv > max_coefficients ||
+            np < 1) {
+            *status = 1;
+            return;
+        }
+        for (int k = 0; k < np; ++k)
+            if (nus[k] < 1 || nus[k] > lu || nvs[k] < 1 || nvs[k] > lv) {
+                *status = 1;
+                return;
+            }
+        const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(3) * lu * lv;
+        double area = 0.0;
+        Eigen::Vector3d sum = Eigen::Vector3d::Zero();
+        for (int k = 0; k < np; ++k)
+            integrate_patch(lu, nus[k], nvs[k], blocks + stride * k,
+                            [&](const double* p, double w) {
+                                area += w;
+                                sum += w * Eigen::Vector3d(p[0], p[1], p[2]);
+                            });
+        if (!(area > 0.0) || !std::isfinite(area)) {
+            *status = 2;
+            return;
+        }
+        const Eigen::Vector3d g = sum / area;
+        Eigen::Matrix3d s = Eigen::Matrix3d::Zero();
+        for (int k = 0; k < np; ++k)
+            integrate_patch(lu, nus[k], nvs[k], blocks + stride * k,
+                            [&](const double* p, double w) {
+                                const Eigen::Vector3d e = Eigen::Vector3d(p[0], p[1], p[2]) - g;
+                                s += w * e * e.transpose();
+                            });
+        principal_axes(3, s / area, *classify != 0, g, centroid, axes, values);
+    });
+}
+
+void mvdrpn(const int32_t* n, const int32_t* counts, const double* blocks, const double* tol,
+            int32_t* code, double* point, double* normal, int32_t* status) {
+    qrk::db::StatusReport report("MVDRPN", status);
+    qrk::rt::guard_status("MVDRPN", status, 1, [&] {
+        *status = 0;
+        const int nb = *n;
+        if (nb < 1 || !(*tol >= 0.0) || !std::isfinite(*tol)) {
+            *status = 1;
+            return;
+        }
+        for (int k = 0; k < nb; ++k)
+            if (counts[k] < 1 || counts[k] > max_coefficients) {
+                *status = 1;
+                return;
+            }
+        const int32_t three = 3, slots = max_coefficients, yes = 1;
+        const std::vector<int32_t> orientations(static_cast<std::size_t>(nb), 1);
+        std::vector<double> limits(2 * static_cast<std::size_t>(nb));
+        for (int k = 0; k < nb; ++k)
+            limits[2 * k + 1] = 1.0;
+        double g[3], frame[9], value[3];
+        int32_t st = 0;
+        mblcr4(&three, &slots, n, blocks, counts, orientations.data(), limits.data(), &yes, g,
+               frame, value, &st);
+        // A chain of no length is a point: no mean plane either.
+        if (st == 2 || (st == 0 && value[1] <= *tol)) {
+            *status = 20;
+            return;
+        }
+        if (st != 0) {
+            *status = 1;
+            return;
+        }
+        *code = value[2] <= *tol ? 1 : 0;
+        for (int r = 0; r < 3; ++r) {
+            point[r] = g[r];
+            normal[r] = frame[6 + r];
+        }
+    });
+}
+
+void vplmo2(const int32_t* m, const double* points, const double* tol, double* normal,
+            double* point, double* aux, int32_t* status) {
+    qrk::db::StatusReport report("VPLMO2", status);
+    qrk::rt::guard_status("VPLMO2", status, 1, [&] {
+        *status = 0;
+        const int loop = *m, np = 2 * *m;
+        if (loop < 2 || !(*tol >= 0.0) || !std::isfinite(*tol)) {
+            *status = 1;
+            return;
+        }
+        auto pt = [&](int i) {
+            return Eigen::Vector3d(points[3 * i], points[3 * i + 1], points[3 * i + 2]);
+        };
+        Eigen::Vector3d g = Eigen::Vector3d::Zero();
+        for (int i = 0; i < np; ++i) {
+            if (!pt(i).allFinite()) {
+                *status = 1;
+                return;
+            }
+            g += pt(i);
+        }
+        g /= np;
+        Eigen::Matrix3d s = Eigen::Matrix3d::Zero();
+        for (int i = 0; i < np; ++i)
+            s += (pt(i) - g) * (pt(i) - g).transpose();
+        const Eigen::SelfAdjointEigenSolver<Eigen::Matrix3d> solver(s);
+        const Eigen::Vector3d line = solver.eigenvectors().col(2);
+        Eigen::Vector3d nrm = solver.eigenvectors().col(0);
+        double off_line = 0.0, off_plane = 0.0;
+        for (int i = 0; i < np; ++i) {
+            const Eigen::Vector3d e = pt(i) - g;
+            off_line = std::max(off_line, (e - e.dot(line) * line).norm());
+            off_plane = std::max(off_plane, std::fabs(e.dot(nrm)));
+        }
+        if (off_line <= *tol) {
+            *status = 2;
+            return;
+        }
+        // The turn of the loop's starts; with only two of them (or starts that do not enclose
+        // an area), the starts interleaved with the other points.
+        auto turn = [&](bool interleaved) {
+            Eigen::Vector3d a = Eigen::Vector3d::Zero();
+            const int count = interleaved ? np : loop;
+            auto at = [&](int i) {
+                return interleaved ? pt(i % 2 == 0 ? i / 2 : loop + i / 2) : pt(i);
+            };
+            for (int i = 0; i < count; ++i)
+                a += (at(i) - g).cross(at((i + 1) % count) - g);
+            return a.dot(nrm);
+        };
+        double side = turn(false);
+        if (std::fabs(side) <= *tol * off_line)
+            side = turn(true);
+        if (side < 0.0)
+            nrm = -nrm;
+        for (int r = 0; r < 3; ++r) {
+            normal[r] = nrm[r];
+            point[r] = g[r];
+        }
+        *aux = off_plane;
+    });
+}
+
+void pjptpl(const double* p, const double* p0, const double* n, const double* d, double* q,
+            int32_t* status) {
+    qrk::db::StatusReport report("PJPTPL", status);
+    qrk::rt::guard_status("PJPTPL", status, 1, [&] {
+        *status = 0;
+        const Eigen::Vector3d P(p[0], p[1], p[2]), P0(p0[0], p0[1], p0[2]), N(n[0], n[1], n[2]),
+            D(d[0], d[1], d[2]);
+        const double nd = N.dot(D);
+        if (!(std::fabs(nd) > 1e-12 * N.norm() * D.norm()) || !P.allFinite() || !P0.allFinite()) {
+            *status = 1;
+            return;
+        }
+        const Eigen::Vector3d Q = P + (N.dot(P0 - P) / nd) * D;
+        for (int r = 0; r < 3; ++r)
+            q[r] = Q[r];
     });
 }
 
