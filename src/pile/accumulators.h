@@ -9,32 +9,52 @@
 // grows by steps of 1000 until the elements fit. Accumulators are not pile records: a name
 // mark release does not touch them; their owner closes or discards them.
 //
-// All arguments by address, status last (0 on entry); a tag carries its length last.
-//   voplis(tag, status), vlisop(tag, handle out, status): open (vlisop in the lowest free slot).
-//   vadlis(tag, item, status), vlisad(handle, item, status): add. For an FRN accumulator an
-//       item whose first word is 1 or -1 is one element of three integers (item [3]); a first
-//       word of 2 or more is the label of an FRN record, whose elements are appended. For the
-//       other kinds the item is a label: an LST or a record of the accumulator's own kind
-//       gives its constituents, any other record the label itself.
-//   vcllis(tag, label out, status), vliscl(handle, label out, status): close into a record;
-//       vcllis with the tag "ZZZ" and vliscl with the handle 0 discard every open accumulator
-//       of their family (no record written, status 0).
-// Statuses: -1 closed while empty (the empty record is still written); 1 a tag that is none of
-// the eight, or an invalid handle; 2 opening one already open, no free slot, or adding to or
-// closing one not open; 3 closing an FAC accumulator (it stays open); 500 a record read failed,
-// an item that is neither an element nor a label the kind accepts, or the record could not be
-// written (the accumulator then stays open); 600 the scratch allocator failed. A failure
-// leaves the accumulator as it was; a failed opening leaves it closed. Positive statuses are
-// reported under the routine's upper-case name.
+// All arguments by address, status last (0 on entry); a tag carries its length last. Statuses
+// shared by all six: 600 the scratch allocator failed, or memory exhausted (an exception stopped
+// inside the routine). A failure leaves the accumulator as it was; a failed opening leaves it
+// closed. Positive statuses are reported under the routine's upper-case name.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// Opens the accumulator of a kind.
+// Arguments: tag in; status out; tag length in.
+// Status: 0; 1 a tag that is none of the eight; 2 already open; 600.
 void voplis(const char* tag, int32_t* status, int tag_len);
+
+// Adds an item to the accumulator of a kind. For an FRN accumulator an item whose first word is
+// 1 or -1 is one element of three integers; a first word of 2 or more is the label of an FRN
+// record, whose elements are appended. For the other kinds the item is a label: an LST or a
+// record of the accumulator's own kind gives its constituents, any other record the label
+// itself.
+// Arguments: tag in; item in ([3] for an FRN element, else [1]); status out; tag length in.
+// Status: 0; 1 a tag that is none of the eight; 2 not open; 500 a record read failed, or an
+// item that is neither an element nor a label the kind accepts; 600.
 void vadlis(const char* tag, const int32_t* item, int32_t* status, int tag_len);
+
+// Closes the accumulator of a kind into a new record of that kind; the tag "ZZZ" instead
+// discards every open accumulator of this family (no record written, label 0, status 0).
+// Arguments: tag in; label out (the record, 0 on a failure); status out; tag length in.
+// Status: 0; -1 closed while empty (the empty record is still written); 1 a tag that is none of
+// the eight; 2 not open; 3 an FAC accumulator (it stays open); 500 the record could not be
+// written (the accumulator stays open); 600, also the block not released after the write (the
+// label is then set).
 void vcllis(const char* tag, int32_t* label, int32_t* status, int tag_len);
+
+// Opens an accumulator of a kind in its lowest free slot.
+// Arguments: tag in; handle out (set only on success); status out; tag length in.
+// Status: 0; 1 a tag that is none of the eight; 2 no free slot; 600.
 void vlisop(const char* tag, int32_t* handle, int32_t* status, int tag_len);
+
+// Adds an item to the accumulator of a handle, as vadlis.
+// Arguments: handle in; item in; status out.
+// Status: 0; 1 an invalid handle; 2 not open; 500 as vadlis; 600.
 void vlisad(const int32_t* handle, const int32_t* item, int32_t* status);
+
+// Closes the accumulator of a handle, as vcllis; the handle 0 discards every open accumulator
+// of this family (label 0, status 0).
+// Arguments: handle in; label out; status out.
+// Status: 0; -1, 2, 3, 500 and 600 as vcllis; 1 an invalid handle.
 void vliscl(const int32_t* handle, int32_t* label, int32_t* status);
 }

@@ -1,14 +1,8 @@
 // Code lists: growable lists of warning and error codes kept under integer handles, which a
 // long operation fills as it meets warnings and copies onto its result at the end.
 //
-//   CreateCodeList(handle, status): a new empty list under the next handle (handles start at 1
-//       and are never reused); status 500 when no room could be made (handle 0).
-//   AddCodeToList(handle, code, status): appends; status 1 for no list under the handle.
-//   ReadCodeOfList(handle, k, code, status): the k-th code from 1; status 1 for no list under
-//       the handle, 2 for k outside 1 to the size.
-//   SizeCodeList(handle, size, status): size 0 and status 1 for no list under the handle.
-//   DeleteCodeList(handle, status): handle 0 does nothing; status 1 for a handle not
-//       registered. The registry goes when its last list goes.
+// The five entries take their arguments by reference, status last; an exception stopped inside
+// one is reported under its name with the failure its Status line names last.
 #pragma once
 
 #include <cstdint>
@@ -82,8 +76,23 @@ bool code_registry_exists();
 
 } // namespace qrk
 
+// A new empty list under the next handle (handles start at 1 and are never reused).
+// Arguments: handle out (0 when no room could be made); status out.
+// Status: 0; 500 no room could be made, or memory exhausted.
 void CreateCodeList(int32_t& handle, int32_t& status);
+// Appends a code to a list.
+// Arguments: handle in; code in; status out.
+// Status: 0; 1 no list under the handle, the list full (2^31 - 1 codes), or memory exhausted.
 void AddCodeToList(const int32_t& handle, const int32_t& code, int32_t& status);
+// The k-th code of a list, from 1.
+// Arguments: handle in; k in; code out (set only on success); status out.
+// Status: 0; 1 no list under the handle, or an exception; 2 k outside 1 to the size.
 void ReadCodeOfList(const int32_t& handle, const int32_t& k, int32_t& code, int32_t& status);
+// The number of codes in a list.
+// Arguments: handle in; size out (0 for no list); status out.
+// Status: 0; 1 no list under the handle, or an exception.
 void SizeCodeList(const int32_t& handle, int32_t& size, int32_t& status);
+// Deletes a list; the handle 0 does nothing. The registry goes when its last list goes.
+// Arguments: handle in; status out.
+// Status: 0; 1 a handle not registered, or an exception.
 void DeleteCodeList(const int32_t& handle, int32_t& status);

@@ -1171,34 +1171,38 @@ int32_t wlzpim(int32_t* image, int32_t* support, const int32_t* element) {
 }
 
 int32_t wlzhpr(int32_t* label) {
-    const pile::ConversionDepth nest;
-    if (nest.too_deep())
-        return fail(label, internal, "WLZHPR");
-    int32_t result = 0;
-    if (!start(label, {KTDHPR}, 1, pile::HNL, "WLZHPR", &result))
-        return result;
-    const int32_t source = *label;
-    std::array<int32_t, max_levels + 1> ranks{};
-    int32_t root = 0, count = 0;
-    const int32_t capacity = max_levels;
-    wdrhpr(&source, &root, &count, ranks.data() + 1, &capacity);
-    if (has_error(source) || count < 0 || count > max_levels)
-        return fail(label, read_failed, "WLZHPR");
-    const int32_t record = convert(root, wlztop);
-    if (record == 0)
-        return fail(label, internal, "WLZHPR");
-    // The pile holds a shell's faces in its one envelope: that level comes first.
-    const int32_t* levels = ranks.data() + 1;
-    if (wdntypc(root) == KTCSHL && count >= 1) {
-        ranks[0] = 1;
-        levels = ranks.data();
-        ++count;
-    }
-    int32_t hnl = 0, st = 0;
-    vwrhnl(&record, &count, levels, &hnl, &st);
-    if (st != 0)
-        return fail(label, write_failed, "WLZHPR");
-    return save(label, hnl, 1) ? hnl : 0;
+    return rt::guard_label(
+        "WLZHPR", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth nest;
+            if (nest.too_deep())
+                return fail(label, internal, "WLZHPR");
+            int32_t result = 0;
+            if (!start(label, {KTDHPR}, 1, pile::HNL, "WLZHPR", &result))
+                return result;
+            const int32_t source = *label;
+            std::array<int32_t, max_levels + 1> ranks{};
+            int32_t root = 0, count = 0;
+            const int32_t capacity = max_levels;
+            wdrhpr(&source, &root, &count, ranks.data() + 1, &capacity);
+            if (has_error(source) || count < 0 || count > max_levels)
+                return fail(label, read_failed, "WLZHPR");
+            const int32_t record = convert(root, wlztop);
+            if (record == 0)
+                return fail(label, internal, "WLZHPR");
+            // The pile holds a shell's faces in its one envelope: that level comes first.
+            const int32_t* levels = ranks.data() + 1;
+            if (wdntypc(root) == KTCSHL && count >= 1) {
+                ranks[0] = 1;
+                levels = ranks.data();
+                ++count;
+            }
+            int32_t hnl = 0, st = 0;
+            vwrhnl(&record, &count, levels, &hnl, &st);
+            if (st != 0)
+                return fail(label, write_failed, "WLZHPR");
+            return save(label, hnl, 1) ? hnl : 0;
+        });
 }
 
 int32_t wlzedg(int32_t* label) {

@@ -13,8 +13,10 @@
 // hierarchy gives case 3; 102 and 103 wzlarc's edge and equation records of the wrong kinds;
 // 1 a database object cannot be created, appended to, closed or given an attribute; 15000 a
 // negative memo answer other than -1, a failed sub-conversion, a code outside its translation
-// table, or records nested deeper than any sound result needs (a cycle). Objects created
-// before a failure stay in the database.
+// table, records nested deeper than any sound result needs (a cycle), or memory exhausted (an
+// exception stopped inside the routine, reported under its upper-case name). Objects created
+// before a failure stay in the database. Every routine runs behind the exception barrier; the
+// codes are shared by all of them.
 //
 // Conversion mode (points, curves, composite curves): odd complete (images attached), even
 // without images (recorded pending, completed by a later complete request). Codes written:
@@ -28,62 +30,101 @@
 //       as G1: the pile keeps them together).
 //   COD_ORIEN and frontier senses: 1 1010, -1 1011.
 //   APL_NUMEN -> W_ARR_APLNUM (number, 0, 0, 0) when not 0.
-//
-//   wzltot(label): any record: parameter lists, lists, and what wzluni takes.
-//   wzluni(label): EPT, ECB, ECA, PNT, CBL, CRB, SCR, CAL, CAR, SCA, ARE, FRN, FAC, ENV, EVL.
-//   wzlrac(label): roots of image hierarchies; wzldm1(label): records of dimension 1.
-//   wzlept, wzlecb, wzleca(label): point, curve, patch equations.
-//   wzlequ(label, limits [2]): an image equation: EPT a point (of at most three coordinates),
-//       ECB a limited curve over the limits of the curve owning the image, ECA an oriented
-//       patch over the unit square.
-//   wzlcbl(label) CBL or ARE -> limited curve; wzlcrb(label, mode) CRB or CBL -> oriented curve.
-//   wzlcal(label) -> limited patch; wzlcar(label) CAR or CAL -> oriented patch.
-//   wzlscr(label, mode) -> aggregate curve; wzlsca(label) -> aggregate patch.
-//   wzllpr(label) -> float list; wzllsh(label) LPT, LCB, LCA -> list 130001; wzllst(label)
-//       LST, LPT, LCB, LCA -> list 130003.
-//   wzlpnt(label, mode) -> point with its images and connections.
-//   wzlimg(image, orientation, limits [2], image object out, support out, second support out,
-//       case out): an IMG's geometry (returned) and support; every failure puts the error label
-//       in both the image object and the support.
-//   wzlhnl(hierarchy, support out, second support out, case out): an HNL's support: case 1 a
-//       hierarchy (on a shell root without the pile's envelope level), case 4 two hierarchies of
-//       three levels for six levels, case 2 the elementary root itself, case 3 an aggregate
-//       root itself. Returns the support.
-//   wzlare(label) -> edge; wzlarc(sense, edge record, equation record) -> side (not recorded);
-//   wzlfrn(label) -> boundary; wzlfac, wzlenv(label) -> face, envelope (full or local records);
-//   wzlevl(label) -> shell (dimension 2, one envelope) or solid (dimension 3).
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// Any record: parameter lists, lists, and what wzluni takes.
+// Arguments: label in (pile).
+// Returns: the database label, or an error label.
 int32_t wzltot(const int32_t* label);
+// EPT, ECB, ECA, PNT, CBL, CRB, SCR, CAL, CAR, SCA, ARE, FRN, FAC, ENV, EVL.
+// Arguments and result as wzltot.
 int32_t wzluni(const int32_t* label);
+// Roots of image hierarchies.
+// Arguments and result as wzltot.
 int32_t wzlrac(const int32_t* label);
+// Records of dimension 1.
+// Arguments and result as wzltot.
 int32_t wzldm1(const int32_t* label);
+// Point, curve, patch equations.
+// Arguments and result as wzltot.
 int32_t wzlept(const int32_t* label);
 int32_t wzlecb(const int32_t* label);
 int32_t wzleca(const int32_t* label);
+// An image equation: EPT a point (of at most three coordinates), ECB a limited curve over the
+// limits of the curve owning the image, ECA an oriented patch over the unit square.
+// Arguments: label in; limits in [2].
+// Returns: the database label, or an error label.
 int32_t wzlequ(const int32_t* label, const double* limits);
+// CBL or ARE -> limited curve.
+// Arguments and result as wzltot.
 int32_t wzlcbl(const int32_t* label);
+// CRB or CBL -> oriented curve.
+// Arguments: label in; mode in (odd complete, even without images).
+// Returns: the database label, or an error label.
 int32_t wzlcrb(const int32_t* label, const int32_t* mode);
+// CAL -> limited patch.
+// Arguments and result as wzltot.
 int32_t wzlcal(const int32_t* label);
+// CAR or CAL -> oriented patch.
+// Arguments and result as wzltot.
 int32_t wzlcar(const int32_t* label);
+// SCR -> aggregate curve.
+// Arguments and result as wzlcrb.
 int32_t wzlscr(const int32_t* label, const int32_t* mode);
+// SCA -> aggregate patch.
+// Arguments and result as wzltot.
 int32_t wzlsca(const int32_t* label);
+// LPR -> float list.
+// Arguments and result as wzltot.
 int32_t wzllpr(const int32_t* label);
+// LPT, LCB, LCA -> list 130001.
+// Arguments and result as wzltot.
 int32_t wzllsh(const int32_t* label);
+// LST, LPT, LCB, LCA -> list 130003.
+// Arguments and result as wzltot.
 int32_t wzllst(const int32_t* label);
+// PNT -> point with its images and connections.
+// Arguments and result as wzlcrb.
 int32_t wzlpnt(const int32_t* label, const int32_t* mode);
+// An IMG's geometry and support.
+//   image           in    the IMG record
+//   orientation     in    database orientation of the oriented curve made for a curve image
+//   limits          in    [2] of the curve owning the image
+//   image_object    out   the image's geometry (an error label on failure)
+//   support         out   its support (an error label on failure)
+//   second_support  out   the second hierarchy of case 4
+//   case_code       out   as wzlhnl
+// Returns: the image's geometry; every failure, an exception too, puts the error label in both
+// the image object and the support.
 int32_t wzlimg(const int32_t* image, const int32_t* orientation, const double* limits,
                int32_t* image_object, int32_t* support, int32_t* second_support,
                int32_t* case_code);
+// An HNL's support: case 1 a hierarchy (on a shell root without the pile's envelope level),
+// case 4 two hierarchies of three levels for six levels, case 2 the elementary root itself,
+// case 3 an aggregate root itself.
+// Arguments: hierarchy in; support out (an error label on failure, an exception too); second
+// support out; case out.
+// Returns: the support.
 int32_t wzlhnl(const int32_t* hierarchy, int32_t* support, int32_t* second_support,
                int32_t* case_code);
+// ARE -> edge.
+// Arguments and result as wzltot.
 int32_t wzlare(const int32_t* label);
+// A side from its three integers (not recorded).
+// Arguments: sense in (+1 or -1); edge in (ARE); equation in (ECB).
+// Returns: the side, or an error label.
 int32_t wzlarc(const int32_t* sense, const int32_t* edge, const int32_t* equation);
+// FRN -> boundary.
+// Arguments and result as wzltot.
 int32_t wzlfrn(const int32_t* label);
+// FAC, ENV -> face, envelope (full or local records).
+// Arguments and result as wzltot.
 int32_t wzlfac(const int32_t* label);
 int32_t wzlenv(const int32_t* label);
+// EVL -> shell (dimension 2, one envelope) or solid (dimension 3).
+// Arguments and result as wzltot.
 int32_t wzlevl(const int32_t* label);
 }

@@ -1,14 +1,8 @@
 // Typed attribute readers: any attribute of any record by its key, following labels through
 // other records where the layout says so.
 //
-// Statuses of vrdint and vrddbl: 1 label < 1; 2 a record on the way is not readable (or the
-// way loops); 3 the kind has no such attribute (vrddbl also for counts and derived
-// dimensions); 4 invalid key, or a kind outside 1 to 33 on the way. vrdcns and vrdpar: 1 bad
-// label, first or count, range beyond the count, or no such array in the kind; 2 the count
-// unreadable or a read failed; 3 layout lookup failed. vrdecb, vrdeca, vrdept: 1 any read
-// failed. Outputs are left unchanged on failure; non-zero statuses are reported under the
-// routine's upper-case name.
-//
+// All arguments by address, status last; a key carries its length last. Outputs are left
+// unchanged on failure; non-zero statuses are reported under the routine's upper-case name.
 // Array attributes copy the record's bytes from the array's start to the record's end: the
 // caller provides room for them (for count elements with vrdcns and vrdpar).
 #pragma once
@@ -17,16 +11,36 @@
 #include <string_view>
 
 extern "C" {
+// An integer (vrdint) or real (vrddbl) attribute by its key.
+// Arguments: label in; key in; value out; status out; key length in.
+// Status: 0; 1 label < 1; 2 a record on the way is not readable (or the way loops), or memory
+// exhausted; 3 the kind has no such attribute (vrddbl also for counts and derived dimensions);
+// 4 invalid key, or a kind outside 1 to 33 on the way.
 void vrdint(const int32_t* label, const char* key, int32_t* value, int32_t* status, int key_len);
 void vrddbl(const int32_t* label, const char* key, double* value, int32_t* status, int key_len);
+// count constituent labels (vrdcns) or parameters (vrdpar) from the first-th, 1-based.
+// Arguments: label in; first in; count in; labels or values out [count]; status out.
+// Status: 0; 1 bad label, first or count, range beyond the count, or no such array in the
+// kind; 2 the count unreadable or a read failed, or memory exhausted; 3 layout lookup failed.
 void vrdcns(const int32_t* label, const int32_t* first, const int32_t* count, int32_t* labels,
             int32_t* status);
 void vrdpar(const int32_t* label, const int32_t* first, const int32_t* count, double* values,
             int32_t* status);
+// A curve equation (ECB): its dimension, coefficient count and coefficients.
+// Arguments: label in; dimension out; count out; coefficients out [dimension x count]; status
+// out.
+// Status: 0; 1 any read failed, or memory exhausted.
 void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* coefficients,
             int32_t* status);
+// A patch equation (ECA): its dimension, coefficient counts in U and V and coefficients.
+// Arguments: label in; dimension out; count in U out; count in V out; coefficients out
+// [dimension x nu x nv]; status out.
+// Status: 0; 1 any read failed, or memory exhausted.
 void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
             double* coefficients, int32_t* status);
+// A point equation (EPT): its dimension and coordinates.
+// Arguments: label in; dimension out; coordinates out [dimension]; status out.
+// Status: 0; 1 any read failed, or memory exhausted.
 void vrdept(const int32_t* label, int32_t* dimension, double* coordinates, int32_t* status);
 }
 

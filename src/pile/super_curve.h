@@ -10,34 +10,44 @@
 //
 // All arguments by address, status last (0 on entry); entry and exit traced at debug level 2
 // or more; a non-zero status is reported under "VRECC2", "VRECCB" or "VRDLIE".
-//   vrecc2(n, coefficients [2n], tolerance, side out, constant out, covered [2] out, status):
-//       the side code of a 2D equation in power form on [0, 1] (u and v of each coefficient side
-//       by side). Status 1 when the curve is closed and its chord to the parameter 0.3 is null
-//       or parallel to an axis, or a sample coincides with the start (side 0 then).
-//   vreccb(curve, tolerance, side out, constant out, covered [2] out, status): the side code of
-//       a pile curve (CRB, SCR or bare ECB, in 2D, or in 3D through the super-curve of its
-//       first images). Each constituent's side is signed by its COD_ORIEN; the chain's covered
-//       interval runs from the first constituent's start to the last one's end, and a chain of
-//       partial runs that covers the whole side gets the code of a full side, signed by the
-//       direction of the run. Status 1 a curve of parametric dimension other than 1 or space
-//       dimension below 2 (or a super-curve that cannot be built from it); -1 a record read or
-//       an equation failed (side 0); 100 another failure of the super-curve. Images on
-//       different supports, or on a support that is not a surface: side 0, status 0.
-//   vrdlie(entity, key ("IDEN_IMA1" or "IDEN_IMA2", length 9), result out, status): the same
-//       entity (CRB, PNT, SCR, LCB, LPT, or an LST of them) with every curve or point replaced
-//       by its image under the key: a new CRB on a new CBL over the image equation between the
-//       element's limits with the element's COD_ORIEN, or a new PNT; lists and composites are
-//       rebuilt (a composite on its own parameter list). Status 1 another kind; 2 another key;
-//       3 images on different roots; 4 a first root of parametric dimension other than 2;
-//       500 a read or write failed; 600 no scratch memory.
 #pragma once
 
 #include <cstdint>
 
 extern "C" {
+// The side code of a 2D equation in power form on [0, 1] (u and v of each coefficient side by
+// side).
+//   count        in    n
+//   coefficients in    [2n]
+//   tolerance    in
+//   side         out
+//   constant     out
+//   covered      out   [2]
+//   status       out   0; 1 the curve is closed and its chord to the parameter 0.3 is null or
+//                      parallel to an axis, or a sample coincides with the start (side 0 then),
+//                      or memory exhausted
 void vrecc2(const int32_t* count, const double* coefficients, const double* tolerance,
             int32_t* side, double* constant, double* covered, int32_t* status);
+// The side code of a pile curve (CRB, SCR or bare ECB, in 2D, or in 3D through the super-curve
+// of its first images). Each constituent's side is signed by its COD_ORIEN; the chain's covered
+// interval runs from the first constituent's start to the last one's end, and a chain of
+// partial runs that covers the whole side gets the code of a full side, signed by the direction
+// of the run. Images on different supports, or on a support that is not a surface: side 0,
+// status 0. Side, constant and covered interval are written only for a side found.
+// Arguments: curve in; tolerance in; side out; constant out; covered out [2]; status out.
+// Status: 0; 1 a curve of parametric dimension other than 1 or space dimension below 2 (or a
+// super-curve that cannot be built from it); -1 a record read or an equation failed (side 0);
+// 100 another failure of the super-curve, or memory exhausted.
 void vreccb(const int32_t* curve, const double* tolerance, int32_t* side, double* constant,
             double* covered, int32_t* status);
+// The same entity (CRB, PNT, SCR, LCB, LPT, or an LST of them) with every curve or point
+// replaced by its image under the key: a new CRB on a new CBL over the image equation between
+// the element's limits with the element's COD_ORIEN, or a new PNT; lists and composites are
+// rebuilt (a composite on its own parameter list).
+// Arguments: entity in; key in ("IDEN_IMA1" or "IDEN_IMA2"); result out (set only on success);
+// status out; key length in (9).
+// Status: 0; 1 another kind; 2 another key; 3 images on different roots; 4 a first root of
+// parametric dimension other than 2; 500 a read or write failed; 600 no scratch memory, or
+// memory exhausted.
 void vrdlie(const int32_t* entity, const char* key, int32_t* result, int32_t* status, int key_len);
 }

@@ -695,21 +695,19 @@ void elementary_to_composite(int32_t hierarchy, int32_t image, int32_t* support_
 } // namespace
 
 void CompositeToElementarySupport(int32_t support, int32_t image, int32_t* constituents,
-                                  int32_t* images) {
-    qrk::rt::guard_void("CompositeToElementarySupport", 2, [&] {
-        QrkInit(0);
-        ErrorHandling::ResetError();
-        composite_to_elementary(support, image, constituents, images);
-        ErrorHandling::OtherCatchError(LabelHandling::GiveObject(support));
-    });
+                                  int32_t* images) noexcept {
+    QrkInit(0);
+    ErrorHandling::ResetError();
+    guard_registry("CompositeToElementarySupport",
+                   [&] { composite_to_elementary(support, image, constituents, images); });
+    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(support));
 }
 
 void ElementaryToCompositeSupport(int32_t hierarchy, int32_t image, int32_t* support,
-                                  int32_t* composite_image) {
-    qrk::rt::guard_void("ElementaryToCompositeSupport", 2, [&] {
-        QrkInit(0);
-        ErrorHandling::ResetError();
-        elementary_to_composite(hierarchy, image, support, composite_image);
-        ErrorHandling::OtherCatchError(LabelHandling::GiveObject(hierarchy));
-    });
+                                  int32_t* composite_image) noexcept {
+    QrkInit(0);
+    ErrorHandling::ResetError();
+    guard_registry("ElementaryToCompositeSupport",
+                   [&] { elementary_to_composite(hierarchy, image, support, composite_image); });
+    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(hierarchy));
 }

@@ -314,7 +314,7 @@ void vwrenv(const int32_t* local_envelope, int32_t* label, int32_t* status) {
 }
 
 void vwrevl(const int32_t* local_volume, int32_t* label, int32_t* status) {
-    rt::guard_status("VWREVL", status, 2, [&] {
+    rt::guard_status("VWRVOL", status, 2, [&] {
         *status = write_on("VWRVOL", EVL, *local_volume, "",
                            RecordData().word(0).word(*local_volume).word(0).word(0).word(0), label);
     });

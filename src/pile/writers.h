@@ -5,43 +5,10 @@
 // record was completely written) and ends with a status, 0 on success:
 //   1 an argument check failed: nothing is written;
 //   2 appending the record, setting its kind, or reading a tag failed (for vwrsca also the
-//     update of the grid counts).
+//     update of the grid counts), or memory exhausted (an exception stopped inside the writer).
 // A non-zero status is reported under the writer's upper-case name (vwrevl: "VWRVOL"). Counts
 // must be >= 0, coefficient counts at most max_coefficients per direction, and a record's data
 // at most 2^24 - 1 bytes. An empty list, parameter or coordinate record has one data byte.
-//
-//   vwrpnt(equation EPT, label, status): PNT on a new empty image list; APL_NUMEN 0, RANG_PREF 1.
-//   vwrcbl(equation ECB, lower, upper, label, status): CBL, COD_GAUCH 0, DBL__LONG -1.0;
-//       needs lower <= upper.
-//   vwrcrb(limited curve CBL, label, status): CRB on a new empty image list, COD_ORIEN +1,
-//       RANG_PREF 1.
-//   vwrcal(equation ECA, u lower, u upper, v lower, v upper, label, status): CAL, DBL__AIRE -1.0.
-//   vwrcar(limited patch CAL, label, status): CAR, COD_ORIEN +1.
-//   vwrfac, vwrenv, vwrevl(local face, envelope or volume, label, status): FAC, ENV, EVL.
-//   vwrlpt, vwrlcb, vwrlca(count n, labels [n], label, status): lists of PNT, CRB or CAR records
-//       (each label is checked); LCB and LCA get COD_CONTI -2, LCA grid counts 0.
-//   vwrlst(count n, labels [n], label, status): LST of labels >= 1.
-//   vwrlpr, vwrept, vwrevc(count n, reals [n], label, status): LPR, EPT, EVC.
-//   vwrecb(dimension d, count n, coefficients [d * n], label, status): ECB.
-//   vwreca(dimension d, count in U nu, count in V nv, coefficients [d * nu * nv], label,
-//       status): ECA.
-//   vwrhnl(root support, count n, ranks [n] (each >= 1), label, status): HNL.
-//   vwrimg(hierarchy HNL, equation EPT or ECB (>= 0), label, status): IMG.
-//   vwrscr(parameter list LPR, curve list LCB, label, status): SCR, COD_PARAM 1, COD_REPAR 0.
-//   vwrsca(U list LPR, V list LPR, patch list LCA, label, status): SCA; sets GRILLE__U and
-//       GRILLE__V of the LCA to the parameter counts minus one.
-//   vwrlim(count n, images [n], label, status): LIM; with fewer than two images the missing
-//       ones are 0 (NBR_CONST is then 2).
-//   vwrvec(coordinates EVC, label, status): VEC, DBL__LONG -1.0.
-//   vwrpln(point (>= 0), vector VEC, label, status): PLN.
-//   vwrloi(trajectory (>= 0), law type, label, status): LOI.
-//
-// Updaters (label, key, value, status; the key carries its length last):
-//   vwrint writes a 32-bit value, vwrdbl a 64-bit real, at the attribute's position. vwrint
-//   follows the image list for IDEN_IMA1 and IDEN_IMA2; vwrdbl follows no label. Statuses:
-//   1 label < 1; 2 a record on the way not readable; 3 invalid key or kind outside the table;
-//   4 the attribute is not stored in the record reached; 5 a local topology record (kinds 18
-//   to 22). Reported under "VWRINT" or "VWRDBL".
 #pragma once
 
 #include <cstddef>
@@ -52,37 +19,92 @@
 #include <vector>
 
 extern "C" {
+// PNT on a new empty image list; APL_NUMEN 0, RANG_PREF 1.
+// Arguments: equation in (EPT); label out; status out.
 void vwrpnt(const int32_t* equation, int32_t* label, int32_t* status);
+// CBL, COD_GAUCH 0, DBL__LONG -1.0; needs lower <= upper.
+// Arguments: equation in (ECB); lower in; upper in; label out; status out.
 void vwrcbl(const int32_t* equation, const double* lower, const double* upper, int32_t* label,
             int32_t* status);
+// CRB on a new empty image list, COD_ORIEN +1, RANG_PREF 1.
+// Arguments: curve in (CBL); label out; status out.
 void vwrcrb(const int32_t* curve, int32_t* label, int32_t* status);
+// CAL, DBL__AIRE -1.0.
+//   equation  in    ECA
+//   u_lower   in
+//   u_upper   in
+//   v_lower   in
+//   v_upper   in
+//   label     out
+//   status    out
 void vwrcal(const int32_t* equation, const double* u_lower, const double* u_upper,
             const double* v_lower, const double* v_upper, int32_t* label, int32_t* status);
+// CAR, COD_ORIEN +1.
+// Arguments: patch in (CAL); label out; status out.
 void vwrcar(const int32_t* patch, int32_t* label, int32_t* status);
+// FAC, ENV, EVL on a local face, envelope or volume.
+// Arguments: local record in; label out; status out.
 void vwrfac(const int32_t* local_face, int32_t* label, int32_t* status);
 void vwrenv(const int32_t* local_envelope, int32_t* label, int32_t* status);
 void vwrevl(const int32_t* local_volume, int32_t* label, int32_t* status);
+// Lists of PNT, CRB or CAR records (each label is checked); LCB and LCA get COD_CONTI -2, LCA
+// grid counts 0.
+// Arguments: count n in; labels in [n]; label out; status out.
 void vwrlpt(const int32_t* count, const int32_t* points, int32_t* label, int32_t* status);
 void vwrlcb(const int32_t* count, const int32_t* curves, int32_t* label, int32_t* status);
+// LST of labels >= 1.
+// Arguments: count n in; labels in [n]; label out; status out.
 void vwrlst(const int32_t* count, const int32_t* labels, int32_t* label, int32_t* status);
+// LPR, EPT (and vwrevc below: EVC).
+// Arguments: count n in; reals in [n]; label out; status out.
 void vwrlpr(const int32_t* count, const double* values, int32_t* label, int32_t* status);
 void vwrept(const int32_t* count, const double* values, int32_t* label, int32_t* status);
+// ECB.
+// Arguments: dimension d in; count n in; coefficients in [d * n]; label out; status out.
 void vwrecb(const int32_t* dimension, const int32_t* count, const double* coefficients,
             int32_t* label, int32_t* status);
+// ECA.
+// Arguments: dimension d in; count in U nu in; count in V nv in; coefficients in
+// [d * nu * nv]; label out; status out.
 void vwreca(const int32_t* dimension, const int32_t* count_u, const int32_t* count_v,
             const double* coefficients, int32_t* label, int32_t* status);
+// HNL.
+// Arguments: root support in; count n in; ranks in [n] (each >= 1); label out; status out.
 void vwrhnl(const int32_t* root, const int32_t* count, const int32_t* ranks, int32_t* label,
             int32_t* status);
+// IMG.
+// Arguments: hierarchy in (HNL); equation in (EPT or ECB, >= 0); label out; status out.
 void vwrimg(const int32_t* hierarchy, const int32_t* equation, int32_t* label, int32_t* status);
+// SCR, COD_PARAM 1, COD_REPAR 0.
+// Arguments: parameters in (LPR); curves in (LCB); label out; status out.
 void vwrscr(const int32_t* parameters, const int32_t* curves, int32_t* label, int32_t* status);
+// LCA, as vwrlpt.
 void vwrlca(const int32_t* count, const int32_t* patches, int32_t* label, int32_t* status);
+// SCA; sets GRILLE__U and GRILLE__V of the LCA to the parameter counts minus one.
+// Arguments: U list in (LPR); V list in (LPR); patches in (LCA); label out; status out.
 void vwrsca(const int32_t* parameters_u, const int32_t* parameters_v, const int32_t* patches,
             int32_t* label, int32_t* status);
+// LIM; with fewer than two images the missing ones are 0 (NBR_CONST is then 2).
+// Arguments: count n in; images in [n]; label out; status out.
 void vwrlim(const int32_t* count, const int32_t* images, int32_t* label, int32_t* status);
+// EVC, as vwrlpr.
 void vwrevc(const int32_t* count, const double* values, int32_t* label, int32_t* status);
+// VEC, DBL__LONG -1.0.
+// Arguments: coordinates in (EVC); label out; status out.
 void vwrvec(const int32_t* coordinates, int32_t* label, int32_t* status);
+// PLN.
+// Arguments: point in (>= 0); vector in (VEC); label out; status out.
 void vwrpln(const int32_t* point, const int32_t* vector, int32_t* label, int32_t* status);
+// LOI.
+// Arguments: trajectory in (>= 0); law type in; label out; status out.
 void vwrloi(const int32_t* trajectory, const int32_t* law_type, int32_t* label, int32_t* status);
+
+// Updaters: vwrint writes a 32-bit value, vwrdbl a 64-bit real, at the attribute's position.
+// vwrint follows the image list for IDEN_IMA1 and IDEN_IMA2; vwrdbl follows no label.
+// Arguments: label in; key in; value in; status out; key length in.
+// Status: 0; 1 label < 1; 2 a record on the way not readable, or memory exhausted; 3 invalid key
+// or kind outside the table; 4 the attribute is not stored in the record reached; 5 a local
+// topology record (kinds 18 to 22). Reported under "VWRINT" or "VWRDBL".
 void vwrint(const int32_t* label, const char* key, const int32_t* value, int32_t* status,
             int key_len);
 void vwrdbl(const int32_t* label, const char* key, const double* value, int32_t* status,

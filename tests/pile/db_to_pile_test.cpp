@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "heap_fault.h"
 #include "pile/db_to_pile.h"
 #include "pile/layout.h"
 #include "pile/pile_to_db.h"
@@ -227,6 +228,35 @@ TEST_F(ConversionTest, ReversedMemoMapsResultsOntoInputs) {
     const int32_t copy = wzltot(&scr2);
     EXPECT_NE(copy, input);
     EXPECT_EQ(wdntypc(copy), KTDACV);
+}
+
+// A heap that refuses one allocation at every point of a hierarchy's conversion in turn: the
+// conversion gives an error label in the caller's variable or the record, never an exception.
+TEST_F(ConversionTest, HierarchyConversionRefusedAnywhereGivesAnErrorLabel) {
+    const int32_t shell = db_shell({db_face(), db_face()});
+    const std::vector<int32_t> ranks{2};
+    for (long n = 0;; ++n) {
+        int32_t hpr = wdlhprc(shell, 1, ranks.data());
+        const int32_t source = hpr;
+        int32_t hnl = -1;
+        bool fired = false;
+        {
+            const HeapFault fault(n);
+            hnl = wlzhpr(&hpr);
+            fired = HeapFault::fired();
+        }
+        if (hnl > 0) {
+            EXPECT_EQ(hpr, source) << n;
+            EXPECT_EQ(pile::record_kind(hnl), pile::HNL) << n;
+            if (!fired)
+                break;
+            continue;
+        }
+        ASSERT_TRUE(fired) << n;
+        EXPECT_EQ(hnl, 0) << n;
+        EXPECT_NE(hpr, source) << n;
+        EXPECT_GT(wdnerrc(hpr), 0) << n;
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "heap_fault_new.h"
 #include "pile/support_images.h"
 
 namespace {
@@ -325,6 +326,41 @@ TEST_F(SupportServices, PatchCurvesBothWays) {
     EXPECT_FALSE(PatchCurveToConstituent(patch, image, global.data(), none, 0, bounds, index,
                                          local.data(), flags, &constituent));
     EXPECT_EQ(ErrorHandling::CurrentError(), 3);
+}
+
+// A heap that refuses one allocation, at every point of a split in turn: the service answers
+// with one of its errors (a refused read is a failed attribute read, 3) attached to the support
+// and untouched outputs or, when the refusal was absorbed below it, with the whole answer; no
+// exception leaves it.
+TEST_F(SupportImages, ARefusedAllocationAnywhereGivesAnErrorOrTheWholeAnswer) {
+    const int32_t image = db_point({1.0});
+    const int32_t last = db_point({0.0}); // objects up to here may carry a status word
+    const std::vector<int32_t> both{first, second};
+    for (long n = 0;; ++n) {
+        for (int32_t label = 1; label <= last; ++label)
+            if (QrkObject* o = Store::find(label))
+                o->set_status(0);
+        int32_t constituents = -7, images = -7;
+        bool fired = false;
+        {
+            const HeapFault fault(n);
+            CompositeToElementarySupport(curve, image, &constituents, &images);
+            fired = HeapFault::fired();
+        }
+        const int32_t error = ErrorHandling::CurrentError();
+        if (error == 0) {
+            EXPECT_EQ(db_labels(constituents), both) << n;
+            EXPECT_EQ(db_labels(images).size(), 2u) << n;
+            if (!fired)
+                break;
+            continue;
+        }
+        ASSERT_TRUE(fired) << n;
+        EXPECT_TRUE(error >= 1 && error <= 3) << n << ": " << error;
+        EXPECT_EQ(constituents, -7) << n;
+        EXPECT_EQ(images, -7) << n;
+        EXPECT_EQ(wdnerrc(curve), error) << n;
+    }
 }
 
 } // namespace

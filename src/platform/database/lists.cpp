@@ -433,7 +433,9 @@ void wdxint(const int32_t* list) {
 }
 }
 
-int32_t LocalWdnlis(int32_t list, int32_t k) {
-    return qrk::rt::guard(
-        "LOCALWDNLIS", int32_t{0}, [&] { return element(list, k); }, qrk::db::read_failure);
+int32_t LocalWdnlis(int32_t list, int32_t k) noexcept {
+    int32_t found = 0;
+    qrk::db::guard_object("LocalWdnlis", list, qrk::db::read_failure,
+                          [&] { found = element(list, k); });
+    return found;
 }

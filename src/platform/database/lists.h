@@ -151,9 +151,12 @@ void wdwint(const int32_t* list, const int32_t* count, const int32_t* values);
 void wdxint(const int32_t* list);
 }
 
-// Element k of an object holding labels (the registry services' form).
-// Arguments and result as wdnlisc.
-int32_t LocalWdnlis(int32_t list, int32_t k);
+// Element k (from 1) of an object holding labels, as wdnlisc (the registry services' form).
+// Arguments: list in; k in.
+// Returns: the element; 0 for a label naming no object, and 0 with status 2 on the list for k
+// outside 1 to its size or an object holding no labels. An exception gives the same refusal (0,
+// status 2 on the list), reported under "LocalWdnlis".
+int32_t LocalWdnlis(int32_t list, int32_t k) noexcept;
 
 namespace qrk::db {
 

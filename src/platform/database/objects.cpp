@@ -253,12 +253,18 @@ void QrkObject::operator delete(void* object, std::size_t size) noexcept {
         ::operator delete(object);
 }
 
-QrkObject::QrkObject(int32_t type) : type_(type), defaults_(&defaults_of(type)) {}
+QrkObject::QrkObject(int32_t type) : type_(type) {}
+
+const std::vector<Attribute>& QrkObject::defaults() const {
+    if (defaults_ == nullptr)
+        defaults_ = &defaults_of(type_);
+    return *defaults_;
+}
 
 const Attribute* QrkObject::attribute(int32_t number) const {
     if (const Attribute* a = find_in({attributes_.begin(), attributes_.end()}, number))
         return a;
-    return find_in(*defaults_, number);
+    return find_in(defaults(), number);
 }
 
 int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {
@@ -288,7 +294,7 @@ Attribute& QrkObject::slot(int32_t number, bool real) {
     if (it == attributes_.end() || it->number != number) {
         Attribute fresh{number, real, {}, {}};
         // An array appended to starts from its default content.
-        if (const Attribute* d = find_in(*defaults_, number); d != nullptr)
+        if (const Attribute* d = find_in(defaults(), number); d != nullptr)
             fresh = *d;
         it = attributes_.insert(it, std::move(fresh));
     }

@@ -246,7 +246,10 @@ class QrkObject {
     bool open_ = false;
     std::vector<int32_t> warnings_;
     AttributeTable attributes_;
-    const std::vector<Attribute>* defaults_; // the type's defaults, sorted by number
+    // The type's defaults, sorted by number; found at the first read, so that making an object
+    // allocates nothing (a constructor may run where no barrier can catch).
+    mutable const std::vector<Attribute>* defaults_ = nullptr;
+    const std::vector<Attribute>& defaults() const;
 };
 
 // The store itself: labels index its table.

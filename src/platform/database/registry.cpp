@@ -34,260 +34,323 @@ void require(int32_t label, int32_t code) {
         ErrorHandling::SetError(code);
 }
 
+// A member's body behind the registry's barrier: its result, or refusal after an exception.
+template <typename Result, typename Body>
+Result guarded(std::string_view name, Result refusal, Body&& body) noexcept {
+    Result result = refusal;
+    guard_registry(name, [&] { result = body(); });
+    return result;
+}
+
 } // namespace
 
-void QrkInit(int32_t) {}
+void QrkInit(int32_t) noexcept {}
 
-void ErrorHandling::ResetError() {
+void ErrorHandling::ResetError() noexcept {
     current_error = 0;
 }
 
-void ErrorHandling::SetError(int32_t code) {
+void ErrorHandling::SetError(int32_t code) noexcept {
     current_error = code;
 }
 
-bool ErrorHandling::IsErrorSet() {
+bool ErrorHandling::IsErrorSet() noexcept {
     return current_error != 0;
 }
 
-int32_t ErrorHandling::CurrentError() {
+int32_t ErrorHandling::CurrentError() noexcept {
     return current_error;
 }
 
-void ErrorHandling::OtherCatchError(QrkObject* object) {
+void ErrorHandling::OtherCatchError(QrkObject* object) noexcept {
     if (object != nullptr && current_error != 0)
         object->set_status(current_error);
 }
 
-QrkObject* LabelHandling::GiveObject(int32_t label) {
-    return Store::find(label);
+QrkObject* LabelHandling::GiveObject(int32_t label) noexcept {
+    return guarded("LabelHandling::GiveObject", static_cast<QrkObject*>(nullptr),
+                   [&] { return Store::find(label); });
 }
 
-int32_t LabelHandling::GiveLabel(std::unique_ptr<QrkObject> object) {
-    return Store::add(std::move(object));
+int32_t LabelHandling::GiveLabel(std::unique_ptr<QrkObject> object) noexcept {
+    return guarded("LabelHandling::GiveLabel", 0, [&] { return Store::add(std::move(object)); });
 }
 
-void LabelHandling::UpdateCountRef(int32_t label, int32_t delta) {
-    if (QrkObject* o = Store::find(label))
-        o->change_ref_count(delta);
+void LabelHandling::UpdateCountRef(int32_t label, int32_t delta) noexcept {
+    guard_registry("LabelHandling::UpdateCountRef", [&] {
+        if (QrkObject* o = Store::find(label))
+            o->change_ref_count(delta);
+    });
 }
 
-bool LabelHandling::DeleteObject(int32_t label) {
-    QrkObject* o = Store::find(label);
-    if (o == nullptr || o->ref_count() > 0)
-        return false;
-    Store::erase(label);
-    return true;
+bool LabelHandling::DeleteObject(int32_t label) noexcept {
+    return guarded("LabelHandling::DeleteObject", false, [&]() -> bool {
+        QrkObject* o = Store::find(label);
+        if (o == nullptr || o->ref_count() > 0)
+            return false;
+        Store::erase(label);
+        return true;
+    });
 }
 
-int32_t LabelHandling::GiveBaseLabel(int32_t label) {
-    const QrkObject* o = Store::find(label);
-    return o != nullptr ? o->base() : 0;
+int32_t LabelHandling::GiveBaseLabel(int32_t label) noexcept {
+    return guarded("LabelHandling::GiveBaseLabel", 0, [&]() -> int32_t {
+        const QrkObject* o = Store::find(label);
+        return o != nullptr ? o->base() : 0;
+    });
 }
 
-void Base::Remove_entity(int32_t label) {
-    if (QrkObject* o = Store::find(label))
-        o->set_base(0);
+void Base::Remove_entity(int32_t label) noexcept {
+    guard_registry("Base::Remove_entity", [&] {
+        if (QrkObject* o = Store::find(label))
+            o->set_base(0);
+    });
 }
 
-int32_t Coordinates::Read_W_NBR_IMAGES() const {
-    return count_of(*this, W_ARR_IMAGES);
+int32_t Coordinates::Read_W_NBR_IMAGES() const noexcept {
+    return guarded("Coordinates::Read_W_NBR_IMAGES", 0,
+                   [&] { return count_of(*this, W_ARR_IMAGES); });
 }
-int32_t Coordinates::Read_W_ARR_IMAGES(int32_t index) const {
-    return label_at(*this, W_ARR_IMAGES, index);
+int32_t Coordinates::Read_W_ARR_IMAGES(int32_t index) const noexcept {
+    return guarded("Coordinates::Read_W_ARR_IMAGES", 0,
+                   [&] { return label_at(*this, W_ARR_IMAGES, index); });
 }
-int32_t Coordinates::Read_W_NBR_CONNEC() const {
-    return count_of(*this, W_ARR_CONNEC);
+int32_t Coordinates::Read_W_NBR_CONNEC() const noexcept {
+    return guarded("Coordinates::Read_W_NBR_CONNEC", 0,
+                   [&] { return count_of(*this, W_ARR_CONNEC); });
 }
-int32_t Coordinates::Read_W_ARR_CONNEC(int32_t index) const {
-    return label_at(*this, W_ARR_CONNEC, index);
+int32_t Coordinates::Read_W_ARR_CONNEC(int32_t index) const noexcept {
+    return guarded("Coordinates::Read_W_ARR_CONNEC", 0,
+                   [&] { return label_at(*this, W_ARR_CONNEC, index); });
 }
-int32_t Coordinates::Read_W_INT_SPADIM() const {
-    return int_value(W_INT_SPADIM);
+int32_t Coordinates::Read_W_INT_SPADIM() const noexcept {
+    return guarded("Coordinates::Read_W_INT_SPADIM", 0, [&] { return int_value(W_INT_SPADIM); });
 }
-std::vector<double> Coordinates::Read_W_EQU_PARAME() const {
-    const QrkObject* equation = Store::find(int_value(W_PTR_HERDAT));
-    if (equation == nullptr)
-        return {};
-    const auto values = equation->reals(W_EQU_PARAME);
-    return {values.begin(), values.end()};
+std::vector<double> Coordinates::Read_W_EQU_PARAME() const noexcept {
+    return guarded("Coordinates::Read_W_EQU_PARAME", std::vector<double>{},
+                   [&]() -> std::vector<double> {
+                       const QrkObject* equation = Store::find(int_value(W_PTR_HERDAT));
+                       if (equation == nullptr)
+                           return {};
+                       const auto values = equation->reals(W_EQU_PARAME);
+                       return {values.begin(), values.end()};
+                   });
 }
-void Coordinates::Complete_W_ARR_IMAGES(int32_t image) {
-    append_label(*this, W_ARR_IMAGES, image);
+void Coordinates::Complete_W_ARR_IMAGES(int32_t image) noexcept {
+    guard_registry("Coordinates::Complete_W_ARR_IMAGES",
+                   [&] { append_label(*this, W_ARR_IMAGES, image); });
 }
-void Coordinates::Complete_W_ARR_CONNEC(int32_t connection) {
-    append_label(*this, W_ARR_CONNEC, connection);
+void Coordinates::Complete_W_ARR_CONNEC(int32_t connection) noexcept {
+    guard_registry("Coordinates::Complete_W_ARR_CONNEC",
+                   [&] { append_label(*this, W_ARR_CONNEC, connection); });
 }
-bool Coordinates::RemoveAssociatedConnectionNOFOGByIndex(int32_t index) {
-    return remove_at(*this, W_ARR_CONNEC, index);
+bool Coordinates::RemoveAssociatedConnectionNOFOGByIndex(int32_t index) noexcept {
+    return guarded("Coordinates::RemoveAssociatedConnectionNOFOGByIndex", false,
+                   [&] { return remove_at(*this, W_ARR_CONNEC, index); });
 }
-bool Coordinates::RemoveAssociatedImageByIndex(int32_t index) {
-    return remove_at(*this, W_ARR_IMAGES, index);
-}
-
-int32_t OrientedCurve::Read_W_NBR_IMAGES() const {
-    return count_of(*this, W_ARR_IMAGES);
-}
-int32_t OrientedCurve::Read_W_ARR_IMAGES(int32_t index) const {
-    return label_at(*this, W_ARR_IMAGES, index);
-}
-void OrientedCurve::Complete_W_ARR_IMAGES(int32_t image) {
-    append_label(*this, W_ARR_IMAGES, image);
-}
-bool OrientedCurve::RemoveAssociatedImageByIndex(int32_t index) {
-    return remove_at(*this, W_ARR_IMAGES, index);
-}
-int32_t OrientedCurve::Read_W_NBR_SUPIMA() const {
-    return count_of(*this, W_ARR_SUPIMA);
-}
-int32_t OrientedCurve::Read_W_ARR_SUPIMA(int32_t index) const {
-    return label_at(*this, W_ARR_SUPIMA, index);
-}
-void OrientedCurve::Complete_W_ARR_SUPIMA(int32_t image) {
-    append_label(*this, W_ARR_SUPIMA, image);
-}
-bool OrientedCurve::RemoveSupportedImageByIndex(int32_t index) {
-    return remove_at(*this, W_ARR_SUPIMA, index);
+bool Coordinates::RemoveAssociatedImageByIndex(int32_t index) noexcept {
+    return guarded("Coordinates::RemoveAssociatedImageByIndex", false,
+                   [&] { return remove_at(*this, W_ARR_IMAGES, index); });
 }
 
-int32_t OrientedPatch::Read_W_NBR_SUPIMA() const {
-    return count_of(*this, W_ARR_SUPIMA);
+int32_t OrientedCurve::Read_W_NBR_IMAGES() const noexcept {
+    return guarded("OrientedCurve::Read_W_NBR_IMAGES", 0,
+                   [&] { return count_of(*this, W_ARR_IMAGES); });
 }
-int32_t OrientedPatch::Read_W_ARR_SUPIMA(int32_t index) const {
-    return label_at(*this, W_ARR_SUPIMA, index);
+int32_t OrientedCurve::Read_W_ARR_IMAGES(int32_t index) const noexcept {
+    return guarded("OrientedCurve::Read_W_ARR_IMAGES", 0,
+                   [&] { return label_at(*this, W_ARR_IMAGES, index); });
 }
-void OrientedPatch::Complete_W_ARR_SUPIMA(int32_t image) {
-    append_label(*this, W_ARR_SUPIMA, image);
+void OrientedCurve::Complete_W_ARR_IMAGES(int32_t image) noexcept {
+    guard_registry("OrientedCurve::Complete_W_ARR_IMAGES",
+                   [&] { append_label(*this, W_ARR_IMAGES, image); });
 }
-bool OrientedPatch::RemoveSupportedImageByIndex(int32_t index) {
-    return remove_at(*this, W_ARR_SUPIMA, index);
+bool OrientedCurve::RemoveAssociatedImageByIndex(int32_t index) noexcept {
+    return guarded("OrientedCurve::RemoveAssociatedImageByIndex", false,
+                   [&] { return remove_at(*this, W_ARR_IMAGES, index); });
 }
-
-int32_t FaceGS::Read_W_NBR_SUPIMA() const {
-    return count_of(*this, W_ARR_SUPIMA);
+int32_t OrientedCurve::Read_W_NBR_SUPIMA() const noexcept {
+    return guarded("OrientedCurve::Read_W_NBR_SUPIMA", 0,
+                   [&] { return count_of(*this, W_ARR_SUPIMA); });
 }
-int32_t FaceGS::Read_W_ARR_SUPIMA(int32_t index) const {
-    return label_at(*this, W_ARR_SUPIMA, index);
+int32_t OrientedCurve::Read_W_ARR_SUPIMA(int32_t index) const noexcept {
+    return guarded("OrientedCurve::Read_W_ARR_SUPIMA", 0,
+                   [&] { return label_at(*this, W_ARR_SUPIMA, index); });
 }
-void FaceGS::Complete_W_ARR_SUPIMA(int32_t image) {
-    append_label(*this, W_ARR_SUPIMA, image);
+void OrientedCurve::Complete_W_ARR_SUPIMA(int32_t image) noexcept {
+    guard_registry("OrientedCurve::Complete_W_ARR_SUPIMA",
+                   [&] { append_label(*this, W_ARR_SUPIMA, image); });
 }
-
-int32_t EdgeGS::Read_W_NBR_SUPIMA() const {
-    return count_of(*this, W_ARR_SUPIMA);
-}
-int32_t EdgeGS::Read_W_ARR_SUPIMA(int32_t index) const {
-    return label_at(*this, W_ARR_SUPIMA, index);
-}
-void EdgeGS::Complete_W_ARR_SUPIMA(int32_t image) {
-    append_label(*this, W_ARR_SUPIMA, image);
-}
-
-int32_t AggregateSupport::Read_W_NBR_SUPCON() const {
-    return count_of(*this, W_ARR_SUPCON);
-}
-int32_t AggregateSupport::Read_W_ARR_SUPCON(int32_t index) const {
-    return label_at(*this, W_ARR_SUPCON, index);
-}
-void AggregateSupport::Complete_W_ARR_SUPCON(int32_t connection) {
-    append_label(*this, W_ARR_SUPCON, connection);
-}
-bool AggregateSupport::RemoveSupportedConnectionNOFOGByIndex(int32_t index) {
-    return remove_at(*this, W_ARR_SUPCON, index);
-}
-int32_t AggregateSupport::Read_W_NBR_ELEMEN() const {
-    return count_of(*this, W_ARR_LABELS);
-}
-int32_t AggregateSupport::Read_W_INT_SPADIM() const {
-    return int_value(W_INT_SPADIM);
-}
-int32_t AggregateSupport::Read_W_INT_PARDIM() const {
-    return int_value(W_INT_PARDIM);
-}
-int32_t AggregateSupport::Read_W_LBL_U_PARA() const {
-    return int_value(W_LBL_U_PARA);
-}
-int32_t AggregatePatch::Read_W_LBL_V_PARA() const {
-    return int_value(W_LBL_V_PARA);
-}
-int32_t AggregatePatch::Read_W_NBR_ROWS() const {
-    return int_value(W_NBR_ROWS);
+bool OrientedCurve::RemoveSupportedImageByIndex(int32_t index) noexcept {
+    return guarded("OrientedCurve::RemoveSupportedImageByIndex", false,
+                   [&] { return remove_at(*this, W_ARR_SUPIMA, index); });
 }
 
-int32_t ShellGS::Read_W_NBR_SUPCON() const {
-    return count_of(*this, W_ARR_SUPCON);
+int32_t OrientedPatch::Read_W_NBR_SUPIMA() const noexcept {
+    return guarded("OrientedPatch::Read_W_NBR_SUPIMA", 0,
+                   [&] { return count_of(*this, W_ARR_SUPIMA); });
 }
-int32_t ShellGS::Read_W_ARR_SUPCON(int32_t index) const {
-    return label_at(*this, W_ARR_SUPCON, index);
+int32_t OrientedPatch::Read_W_ARR_SUPIMA(int32_t index) const noexcept {
+    return guarded("OrientedPatch::Read_W_ARR_SUPIMA", 0,
+                   [&] { return label_at(*this, W_ARR_SUPIMA, index); });
 }
-void ShellGS::Complete_W_ARR_SUPCON(int32_t connection) {
-    append_label(*this, W_ARR_SUPCON, connection);
+void OrientedPatch::Complete_W_ARR_SUPIMA(int32_t image) noexcept {
+    guard_registry("OrientedPatch::Complete_W_ARR_SUPIMA",
+                   [&] { append_label(*this, W_ARR_SUPIMA, image); });
+}
+bool OrientedPatch::RemoveSupportedImageByIndex(int32_t index) noexcept {
+    return guarded("OrientedPatch::RemoveSupportedImageByIndex", false,
+                   [&] { return remove_at(*this, W_ARR_SUPIMA, index); });
 }
 
-ParametricImage::ParametricImage(int32_t image, int32_t element, int32_t support)
+int32_t FaceGS::Read_W_NBR_SUPIMA() const noexcept {
+    return guarded("FaceGS::Read_W_NBR_SUPIMA", 0, [&] { return count_of(*this, W_ARR_SUPIMA); });
+}
+int32_t FaceGS::Read_W_ARR_SUPIMA(int32_t index) const noexcept {
+    return guarded("FaceGS::Read_W_ARR_SUPIMA", 0,
+                   [&] { return label_at(*this, W_ARR_SUPIMA, index); });
+}
+void FaceGS::Complete_W_ARR_SUPIMA(int32_t image) noexcept {
+    guard_registry("FaceGS::Complete_W_ARR_SUPIMA",
+                   [&] { append_label(*this, W_ARR_SUPIMA, image); });
+}
+
+int32_t EdgeGS::Read_W_NBR_SUPIMA() const noexcept {
+    return guarded("EdgeGS::Read_W_NBR_SUPIMA", 0, [&] { return count_of(*this, W_ARR_SUPIMA); });
+}
+int32_t EdgeGS::Read_W_ARR_SUPIMA(int32_t index) const noexcept {
+    return guarded("EdgeGS::Read_W_ARR_SUPIMA", 0,
+                   [&] { return label_at(*this, W_ARR_SUPIMA, index); });
+}
+void EdgeGS::Complete_W_ARR_SUPIMA(int32_t image) noexcept {
+    guard_registry("EdgeGS::Complete_W_ARR_SUPIMA",
+                   [&] { append_label(*this, W_ARR_SUPIMA, image); });
+}
+
+int32_t AggregateSupport::Read_W_NBR_SUPCON() const noexcept {
+    return guarded("AggregateSupport::Read_W_NBR_SUPCON", 0,
+                   [&] { return count_of(*this, W_ARR_SUPCON); });
+}
+int32_t AggregateSupport::Read_W_ARR_SUPCON(int32_t index) const noexcept {
+    return guarded("AggregateSupport::Read_W_ARR_SUPCON", 0,
+                   [&] { return label_at(*this, W_ARR_SUPCON, index); });
+}
+void AggregateSupport::Complete_W_ARR_SUPCON(int32_t connection) noexcept {
+    guard_registry("AggregateSupport::Complete_W_ARR_SUPCON",
+                   [&] { append_label(*this, W_ARR_SUPCON, connection); });
+}
+bool AggregateSupport::RemoveSupportedConnectionNOFOGByIndex(int32_t index) noexcept {
+    return guarded("AggregateSupport::RemoveSupportedConnectionNOFOGByIndex", false,
+                   [&] { return remove_at(*this, W_ARR_SUPCON, index); });
+}
+int32_t AggregateSupport::Read_W_NBR_ELEMEN() const noexcept {
+    return guarded("AggregateSupport::Read_W_NBR_ELEMEN", 0,
+                   [&] { return count_of(*this, W_ARR_LABELS); });
+}
+int32_t AggregateSupport::Read_W_INT_SPADIM() const noexcept {
+    return guarded("AggregateSupport::Read_W_INT_SPADIM", 0,
+                   [&] { return int_value(W_INT_SPADIM); });
+}
+int32_t AggregateSupport::Read_W_INT_PARDIM() const noexcept {
+    return guarded("AggregateSupport::Read_W_INT_PARDIM", 0,
+                   [&] { return int_value(W_INT_PARDIM); });
+}
+int32_t AggregateSupport::Read_W_LBL_U_PARA() const noexcept {
+    return guarded("AggregateSupport::Read_W_LBL_U_PARA", 0,
+                   [&] { return int_value(W_LBL_U_PARA); });
+}
+int32_t AggregatePatch::Read_W_LBL_V_PARA() const noexcept {
+    return guarded("AggregatePatch::Read_W_LBL_V_PARA", 0, [&] { return int_value(W_LBL_V_PARA); });
+}
+int32_t AggregatePatch::Read_W_NBR_ROWS() const noexcept {
+    return guarded("AggregatePatch::Read_W_NBR_ROWS", 0, [&] { return int_value(W_NBR_ROWS); });
+}
+
+int32_t ShellGS::Read_W_NBR_SUPCON() const noexcept {
+    return guarded("ShellGS::Read_W_NBR_SUPCON", 0, [&] { return count_of(*this, W_ARR_SUPCON); });
+}
+int32_t ShellGS::Read_W_ARR_SUPCON(int32_t index) const noexcept {
+    return guarded("ShellGS::Read_W_ARR_SUPCON", 0,
+                   [&] { return label_at(*this, W_ARR_SUPCON, index); });
+}
+void ShellGS::Complete_W_ARR_SUPCON(int32_t connection) noexcept {
+    guard_registry("ShellGS::Complete_W_ARR_SUPCON",
+                   [&] { append_label(*this, W_ARR_SUPCON, connection); });
+}
+
+ParametricImage::ParametricImage(int32_t image, int32_t element, int32_t support) noexcept
     : QrkObject(KTDPIM) {
-    require(image, 4);
-    require(element, 3);
-    require(support, 5);
-    set_int(W_PTR_HERDAT, image);
-    set_int(W_LBL_ELEMEN, element);
-    set_int(W_PTR_SUPPOR, support);
-    set_int(W_LBL_CONNEX, 0);
-    set_int(W_PTR_AUXIL, 0);
+    guard_registry("ParametricImage::ParametricImage", [&] {
+        require(image, 4);
+        require(element, 3);
+        require(support, 5);
+        set_int(W_PTR_HERDAT, image);
+        set_int(W_LBL_ELEMEN, element);
+        set_int(W_PTR_SUPPOR, support);
+        set_int(W_LBL_CONNEX, 0);
+        set_int(W_PTR_AUXIL, 0);
+    });
 }
-int32_t ParametricImage::Geometry() const {
-    return int_value(W_PTR_HERDAT);
+int32_t ParametricImage::Geometry() const noexcept {
+    return guarded("ParametricImage::Geometry", 0, [&] { return int_value(W_PTR_HERDAT); });
 }
-int32_t ParametricImage::Element() const {
-    return int_value(W_LBL_ELEMEN);
+int32_t ParametricImage::Element() const noexcept {
+    return guarded("ParametricImage::Element", 0, [&] { return int_value(W_LBL_ELEMEN); });
 }
-int32_t ParametricImage::Support() const {
-    return int_value(W_PTR_SUPPOR);
+int32_t ParametricImage::Support() const noexcept {
+    return guarded("ParametricImage::Support", 0, [&] { return int_value(W_PTR_SUPPOR); });
 }
-int32_t ParametricImage::Connection() const {
-    return int_value(W_LBL_CONNEX);
+int32_t ParametricImage::Connection() const noexcept {
+    return guarded("ParametricImage::Connection", 0, [&] { return int_value(W_LBL_CONNEX); });
 }
-int32_t ParametricImage::Hierarchy() const {
-    return int_value(W_PTR_AUXIL);
+int32_t ParametricImage::Hierarchy() const noexcept {
+    return guarded("ParametricImage::Hierarchy", 0, [&] { return int_value(W_PTR_AUXIL); });
 }
-int32_t ParametricImage::AssociatedConnection() const {
-    return Connection() != 0 ? 1 : 0;
+int32_t ParametricImage::AssociatedConnection() const noexcept {
+    return guarded("ParametricImage::AssociatedConnection", 0,
+                   [&] { return Connection() != 0 ? 1 : 0; });
 }
-void ParametricImage::SetConnection(int32_t connection) {
-    set_int(W_LBL_CONNEX, connection);
+void ParametricImage::SetConnection(int32_t connection) noexcept {
+    guard_registry("ParametricImage::SetConnection", [&] { set_int(W_LBL_CONNEX, connection); });
 }
-void ParametricImage::SetHierarchy(int32_t hierarchy) {
-    set_int(W_PTR_AUXIL, hierarchy);
+void ParametricImage::SetHierarchy(int32_t hierarchy) noexcept {
+    guard_registry("ParametricImage::SetHierarchy", [&] { set_int(W_PTR_AUXIL, hierarchy); });
 }
 
-ConnectionGS::ConnectionGS(int32_t image_point, int32_t element, int32_t support, int32_t count)
+ConnectionGS::ConnectionGS(int32_t image_point, int32_t element, int32_t support,
+                           int32_t count) noexcept
     : QrkObject(KTDCON), count_(count) {
-    if (image_point != 0)
-        require(image_point, 4);
-    require(element, 3);
-    require(support, 5);
-    set_int(W_PTR_HERDAT, image_point);
-    set_int(W_LBL_ELEMEN, element);
-    set_int(W_PTR_SUPPOR, support);
-    set_ints(W_ARR_IMAGES, {});
+    guard_registry("ConnectionGS::ConnectionGS", [&] {
+        if (image_point != 0)
+            require(image_point, 4);
+        require(element, 3);
+        require(support, 5);
+        set_int(W_PTR_HERDAT, image_point);
+        set_int(W_LBL_ELEMEN, element);
+        set_int(W_PTR_SUPPOR, support);
+        set_ints(W_ARR_IMAGES, {});
+    });
 }
-int32_t ConnectionGS::ImagePoint() const {
-    return int_value(W_PTR_HERDAT);
+int32_t ConnectionGS::ImagePoint() const noexcept {
+    return guarded("ConnectionGS::ImagePoint", 0, [&] { return int_value(W_PTR_HERDAT); });
 }
-int32_t ConnectionGS::Element() const {
-    return int_value(W_LBL_ELEMEN);
+int32_t ConnectionGS::Element() const noexcept {
+    return guarded("ConnectionGS::Element", 0, [&] { return int_value(W_LBL_ELEMEN); });
 }
-int32_t ConnectionGS::Support() const {
-    return int_value(W_PTR_SUPPOR);
+int32_t ConnectionGS::Support() const noexcept {
+    return guarded("ConnectionGS::Support", 0, [&] { return int_value(W_PTR_SUPPOR); });
 }
-int32_t ConnectionGS::Read_W_NBR_IMAGES() const {
-    return count_of(*this, W_ARR_IMAGES);
+int32_t ConnectionGS::Read_W_NBR_IMAGES() const noexcept {
+    return guarded("ConnectionGS::Read_W_NBR_IMAGES", 0,
+                   [&] { return count_of(*this, W_ARR_IMAGES); });
 }
-int32_t ConnectionGS::Read_W_ARR_IMAGES(int32_t index) const {
-    return label_at(*this, W_ARR_IMAGES, index);
+int32_t ConnectionGS::Read_W_ARR_IMAGES(int32_t index) const noexcept {
+    return guarded("ConnectionGS::Read_W_ARR_IMAGES", 0,
+                   [&] { return label_at(*this, W_ARR_IMAGES, index); });
 }
-void ConnectionGS::Complete_W_ARR_IMAGES(int32_t image) {
-    append_label(*this, W_ARR_IMAGES, image);
+void ConnectionGS::Complete_W_ARR_IMAGES(int32_t image) noexcept {
+    guard_registry("ConnectionGS::Complete_W_ARR_IMAGES",
+                   [&] { append_label(*this, W_ARR_IMAGES, image); });
 }
 
 namespace qrk::db {

@@ -10,127 +10,162 @@
 //                              W_LBL_CONNEX connection, W_PTR_AUXIL hierarchy
 //   connection (120002)        W_PTR_HERDAT image point, W_LBL_ELEMEN element, W_PTR_SUPPOR
 //                              aggregate support, W_ARR_IMAGES elementary images
-// Reads by index are 0-based and answer 0 outside the array; removals answer false there.
+// Read_W_NBR_<name> gives the size of array W_ARR_<name>, Read_W_ARR_<name>(index) its element
+// (0-based; 0 outside the array), Complete_W_ARR_<name>(label) appends a label to it and
+// Remove...ByIndex(index) removes one (false outside the array); the other Read_ members give the
+// attribute of their name (0 when absent).
+//
+// Every entry and member runs behind the exception barrier (guard_registry below): an exception
+// stopped inside sets the current error to 2 (memory exhausted), is reported under the entry's
+// name ("LabelHandling::GiveLabel", "Coordinates::Complete_W_ARR_IMAGES", ...) and the member
+// answers as for nothing found: null, 0, false or an empty vector. A constructor stopped so
+// leaves its object with the error set, to be destroyed by its caller as for its other errors.
+// QrkInit and ErrorHandling touch only the current error and cannot fail.
 #pragma once
 
 #include <cstdint>
 #include <memory>
+#include <string_view>
 #include <vector>
 
 #include "platform/database/objects.h"
+#include "platform/runtime/entry_barrier.h"
 
 // Prepares the registry for a service (value 0) or for the closing of the base (value 1). The
 // store needs no preparation: every value is accepted and leaves it as it is.
 // Arguments: value in. No status.
-void QrkInit(int32_t value);
+void QrkInit(int32_t value) noexcept;
 
 // The current error of the registry services: 0 none, else the code a service set.
 class ErrorHandling {
   public:
     // Clears the current error (to 0).
-    static void ResetError();
+    static void ResetError() noexcept;
     // Makes code the current error.
-    static void SetError(int32_t code);
+    static void SetError(int32_t code) noexcept;
     // Returns: whether the current error is not 0.
-    static bool IsErrorSet();
+    static bool IsErrorSet() noexcept;
     // Returns: the current error.
-    static int32_t CurrentError();
+    static int32_t CurrentError() noexcept;
     // Puts the current error, when one is set, into the object's status word (null: nothing).
-    static void OtherCatchError(qrk::db::QrkObject* object);
+    static void OtherCatchError(qrk::db::QrkObject* object) noexcept;
 };
+
+namespace qrk::db {
+
+// The current error an exception stopped in a registry entry leaves.
+inline constexpr int32_t registry_memory_exhausted = 2;
+
+// The barrier of the registry's entries and of the services reporting through its current
+// error: runs body(); an exception sets the current error to registry_memory_exhausted and is
+// reported under name with that status. False when an exception was stopped.
+template <typename Body> bool guard_registry(std::string_view name, Body&& body) noexcept {
+    const bool done = rt::guard(
+        name, false,
+        [&] {
+            std::forward<Body>(body)();
+            return true;
+        },
+        registry_memory_exhausted);
+    if (!done)
+        ErrorHandling::SetError(registry_memory_exhausted);
+    return done;
+}
+
+} // namespace qrk::db
 
 class LabelHandling {
   public:
     // Returns: the object a label names, or null.
-    static qrk::db::QrkObject* GiveObject(int32_t label);
+    static qrk::db::QrkObject* GiveObject(int32_t label) noexcept;
     // Returns: the object when it is of class T, or null.
-    template <typename T> static T* GiveObjectAs(int32_t label) {
+    template <typename T> static T* GiveObjectAs(int32_t label) noexcept {
         return dynamic_cast<T*>(GiveObject(label));
     }
     // Registers an object in the store and in the kernel base.
     // Returns: its new label; 0 when the store is full, the object then being destroyed.
-    static int32_t GiveLabel(std::unique_ptr<qrk::db::QrkObject> object);
+    static int32_t GiveLabel(std::unique_ptr<qrk::db::QrkObject> object) noexcept;
     // Raises or lowers the object's reference count; nothing for a label naming no object.
-    static void UpdateCountRef(int32_t label, int32_t delta);
+    static void UpdateCountRef(int32_t label, int32_t delta) noexcept;
     // Deletes the object when no holder is left (count 0 or below).
     // Returns: true when deleted; false when it is still held or the label names nothing.
-    static bool DeleteObject(int32_t label);
+    static bool DeleteObject(int32_t label) noexcept;
     // Returns: the base the object belongs to (kernel_base), 0 when none or no object.
-    static int32_t GiveBaseLabel(int32_t label);
+    static int32_t GiveBaseLabel(int32_t label) noexcept;
 };
 
 class Base {
   public:
     // Takes the object out of its base; nothing for a label naming no object.
-    static void Remove_entity(int32_t label);
+    static void Remove_entity(int32_t label) noexcept;
 };
 
 class Coordinates : public qrk::db::QrkObject {
   public:
     Coordinates() : QrkObject(qrk::db::KTDXYZ) {}
-    int32_t Read_W_NBR_IMAGES() const;
-    int32_t Read_W_ARR_IMAGES(int32_t index) const;
-    int32_t Read_W_NBR_CONNEC() const;
-    int32_t Read_W_ARR_CONNEC(int32_t index) const;
-    int32_t Read_W_INT_SPADIM() const;
+    int32_t Read_W_NBR_IMAGES() const noexcept;
+    int32_t Read_W_ARR_IMAGES(int32_t index) const noexcept;
+    int32_t Read_W_NBR_CONNEC() const noexcept;
+    int32_t Read_W_ARR_CONNEC(int32_t index) const noexcept;
+    int32_t Read_W_INT_SPADIM() const noexcept;
     // The point's coordinates (its parameter values for a parameter point).
-    std::vector<double> Read_W_EQU_PARAME() const;
-    void Complete_W_ARR_IMAGES(int32_t image);
-    void Complete_W_ARR_CONNEC(int32_t connection);
-    bool RemoveAssociatedConnectionNOFOGByIndex(int32_t index);
-    bool RemoveAssociatedImageByIndex(int32_t index);
+    std::vector<double> Read_W_EQU_PARAME() const noexcept;
+    void Complete_W_ARR_IMAGES(int32_t image) noexcept;
+    void Complete_W_ARR_CONNEC(int32_t connection) noexcept;
+    bool RemoveAssociatedConnectionNOFOGByIndex(int32_t index) noexcept;
+    bool RemoveAssociatedImageByIndex(int32_t index) noexcept;
 };
 
 class OrientedCurve : public qrk::db::QrkObject {
   public:
     OrientedCurve() : QrkObject(qrk::db::KTDOCV) {}
-    int32_t Read_W_NBR_IMAGES() const;
-    int32_t Read_W_ARR_IMAGES(int32_t index) const;
-    void Complete_W_ARR_IMAGES(int32_t image);
-    bool RemoveAssociatedImageByIndex(int32_t index);
-    int32_t Read_W_NBR_SUPIMA() const;
-    int32_t Read_W_ARR_SUPIMA(int32_t index) const;
-    void Complete_W_ARR_SUPIMA(int32_t image);
-    bool RemoveSupportedImageByIndex(int32_t index);
+    int32_t Read_W_NBR_IMAGES() const noexcept;
+    int32_t Read_W_ARR_IMAGES(int32_t index) const noexcept;
+    void Complete_W_ARR_IMAGES(int32_t image) noexcept;
+    bool RemoveAssociatedImageByIndex(int32_t index) noexcept;
+    int32_t Read_W_NBR_SUPIMA() const noexcept;
+    int32_t Read_W_ARR_SUPIMA(int32_t index) const noexcept;
+    void Complete_W_ARR_SUPIMA(int32_t image) noexcept;
+    bool RemoveSupportedImageByIndex(int32_t index) noexcept;
 };
 
 class OrientedPatch : public qrk::db::QrkObject {
   public:
     OrientedPatch() : QrkObject(qrk::db::KTDOPA) {}
-    int32_t Read_W_NBR_SUPIMA() const;
-    int32_t Read_W_ARR_SUPIMA(int32_t index) const;
-    void Complete_W_ARR_SUPIMA(int32_t image);
-    bool RemoveSupportedImageByIndex(int32_t index);
+    int32_t Read_W_NBR_SUPIMA() const noexcept;
+    int32_t Read_W_ARR_SUPIMA(int32_t index) const noexcept;
+    void Complete_W_ARR_SUPIMA(int32_t image) noexcept;
+    bool RemoveSupportedImageByIndex(int32_t index) noexcept;
 };
 
 class FaceGS : public qrk::db::QrkObject {
   public:
     FaceGS() : QrkObject(qrk::db::KTCFAC) {}
-    int32_t Read_W_NBR_SUPIMA() const;
-    int32_t Read_W_ARR_SUPIMA(int32_t index) const;
-    void Complete_W_ARR_SUPIMA(int32_t image);
+    int32_t Read_W_NBR_SUPIMA() const noexcept;
+    int32_t Read_W_ARR_SUPIMA(int32_t index) const noexcept;
+    void Complete_W_ARR_SUPIMA(int32_t image) noexcept;
 };
 
 class EdgeGS : public qrk::db::QrkObject {
   public:
     EdgeGS() : QrkObject(qrk::db::KTCEDG) {}
-    int32_t Read_W_NBR_SUPIMA() const;
-    int32_t Read_W_ARR_SUPIMA(int32_t index) const;
-    void Complete_W_ARR_SUPIMA(int32_t image);
+    int32_t Read_W_NBR_SUPIMA() const noexcept;
+    int32_t Read_W_ARR_SUPIMA(int32_t index) const noexcept;
+    void Complete_W_ARR_SUPIMA(int32_t image) noexcept;
 };
 
 // What aggregate curves (120008) and aggregate patches (120014) share.
 class AggregateSupport : public qrk::db::QrkObject {
   public:
-    int32_t Read_W_NBR_SUPCON() const;
-    int32_t Read_W_ARR_SUPCON(int32_t index) const;
-    void Complete_W_ARR_SUPCON(int32_t connection);
-    bool RemoveSupportedConnectionNOFOGByIndex(int32_t index);
-    int32_t Read_W_NBR_ELEMEN() const;
-    int32_t Read_W_INT_SPADIM() const;
-    int32_t Read_W_INT_PARDIM() const;
+    int32_t Read_W_NBR_SUPCON() const noexcept;
+    int32_t Read_W_ARR_SUPCON(int32_t index) const noexcept;
+    void Complete_W_ARR_SUPCON(int32_t connection) noexcept;
+    bool RemoveSupportedConnectionNOFOGByIndex(int32_t index) noexcept;
+    int32_t Read_W_NBR_ELEMEN() const noexcept;
+    int32_t Read_W_INT_SPADIM() const noexcept;
+    int32_t Read_W_INT_PARDIM() const noexcept;
     // The (U) parameter float list.
-    int32_t Read_W_LBL_U_PARA() const;
+    int32_t Read_W_LBL_U_PARA() const noexcept;
 
   protected:
     explicit AggregateSupport(int32_t type) : QrkObject(type) {}
@@ -144,17 +179,17 @@ class AggregateCurve : public AggregateSupport {
 class AggregatePatch : public AggregateSupport {
   public:
     AggregatePatch() : AggregateSupport(qrk::db::KTDAPA) {}
-    int32_t Read_W_LBL_V_PARA() const;
+    int32_t Read_W_LBL_V_PARA() const noexcept;
     // Constituents per row (along U).
-    int32_t Read_W_NBR_ROWS() const;
+    int32_t Read_W_NBR_ROWS() const noexcept;
 };
 
 class ShellGS : public qrk::db::QrkObject {
   public:
     ShellGS() : QrkObject(qrk::db::KTCSHL) {}
-    int32_t Read_W_NBR_SUPCON() const;
-    int32_t Read_W_ARR_SUPCON(int32_t index) const;
-    void Complete_W_ARR_SUPCON(int32_t connection);
+    int32_t Read_W_NBR_SUPCON() const noexcept;
+    int32_t Read_W_ARR_SUPCON(int32_t index) const noexcept;
+    void Complete_W_ARR_SUPCON(int32_t connection) noexcept;
 };
 
 // An image (120001): the element (a point or an oriented curve) given by its geometry in the
@@ -162,16 +197,16 @@ class ShellGS : public qrk::db::QrkObject {
 // names no object: 4 the geometry, 3 the element, 5 the support.
 class ParametricImage : public qrk::db::QrkObject {
   public:
-    ParametricImage(int32_t image, int32_t element, int32_t support);
-    int32_t Geometry() const;
-    int32_t Element() const;
-    int32_t Support() const;
-    int32_t Connection() const;
-    int32_t Hierarchy() const;
+    ParametricImage(int32_t image, int32_t element, int32_t support) noexcept;
+    int32_t Geometry() const noexcept;
+    int32_t Element() const noexcept;
+    int32_t Support() const noexcept;
+    int32_t Connection() const noexcept;
+    int32_t Hierarchy() const noexcept;
     // 1 when the image has a connection, else 0.
-    int32_t AssociatedConnection() const;
-    void SetConnection(int32_t connection);
-    void SetHierarchy(int32_t hierarchy);
+    int32_t AssociatedConnection() const noexcept;
+    void SetConnection(int32_t connection) noexcept;
+    void SetHierarchy(int32_t hierarchy) noexcept;
 };
 
 // A connection (120002) of an element on an aggregate support through an image point in the
@@ -181,14 +216,14 @@ class ParametricImage : public qrk::db::QrkObject {
 // 5 no support.
 class ConnectionGS : public qrk::db::QrkObject {
   public:
-    ConnectionGS(int32_t image_point, int32_t element, int32_t support, int32_t count);
-    int32_t ImagePoint() const;
-    int32_t Element() const;
-    int32_t Support() const;
-    int32_t Count() const { return count_; }
-    int32_t Read_W_NBR_IMAGES() const;
-    int32_t Read_W_ARR_IMAGES(int32_t index) const;
-    void Complete_W_ARR_IMAGES(int32_t image);
+    ConnectionGS(int32_t image_point, int32_t element, int32_t support, int32_t count) noexcept;
+    int32_t ImagePoint() const noexcept;
+    int32_t Element() const noexcept;
+    int32_t Support() const noexcept;
+    int32_t Count() const noexcept { return count_; }
+    int32_t Read_W_NBR_IMAGES() const noexcept;
+    int32_t Read_W_ARR_IMAGES(int32_t index) const noexcept;
+    void Complete_W_ARR_IMAGES(int32_t image) noexcept;
 
   private:
     int32_t count_;

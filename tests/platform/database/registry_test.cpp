@@ -1,11 +1,16 @@
 // The registry: images and connections attached to a point and read back through its classes,
 // reference counts, deletion and the current error.
+#include <functional>
 #include <memory>
+#include <string>
 
+#include "heap_fault_new.h"
 #include "platform/database/db_fixture.h"
 #include "platform/database/geometry_readers.h"
 #include "platform/database/images.h"
+#include "platform/database/messages.h"
 #include "platform/database/registry.h"
+#include "platform/runtime/entry_barrier.h"
 
 namespace qrk::db::test {
 namespace {
@@ -130,6 +135,62 @@ TEST_F(Registry, ObjectsStillHeldAreNotDeleted) {
     EXPECT_GT(q, list); // labels are not reused
     Base::Remove_entity(q);
     EXPECT_EQ(LabelHandling::GiveBaseLabel(q), 0);
+}
+
+// A heap that refuses one allocation inside a member: the member stops the exception, sets the
+// current error 2, reports it under its own name and answers as for nothing found.
+TEST_F(Registry, AnExceptionInsideAMemberSetsTheCurrentErrorAndStaysInside) {
+    const int32_t p = point({1.0, 2.0, 3.0});
+    const int32_t q = point({4.0});
+    const int32_t support = segment({0, 0, 0}, {2, 0, 0});
+    auto* coordinates = LabelHandling::GiveObjectAs<Coordinates>(p);
+    ASSERT_NE(coordinates, nullptr);
+    // Four images fit inside the array; the fifth must take heap storage.
+    for (int32_t k = 0; k < 4; ++k)
+        coordinates->Complete_W_ARR_IMAGES(q);
+    struct Case {
+        std::string name;
+        long succeeding; // allocations that succeed before the refused one
+        std::function<void()> call;
+        std::function<void()> check; // the refusal the member gives
+    };
+    std::vector<double> read{9.0};
+    std::unique_ptr<ParametricImage> made;
+    const Case cases[] = {
+        {"Coordinates::Complete_W_ARR_IMAGES", 0, [&] { coordinates->Complete_W_ARR_IMAGES(q); },
+         [&] { EXPECT_EQ(coordinates->Read_W_NBR_IMAGES(), 4); }},
+        {"Coordinates::Read_W_EQU_PARAME", 0, [&] { read = coordinates->Read_W_EQU_PARAME(); },
+         [&] { EXPECT_TRUE(read.empty()); }},
+        // The object's own block is allocated first; its first attribute is refused.
+        {"ParametricImage::ParametricImage", 1,
+         [&] { made = std::make_unique<ParametricImage>(q, p, support); },
+         [&] { ASSERT_NE(made, nullptr); }},
+    };
+    for (const Case& c : cases) {
+        ErrorHandling::ResetError();
+        clear_message_trace();
+        const int64_t stopped = rt::stopped_exceptions();
+        bool fired = false;
+        {
+            const qrk::test::HeapFault fault(c.succeeding);
+            c.call();
+            fired = qrk::test::HeapFault::fired();
+        }
+        ASSERT_TRUE(fired) << c.name;
+        EXPECT_EQ(rt::stopped_exceptions() - stopped, 1) << c.name;
+        EXPECT_EQ(ErrorHandling::CurrentError(), registry_memory_exhausted) << c.name;
+        const auto trace = message_trace();
+        ASSERT_FALSE(trace.empty()) << c.name;
+        EXPECT_EQ(trace.back().name, c.name);
+        EXPECT_EQ(trace.back().status, registry_memory_exhausted) << c.name;
+        c.check();
+    }
+    // With the heap back, the same calls succeed.
+    ErrorHandling::ResetError();
+    coordinates->Complete_W_ARR_IMAGES(q);
+    EXPECT_EQ(coordinates->Read_W_NBR_IMAGES(), 5);
+    EXPECT_EQ(coordinates->Read_W_EQU_PARAME(), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_FALSE(ErrorHandling::IsErrorSet());
 }
 
 } // namespace
