@@ -8,16 +8,18 @@
 // Accuracy: values and derivatives are Horner sums on the blocks (rounding of a few units per
 // coefficient). Newton steps use the exact second-order matrix, shifted by 1e-9 of its largest
 // eigenvalue wherever its smallest one falls below that, so that a stretch of minima still
-// converges across it; the patch and curve-pair searches stop when a step is below a tenth of
-// the parameter accuracy and the tangential parts are within the space tolerances, so a simple
-// foot is correct to about the square of that step (far below the parameter accuracy) and a
-// contact of higher order to about the parameter accuracy. A minimum is found when the basin
-// of attraction of the descent holds a sample: the grid has 4 (n - 1) + 1 samples per direction
-// for n coefficients, at least 9. Limits: 50 Newton iterations per start; a stretch is traced
-// in steps of 1/50 of the largest box side, at most 400 steps each way, and feet within one
-// step of a traced stretch at its distance are merged into it. The flat-direction probe is
-// taken where the smallest eigenvalue of the second-order matrix is at most 1e-3 of the largest.
-// mcvcrc forms the coefficients of the squared distance exactly (a Cauchy product).
+// converges across it (moves along directions whose eigenvalue is at most 1e-3 of the largest
+// do not count against settling). The patch and curve-pair searches stop when a step is below a
+// tenth of the parameter accuracy (tols(1) for mpjpk4, meps1 for mdmgmg) and the tangential
+// parts are within the space tolerances, so a simple foot is correct to about the square of
+// that step and a contact of higher order to about the parameter accuracy. A minimum is found
+// when the basin of its descent holds a sample: the grid has 4 (n - 1) + 1 samples per
+// direction for n coefficients, at least 9, and every sample no higher than its neighbours
+// starts a descent. Limits: 50 Newton iterations per start, each step at most a quarter of the
+// box side (mpjpk4, mdmgmg) or h (mnewdt); a stretch is traced in steps of 1/50 of the largest
+// box side, at most 400 steps each way, and feet within one step of a traced stretch at its
+// distance (within the space tolerance) are merged into it. mcvcrc forms the coefficients of
+// the squared distance exactly (a Cauchy product).
 #pragma once
 
 #include <cstdint>
@@ -119,10 +121,11 @@ void mdtjac(const int32_t* mode, const int32_t* d, const int32_t* nu, const int3
 //   count      out  points written
 //   solutions  out  (3, nstart): refined (u, v, t) in the order of their starts
 //   status     out
-// A start converges when its step is below meps1 and |F| <= tau0, or when f changes by less
-// than TOL(1)^2 in an iteration; it is dropped when it does not converge within 50 iterations
-// or converges onto a side of the box or limits where -F points out by more than tau0; a point
-// within meps1 of an earlier one (max-norm) is merged into it.
+// Starts outside the box or limits are first clamped into them. A start converges when its
+// step is below meps1 and |F| <= tau0, or when f changes by less than TOL(1)^2 in an iteration;
+// it is dropped when it does not converge within 50 iterations or converges onto a side of the
+// box or limits where -F points out by more than tau0; a point within meps1 of an earlier one
+// (max-norm) is merged into it.
 // Status: 0; 1 bad arguments; 2 M could not be formed (non-finite values; count 0).
 void mnewdt(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,
             const int32_t* lu, const int32_t* lv, const double* box, const double* curve,
