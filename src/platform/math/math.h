@@ -14,6 +14,7 @@
 //   context.h: The mathematics layer's copy of the tolerance context
 //   curve_blocks.h: Curve blocks of the mathematics layer
 //   curve_frames.h: Tangents and moving frames of curve blocks
+//   distance_search.h: Projections of a point and closest pairs of curves and patches
 //   fill_check.h: Degeneracy check of a patch
 //   frontier.h: Boxes of a 2D frontier's arcs and the position of points against it
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
@@ -39,6 +40,7 @@
 #include "platform/math/context.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/curve_frames.h"
+#include "platform/math/distance_search.h"
 #include "platform/math/fill_check.h"
 #include "platform/math/frontier.h"
 #include "platform/math/hermite.h"

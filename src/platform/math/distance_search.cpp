@@ -1,0 +1,685 @@
+// Projections and distance searches on curve and patch blocks.
+#include "platform/math/distance_search.h"
+
+#include <Eigen/Dense>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+#include <optional>
+#include <vector>
+
+#include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
+#include "platform/math/power_basis.h"
+#include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
+
+namespace qrk::math {
+namespace {
+
+template <int K> using Vec = Eigen::Matrix<double, K, 1>;
+template <int K> using Mat = Eigen::Matrix<double, K, K>;
+
+constexpr int iteration_limit = 50;
+constexpr double shift_ratio = 1e-9;
+constexpr double flat_ratio = 1e-3;
+constexpr int trace_divisions = 50;
+constexpr int trace_limit = 400;
+
+// Half the squared distance |D(x)|^2 / 2 of a K-parameter problem, from the difference vector
+// D, its Jacobian J and the curvature part sum_r D_r grad^2 D_r of the second-order matrix.
+template <int K> struct Local {
+    Eigen::Vector3d D = Eigen::Vector3d::Zero();
+    Eigen::Matrix<double, 3, K> J = Eigen::Matrix<double, 3, K>::Zero();
+    Mat<K> curvature = Mat<K>::Zero();
+
+    double value() const { return 0.5 * D.squaredNorm(); }
+    Vec<K> gradient() const { return J.transpose() * D; }
+    Mat<K> hessian() const { return J.transpose() * J + curvature; }
+    bool finite() const { return D.allFinite() && J.allFinite() && curvature.allFinite(); }
+};
+
+template <int K> struct Box {
+    Vec<K> lo, hi;
+    Vec<K> clamp(const Vec<K>& x) const { return x.cwiseMax(lo).cwiseMin(hi); }
+};
+
+bool counts_fit(int32_t n) {
+    return n >= 1 && n <= max_coefficients;
+}
+
+bool all_finite(const double* values, std::size_t count) {
+    return std::all_of(values, values + count, [](double x) { return std::isfinite(x); });
+}
+
+// A curve block c(d, n) and a patch block c(d, lu, lv), with their point and derivatives.
+struct Curve {
+    int d, n;
+    const double* c;
+    Eigen::Vector3d derivative(int k, double t) const {
+        Eigen::Vector3d out = Eigen::Vector3d::Zero();
+        for (int r = 0; r < d; ++r)
+            out[r] = horner_derivative(n, c + r, d, k, t);
+        return out;
+    }
+};
+
+struct Patch {
+    int d, nu, nv, lu;
+    const double* c;
+    Eigen::Vector3d derivative(int i, int j, double u, double v) const {
+        Eigen::Vector3d out = Eigen::Vector3d::Zero();
+        for (int r = 0; r < d; ++r)
+            out[r] = horner_patch(nu, nv, c + r, d, lu, i, j, u, v);
+        return out;
+    }
+};
+
+// S(u, v) - P.
+Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p, const Vec<2>& x) {
+    Local<2> l;
+    const double u = x[0], v = x[1];
+    l.D = s.derivative(0, 0, u, v) - p;
+    l.J.col(0) = s.derivative(1, 0, u, v);
+    l.J.col(1) = s.derivative(0, 1, u, v);
+    const double uv = l.D.dot(s.derivative(1, 1, u, v));
+    l.curvature << l.D.dot(s.derivative(2, 0, u, v)), uv, uv, l.D.dot(s.derivative(0, 2, u, v));
+    return l;
+}
+
+// C1(s) - C2(t).
+Local<2> curve_pair(const Curve& a, const Curve& b, const Vec<2>& x) {
+    Local<2> l;
+    l.D = a.derivative(0, x[0]) - b.derivative(0, x[1]);
+    l.J.col(0) = a.derivative(1, x[0]);
+    l.J.col(1) = -b.derivative(1, x[1]);
+    l.curvature(0, 0) = l.D.dot(a.derivative(2, x[0]));
+    l.curvature(1, 1) = -l.D.dot(b.derivative(2, x[1]));
+    return l;
+}
+
+// C(t) - S(u, v), parameters (u, v, t).
+Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
+    Local<3> l;
+    const double u = x[0], v = x[1], t = x[2];
+    l.D = c.derivative(0, t) - s.derivative(0, 0, u, v);
+    l.J.col(0) = -s.derivative(1, 0, u, v);
+    l.J.col(1) = -s.derivative(0, 1, u, v);
+    l.J.col(2) = c.derivative(1, t);
+    const double uv = -l.D.dot(s.derivative(1, 1, u, v));
+    l.curvature(0, 0) = -l.D.dot(s.derivative(2, 0, u, v));
+    l.curvature(1, 1) = -l.D.dot(s.derivative(0, 2, u, v));
+    l.curvature(0, 1) = l.curvature(1, 0) = uv;
+    l.curvature(2, 2) = l.D.dot(c.derivative(2, t));
+    return l;
+}
+
+// The Newton step -H^-1 g, H shifted up where it is near singular or indefinite, so that the
+// step descends and a stretch of minima (H singular along it) still converges across it; with
+// the projector onto the flat directions, along which a move does not count against settling.
+template <int K> struct Step {
+    Vec<K> step;
+    Mat<K> flat;
+};
+
+template <int K> Step<K> descent_step(const Local<K>& l) {
+    const Vec<K> g = l.gradient();
+    const Eigen::SelfAdjointEigenSolver<Mat<K>> eigen(l.hessian());
+    const Vec<K> lambda = eigen.eigenvalues();
+    const double largest = lambda.cwiseAbs().maxCoeff();
+    if (!(largest > 0.0))
+        return {-g, Mat<K>::Zero()};
+    const double floor = shift_ratio * largest;
+    const double shift = lambda[0] < floor ? floor - lambda[0] : 0.0;
+    const Mat<K>& V = eigen.eigenvectors();
+    const Vec<K> shifted = (lambda.array() + shift).inverse().matrix();
+    Mat<K> flat = Mat<K>::Zero();
+    for (int i = 0; i < K; ++i)
+        if (lambda[i] <= flat_ratio * largest)
+            flat += V.col(i) * V.col(i).transpose();
+    return {-(V * shifted.asDiagonal() * V.transpose() * g), flat};
+}
+
+enum class Outcome { converged, border, unsettled, overflow };
+
+template <int K> struct Settled {
+    Outcome outcome;
+    Vec<K> x;
+    Local<K> local;
+};
+
+// Whether the descent -g leaves the box through a side that x sits on.
+template <int K>
+bool descends_out(const Vec<K>& g, const Vec<K>& x, const Box<K>& box, double threshold) {
+    for (int i = 0; i < K; ++i)
+        if ((x[i] <= box.lo[i] && g[i] > threshold) || (x[i] >= box.hi[i] && g[i] < -threshold))
+            return true;
+    return false;
+}
+
+// Bounded Newton descent from x: steps at most max_step per coordinate, iterates clamped into
+// the box. done(local, step across the flat directions, change of the value) ends it; a stalled
+// iterate on a side that the descent leaves is a border minimum.
+template <int K, typename Eval, typename Done>
+Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& max_step,
+                  double stall, const Done& done) {
+    x = box.clamp(x);
+    Local<K> l = eval(x);
+    if (!l.finite())
+        return {Outcome::overflow, x, l};
+    for (int it = 0; it < iteration_limit; ++it) {
+        const auto [step, flat] = descent_step(l);
+        if (!step.allFinite())
+            return {Outcome::overflow, x, l};
+        double scale = 1.0;
+        for (int i = 0; i < K; ++i)
+            if (std::fabs(step[i]) > max_step[i])
+                scale = std::min(scale, max_step[i] / std::fabs(step[i]));
+        const Vec<K> next = box.clamp(x + scale * step);
+        const Local<K> ln = eval(next);
+        if (!ln.finite())
+            return {Outcome::overflow, next, ln};
+        const Vec<K> move = next - x;
+        const double moved = move.cwiseAbs().maxCoeff();
+        const double across = (move - flat * move).cwiseAbs().maxCoeff();
+        const double change = std::fabs(ln.value() - l.value());
+        x = next;
+        l = ln;
+        if (done(l, across, change))
+            return {Outcome::converged, x, l};
+        if (moved <= stall && descends_out(l.gradient(), x, box, 0.0))
+            return {Outcome::border, x, l};
+    }
+    return {Outcome::unsettled, x, l};
+}
+
+// A minimum found by the two-parameter search; a stretch keeps the points it was traced by.
+struct Found {
+    Vec<2> x;
+    double distance = 0.0;
+    bool stretch = false;
+    Vec<2> flat = Vec<2>::Zero();
+    std::vector<Vec<2>> path;
+};
+
+struct SearchResult {
+    std::vector<Found> found;
+    bool unsettled = false;
+    bool overflow = false;
+};
+
+// The flattest direction of the second-order matrix, when it is flat enough to probe.
+std::optional<Vec<2>> flat_direction(const Local<2>& l) {
+    const Eigen::SelfAdjointEigenSolver<Mat<2>> eigen(l.hessian());
+    const Vec<2> lambda = eigen.eigenvalues();
+    if (lambda[1] > 0.0 && lambda[0] > flat_ratio * lambda[1])
+        return std::nullopt;
+    return Vec<2>(eigen.eigenvectors().col(0));
+}
+
+// The two-parameter search: grid samples seed the descents; each converged foot is isolated
+// or, when a step along its flat direction settles on another foot at the same distance, a
+// stretch, traced both ways so that the feet found later on it are merged into it.
+template <typename Eval, typename Foot> class PairSearch {
+  public:
+    PairSearch(const Eval& eval, const Foot& foot, const Box<2>& box, int nu, int nv, double ptol,
+               double stol)
+        : eval_(eval), foot_(foot), box_(box), nu_(nu), nv_(nv), ptol_(ptol), stol_(stol) {
+        const Vec<2> size = box.hi - box.lo;
+        max_step_ = 0.25 * size;
+        trace_step_ = size.maxCoeff() / trace_divisions;
+    }
+
+    SearchResult run() {
+        SearchResult result;
+        for (const Vec<2>& start : starts()) {
+            const auto s = settle_from(start);
+            if (s.outcome == Outcome::overflow) {
+                result.overflow = true;
+                return result;
+            }
+            if (s.outcome == Outcome::unsettled)
+                result.unsettled = true;
+            if (s.outcome != Outcome::converged || !is_minimum(s.local))
+                continue;
+            add(result, s);
+            if (result.overflow)
+                return result;
+        }
+        return result;
+    }
+
+  private:
+    Settled<2> settle_from(const Vec<2>& x) const {
+        const double stall = 0.1 * ptol_;
+        return settle<2>(
+            eval_, x, box_, max_step_, stall,
+            [&](const Local<2>& l, double moved, double) { return moved <= stall && foot_(l); });
+    }
+
+    bool is_minimum(const Local<2>& l) const {
+        const Eigen::SelfAdjointEigenSolver<Mat<2>> eigen(l.hessian());
+        const Vec<2> lambda = eigen.eigenvalues();
+        return lambda[0] >= -flat_ratio * std::fabs(lambda[1]);
+    }
+
+    // Grid samples no farther from the target than any of their neighbours.
+    std::vector<Vec<2>> starts() const {
+        const int mu = std::max(9, 4 * (nu_ - 1) + 1), mv = std::max(9, 4 * (nv_ - 1) + 1);
+        std::vector<double> values(static_cast<std::size_t>(mu) * mv);
+        auto at = [&](int i, int j) {
+            return Vec<2>(box_.lo[0] + (box_.hi[0] - box_.lo[0]) * i / (mu - 1),
+                          box_.lo[1] + (box_.hi[1] - box_.lo[1]) * j / (mv - 1));
+        };
+        for (int j = 0; j < mv; ++j)
+            for (int i = 0; i < mu; ++i)
+                values[i + mu * j] = eval_(at(i, j)).value();
+        std::vector<Vec<2>> out;
+        for (int j = 0; j < mv; ++j)
+            for (int i = 0; i < mu; ++i) {
+                const double here = values[i + mu * j];
+                bool lowest = true;
+                for (int b = std::max(0, j - 1); b <= std::min(mv - 1, j + 1) && lowest; ++b)
+                    for (int a = std::max(0, i - 1); a <= std::min(mu - 1, i + 1); ++a)
+                        if (values[a + mu * b] < here) {
+                            lowest = false;
+                            break;
+                        }
+                if (lowest)
+                    out.push_back(at(i, j));
+            }
+        return out;
+    }
+
+    void add(SearchResult& result, const Settled<2>& s) {
+        const double distance = s.local.D.norm();
+        for (const Found& f : result.found) {
+            if (std::fabs(f.distance - distance) > stol_)
+                continue;
+            if ((f.x - s.x).cwiseAbs().maxCoeff() <= ptol_)
+                return;
+            if (f.stretch)
+                for (const Vec<2>& p : f.path)
+                    if ((p - s.x).cwiseAbs().maxCoeff() <= trace_step_)
+                        return;
+        }
+        Found found;
+        found.x = s.x;
+        found.distance = distance;
+        if (const auto flat = flat_direction(s.local); flat && probe(s.x, distance, *flat)) {
+            found.stretch = true;
+            found.flat = *flat;
+            trace(found);
+        }
+        result.found.push_back(std::move(found));
+    }
+
+    // Another foot at the same distance one trace step away from x.
+    std::optional<Settled<2>> neighbour(const Vec<2>& x, double distance,
+                                        const Vec<2>& direction) const {
+        const Vec<2> y = box_.clamp(x + trace_step_ * direction);
+        if ((y - x).cwiseAbs().maxCoeff() < 0.5 * trace_step_)
+            return std::nullopt;
+        auto s = settle_from(y);
+        if (s.outcome != Outcome::converged || std::fabs(s.local.D.norm() - distance) > stol_ ||
+            (s.x - x).cwiseAbs().maxCoeff() < 0.25 * trace_step_)
+            return std::nullopt;
+        return s;
+    }
+
+    bool probe(const Vec<2>& x, double distance, const Vec<2>& flat) const {
+        return neighbour(x, distance, flat) || neighbour(x, distance, -flat);
+    }
+
+    // Walks the stretch both ways from its first foot.
+    void trace(Found& f) const {
+        f.path.push_back(f.x);
+        for (const double sense : {1.0, -1.0}) {
+            Vec<2> x = f.x, direction = sense * f.flat;
+            for (int k = 0; k < trace_limit; ++k) {
+                const auto s = neighbour(x, f.distance, direction);
+                if (!s)
+                    break;
+                const Vec<2> heading = s->x - x;
+                x = s->x;
+                f.path.push_back(x);
+                const auto flat = flat_direction(s->local);
+                if (!flat)
+                    break;
+                direction = flat->dot(heading) >= 0.0 ? *flat : Vec<2>(-*flat);
+                if (k >= 2 && (x - f.x).cwiseAbs().maxCoeff() < trace_step_)
+                    return; // a closed stretch
+            }
+        }
+    }
+
+    const Eval& eval_;
+    const Foot& foot_;
+    Box<2> box_;
+    int nu_, nv_;
+    double ptol_, stol_;
+    Vec<2> max_step_;
+    double trace_step_ = 0.0;
+};
+
+template <typename Eval, typename Foot>
+SearchResult search_pairs(const Eval& eval, const Foot& foot, const Box<2>& box, int nu, int nv,
+                          double ptol, double stol) {
+    return PairSearch<Eval, Foot>(eval, foot, box, nu, nv, ptol, stol).run();
+}
+
+std::vector<std::size_t> by_distance(const std::vector<Found>& found) {
+    std::vector<std::size_t> order(found.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return found[a].distance < found[b].distance;
+    });
+    return order;
+}
+
+// The length of the part of D in the span of J's columns (through the pseudo-inverse of the
+// first fundamental form, so that a collapsed direction counts for nothing).
+double tangential_part(const Local<2>& l) {
+    const Mat<2> G = l.J.transpose() * l.J;
+    const Vec<2> g = l.gradient();
+    const Eigen::SelfAdjointEigenSolver<Mat<2>> eigen(G);
+    const Vec<2> mu = eigen.eigenvalues();
+    double square = 0.0;
+    for (int i = 0; i < 2; ++i)
+        if (mu[i] > 1e-12 * mu[1] && mu[i] > 0.0) {
+            const double component = eigen.eigenvectors().col(i).dot(g);
+            square += component * component / mu[i];
+        }
+    return std::sqrt(square);
+}
+
+int32_t curve_on_sphere(int d, int n, const double* c, const double* point, double* value,
+                        int32_t* flag) {
+    if (d < 1 || d > 3 || !counts_fit(n))
+        return 1;
+    std::vector<double> offset(c, c + static_cast<std::size_t>(d) * n);
+    for (int r = 0; r < d; ++r)
+        offset[r] -= point[r];
+    double start = 0.0, size = 0.0;
+    for (int r = 0; r < d; ++r)
+        start += offset[r] * offset[r];
+    start = std::sqrt(start);
+    for (int k = 1; k < n; ++k) {
+        double square = 0.0;
+        for (int r = 0; r < d; ++r)
+            square += offset[r + d * k] * offset[r + d * k];
+        size += std::sqrt(square);
+    }
+    double epsilon = 0.0;
+    meps3d(&epsilon);
+    const double limit = 2.0 * epsilon * std::max(start, size);
+    bool sphere = true;
+    for (int k = 1; k <= 2 * (n - 1) && sphere; ++k) {
+        double q = 0.0;
+        for (int i = std::max(0, k - (n - 1)); i <= std::min(k, n - 1); ++i)
+            for (int r = 0; r < d; ++r)
+                q += offset[r + d * i] * offset[r + d * (k - i)];
+        sphere = std::fabs(q) <= limit;
+    }
+    *value = start;
+    *flag = sphere ? 1 : 0;
+    return 0;
+}
+
+bool patch_fits(int d, int nu, int nv, int lu, int lv) {
+    return d >= 1 && d <= 3 && counts_fit(nu) && counts_fit(nv) && lu >= nu && lv >= nv;
+}
+
+// The padded patch block holds finite coefficients wherever they are read.
+bool patch_finite(const Patch& s) {
+    for (int j = 0; j < s.nv; ++j)
+        if (!all_finite(s.c + static_cast<std::size_t>(s.d) * s.lu * j,
+                        static_cast<std::size_t>(s.d) * s.nu))
+            return false;
+    return true;
+}
+
+int32_t point_patch_feet(int d, int nu, int nv, const double* block, int lu, int lv,
+                         const double* box, const double* point, const double* tols, int capacity,
+                         int32_t* count, double* solutions) {
+    if (!patch_fits(d, nu, nv, lu, lv))
+        return 1;
+    const Patch s{d, nu, nv, lu, block};
+    if (!patch_finite(s) || !all_finite(box, 4) || !(box[0] < box[1]) || !(box[2] < box[3]) ||
+        !all_finite(point, d) || !(tols[0] > 0.0) || !(tols[1] > 0.0) || capacity < 0)
+        return 1;
+    Eigen::Vector3d p = Eigen::Vector3d::Zero();
+    for (int r = 0; r < d; ++r)
+        p[r] = point[r];
+    const double stol = tols[1];
+    const auto eval = [&](const Vec<2>& x) { return point_patch(s, p, x); };
+    const auto foot = [&](const Local<2>& l) { return tangential_part(l) <= stol; };
+    const Box<2> limits{Vec<2>(box[0], box[2]), Vec<2>(box[1], box[3])};
+    const SearchResult result = search_pairs(eval, foot, limits, nu, nv, tols[0], stol);
+    if (result.overflow)
+        return 2;
+    if (result.unsettled)
+        return -1;
+    int32_t status = 0;
+    int written = 0;
+    for (const std::size_t i : by_distance(result.found)) {
+        const Found& f = result.found[i];
+        if (f.stretch && status == 0)
+            status = -2;
+        if (written == capacity) {
+            status = -3;
+            break;
+        }
+        const Eigen::Vector3d q = s.derivative(0, 0, f.x[0], f.x[1]);
+        double* record = solutions + 6 * written;
+        record[0] = f.x[0];
+        record[1] = f.x[1];
+        for (int r = 0; r < 3; ++r)
+            record[2 + r] = q[r];
+        record[5] = f.distance;
+        ++written;
+    }
+    *count = written;
+    return status;
+}
+
+struct CurvePairArguments {
+    int d, p1, p2, n1, o1, n2, o2, capacity, option;
+    const double *breaks1, *breaks2, *c1, *c2;
+    double tol1, tol2, band;
+};
+
+int32_t curve_pairs(const CurvePairArguments& a, double* bound, int32_t* count, double* pairs,
+                    int32_t* codes) {
+    if (a.d < 1 || a.d > 3 || a.p1 != 1 || a.p2 != 1 || a.o1 != 1 || a.o2 != 1 || a.option != 1 ||
+        !counts_fit(a.n1) || !counts_fit(a.n2) || !all_finite(a.breaks1, 2) ||
+        !all_finite(a.breaks2, 2) || !(a.breaks1[0] < a.breaks1[1]) ||
+        !(a.breaks2[0] < a.breaks2[1]) || !(a.tol1 > 0.0) || !(a.tol2 > 0.0) || !(a.band >= 0.0) ||
+        std::isnan(*bound) || a.capacity < 0 ||
+        !all_finite(a.c1, static_cast<std::size_t>(a.d) * a.n1) ||
+        !all_finite(a.c2, static_cast<std::size_t>(a.d) * a.n2))
+        return 1;
+    const Curve first{a.d, a.n1, a.c1}, second{a.d, a.n2, a.c2};
+    const auto eval = [&](const Vec<2>& x) { return curve_pair(first, second, x); };
+    // The part of D along each tangent: D.C'/|C'| (nothing where the curve stands still).
+    const auto along = [](const Eigen::Vector3d& D, const Eigen::Vector3d& tangent) {
+        const double speed = tangent.norm();
+        return speed > 0.0 ? std::fabs(D.dot(tangent)) / speed : 0.0;
+    };
+    const auto foot = [&](const Local<2>& l) {
+        return along(l.D, l.J.col(0)) <= a.tol1 && along(l.D, l.J.col(1)) <= a.tol2;
+    };
+    double ptol = 0.0;
+    meps1(&ptol);
+    const Box<2> limits{Vec<2>(a.breaks1[0], a.breaks2[0]), Vec<2>(a.breaks1[1], a.breaks2[1])};
+    const SearchResult result =
+        search_pairs(eval, foot, limits, a.n1, a.n2, ptol, std::max(a.tol1, a.tol2));
+    if (result.overflow)
+        return 2;
+    int32_t status = result.unsettled ? 3 : 0;
+    const auto order = by_distance(result.found);
+    if (!order.empty())
+        *bound = std::min(*bound, result.found[order.front()].distance);
+    int written = 0;
+    for (const std::size_t i : order) {
+        const Found& f = result.found[i];
+        if (f.distance > *bound + a.band)
+            break;
+        if (written == a.capacity) {
+            status = 3;
+            break;
+        }
+        int32_t code = 1;
+        if (f.stretch) {
+            // The flat direction in lengths along each curve.
+            const Local<2> l = eval(f.x);
+            const double ds = std::fabs(f.flat[0]) * l.J.col(0).norm();
+            const double dt = std::fabs(f.flat[1]) * l.J.col(1).norm();
+            const double length = std::hypot(ds, dt);
+            code = dt <= 1e-3 * length ? 2 : ds <= 1e-3 * length ? 3 : 4;
+        }
+        pairs[2 * written] = f.x[0];
+        pairs[2 * written + 1] = f.x[1];
+        codes[written] = code;
+        ++written;
+    }
+    *count = written;
+    return status;
+}
+
+struct CurvePatch {
+    Patch s;
+    Curve c;
+};
+
+bool curve_patch_fits(int d, int nu, int nv, int lu, int lv, int n) {
+    return patch_fits(d, nu, nv, lu, lv) && counts_fit(n);
+}
+
+int32_t curve_patch_derivatives(int mode, const CurvePatch& g, double u, double v, double t,
+                                double* M, double* F) {
+    if (mode != 1 && mode != 2)
+        return 1;
+    const Local<3> l = curve_patch(g.s, g.c, Vec<3>(u, v, t));
+    const Vec<3> f = -2.0 * l.gradient();
+    for (int i = 0; i < 3; ++i)
+        F[i] = f[i];
+    if (mode == 2) {
+        const Mat<3> h = 2.0 * l.hessian();
+        for (int i = 0; i < 9; ++i)
+            M[i] = h.data()[i];
+    }
+    return 0;
+}
+
+int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double* limits, double tol,
+                           int nstart, const double* starts, double tau0, double h, int32_t* count,
+                           double* solutions) {
+    double ptol = 0.0;
+    meps1(&ptol);
+    const Box<3> bounds{Vec<3>(box[0], box[2], limits[0]), Vec<3>(box[1], box[3], limits[1])};
+    const auto eval = [&](const Vec<3>& x) { return curve_patch(g.s, g.c, x); };
+    // |F| = 2 |grad (f / 2)| and f changes twice as much as f / 2.
+    const auto done = [&](const Local<3>& l, double moved, double change) {
+        return (moved < ptol && 2.0 * l.gradient().norm() <= tau0) || 2.0 * change < tol * tol;
+    };
+    std::vector<Vec<3>> kept;
+    for (int k = 0; k < nstart; ++k) {
+        const Vec<3> start(starts[3 * k], starts[3 * k + 1], starts[3 * k + 2]);
+        const auto s = settle<3>(eval, start, bounds, Vec<3>::Constant(h), 0.0, done);
+        if (s.outcome == Outcome::overflow)
+            return 2;
+        if (s.outcome != Outcome::converged ||
+            descends_out(Vec<3>(2.0 * s.local.gradient()), s.x, bounds, tau0))
+            continue;
+        const bool merged = std::any_of(kept.begin(), kept.end(), [&](const Vec<3>& p) {
+            return (p - s.x).cwiseAbs().maxCoeff() <= ptol;
+        });
+        if (!merged)
+            kept.push_back(s.x);
+    }
+    for (std::size_t k = 0; k < kept.size(); ++k)
+        for (int i = 0; i < 3; ++i)
+            solutions[3 * k + i] = kept[k][i];
+    *count = static_cast<int32_t>(kept.size());
+    return 0;
+}
+
+// The common exit: status set to 0 on entry, a non-zero one reported under the routine's name,
+// an exception (memory exhausted) giving status 1.
+template <typename Body> void run(std::string_view name, int32_t* status, Body&& body) noexcept {
+    rt::guard_status(name, status, 1, [&] {
+        const db::StatusReport report(name, status);
+        *status = 0;
+        *status = body();
+    });
+}
+
+} // namespace
+} // namespace qrk::math
+
+using namespace qrk::math;
+
+extern "C" {
+
+void mcvcrc(const int32_t* d, const int32_t* n, const double* c, const double* point, double* value,
+            int32_t* flag, int32_t* status) {
+    run("MCVCRC", status, [&] { return curve_on_sphere(*d, *n, c, point, value, flag); });
+}
+
+void mpjpk4(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* block,
+            const int32_t* lu, const int32_t* lv, const double* box, const double* point,
+            const double* tols, const int32_t* capacity, int32_t* count, double* solutions,
+            int32_t* status) {
+    run("MPJPK4", status, [&] {
+        *count = 0;
+        return point_patch_feet(*d, *nu, *nv, block, *lu, *lv, box, point, tols, *capacity, count,
+                                solutions);
+    });
+}
+
+void mdmgmg(const int32_t* d, const int32_t* p1, const int32_t* p2, const double* breaks1,
+            const double* breaks2, const int32_t* n1, const int32_t* o1, const int32_t* n2,
+            const int32_t* o2, const double* c1, const double* c2, const double* tol1,
+            const double* tol2, const double* band, double* bound, const int32_t* capacity,
+            const int32_t* option, int32_t* count, double* pairs, int32_t* codes, int32_t* status) {
+    run("MDMGMG", status, [&] {
+        *count = 0;
+        const CurvePairArguments a{*d,      *p1,     *p2,     *n1, *o1, *n2,   *o2,   *capacity,
+                                   *option, breaks1, breaks2, c1,  c2,  *tol1, *tol2, *band};
+        return curve_pairs(a, bound, count, pairs, codes);
+    });
+}
+
+void mdtjac(const int32_t* mode, const int32_t* d, const int32_t* nu, const int32_t* nv,
+            const double* patch, const int32_t* lu, const int32_t* lv, const double* curve,
+            const int32_t* n, const double* u, const double* v, const double* t, double* M,
+            double* F, int32_t* status) {
+    run("MDTJAC", status, [&] {
+        if (!curve_patch_fits(*d, *nu, *nv, *lu, *lv, *n))
+            return 1;
+        const CurvePatch g{{*d, *nu, *nv, *lu, patch}, {*d, *n, curve}};
+        return curve_patch_derivatives(*mode, g, *u, *v, *t, M, F);
+    });
+}
+
+void mnewdt(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,
+            const int32_t* lu, const int32_t* lv, const double* box, const double* curve,
+            const int32_t* n, const double* limits, const double* tol, const int32_t* nstart,
+            const double* starts, const double* tau0, const double* h, int32_t* count,
+            double* solutions, int32_t* status) {
+    run("MNEWDT", status, [&] {
+        *count = 0;
+        if (!curve_patch_fits(*d, *nu, *nv, *lu, *lv, *n) || !all_finite(box, 4) ||
+            !(box[0] <= box[1]) || !(box[2] <= box[3]) || !all_finite(limits, 2) ||
+            !(limits[0] <= limits[1]) || !(tol[0] >= 0.0) || *nstart < 0 || *nstart > 1000 ||
+            !(*tau0 >= 0.0) || !(*h > 0.0) || !all_finite(starts, 3 * std::size_t(*nstart)))
+            return 1;
+        const CurvePatch g{{*d, *nu, *nv, *lu, patch}, {*d, *n, curve}};
+        return refine_curve_patch(g, box, limits, tol[0], *nstart, starts, *tau0, *h, count,
+                                  solutions);
+    });
+}
+}
