@@ -37,15 +37,15 @@ constexpr int32_t nothing_removed = 13;
 // Deeper than any topology the database holds; also bounds a list that holds itself.
 constexpr int max_path_depth = 64;
 
-// Runs a service: registry prepared, error reset, the error attached to the first object; an
-// exception is reported under the service's name with code 2, the objects left as they are.
+// Runs a service: registry prepared, error reset, the error attached to the first object. An
+// exception stopped in the service's own steps is its failure too: error 2 (memory exhausted),
+// reported under the service's name and attached to the first object, so the caller's test sees
+// it.
 template <typename Body> void service(std::string_view name, int32_t first, Body&& body) noexcept {
-    qrk::rt::guard_void(name, 2, [&] {
-        QrkInit(0);
-        ErrorHandling::ResetError();
-        std::forward<Body>(body)();
-        ErrorHandling::OtherCatchError(LabelHandling::GiveObject(first));
-    });
+    QrkInit(0);
+    ErrorHandling::ResetError();
+    qrk::db::guard_registry(name, std::forward<Body>(body));
+    ErrorHandling::OtherCatchError(LabelHandling::GiveObject(first));
 }
 
 // Depth-first search of element below node through the elements of each object; the ranks
@@ -350,18 +350,6 @@ class ConstituentLists {
     int32_t constituents = 0;
     int32_t images = 0;
 };
-
-// The breaks of an aggregate curve's parameter list; empty when unreadable.
-std::vector<double> breaks_of(const AggregateSupport& curve) {
-    const int32_t list = curve.Read_W_LBL_U_PARA();
-    if (type_of(list) != KTDFLT)
-        return {};
-    const int32_t n = wdnsizc(list);
-    std::vector<double> values(static_cast<std::size_t>(n));
-    if (n > 0 && !read_elements(list, W_ARR_FLOAT, 1, n, values.data()))
-        return {};
-    return values;
-}
 
 // The parametric tolerance below the first break; 0 when the context cannot be read.
 double break_tolerance() {

@@ -11,9 +11,9 @@
 // object or a wrong kind; 4 a missing or wrong second object or an index beyond a count; 5 a
 // missing or wrong support or mismatching lists; 6 and 7 a bad level count or rank in wdwimhc;
 // 13 nothing to remove. Objects made before a failure stay in the database. Every service runs
-// behind the exception barrier: an exception stopped in the service's own code is reported
-// under its upper-case name with 2 and attaches nothing (the objects are left as they are); one
-// stopped in a registry member it calls sets the current error 2, which is attached. The forms
+// behind the exception barrier: an exception stopped in the service or in a registry member it
+// calls sets the current error 2 (memory exhausted), reported under the service's upper-case
+// name, and 2 is attached to the first object as any other failure. The forms
 // without the final c take their arguments by address.
 #pragma once
 

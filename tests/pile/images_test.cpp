@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "conversion_fixture.h"
+#include "heap_fault.h"
 #include "pile/context_read.h"
 #include "pile/db_to_pile.h"
 #include "pile/images.h"
@@ -173,3 +174,32 @@ TEST_F(Connections, ARefusedConnectionLeavesTheSupportClean) {
 }
 
 } // namespace
+
+// A heap that refuses one allocation, at every point of a connection in turn: the service either
+// absorbs it and connects, or fails with one of its errors (2 memory exhausted, or the refusal a
+// registry member's empty answer leads to) attached to the point it was given; it never reports
+// success without the connection, and no exception leaves it.
+TEST_F(Connections, ARefusedAllocationAnywhereGivesAnErrorOrTheConnection) {
+    for (long n = 0;; ++n) {
+        const int32_t target = db_point({1, 0, 0});
+        const int32_t image = db_point({1.0});
+        bool fired = false;
+        {
+            const HeapFault fault(n);
+            wdwpcn(&target, &image, &curve);
+            fired = HeapFault::fired();
+        }
+        const int32_t error = ErrorHandling::CurrentError();
+        const auto* p = LabelHandling::GiveObjectAs<Coordinates>(target);
+        ASSERT_NE(p, nullptr) << n;
+        if (error == 0) {
+            EXPECT_EQ(p->Read_W_NBR_CONNEC(), 1) << n;
+            if (!fired)
+                break;
+            continue;
+        }
+        ASSERT_TRUE(fired) << n;
+        EXPECT_TRUE(error >= 2 && error <= 7) << n << ": " << error;
+        EXPECT_EQ(wdnerrc(target), error) << n;
+    }
+}
