@@ -1,6 +1,6 @@
 // The mathematics library layer: power-basis curve and patch blocks, Hermite bases,
 // re-expression, arc lengths, approximation, roots, frames and local characteristics, normals,
-// moments, boxes, small linear systems, search and sort of tables, the context copy.
+// moments, boxes, small linear systems and eigenvalues, search and sort of tables, the context copy.
 //
 // May include: platform/runtime, platform/system, platform/database. Eigen for dense linear
 // algebra. Exceptions: none.
@@ -14,7 +14,7 @@
 //   curve_frames.h: Tangents and moving frames of curve blocks
 //   fill_check.h: Degeneracy check of a patch
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
-//   linear_solve.h: Small dense linear systems of the mathematics layer solved in place of their
+//   linear_solve.h: Small dense linear systems and the symmetric eigen-decomposition
 //   local_chars.h: Local differential characteristics of a curve block at a parameter
 //   moments.h: Moments and point-set shape of curve blocks in the mathematics layer
 //   patch_blocks.h: Patch blocks of the mathematics layer
