@@ -1,6 +1,6 @@
 // The mathematics library layer: power-basis curve and patch blocks, Hermite bases,
 // re-expression, arc lengths, approximation, roots, frames and local characteristics, normals,
-// moments, boxes, small linear systems and eigenvalues, search and sort of tables, the context copy.
+// moments, boxes, small linear systems, search and sort of tables, the context copy.
 //
 // May include: platform/runtime, platform/system, platform/database. Eigen for dense linear
 // algebra. Exceptions: none.
