@@ -20,6 +20,7 @@
 //   patch_blocks.h: Patch blocks of the mathematics layer
 //   patch_normals.h: Normals of patches given as a pair of blocks
 //   power_basis.h: Kernels shared by the mathematics layer
+//   quadrature.h: Adaptive quadrature of vector integrands passed by address
 //   reexpress.h: Re-expression of blocks in the mathematics layer
 //   roots.h: Roots of one-variable polynomials and the curve routines built on them
 //   search.h: Search, sort and merge of tables in the mathematics layer
@@ -42,6 +43,7 @@
 #include "platform/math/patch_blocks.h"
 #include "platform/math/patch_normals.h"
 #include "platform/math/power_basis.h"
+#include "platform/math/quadrature.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/roots.h"
 #include "platform/math/search.h"
