@@ -108,7 +108,6 @@ Outcome adaptive(int n, qrk_math_integrand f, double lo, double hi, double preci
     Integrator integrator(n, f);
     auto less = [](const Piece& x, const Piece& y) { return x.worst < y.worst; };
     std::vector<Piece> heap(1);
-    heap.reserve(max_pieces);
     Outcome out;
     if (!integrator.integrate(lo, hi, heap[0]))
         return {2, {}, 0.0, integrator.calls()};
