@@ -1,9 +1,16 @@
 // Curve blocks of the mathematics layer: points, derivatives and derivative blocks of a curve
-// in the power basis (layout in platform/math/power_basis.h).
+// in the power basis (layout in platform/math/power_basis.h), reversal, an upper bound of a
+// polynomial over an interval, and the tolerance of a null arc.
 //
 // Accuracy: every value is a Horner sum with fused multiply-adds on exactly scaled
 // coefficients (backward error of n units of rounding per coefficient); derivative blocks and
-// degree elevation are exact up to one rounding of k * c per coefficient.
+// degree elevation are exact up to one rounding of k * c per coefficient. Reversal is a Taylor
+// shift, exact for coefficients that are small integers and otherwise within about n^2 units of
+// rounding of sum_k |c_k| 2^k. The polynomial bound is the largest Bernstein coefficient on the
+// interval plus twice a rounding allowance of (m^2 sum_k |c_k| M^k + 3 m sum_k |q_k|) units of
+// rounding, M = |a| + |b - a| and q the coefficients on [0, 1]: never below a value of the
+// polynomial there, and above its maximum by at most the Bernstein form's own excess (none
+// when the largest coefficient is an end one, the value at that end) plus that allowance.
 //
 // A routine without a status reports an exception stopped at its entry (status 1) under its
 // name, its outputs then unfinished.
@@ -54,4 +61,28 @@ void derivc(const int32_t* d, const int32_t* n, const double* block, int32_t* co
 // Status: 0 (also when m <= n: nothing changes); 1 d < 1, n < 1 or m above 21, or memory
 // exhausted.
 void maugcv(const int32_t* d, int32_t* n, double* block, const int32_t* m, int32_t* status);
+
+// Point of a 2D curve block at t. Arguments: order in (coefficient count); c in (2, order); t
+// in; point out (2). An order below 1 gives the origin and reports 1 under "VPSCR2".
+void vpscr2(const int32_t* order, const double* c, const double* t, double* point);
+
+// Reversal of a 3D curve block: the block of C(1 - s) on [0, 1].
+// Arguments: n in (1 to 21); c in (3, n); out out (3, n; may be c); status out.
+// Status: 0; 1 n outside 1 to 21 (nothing written). Reported under "VCVINV".
+void vcvinv(const int32_t* n, const double* c, double* out, int32_t* status);
+
+// The same for a 2D block c(2, n). Reported under "VCVIN2".
+void vcvin2(const int32_t* n, const double* c, double* out, int32_t* status);
+
+// Upper bound of p(t) = sum_k poly(k) t^(k - 1) over [a, b].
+// Arguments: m in (1 to 42); poly in (m); interval in (a, b; a <= b); value out; work out (m
+// reals); status out.
+// Status: 0; 1 bad arguments (m outside 1 to 42, a > b, a non-finite coefficient or bound;
+// value not written). Reported under "MBTPNP".
+void mbtpnp(const int32_t* m, const double* poly, const double* interval, double* value,
+            double* work, int32_t* status);
+
+// The length below which a 2D arc counts as null: the layer's parametric tolerance (as meps1).
+// Arguments: eps out.
+void mveps3(double* eps);
 }

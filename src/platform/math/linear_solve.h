@@ -1,8 +1,12 @@
-// Small dense linear systems of the mathematics layer solved in place of their right-hand
-// sides, by Gaussian elimination with partial pivoting.
+// Small dense linear systems of the mathematics layer, by Gaussian elimination with partial
+// pivoting, and the eigen-decomposition of a symmetric matrix.
 //
-// Accuracy: backward stable in practice (growth factor of partial pivoting); the solution's
-// relative error is about the condition number times the unit of rounding.
+// Accuracy: the eliminations are backward stable in practice (growth factor of partial
+// pivoting); the solution's relative error is about the condition number times the unit of
+// rounding. The eigen-decomposition runs cyclic Jacobi rotations until the off-diagonal part's
+// Frobenius norm is at most the tolerance times the matrix's (never below 4 n units of
+// rounding), at most 60 sweeps: each eigenvalue is then within that norm of an exact one, and
+// each eigenvector's error is about it divided by the gap to the nearest other eigenvalue.
 #pragma once
 
 #include <cstdint>
@@ -24,4 +28,34 @@ extern "C" {
 // exhausted (B unchanged).
 void rslw(const double* a, double* b, const int32_t* n, const int32_t* m, double* w1, double* w2,
           const int32_t* lda, const int32_t* ldb, const double* eps, int32_t* code);
+
+// Solves A X = B by Gaussian elimination with partial pivoting, for any size.
+//   n          in       order (>= 1)
+//   ld         in       leading size of A, B and X (>= n)
+//   nrhs       in       number of right-hand sides (>= 1)
+//   a          in       A (ld, n), by columns; not changed
+//   b          in       B (ld, nrhs); not changed unless X is B
+//   threshold  in       pivot threshold (>= 0): a pivot of absolute value at or below it fails
+//   work       out      n (n + nrhs) reals
+//   x          out      X (ld, nrhs); may be B
+//   status     out
+// Status: 0; 1 a pivot at or below the threshold (X not written); 2 bad arguments (a size out
+// of range, a non-finite or negative threshold, a missing array). Reported under "MRSLWD".
+void mrslwd(const int32_t* n, const int32_t* ld, const int32_t* nrhs, const double* a,
+            const double* b, const double* threshold, double* work, double* x, int32_t* status);
+
+// Eigenvalues and unit eigenvectors of a symmetric matrix, by cyclic Jacobi rotations.
+//   a          in/out   A (ld, n): its lower triangle is read; overwritten
+//   n          in       order, 1 to 21
+//   ld         in       leading size of A and of the vectors (>= n)
+//   tol        in       convergence threshold relative to the matrix norm (>= 0)
+//   values     out      n eigenvalues, decreasing
+//   vectors    out      (ld, n): column k the unit eigenvector of value k, its first component
+//                       of largest magnitude (ties within 1e-8 relative) positive
+//   w1, w2     out      work, n reals each
+//   status     out
+// Status: 0; 1 bad arguments (a size out of range, a non-finite entry or tolerance); 2 no
+// convergence within the sweep limit (outputs not to be used). Reported under "VPVPSY".
+void vpvpsy(double* a, const int32_t* n, const int32_t* ld, const double* tol, double* values,
+            double* vectors, double* w1, double* w2, int32_t* status);
 }

@@ -18,12 +18,13 @@
 //   fill_check.h: Degeneracy check of a patch
 //   frontier.h: Boxes of a 2D frontier's arcs and the position of points against it
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
-//   linear_solve.h: Small dense linear systems of the mathematics layer solved in place of their
+//   linear_solve.h: Small dense linear systems and the symmetric eigen-decomposition
 //   local_chars.h: Local differential characteristics of a curve block at a parameter
 //   moments.h: Moments and mean planes of curve blocks, patches and point sets; line meets plane
 //   patch_blocks.h: Patch blocks of the mathematics layer
 //   patch_normals.h: Normals of patches given as a pair of blocks
 //   power_basis.h: Kernels shared by the mathematics layer
+//   quadrature.h: Adaptive quadrature of vector integrands passed by address
 //   reexpress.h: Re-expression of blocks in the mathematics layer
 //   roots.h: Roots of one-variable polynomials and the curve routines built on them
 //   search.h: Search, sort and merge of tables in the mathematics layer
@@ -50,6 +51,7 @@
 #include "platform/math/patch_blocks.h"
 #include "platform/math/patch_normals.h"
 #include "platform/math/power_basis.h"
+#include "platform/math/quadrature.h"
 #include "platform/math/reexpress.h"
 #include "platform/math/roots.h"
 #include "platform/math/search.h"

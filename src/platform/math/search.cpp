@@ -7,6 +7,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/database/messages.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -28,6 +29,103 @@ void sort_records(int count, int width, T* table, int key, Less less) {
     const std::vector<T> copy(records.begin(), records.end());
     for (std::size_t i = 0; i < order.size(); ++i)
         std::copy_n(copy.begin() + order[i] * w, w, records.begin() + i * w);
+}
+
+// Disjoint sets of record numbers, joined by the near pairs.
+class Groups {
+  public:
+    explicit Groups(int n) : parent_(static_cast<std::size_t>(n)) {
+        std::iota(parent_.begin(), parent_.end(), 0);
+    }
+    int root(int i) {
+        while (parent_[i] != i)
+            i = parent_[i] = parent_[parent_[i]];
+        return i;
+    }
+    void join(int a, int b) {
+        a = root(a);
+        b = root(b);
+        if (a != b)
+            parent_[std::max(a, b)] = std::min(a, b);
+    }
+
+  private:
+    std::vector<int> parent_;
+};
+
+// The new order of the records (record numbers from 0) for mtri3d.
+std::vector<int> near_point_order(int n, int dims, const std::vector<double>& points, double tol) {
+    auto at = [&](int i, int r) { return points[static_cast<std::size_t>(i) * dims + r]; };
+    auto distance = [&](int a, int b) {
+        double sum = 0.0;
+        for (int r = 0; r < dims; ++r)
+            sum += (at(a, r) - at(b, r)) * (at(a, r) - at(b, r));
+        return std::sqrt(sum);
+    };
+    std::vector<int> sorted(static_cast<std::size_t>(n));
+    std::iota(sorted.begin(), sorted.end(), 0);
+    std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
+        for (int r = 0; r < dims; ++r)
+            if (at(a, r) != at(b, r))
+                return at(a, r) < at(b, r);
+        return a < b;
+    });
+    // Only records whose first coordinates lie within tol of each other can be near.
+    Groups groups(n);
+    for (std::size_t i = 0; i < sorted.size(); ++i)
+        for (std::size_t j = i + 1; j < sorted.size() && at(sorted[j], 0) - at(sorted[i], 0) <= tol;
+             ++j)
+            if (distance(sorted[i], sorted[j]) <= tol)
+                groups.join(sorted[i], sorted[j]);
+    // Members of each group in increasing order; groups by their least member.
+    std::vector<std::vector<int>> members;
+    std::vector<int> slot(static_cast<std::size_t>(n), -1);
+    for (int i : sorted) {
+        const int r = groups.root(i);
+        if (slot[r] < 0) {
+            slot[r] = static_cast<int>(members.size());
+            members.emplace_back();
+        }
+        members[slot[r]].push_back(i);
+    }
+    std::vector<int> order;
+    order.reserve(sorted.size());
+    for (std::vector<int>& group : members) {
+        // Nearest-unvisited walk from the least member; ties go to the lesser member.
+        for (std::size_t k = 0; k < group.size(); ++k) {
+            if (k > 0) {
+                std::size_t best = k;
+                double best_distance = distance(group[k - 1], group[k]);
+                for (std::size_t j = k + 1; j < group.size(); ++j)
+                    if (const double d = distance(group[k - 1], group[j]); d < best_distance) {
+                        best = j;
+                        best_distance = d;
+                    }
+                std::rotate(group.begin() + k, group.begin() + best, group.begin() + best + 1);
+            }
+            order.push_back(group[k]);
+        }
+    }
+    return order;
+}
+
+int32_t sort_near_points(int n, int width, double* rows, const int32_t* columns, double tol,
+                         double* copy) {
+    const int dims = columns[3] == 0 ? 3 : 4;
+    std::vector<double> points(static_cast<std::size_t>(n) * dims);
+    for (int i = 0; i < n; ++i)
+        for (int r = 0; r < dims; ++r) {
+            const double x = rows[static_cast<std::size_t>(i) * width + columns[r] - 1];
+            if (!std::isfinite(x))
+                return 1;
+            points[static_cast<std::size_t>(i) * dims + r] = x;
+        }
+    const std::vector<int> order = near_point_order(n, dims, points, tol);
+    const std::size_t w = static_cast<std::size_t>(width);
+    std::copy_n(rows, static_cast<std::size_t>(n) * w, copy);
+    for (std::size_t i = 0; i < order.size(); ++i)
+        std::copy_n(copy + order[i] * w, w, rows + i * w);
+    return 0;
 }
 
 } // namespace
@@ -140,6 +238,89 @@ void vlsvns(const int32_t* n, const double* a, const double* b, const double* to
         }
         for (int i = 0; i < dim; ++i)
             direction[i] = (b[i] - a[i]) / distance;
+    });
+}
+
+void mtri3d(const int32_t* n, const int32_t* width, double* rows, const int32_t* k1,
+            const int32_t* k2, const int32_t* k3, const int32_t* k4, const double* tol, double* w1,
+            double* /*w2*/, int32_t* status) {
+    qrk::rt::guard_status("MTRI3D", status, 1, [&] {
+        const qrk::db::StatusReport report("MTRI3D", status);
+        *status = 0;
+        const int32_t columns[4] = {*k1, *k2, *k3, *k4};
+        const bool columns_valid =
+            std::all_of(columns, columns + 3, [&](int32_t k) { return k >= 1 && k <= *width; }) &&
+            columns[3] >= 0 && columns[3] <= *width;
+        if (*n < 0 || *width < 1 || !columns_valid || !(*tol >= 0.0) || !std::isfinite(*tol) ||
+            (*n > 0 && (rows == nullptr || w1 == nullptr))) {
+            *status = 1;
+            return;
+        }
+        *status = sort_near_points(*n, *width, rows, columns, *tol, w1);
+    });
+}
+
+void vtri2i(const int32_t* n, const int32_t* width, int32_t* table, const int32_t* k1,
+            const int32_t* k2, const int32_t* k3, int32_t* w1, int32_t* /*w2*/, int32_t* /*w3*/,
+            int32_t* status) {
+    qrk::rt::guard_status("VTRI2I", status, 1, [&] {
+        const qrk::db::StatusReport report("VTRI2I", status);
+        *status = 0;
+        const int count = *n, w = *width;
+        auto key_valid = [&](int32_t k, bool may_be_zero) {
+            return (k >= 1 && k <= w) || (may_be_zero && k == 0);
+        };
+        if (count < 0 || w < 1 || !key_valid(*k1, false) || !key_valid(*k2, true) ||
+            !key_valid(*k3, true) || (count > 0 && (table == nullptr || w1 == nullptr))) {
+            *status = 1;
+            return;
+        }
+        std::vector<int32_t> keys;
+        for (const int32_t k : {*k1, *k2, *k3})
+            if (k != 0)
+                keys.push_back(k - 1);
+        const std::size_t stride = static_cast<std::size_t>(w);
+        const std::span<int32_t> order(w1, static_cast<std::size_t>(count));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
+            for (const int32_t k : keys)
+                if (table[a * stride + k] != table[b * stride + k])
+                    return table[a * stride + k] < table[b * stride + k];
+            return false;
+        });
+        const std::vector<int32_t> copy(table, table + count * stride);
+        for (std::size_t i = 0; i < order.size(); ++i)
+            std::copy_n(copy.begin() + order[i] * stride, stride, table + i * stride);
+    });
+}
+
+void uadsol(const int32_t* dim, const double* value, const double* tol, const int32_t* capacity,
+            int32_t* count, double* list, int32_t* status) {
+    qrk::rt::guard_status("UADSOL", status, 1, [&] {
+        const qrk::db::StatusReport report("UADSOL", status);
+        *status = 0;
+        const int d = *dim, used = *count;
+        if (d < 1 || *capacity < 0 || used < 0 || used > *capacity || !(*tol >= 0.0) ||
+            !std::isfinite(*tol) ||
+            !std::all_of(value, value + d, [](double x) { return std::isfinite(x); })) {
+            *status = 1;
+            return;
+        }
+        const std::size_t stride = static_cast<std::size_t>(d);
+        for (int j = 0; j < used; ++j) {
+            const double* entry = list + j * stride;
+            bool same = true;
+            for (int r = 0; r < d && same; ++r)
+                same = std::fabs(entry[r] - value[r]) <= *tol;
+            if (same)
+                return;
+        }
+        if (used == *capacity) {
+            *status = 1;
+            return;
+        }
+        std::copy_n(value, d, list + used * stride);
+        *count = used + 1;
     });
 }
 

@@ -1,6 +1,11 @@
 // Search, sort and merge of tables in the mathematics layer: interval search in an increasing
 // table, position of an integer, record sorts, merge of increasing tables within a tolerance,
-// and the unit direction between two points.
+// the unit direction between two points, the grouping of near points and a list of distinct
+// solutions.
+//
+// Accuracy: the sorts and lists compare values exactly, the grouping compares Euclidean
+// distances with the tolerance (a distance within a unit of rounding of it may fall either
+// way); no iteration limits.
 //
 // A routine without a status reports an exception stopped at its entry (status 1) under its
 // name, its outputs then unfinished.
@@ -53,4 +58,49 @@ void mmrgtb(const double* tolerance, const int32_t* n1, const double* t1, const 
 // to 0), or memory exhausted.
 void vlsvns(const int32_t* n, const double* a, const double* b, const double* tolerance,
             double* direction, int32_t* status);
+
+// Reorders records of reals so that near points stand together: records whose points are joined
+// by chains of distances at most tol are consecutive, each group walked from its least point (x,
+// then y, then z) to the nearest record not yet taken, so that each record is within tol of the
+// one before wherever the group allows it; groups follow one another by increasing least point.
+//   n          in       number of records (>= 0)
+//   width      in       reals per record (>= 1)
+//   rows       in/out   (width, n)
+//   k1, k2, k3 in       columns of the point's coordinates (1 to width)
+//   k4         in       column of a fourth coordinate, or 0
+//   tol        in       joining distance (>= 0)
+//   w1, w2     out      work, n (width + 1) reals each (w1 holds a copy of the records)
+//   status     out
+// Status: 0; 1 bad arguments (rows unchanged), or memory exhausted. Reported under "MTRI3D".
+void mtri3d(const int32_t* n, const int32_t* width, double* rows, const int32_t* k1,
+            const int32_t* k2, const int32_t* k3, const int32_t* k4, const double* tol, double* w1,
+            double* w2, int32_t* status);
+
+// Stable ascending sort of integer records by up to three keys.
+//   n          in       number of records (>= 0)
+//   width      in       integers per record (>= 1)
+//   table      in/out   (width, n)
+//   k1         in       first key column (1 to width)
+//   k2, k3     in       second and third key columns (1 to width), or 0 for none
+//   w1, w2, w3 out      work, n integers each (w1 holds the permutation)
+//   status     out
+// Status: 0; 1 bad arguments (table unchanged), or memory exhausted. Reported under "VTRI2I".
+void vtri2i(const int32_t* n, const int32_t* width, int32_t* table, const int32_t* k1,
+            const int32_t* k2, const int32_t* k3, int32_t* w1, int32_t* w2, int32_t* w3,
+            int32_t* status);
+
+// Appends a value to a list of distinct solutions unless an entry lies within tol of it in
+// every component (then nothing is added).
+//   dim        in       components of a value (>= 1)
+//   value      in       dim reals
+//   tol        in       per-component tolerance (>= 0)
+//   capacity   in       entries the list holds (>= 0)
+//   count      in/out   entries in use, 0 to capacity
+//   list       in/out   (dim, capacity), the new entry at count + 1
+//   status     out
+// Status: 0 (also when the value was already listed); 1 the list is full and the value new, or
+// bad arguments (a non-finite value or tolerance, a count outside 0 to capacity). Reported
+// under "UADSOL".
+void uadsol(const int32_t* dim, const double* value, const double* tol, const int32_t* capacity,
+            int32_t* count, double* list, int32_t* status);
 }

@@ -1,10 +1,13 @@
 // Search, sort and merge of tables: boundaries and tolerances.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
 
+#include "platform/database/messages.h"
 #include "platform/math/search.h"
 
 namespace {
@@ -121,6 +124,174 @@ TEST(Search, DirectionBetweenTwoPoints) {
     vlsvns(&two, a, near, &tol, d, &status);
     EXPECT_EQ(status, 1);
     EXPECT_EQ(d[0], 0.0);
+}
+
+// Records of seven reals as the distance engine sorts them: (id, x, y, z, 0, 0, -id).
+std::vector<double> records(const std::vector<std::array<double, 3>>& points) {
+    std::vector<double> rows;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+        const double id = static_cast<double>(i + 1);
+        rows.insert(rows.end(), {id, points[i][0], points[i][1], points[i][2], 0.0, 0.0, -id});
+    }
+    return rows;
+}
+
+int32_t sort_near(std::vector<double>& rows, double tol, int32_t k4 = 0) {
+    const int32_t width = 7, n = static_cast<int32_t>(rows.size() / 7), k1 = 2, k2 = 3, k3 = 4;
+    std::vector<double> w1(static_cast<std::size_t>(n) * 8), w2(w1.size());
+    int32_t status = -9;
+    mtri3d(&n, &width, rows.data(), &k1, &k2, &k3, &k4, &tol, w1.data(), w2.data(), &status);
+    return status;
+}
+
+std::vector<int> ids(const std::vector<double>& rows) {
+    std::vector<int> out;
+    for (std::size_t i = 0; i < rows.size(); i += 7) {
+        EXPECT_EQ(rows[i + 6], -rows[i]) << "record moved whole";
+        out.push_back(static_cast<int>(rows[i]));
+    }
+    return out;
+}
+
+double distance(const std::vector<double>& rows, std::size_t a, std::size_t b) {
+    double sum = 0.0;
+    for (int r = 1; r <= 3; ++r)
+        sum += (rows[7 * a + r] - rows[7 * b + r]) * (rows[7 * a + r] - rows[7 * b + r]);
+    return std::sqrt(sum);
+}
+
+TEST(NearPointSort, NearDuplicatesBecomeNeighbours) {
+    std::vector<double> rows = records({{0, 0, 0}, {5, 0, 0}, {1e-9, 0, 0}, {5, 1e-9, 0}});
+    ASSERT_EQ(sort_near(rows, 1e-6), 0);
+    EXPECT_EQ(ids(rows), (std::vector<int>{1, 3, 2, 4}));
+}
+
+TEST(NearPointSort, ShuffledChainOnATiltedLineIsWalkedInOrder) {
+    // Seven points 0.6 tol apart along (1, 2, 2) / 3, given shuffled, with far points between
+    // them in the input and a lesser far group that must come first.
+    const double tol = 1e-3, step = 0.6 * tol;
+    const int place[7] = {3, 6, 0, 5, 1, 4, 2};
+    std::vector<std::array<double, 3>> points;
+    for (int k : place) {
+        points.push_back({1 + k * step / 3, 2 * k * step / 3, 2 * k * step / 3});
+        points.push_back({10.0 + k, 0, 0}); // isolated
+    }
+    points.push_back({-1, 0, 0});
+    points.push_back({-1, tol, 0}); // exactly tol away: joined
+    std::vector<double> rows = records(points);
+    ASSERT_EQ(sort_near(rows, tol), 0);
+    const std::vector<int> order = ids(rows);
+    EXPECT_EQ(order[0], 15);
+    EXPECT_EQ(order[1], 16);
+    for (std::size_t i = 3; i < 9; ++i)
+        EXPECT_LE(distance(rows, i - 1, i), tol * (1 + 1e-12)) << i;
+    for (std::size_t i = 2; i < 9; ++i)
+        EXPECT_EQ(order[i] % 2, 1) << "the chain is consecutive";
+    for (std::size_t i = 9; i < order.size(); ++i)
+        EXPECT_EQ(rows[7 * i + 1], 10.0 + (i - 9)) << "far groups by increasing x";
+}
+
+TEST(NearPointSort, FourthCoordinateAndBadArguments) {
+    // Equal in x, y, z but apart in column 5: two groups when it counts.
+    std::vector<double> rows = records({{0, 0, 0}, {3, 0, 0}, {0, 0, 0}});
+    rows[4] = 1.0;
+    ASSERT_EQ(sort_near(rows, 1e-6, 5), 0);
+    EXPECT_EQ(ids(rows), (std::vector<int>{3, 1, 2}));
+
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    std::vector<double> bad = records({{1, 0, 0}, {nan, 0, 0}});
+    const std::vector<double> before = bad;
+    EXPECT_EQ(sort_near(bad, 1e-6), 1);
+    EXPECT_EQ(sort_near(bad, -1.0), 1);
+    EXPECT_EQ(sort_near(bad, 1e-6, 8), 1);
+    EXPECT_EQ(bad[0], before[0]);
+    EXPECT_EQ(bad[7], before[7]);
+    qrk::db::clear_message_trace();
+    const int32_t n = 1, width = 3, zero = 0, one = 1;
+    const double tol = 0.0;
+    double row[3] = {0, 0, 0}, w[4];
+    int32_t status = -9;
+    mtri3d(&n, &width, row, &one, &one, &zero, &zero, &tol, w, w, &status);
+    EXPECT_EQ(status, 1);
+    const auto trace = qrk::db::message_trace();
+    ASSERT_FALSE(trace.empty());
+    EXPECT_EQ(trace.back().name, "MTRI3D");
+}
+
+TEST(IntegerRecordSort, StableByUpToThreeKeys) {
+    struct Case {
+        int32_t k1, k2, k3;
+        std::vector<int32_t> table, sorted;
+    };
+    const Case cases[] = {
+        {1, 2, 0, {2, 1, 7, 1, 2, 8, 1, 1, 5, 1, 1, 3}, {1, 1, 5, 1, 1, 3, 1, 2, 8, 2, 1, 7}},
+        {1, 2, 3, {2, 1, 7, 1, 2, 8, 1, 1, 5, 1, 1, 3}, {1, 1, 3, 1, 1, 5, 1, 2, 8, 2, 1, 7}},
+        {3, 0, 0, {2, 1, 7, 1, 2, 8, 1, 1, 5, 1, 1, 3}, {1, 1, 3, 1, 1, 5, 2, 1, 7, 1, 2, 8}},
+        {2, 0, 0, {4, 0, 0, -3, -2, 0}, {0, -3, 4, 0, -2, 0}},
+    };
+    for (const Case& c : cases) {
+        std::vector<int32_t> table = c.table;
+        const int32_t width = c.table.size() == 12 ? 3 : 2;
+        const int32_t n = static_cast<int32_t>(table.size()) / width;
+        std::vector<int32_t> w1(n), w2(n), w3(n);
+        int32_t status = -9;
+        vtri2i(&n, &width, table.data(), &c.k1, &c.k2, &c.k3, w1.data(), w2.data(), w3.data(),
+               &status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(table, c.sorted) << c.k1 << c.k2 << c.k3;
+    }
+    const int32_t n = 2, width = 2, zero = 0, three = 3, one = 1;
+    int32_t table[4] = {2, 1, 1, 2}, w[2], status = -9;
+    for (const int32_t* k1 : {&zero, &three}) {
+        vtri2i(&n, &width, table, k1, &zero, &zero, w, w, w, &status);
+        EXPECT_EQ(status, 1);
+    }
+    vtri2i(&n, &width, table, &one, &three, &zero, w, w, w, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(table[0], 2);
+}
+
+TEST(SolutionList, ValuesWithinToleranceAreListedOnce) {
+    const int32_t one = 1, capacity = 2;
+    const double tol = 1e-9;
+    double list[2] = {-1, -1};
+    int32_t count = 0, status = -9;
+    for (const double v : {0.5, 0.5 + 1e-12, 0.5 - 1e-12}) {
+        uadsol(&one, &v, &tol, &capacity, &count, list, &status);
+        EXPECT_EQ(status, 0);
+    }
+    EXPECT_EQ(count, 1);
+    EXPECT_EQ(list[0], 0.5);
+    const double other = 0.75, third = 0.25;
+    uadsol(&one, &other, &tol, &capacity, &count, list, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(count, 2);
+    // Full: an already listed value is still accepted, a new one refused.
+    uadsol(&one, &other, &tol, &capacity, &count, list, &status);
+    EXPECT_EQ(status, 0);
+    uadsol(&one, &third, &tol, &capacity, &count, list, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(count, 2);
+    EXPECT_EQ(list[1], 0.75);
+
+    // In two dimensions every component must agree.
+    const int32_t two = 2, room = 3;
+    double points[6];
+    int32_t n = 0;
+    const double a[2] = {1, 2}, b[2] = {1, 2 + 1e-6}, c[2] = {1 + 1e-10, 2 - 1e-10};
+    for (const double* p : {a, b, c})
+        uadsol(&two, p, &tol, &room, &n, points, &status);
+    EXPECT_EQ(n, 2);
+
+    const double nan = std::numeric_limits<double>::quiet_NaN(), negative = -1.0;
+    uadsol(&one, &nan, &tol, &capacity, &count, list, &status);
+    EXPECT_EQ(status, 1);
+    uadsol(&one, &third, &negative, &capacity, &count, list, &status);
+    EXPECT_EQ(status, 1);
+    int32_t too_many = 3;
+    uadsol(&one, &third, &tol, &capacity, &too_many, list, &status);
+    EXPECT_EQ(status, 1);
+    EXPECT_EQ(too_many, 3);
 }
 
 } // namespace

@@ -1,0 +1,232 @@
+// Dense solves and the symmetric eigen-decomposition against closed forms.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "platform/database/messages.h"
+#include "platform/math/linear_solve.h"
+
+namespace {
+
+::testing::AssertionResult near(double value, double expected, double tol) {
+    const double error = std::fabs(value - expected);
+    if (error <= tol)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure()
+           << value << " vs " << expected << ": error/tolerance = " << error / tol;
+}
+
+bool reported(const char* name, int32_t status) {
+    for (const auto& r : qrk::db::message_trace())
+        if (r.name == name && r.status == status)
+            return true;
+    return false;
+}
+
+// Solves with every size equal to n; the result replaces b when in_place.
+int32_t solve(int32_t n, int32_t nrhs, const std::vector<double>& a, std::vector<double>& b,
+              double threshold, std::vector<double>& x) {
+    std::vector<double> work(static_cast<std::size_t>(n) * (n + nrhs));
+    int32_t status = -9;
+    x.assign(b.size(), -7.0);
+    mrslwd(&n, &n, &nrhs, a.data(), b.data(), &threshold, work.data(), x.data(), &status);
+    return status;
+}
+
+TEST(Mrslwd, ThreeByThreeNeedsPivotingAndLeavesInputs) {
+    // A zero first pivot forces a row exchange.
+    const std::vector<double> a = {0, 1, 2, 2, 1, -1, 1, 1, 3}; // by columns
+    const double x0[3] = {1, -2, 3};
+    std::vector<double> b(3, 0.0);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            b[i] += a[i + 3 * j] * x0[j];
+    const std::vector<double> a_copy = a, b_copy = b;
+    std::vector<double> x;
+    ASSERT_EQ(solve(3, 1, a, b, 1e-18, x), 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(near(x[i], x0[i], 1e-14)) << i;
+    EXPECT_EQ(a, a_copy);
+    EXPECT_EQ(b, b_copy);
+    // X may be B.
+    const int32_t n = 3, one = 1;
+    const double threshold = 1e-18;
+    std::vector<double> work(12);
+    int32_t status = -9;
+    mrslwd(&n, &n, &one, a.data(), b.data(), &threshold, work.data(), b.data(), &status);
+    ASSERT_EQ(status, 0);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(near(b[i], x0[i], 1e-14)) << i;
+}
+
+TEST(Mrslwd, PivotThresholdIsAbsolute) {
+    const std::vector<double> a = {1e-11, 0, 0, 0, 1, 0, 0, 0, 1};
+    std::vector<double> b = {2e-11, 3, 4}, x;
+    EXPECT_EQ(solve(3, 1, a, b, 1e-10, x), 1);
+    EXPECT_EQ(x, std::vector<double>(3, -7.0)); // not written
+    EXPECT_TRUE(reported("MRSLWD", 1));
+    ASSERT_EQ(solve(3, 1, a, b, 1e-12, x), 0);
+    EXPECT_TRUE(near(x[0], 2.0, 1e-12));
+    EXPECT_TRUE(near(x[1], 3.0, 1e-15));
+    EXPECT_TRUE(near(x[2], 4.0, 1e-15));
+}
+
+TEST(Mrslwd, LargeTridiagonalWithTwoRightHandSidesAndLeadingSize) {
+    // (-1, 2, -1) of order 30, held with leading size 33: no size cap, no fixed array.
+    const int32_t n = 30, ld = 33, nrhs = 2;
+    std::vector<double> a(static_cast<std::size_t>(ld) * n, 99.0);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            a[i + ld * j] = i == j ? 2.0 : (std::abs(i - j) == 1 ? -1.0 : 0.0);
+    auto solution = [](int i, int k) { return k == 0 ? std::sin(0.3 * i) : 1.0 + i * i / 100.0; };
+    std::vector<double> b(static_cast<std::size_t>(ld) * nrhs, 0.0);
+    for (int k = 0; k < nrhs; ++k)
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                b[i + ld * k] += a[i + ld * j] * solution(j, k);
+    std::vector<double> work(static_cast<std::size_t>(n) * (n + nrhs));
+    std::vector<double> x(b.size(), 0.0);
+    const double threshold = 1e-15;
+    int32_t status = -9;
+    mrslwd(&n, &ld, &nrhs, a.data(), b.data(), &threshold, work.data(), x.data(), &status);
+    ASSERT_EQ(status, 0);
+    // Condition number about 4 n^2 / pi^2: 1e-12 leaves room for it.
+    for (int k = 0; k < nrhs; ++k)
+        for (int i = 0; i < n; ++i)
+            EXPECT_TRUE(near(x[i + ld * k], solution(i, k), 1e-12)) << i << "," << k;
+}
+
+TEST(Mrslwd, BadArgumentsGiveTwo) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int32_t n, ld, nrhs;
+        double threshold, entry;
+    };
+    const Case cases[] = {
+        {0, 2, 1, 0.0, 1.0},  {2, 1, 1, 0.0, 1.0}, {2, 2, 0, 0.0, 1.0},
+        {2, 2, 1, -1.0, 1.0}, {2, 2, 1, nan, 1.0}, {2, 2, 1, 0.0, nan},
+    };
+    for (const Case& c : cases) {
+        const double a[4] = {c.entry, 0, 0, 1}, b[2] = {1, 1};
+        double work[8], x[2] = {5, 5};
+        int32_t status = -9;
+        mrslwd(&c.n, &c.ld, &c.nrhs, a, b, &c.threshold, work, x, &status);
+        EXPECT_EQ(status, 2) << c.n << " " << c.ld << " " << c.nrhs << " " << c.threshold;
+        EXPECT_EQ(x[0], 5.0);
+    }
+}
+
+struct Eigen3 {
+    double values[3];
+    double vectors[9];
+    int32_t status;
+};
+
+Eigen3 eigen3(std::vector<double> a) {
+    Eigen3 r{};
+    const int32_t n = 3;
+    const double tol = 1e-9;
+    double w1[3], w2[3];
+    vpvpsy(a.data(), &n, &n, &tol, r.values, r.vectors, w1, w2, &r.status);
+    return r;
+}
+
+TEST(Vpvpsy, ClosedFormsWithTheSignRule) {
+    const double h = std::sqrt(0.5);
+    struct Case {
+        std::vector<double> a; // only the lower triangle is meaningful
+        double values[3];
+        double vectors[9];
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        // Upper triangle NaN: it must not be read.
+        {{2, 1, 0, nan, 2, 0, nan, nan, 5}, {5, 3, 1}, {0, 0, 1, h, h, 0, h, -h, 0}},
+        {{2, 0, -2, 0, 2, 0, -2, 0, 2}, {4, 2, 0}, {h, 0, -h, 0, 1, 0, h, 0, h}},
+    };
+    for (const Case& c : cases) {
+        const Eigen3 r = eigen3(c.a);
+        ASSERT_EQ(r.status, 0);
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_TRUE(near(r.values[k], c.values[k], 1e-13)) << k;
+            for (int i = 0; i < 3; ++i)
+                EXPECT_TRUE(near(r.vectors[i + 3 * k], c.vectors[i + 3 * k], 1e-9))
+                    << "vector " << k << " component " << i;
+        }
+    }
+}
+
+TEST(Vpvpsy, DiagonalComesBackSortedAndGeneralMatrixIsDecomposed) {
+    {
+        const int32_t n = 4, ld = 5;
+        std::vector<double> a(20, 0.0);
+        const double diagonal[4] = {1, 4, -2, 3};
+        for (int i = 0; i < 4; ++i)
+            a[i + ld * i] = diagonal[i];
+        const double tol = 1e-9;
+        double values[4], vectors[20], w1[4], w2[4];
+        int32_t status = -9;
+        vpvpsy(a.data(), &n, &ld, &tol, values, vectors, w1, w2, &status);
+        ASSERT_EQ(status, 0);
+        const double expected[4] = {4, 3, 1, -2};
+        const int axis[4] = {1, 3, 0, 2};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_EQ(values[k], expected[k]);
+            for (int i = 0; i < 4; ++i)
+                EXPECT_EQ(vectors[i + ld * k], i == axis[k] ? 1.0 : 0.0) << k << "," << i;
+        }
+    }
+    // A full 7 x 7 matrix: A v = lambda v, orthonormal columns, decreasing values.
+    const int32_t n = 7;
+    std::vector<double> a(49), copy(49);
+    for (int j = 0; j < n; ++j)
+        for (int i = 0; i < n; ++i)
+            copy[i + n * j] = a[i + n * j] =
+                std::cos(1.0 + i + j + 0.37 * i * j) + (i == j ? i : 0);
+    const double tol = 1e-12;
+    std::vector<double> values(n), vectors(49), w1(n), w2(n);
+    int32_t status = -9;
+    vpvpsy(a.data(), &n, &n, &tol, values.data(), vectors.data(), w1.data(), w2.data(), &status);
+    ASSERT_EQ(status, 0);
+    for (int k = 0; k < n; ++k) {
+        if (k > 0) {
+            EXPECT_GE(values[k - 1], values[k]);
+        }
+        for (int i = 0; i < n; ++i) {
+            double av = 0.0;
+            for (int j = 0; j < n; ++j)
+                av += copy[i + n * j] * vectors[j + n * k];
+            EXPECT_TRUE(near(av, values[k] * vectors[i + n * k], 1e-11)) << k << "," << i;
+        }
+        for (int l = 0; l <= k; ++l) {
+            double dot = 0.0;
+            for (int i = 0; i < n; ++i)
+                dot += vectors[i + n * k] * vectors[i + n * l];
+            EXPECT_TRUE(near(dot, k == l ? 1.0 : 0.0, 1e-13)) << k << "," << l;
+        }
+    }
+}
+
+TEST(Vpvpsy, BadArgumentsGiveOne) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    struct Case {
+        int32_t n, ld;
+        double tol, entry;
+    };
+    const Case cases[] = {{0, 1, 1e-9, 1}, {22, 22, 1e-9, 1}, {2, 1, 1e-9, 1},
+                          {2, 2, -1, 1},   {2, 2, nan, 1},    {2, 2, 1e-9, nan}};
+    for (const Case& c : cases) {
+        std::vector<double> a(22 * 22, 0.0);
+        a[1] = c.entry;
+        std::vector<double> values(22), vectors(22 * 22), w1(22), w2(22);
+        int32_t status = -9;
+        vpvpsy(a.data(), &c.n, &c.ld, &c.tol, values.data(), vectors.data(), w1.data(), w2.data(),
+               &status);
+        EXPECT_EQ(status, 1) << c.n << " " << c.ld << " " << c.tol;
+    }
+    EXPECT_TRUE(reported("VPVPSY", 1));
+}
+
+} // namespace
