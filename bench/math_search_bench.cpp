@@ -1,7 +1,8 @@
 // Projections and distance searches, in calls per second: a point onto a cubic (mpjpc3) and onto
-// a bicubic (mpjpk4), the closest pair of two cubics (mdmgmg) and the Newton refinement of ten
-// curve-patch starts (mnewdt). Each case is built around a known foot or pair, and the counter
-// "error" is the parameter error the call reached against it.
+// a bicubic (mpjpk4), the closest pair of two cubics (mdmgmg), the Newton refinement of ten
+// curve-patch starts (mnewdt), 100 points against a frontier of 12 arcs (siepf1) and a smooth
+// integrand at 1e-5 (vgausa). Each case is built around a known answer, and the counter "error"
+// is what the call reached against it (for siepf1, the points misclassified).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/math/distance_search.h"
+#include "platform/math/frontier.h"
+#include "platform/math/quadrature.h"
 #include "platform/math/roots.h"
 
 namespace {
@@ -180,9 +183,92 @@ void newton_ten_starts(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+void points_in_a_frontier(benchmark::State& state) {
+    // The regular 12-gon inscribed in the unit circle, one straight arc a side, run counter-
+    // clockwise; 100 points on a grid that keeps clear of its sides.
+    constexpr int sides = 12;
+    const double pi = std::acos(-1.0);
+    const int32_t kmax = 2, narc = sides, d = 2, npt = 100;
+    std::vector<double> coef(2 * kmax * sides), interv(2 * sides), arcbox(6 * sides);
+    std::vector<int32_t> ordsense(2 * sides);
+    auto corner = [&](int k) {
+        return std::array<double, 2>{std::cos(2 * pi * k / sides), std::sin(2 * pi * k / sides)};
+    };
+    for (int k = 0; k < sides; ++k) {
+        const auto a = corner(k), b = corner(k + 1);
+        coef[4 * k] = a[0];
+        coef[4 * k + 1] = a[1];
+        coef[4 * k + 2] = b[0] - a[0];
+        coef[4 * k + 3] = b[1] - a[1];
+        interv[2 * k] = 0.0;
+        interv[2 * k + 1] = 1.0;
+        ordsense[k] = 2;
+        ordsense[sides + k] = 1;
+    }
+    const double tolp = 1e-9;
+    double box[4] = {};
+    int32_t status = 0;
+    mbtcbn(&kmax, &tolp, &narc, interv.data(), ordsense.data(), coef.data(), arcbox.data(), box,
+           &status);
+    std::vector<double> uv;
+    std::vector<int32_t> expected;
+    const double apothem = std::cos(pi / sides);
+    for (int i = 0; i < 10; ++i)
+        for (int j = 0; j < 10; ++j) {
+            const double u = -1.3 + 2.6 * (i + 0.5) / 10, v = -1.3 + 2.6 * (j + 0.37) / 10;
+            uv.insert(uv.end(), {u, v});
+            // Inside the convex polygon when on the inner side of every side's line.
+            bool inside = true;
+            for (int k = 0; k < sides; ++k) {
+                const double angle = 2 * pi * (k + 0.5) / sides;
+                inside = inside && u * std::cos(angle) + v * std::sin(angle) < apothem;
+            }
+            expected.push_back(inside ? 1 : -1);
+        }
+    std::vector<int32_t> pos(npt);
+    for (auto _ : state) {
+        siepf1(&kmax, &narc, coef.data(), interv.data(), ordsense.data(), arcbox.data(), &d, &npt,
+               uv.data(), &tolp, pos.data(), &status);
+        benchmark::DoNotOptimize(pos.data());
+    }
+    int wrong = 0;
+    for (int k = 0; k < npt; ++k)
+        wrong += pos[k] != expected[k];
+    state.counters["error"] = wrong;
+    state.counters["status"] = status;
+    state.SetItemsProcessed(state.iterations());
+}
+
+void decaying_wave(const int32_t*, const double* t, double* values, int32_t* status) {
+    values[0] = std::exp(*t) * std::sin(3.0 * *t);
+    *status = 0;
+}
+
+void smooth_integrand(benchmark::State& state) {
+    // The integral of e^t sin 3t over [0, 2] is [e^t (sin 3t - 3 cos 3t) / 10] from 0 to 2.
+    const double a = 0.0, b = 2.0, precision = 1e-5;
+    auto primitive = [](double t) {
+        return std::exp(t) * (std::sin(3.0 * t) - 3.0 * std::cos(3.0 * t)) / 10.0;
+    };
+    const double exact = primitive(b) - primitive(a);
+    const int32_t one = 1;
+    double result = 0.0, error = 0.0;
+    int32_t calls = 0, status = 0;
+    for (auto _ : state) {
+        vgausa(&one, decaying_wave, &a, &b, &precision, &result, &error, &calls, &status);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["error"] = std::fabs(result - exact);
+    state.counters["calls"] = calls;
+    state.counters["status"] = status;
+    state.SetItemsProcessed(state.iterations());
+}
+
 } // namespace
 
 BENCHMARK(point_onto_cubic);
 BENCHMARK(point_onto_bicubic);
 BENCHMARK(closest_pair_of_cubics);
 BENCHMARK(newton_ten_starts);
+BENCHMARK(points_in_a_frontier);
+BENCHMARK(smooth_integrand);
