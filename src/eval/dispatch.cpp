@@ -83,12 +83,19 @@ template <typename Block> class RoundRobin {
         last_used_ = 0;
         next_ = 0;
     }
+    bool holds_entries() const {
+        for (const auto& s : slots_)
+            if (s.label != 0)
+                return true;
+        return false;
+    }
     // The slot of the label: the last used first, then the others; a miss loads the next slot in
     // turn through load(label, slot), which returns false when the block cannot be read.
+    // Label 0 names no record: it is loaded (and refused), never matched with an empty slot.
     template <typename Load> const BlockSlot<Block>* fetch(int32_t label, Load load) {
-        if (slots_[last_used_].label == label)
+        if (label != 0 && slots_[last_used_].label == label)
             return &slots_[last_used_];
-        for (int i = 0; i < size; ++i)
+        for (int i = 0; i < size && label != 0; ++i)
             if (slots_[i].label == label) {
                 last_used_ = i;
                 return &slots_[i];
@@ -119,6 +126,7 @@ struct CompositionMemo {
         curves.clear();
         patches.clear();
     }
+    bool holds_entries() const { return curves.holds_entries() || patches.holds_entries(); }
 };
 
 LabelMemo<CompositionMemo> composition{"SPOCMP"};
