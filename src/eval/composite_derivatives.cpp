@@ -9,6 +9,7 @@
 #include "eval/param_derivatives.h"
 #include "eval/param_location.h"
 #include "eval/pile_access.h"
+#include "pile/image_hierarchy.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
@@ -351,7 +352,8 @@ void sdrhc1(const int32_t* curve, const double* interval, const double* t, const
         math::PlaneCurveBlock plane{};
         int32_t img = 0, support = 0, dp = 0, nu = 0, nv = 0, dc = 0, nc = 0;
         if (*status == 0 &&
-            (pile::read_int(constituent, "IDEN_IMA1", &img) != 0 || !image_support(img, &support) ||
+            (pile::read_int(constituent, "IDEN_IMA1", &img) != 0 ||
+             !pile::image_support(img, &support) ||
              read_patch_block(support, patch, dp, nu, nv) != BlockRead::ok || dp != 3 ||
              read_curve_block(img, plane, dc, nc) != BlockRead::ok || dc != 2))
             *status = 2;

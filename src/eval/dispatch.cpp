@@ -12,6 +12,7 @@
 #include "eval/param_location.h"
 #include "eval/patch_eval.h"
 #include "eval/pile_access.h"
+#include "pile/image_hierarchy.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
@@ -40,7 +41,7 @@ bool read_image_blocks(int32_t image, PlaneBlock& plane, int32_t& nc, SpacePatch
                        int32_t& nu, int32_t& nv) {
     int32_t dc = 0, dp = 0, support = 0;
     return read_curve_block(image, plane, dc, nc) == BlockRead::ok && dc == 2 &&
-           image_support(image, &support) &&
+           pile::image_support(image, &support) &&
            read_patch_block(support, patch, dp, nu, nv) == BlockRead::ok && dp == 3 &&
            nu <= max_coefficients && nv <= max_coefficients;
 }
@@ -239,8 +240,8 @@ int32_t support_parameters(int32_t curve, double t, double tol, int32_t order, i
     double point[max_dimension] = {};
     if (evaluate_equation(image, u, 0, &d, point) != 0 || d != 2)
         return 2;
-    ImageHierarchy hierarchy;
-    if (read_hierarchy(image, hierarchy) != HierarchyRead::ok)
+    pile::ImageHierarchy hierarchy;
+    if (pile::read_hierarchy(image, hierarchy) != pile::HierarchyRead::ok)
         return 3;
     int32_t root = hierarchy.root;
     Tag tag;
