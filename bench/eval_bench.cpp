@@ -1,13 +1,15 @@
 // Point evaluation through the pile: sposcr on a composite curve of 50 cubics and spomg2 on a
 // 10 x 10 grid of bicubic patches, in points per second, beside the bare curve block evaluation
 // (mpocrb) that both end in. Parameters sweep the whole curve or surface, so that the memos
-// find the constituent or patch of most points and relocate at every crossing.
+// find the constituent or patch of most points and relocate at every crossing. Beside them, the
+// end-of-operation flush with every memo empty, in nanoseconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
 #include <vector>
 
 #include "eval/dispatch.h"
+#include "eval/flush.h"
 #include "eval/memo_registry.h"
 #include "pile/context_keys.h"
 #include "pile/context_store.h"
@@ -146,8 +148,20 @@ void grid_surface_point(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * samples);
 }
 
+// The flush an operator makes at its start, right after the flush of the operation before.
+void flush_with_nothing_to_empty(benchmark::State& state) {
+    kernel();
+    int32_t st = 0;
+    sidini(&st);
+    for (auto _ : state) {
+        sidini(&st);
+        benchmark::DoNotOptimize(st);
+    }
+}
+
 } // namespace
 
+BENCHMARK(flush_with_nothing_to_empty);
 BENCHMARK(bare_cubic_block);
 BENCHMARK(composite_curve_point);
 BENCHMARK(grid_surface_point);

@@ -31,6 +31,7 @@
 //   singular_iso.h: Degenerate sides of a patch
 //   surface_curvatures.h: Differential geometry of surface-like records at (u, v)
 //   surface_frames.h: Local frame of a surface-like record at a parameter point
+//   two_slot_memo.h: The two-slot patch memo of the patch normal evaluators and surface frames
 //   weak_flag.h: The sweep's weak flag, which the fixed-direction frames read
 #pragma once
 
@@ -54,4 +55,5 @@
 #include "analysis/singular_iso.h"
 #include "analysis/surface_curvatures.h"
 #include "analysis/surface_frames.h"
+#include "analysis/two_slot_memo.h"
 #include "analysis/weak_flag.h"

@@ -4,6 +4,7 @@
 #include <span>
 
 #include "eval/pile_access.h"
+#include "pile/image_hierarchy.h"
 #include "pile/readers.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/patch_blocks.h"
@@ -36,7 +37,7 @@ bool load_support(SupportMemo& memo, int32_t constituent) {
     int32_t image = 0, support = 0, d = 0, n = 0;
     if (pile::read_int(constituent, "IDEN_IMA1", &image) != 0 || image <= 0 ||
         eval::read_curve_block(image, memo.image, d, n) != eval::BlockRead::ok || d != 2 ||
-        !eval::image_support(image, &support))
+        !pile::image_support(image, &support))
         return false;
     memo.image_count = n;
     if (support == memo.support)

@@ -20,6 +20,7 @@ struct ConstituentMemo : math::SpaceCurvePiece {
         rank = -1;
     }
     bool holds(int32_t c, int32_t k) const { return curve != 0 && curve == c && rank == k; }
+    bool holds_entries() const { return curve != 0; }
     bool names_from(int32_t position) const {
         return curve != 0 && (curve >= position || label >= position);
     }
@@ -53,6 +54,7 @@ struct SupportMemo {
         image_count = 0;
         support = 0;
     }
+    bool holds_entries() const { return image_count != 0 || support != 0; }
     bool names_from(int32_t position) const { return support != 0 && support >= position; }
 };
 
@@ -70,6 +72,7 @@ struct DarbouxMemo {
         constituent.clear();
         support.clear();
     }
+    bool holds_entries() const { return constituent.holds_entries() || support.holds_entries(); }
     // The support block was read for the constituent held: both go together.
     void forget_from(int32_t position) {
         if (constituent.names_from(position) || support.names_from(position))

@@ -38,15 +38,20 @@ struct GridNormalMemo {
     double u0 = 0, u1 = 0, v0 = 0, v1 = 0;
     double ua = 0, va = 0;
     double ru = 0, rv = 0;
+
+    void clear() {
+        grid = 0;
+        rank = 0;
+    }
+    bool holds_entries() const { return grid != 0 || rank != 0; }
+    void forget_from(int32_t position) {
+        if (grid >= position || patches >= position || lpru >= position || lprv >= position ||
+            patch >= position)
+            clear();
+    }
 };
 
-GridNormalMemo grid_normal;
-
-int32_t flush_grid_normal() {
-    grid_normal.grid = 0;
-    grid_normal.rank = 0;
-    return 0;
-}
+LabelMemo<GridNormalMemo> grid_normal{"SPONML"};
 
 int32_t kernel_status(int32_t st) {
     return st == 100 || st == 200 ? st : (st != 0 ? 1 : 0);
@@ -161,20 +166,23 @@ int32_t principal_curvatures(int32_t record, double u, double v, const double* t
 struct CharacteristicsMemo {
     int32_t curve = -1;
     int32_t rank = 0;
+    int32_t constituent = 0;
     int32_t d = 0;
     int32_t n = 0;
     math::SpaceCurveBlock block{}; // reversed already for COD_ORIEN -1
     double a = 0.0;
     double b = 0.0;
     int32_t orientation = 1;
+
+    void clear() { curve = -1; }
+    bool holds_entries() const { return curve != -1; }
+    void forget_from(int32_t position) {
+        if (curve >= position || constituent >= position)
+            clear();
+    }
 };
 
-CharacteristicsMemo characteristics;
-
-int32_t flush_characteristics() {
-    characteristics.curve = -1;
-    return 0;
-}
+LabelMemo<CharacteristicsMemo> characteristics{"SPRSCR"};
 
 int32_t load_characteristics(int32_t curve, int32_t k) {
     CharacteristicsMemo& m = characteristics;
@@ -196,6 +204,7 @@ int32_t load_characteristics(int32_t curve, int32_t k) {
     m.a = limits.a;
     m.b = limits.b;
     m.orientation = limits.orientation;
+    m.constituent = limits.label;
     m.curve = curve;
     m.rank = k;
     return 0;
@@ -238,15 +247,15 @@ struct InverseLengths {
     std::array<double, 20> inverse{};
     int32_t filled = 0;
     int32_t last = -1; // position of the last inserted entry
+
+    void clear() {
+        filled = 0;
+        last = -1;
+    }
+    bool holds_entries() const { return filled > 0; }
 };
 
-InverseLengths inverse_lengths;
-
-int32_t flush_inverse_lengths() {
-    inverse_lengths.filled = 0;
-    inverse_lengths.last = -1;
-    return 0;
-}
+LabelMemo<InverseLengths> inverse_lengths{"SMTSCR"};
 
 // 1 / L of a constituent, from the memo or its stored (or measured) length.
 int32_t inverse_length(int32_t constituent, double* inverse) {
@@ -304,19 +313,20 @@ struct GridIsoCurves {
     std::array<int32_t, 11> at_v{};                // iso-curves at V = V0 + k dv, along U
 };
 
+// The entries name iso-curves written for them, so a release empties the memo whole.
 struct GridMemo {
     std::array<GridIsoCurves, 20> entries;
     int32_t filled = 0;
     int32_t last = -1;
+
+    void clear() {
+        filled = 0;
+        last = -1;
+    }
+    bool holds_entries() const { return filled > 0; }
 };
 
-GridMemo grids;
-
-int32_t flush_grids() {
-    grids.filled = 0;
-    grids.last = -1;
-    return 0;
-}
+LabelMemo<GridMemo> grids{"SMTSCA"};
 
 // The 11 iso-curves of one direction as composite curves on the other direction's list.
 int32_t iso_curves(int32_t surface, int32_t direction, double start, double step,
@@ -390,11 +400,6 @@ int32_t grid_metrics(int32_t surface, double u, double v, double tol_u, double t
     return 0;
 }
 
-const bool registered = register_memo_owner("SPONML", flush_grid_normal) &&
-                        register_memo_owner("SPRSCR", flush_characteristics) &&
-                        register_memo_owner("SMTSCR", flush_inverse_lengths) &&
-                        register_memo_owner("SMTSCA", flush_grids);
-
 } // namespace
 } // namespace qrk::eval
 
@@ -418,7 +423,7 @@ void sponml(const int32_t* dimension, const int32_t* grid, const double* tol, co
     qrk::rt::guard_status("SPONML", status, 1, [&] {
         *status = 0;
         if (*grid == 0) {
-            flush_grid_normal();
+            grid_normal.clear();
             return;
         }
         qrk::db::RoutineTrace trace("SPONML");
@@ -443,7 +448,7 @@ void sprscr(const int32_t* curve, const double* t, const double* tol, const int3
     qrk::rt::guard_status("SPRSCR", status, 1, [&] {
         *status = 0;
         if (*curve == 0) {
-            flush_characteristics();
+            characteristics.clear();
             return;
         }
         qrk::db::RoutineTrace trace("SPRSCR");
@@ -458,7 +463,7 @@ void smtscr(const int32_t* curve, const double* t, const double* tol, const doub
     qrk::rt::guard_status("SMTSCR", status, 1, [&] {
         *status = 0;
         if (*curve == 0) {
-            flush_inverse_lengths();
+            inverse_lengths.clear();
             return;
         }
         qrk::db::RoutineTrace trace("SMTSCR");
@@ -473,7 +478,7 @@ void smtsca(const int32_t* surface, const double* u, const double* v, const doub
     qrk::rt::guard_status("SMTSCA", status, 1, [&] {
         *status = 0;
         if (*surface == 0) {
-            flush_grids();
+            grids.clear();
             return;
         }
         LevelTrace trace("SMTSCA", 3);

@@ -7,6 +7,7 @@
 
 #include "analysis/line_recognition.h"
 #include "analysis/singular_iso.h"
+#include "analysis/two_slot_memo.h"
 #include "eval/iso_curves.h"
 #include "eval/memo_registry.h"
 #include "eval/pile_access.h"
@@ -40,59 +41,11 @@ struct NormalSlot {
     Block auxiliary;
 };
 
-// Two slots, labels newest first; count 0 when empty.
-template <typename Slot> struct TwoSlots {
-    std::array<Slot, 2> slots;
-    std::array<int32_t, 2> labels{};
-    std::array<int32_t, 2> slot_of{};
-    int32_t count = 0;
+using analysis::TwoSlots;
 
-    void clear() { count = 0; }
-    const Slot* find(int32_t label) {
-        int32_t position = 0;
-        sintab(&label, &count, labels.data(), &position);
-        return position > 0 ? &slots[slot_of[position - 1]] : nullptr;
-    }
-    // The slot to load for a new label: a free one, or the one loaded earlier. Its entry is
-    // dropped until record() names it again, so that a failed load answers for no label.
-    Slot& take() {
-        const int32_t slot = count < 2 ? count : slot_of[1];
-        if (count == 2)
-            count = 1;
-        pending = slot;
-        return slots[slot];
-    }
-    void record(int32_t label) {
-        if (count == 1) {
-            labels[1] = labels[0];
-            slot_of[1] = slot_of[0];
-        }
-        labels[0] = label;
-        slot_of[0] = pending;
-        count = std::min(count + 1, 2);
-    }
-    int32_t pending = 0;
-};
-
-TwoSlots<NormalSlot> point_memo, line_memo;
-TwoSlots<Block> plain_memo;
-
-int32_t flush_point() {
-    point_memo.clear();
-    return 0;
-}
-int32_t flush_line() {
-    line_memo.clear();
-    return 0;
-}
-int32_t flush_plain() {
-    plain_memo.clear();
-    return 0;
-}
-
-const bool registered = register_memo_owner("MDRNMK", flush_point) &&
-                        register_memo_owner("MDNNMK", flush_line) &&
-                        register_memo_owner("MPONMQ", flush_plain);
+LabelMemo<TwoSlots<NormalSlot>> point_memo{"MDRNMK"};
+LabelMemo<TwoSlots<NormalSlot>> line_memo{"MDNNMK"};
+LabelMemo<TwoSlots<Block>> plain_memo{"MPONMQ"};
 
 bool read_block(int32_t label, Block& b) {
     return read_patch_block(label, b.c, b.d, b.nu, b.nv) == BlockRead::ok;
@@ -376,7 +329,7 @@ void mdrnmk(const int32_t* label, const double* u, const double* v, const int32_
         const qrk::db::StatusReport report("MDRNMK", status, true);
         *status = 0;
         if (*label == 0) {
-            flush_point();
+            point_memo.clear();
             return;
         }
         qrk::db::RoutineTrace trace("MDRNMK");
@@ -391,7 +344,7 @@ void mdnnmk(const int32_t* label, const int32_t* direction, const double* w, con
         const qrk::db::StatusReport report("MDNNMK", status, true);
         *status = 0;
         if (*label == 0) {
-            flush_line();
+            line_memo.clear();
             return;
         }
         qrk::db::RoutineTrace trace("MDNNMK");
@@ -424,7 +377,7 @@ void mponmq(const int32_t* label, const double* uv, const int32_t* orders, const
         const qrk::db::StatusReport report("MPONMK", status, true);
         *status = 0;
         if (*label == 0) {
-            flush_plain();
+            plain_memo.clear();
             return;
         }
         *status = plain_normal(*label, uv, orders, *d, values);

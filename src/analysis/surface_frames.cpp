@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 
+#include "analysis/two_slot_memo.h"
 #include "eval/grid_params.h"
 #include "eval/memo_registry.h"
 #include "eval/pile_access.h"
@@ -27,47 +28,18 @@ struct Slot {
     int32_t nv = 0;
 };
 
-struct PatchMemo {
-    std::array<Slot, 2> slots;
-    std::array<int32_t, 2> labels{}; // newest first
-    std::array<int32_t, 2> slot_of{};
-    int32_t count = 0;
-};
-
-PatchMemo patches;
-
-int32_t flush_patches() {
-    patches.count = 0;
-    return 0;
-}
-
-const bool registered = qrk::eval::register_memo_owner("STRMG2", flush_patches);
+qrk::eval::LabelMemo<qrk::analysis::TwoSlots<Slot>> patches{"STRMG2"};
 
 // The slot holding the patch, reading it on a miss; nullptr when the read fails.
 const Slot* patch_slot(int32_t label) {
-    int32_t position = 0;
-    sintab(&label, &patches.count, patches.labels.data(), &position);
-    if (position > 0)
-        return &patches.slots[patches.slot_of[position - 1]];
-    // A free slot, or the one of the entry read longest ago.
-    const int32_t slot = patches.count < 2 ? patches.count : patches.slot_of[1];
-    Slot& s = patches.slots[slot];
+    if (const Slot* held = patches.find(label))
+        return held;
+    Slot& s = patches.take();
     int32_t d = 0;
     if (qrk::eval::read_patch_block(label, s.block, d, s.nu, s.nv) != qrk::eval::BlockRead::ok ||
-        d != 3) {
-        // The slot's old content is gone: forget the entry that named it.
-        if (patches.count == 2) {
-            patches.count = 1;
-        }
+        d != 3)
         return nullptr;
-    }
-    if (patches.count == 2 || patches.count == 1) {
-        patches.labels[1] = patches.labels[0];
-        patches.slot_of[1] = patches.slot_of[0];
-    }
-    patches.labels[0] = label;
-    patches.slot_of[0] = slot;
-    patches.count = std::min(patches.count + 1, 2);
+    patches.record(label);
     return &s;
 }
 
@@ -167,7 +139,7 @@ void strmg2(const int32_t* label, const double* uv, const int32_t* request, cons
     qrk::rt::guard_status("STRMG2", status, 1, [&] {
         *status = 0;
         if (*label == 0) {
-            flush_patches();
+            patches.clear();
             return;
         }
         qrk::db::RoutineTrace trace("STRMG2");

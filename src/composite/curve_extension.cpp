@@ -11,6 +11,7 @@
 #include "eval/arc_length.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
+#include "pile/image_hierarchy.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
@@ -493,17 +494,17 @@ int32_t pieces_on_patch(int32_t plane, const double* target, int32_t patch_label
 int32_t image_plane_and_patch(int32_t image, int32_t* plane, int32_t* support, int32_t* patch) {
     if (pile::read_int(image, "IDEN_EQUA", plane) != 0)
         return 2;
-    ImageHierarchy hierarchy;
-    switch (read_hierarchy(image, hierarchy)) {
-    case HierarchyRead::no_root:
+    pile::ImageHierarchy hierarchy;
+    switch (pile::read_hierarchy(image, hierarchy)) {
+    case pile::HierarchyRead::no_root:
         return 2;
-    case HierarchyRead::no_levels:
-    case HierarchyRead::too_deep:
+    case pile::HierarchyRead::no_levels:
+    case pile::HierarchyRead::too_deep:
         return 1;
-    case HierarchyRead::ok:
+    case pile::HierarchyRead::ok:
         break;
     }
-    if (!walk_hierarchy(hierarchy, support))
+    if (!pile::walk_hierarchy(hierarchy, support))
         return 1;
     return pile::read_int(*support, "IDEN_EQUA", patch) == 0 ? 0 : 2;
 }

@@ -10,6 +10,7 @@
 #include "composite/geometric_helpers.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
+#include "pile/image_hierarchy.h"
 #include "pile/lists.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
@@ -150,11 +151,11 @@ int32_t images_on_support(int32_t curve, int32_t* result) {
                 return 100;
         }
         if (grid) {
-            eval::ImageHierarchy hierarchy;
-            const eval::HierarchyRead read = eval::read_hierarchy(image, hierarchy);
-            if (read == eval::HierarchyRead::too_deep)
+            pile::ImageHierarchy hierarchy;
+            const pile::HierarchyRead read = pile::read_hierarchy(image, hierarchy);
+            if (read == pile::HierarchyRead::too_deep)
                 return 2;
-            if (read != eval::HierarchyRead::ok)
+            if (read != pile::HierarchyRead::ok)
                 return 500;
             if (hierarchy.levels < 1 || hierarchy.levels > 2)
                 return 2;

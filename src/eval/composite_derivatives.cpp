@@ -9,6 +9,7 @@
 #include "eval/param_derivatives.h"
 #include "eval/param_location.h"
 #include "eval/pile_access.h"
+#include "pile/image_hierarchy.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
@@ -49,16 +50,21 @@ struct ConstituentSlot {
     std::array<double, curve_area> block{};
 };
 
-class ConstituentCache {
+// Six slots; the third-derivative cache takes only linearly parametrised curves.
+template <bool linear_only> class ConstituentCache {
   public:
-    explicit ConstituentCache(bool linear_only) : linear_only_(linear_only) {}
-
-    int32_t empty() {
-        for (ConstituentSlot& s : slots_)
-            s.curve = 0;
+    void clear() {
+        for (int32_t i = 1; i <= filled_; ++i)
+            slots_[i].curve = 0;
         filled_ = last_ = 0;
         write_memo_emptied();
-        return 0;
+    }
+    bool holds_entries() const { return filled_ > 0; }
+    // A forgotten slot keeps its place in the round robin; no curve label 0 is ever looked up.
+    void forget_from(int32_t position) {
+        for (int32_t i = 1; i <= filled_; ++i)
+            if (slots_[i].curve >= position || slots_[i].list >= position)
+                slots_[i].curve = 0;
     }
 
     // The slot of the curve with the block of constituent k, or a status.
@@ -74,7 +80,7 @@ class ConstituentCache {
             if (pile::read_int(curve, "IDEN_ASSO", &s->list) != 0 ||
                 pile::read_int(curve, "COD_PARAM", &s->cod_param) != 0)
                 return 1;
-            if (linear_only_ && s->cod_param != 1)
+            if (linear_only && s->cod_param != 1)
                 return 3;
             fresh = true;
         }
@@ -106,6 +112,8 @@ class ConstituentCache {
     static constexpr int32_t count = 6;
 
     ConstituentSlot* find(int32_t curve) {
+        if (curve == 0)
+            return nullptr;
         for (int32_t i = last_; i >= 1; --i)
             if (slots_[i].curve == curve)
                 return &slots_[i];
@@ -115,28 +123,18 @@ class ConstituentCache {
         return nullptr;
     }
 
-    bool linear_only_;
     std::array<ConstituentSlot, count + 1> slots_; // slots 1..6
     int32_t filled_ = 0;
     int32_t last_ = 0;
 };
 
-ConstituentCache second_cache(false);
-ConstituentCache third_cache(true);
-
-int32_t empty_second_cache() {
-    return second_cache.empty();
-}
-int32_t empty_third_cache() {
-    return third_cache.empty();
-}
-
-const bool registered = register_memo_owner("SD2SCR", &empty_second_cache) &&
-                        register_memo_owner("SD3SCR", &empty_third_cache);
+LabelMemo<ConstituentCache<false>> second_cache{"SD2SCR"};
+LabelMemo<ConstituentCache<true>> third_cache{"SD3SCR"};
 
 // Second or third derivative through a constituent cache.
-int32_t higher_derivative(ConstituentCache& cache, int32_t order, int32_t curve, double t,
-                          double tol, int32_t* dimension, double* values) {
+template <bool linear_only>
+int32_t higher_derivative(ConstituentCache<linear_only>& cache, int32_t order, int32_t curve,
+                          double t, double tol, int32_t* dimension, double* values) {
     ConstituentSlot* s = nullptr;
     int32_t k = 0, position = 0, st = 0;
     double u = 0.0;
@@ -228,7 +226,7 @@ void sd2scr(const int32_t* curve, const double* t, const double* tol, double* va
         db::RoutineTrace trace("SD2SCR");
         *status = 0;
         if (*curve == 0) {
-            second_cache.empty();
+            second_cache.clear();
             return;
         }
         int32_t d = 0;
@@ -243,7 +241,7 @@ void sd3scr(const int32_t* curve, const double* t, const double* tol, double* va
         db::RoutineTrace trace("SD3SCR");
         *status = 0;
         if (*curve == 0) {
-            third_cache.empty();
+            third_cache.clear();
             return;
         }
         int32_t d = 0;
@@ -354,7 +352,8 @@ void sdrhc1(const int32_t* curve, const double* interval, const double* t, const
         math::PlaneCurveBlock plane{};
         int32_t img = 0, support = 0, dp = 0, nu = 0, nv = 0, dc = 0, nc = 0;
         if (*status == 0 &&
-            (pile::read_int(constituent, "IDEN_IMA1", &img) != 0 || !image_support(img, &support) ||
+            (pile::read_int(constituent, "IDEN_IMA1", &img) != 0 ||
+             !pile::image_support(img, &support) ||
              read_patch_block(support, patch, dp, nu, nv) != BlockRead::ok || dp != 3 ||
              read_curve_block(img, plane, dc, nc) != BlockRead::ok || dc != 2))
             *status = 2;

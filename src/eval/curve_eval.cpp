@@ -40,11 +40,12 @@ struct EquationCache {
     int32_t last = 0;
 
     void clear() {
-        for (EquationSlot& s : slots)
-            s.label = 0;
+        for (int32_t i = 1; i <= filled; ++i)
+            slots[i].label = 0;
         filled = 0;
         last = 0;
     }
+    bool holds_entries() const { return filled > 0; }
 };
 
 LabelMemo<EquationCache> equation_cache{"MPOMC2"};
@@ -90,6 +91,7 @@ struct InversionMemo : math::SpaceCurvePiece {
     double parameter = 0.0;
 
     void clear() { label = 0; }
+    bool holds_entries() const { return label != 0; }
     void forget_from(int32_t position) {
         if (label >= position)
             clear();

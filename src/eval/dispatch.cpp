@@ -12,6 +12,7 @@
 #include "eval/param_location.h"
 #include "eval/patch_eval.h"
 #include "eval/pile_access.h"
+#include "pile/image_hierarchy.h"
 #include "pile/readers.h"
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
@@ -40,7 +41,7 @@ bool read_image_blocks(int32_t image, PlaneBlock& plane, int32_t& nc, SpacePatch
                        int32_t& nu, int32_t& nv) {
     int32_t dc = 0, dp = 0, support = 0;
     return read_curve_block(image, plane, dc, nc) == BlockRead::ok && dc == 2 &&
-           image_support(image, &support) &&
+           pile::image_support(image, &support) &&
            read_patch_block(support, patch, dp, nu, nv) == BlockRead::ok && dp == 3 &&
            nu <= max_coefficients && nv <= max_coefficients;
 }
@@ -83,12 +84,19 @@ template <typename Block> class RoundRobin {
         last_used_ = 0;
         next_ = 0;
     }
+    bool holds_entries() const {
+        for (const auto& s : slots_)
+            if (s.label != 0)
+                return true;
+        return false;
+    }
     // The slot of the label: the last used first, then the others; a miss loads the next slot in
     // turn through load(label, slot), which returns false when the block cannot be read.
+    // Label 0 names no record: it is loaded (and refused), never matched with an empty slot.
     template <typename Load> const BlockSlot<Block>* fetch(int32_t label, Load load) {
-        if (slots_[last_used_].label == label)
+        if (label != 0 && slots_[last_used_].label == label)
             return &slots_[last_used_];
-        for (int i = 0; i < size; ++i)
+        for (int i = 0; i < size && label != 0; ++i)
             if (slots_[i].label == label) {
                 last_used_ = i;
                 return &slots_[i];
@@ -119,6 +127,7 @@ struct CompositionMemo {
         curves.clear();
         patches.clear();
     }
+    bool holds_entries() const { return curves.holds_entries() || patches.holds_entries(); }
 };
 
 LabelMemo<CompositionMemo> composition{"SPOCMP"};
@@ -231,8 +240,8 @@ int32_t support_parameters(int32_t curve, double t, double tol, int32_t order, i
     double point[max_dimension] = {};
     if (evaluate_equation(image, u, 0, &d, point) != 0 || d != 2)
         return 2;
-    ImageHierarchy hierarchy;
-    if (read_hierarchy(image, hierarchy) != HierarchyRead::ok)
+    pile::ImageHierarchy hierarchy;
+    if (pile::read_hierarchy(image, hierarchy) != pile::HierarchyRead::ok)
         return 3;
     int32_t root = hierarchy.root;
     Tag tag;

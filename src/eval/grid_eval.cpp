@@ -80,20 +80,50 @@ struct GridMemo {
     int32_t lists[2] = {0, 0};
     int32_t columns = 0;
     LoadedPatch patch;
+
+    void clear() {
+        grid = 0;
+        patch.number = 0;
+    }
+    bool holds_entries() const { return grid != 0 || patch.number != 0; }
+    void forget_from(int32_t position) {
+        if (grid >= position || patches >= position || lists[0] >= position || lists[1] >= position)
+            clear();
+    }
 };
 
-GridMemo point_memo, orders_memo;
+struct ListsMemo {
+    int32_t grid = -1;
+    int32_t patches = -1;
+    int32_t lists[2] = {-1, -1};
 
-int32_t forget_point_grid() {
-    point_memo.grid = 0;
-    point_memo.patch.number = 0;
-    return 0;
-}
-int32_t forget_orders_grid() {
-    orders_memo.grid = 0;
-    orders_memo.patch.number = 0;
-    return 0;
-}
+    void clear() { *this = {}; }
+    bool holds_entries() const { return grid != -1; }
+    void forget_from(int32_t position) {
+        if (grid >= position || patches >= position || lists[0] >= position || lists[1] >= position)
+            clear();
+    }
+};
+
+struct TripleMemo {
+    int32_t record = 0;
+    int32_t lists[2] = {0, 0};
+    int32_t grids[3] = {0, 0, 0};
+
+    void clear() { record = 0; }
+    bool holds_entries() const { return record != 0; }
+    void forget_from(int32_t position) {
+        if (record != 0 && (record >= position || lists[0] >= position || lists[1] >= position ||
+                            grids[0] >= position || grids[1] >= position || grids[2] >= position))
+            clear();
+    }
+};
+
+// Registered in this order, the order in which the flush empties them.
+LabelMemo<GridMemo> point_memo{"MPOGR2"};
+LabelMemo<GridMemo> orders_memo{"MPOGR3"};
+LabelMemo<TripleMemo> triple_memo{"MPO2ID"};
+LabelMemo<ListsMemo> line_memo{"MPOSCA"};
 
 // Locates (u, v) in the memo's grid and loads its patch unless it is the loaded one.
 bool relocate(GridMemo& m, double u, double tol_u, double v, double tol_v) {
@@ -183,37 +213,6 @@ int32_t line_values(int32_t patches, const int32_t* lists, int32_t direction, do
     return 0;
 }
 
-struct ListsMemo {
-    int32_t grid = -1;
-    int32_t patches = -1;
-    int32_t lists[2] = {-1, -1};
-};
-
-ListsMemo line_memo;
-
-int32_t forget_line_grid() {
-    line_memo = {};
-    return 0;
-}
-
-struct TripleMemo {
-    int32_t record = 0;
-    int32_t lists[2] = {0, 0};
-    int32_t grids[3] = {0, 0, 0};
-};
-
-TripleMemo triple_memo;
-
-int32_t forget_triple() {
-    triple_memo.record = 0;
-    return 0;
-}
-
-const bool registered = register_memo_owner("MPOGR2", &forget_point_grid) &&
-                        register_memo_owner("MPOGR3", &forget_orders_grid) &&
-                        register_memo_owner("MPO2ID", &forget_triple) &&
-                        register_memo_owner("MPOSCA", &forget_line_grid);
-
 } // namespace
 } // namespace qrk::eval
 
@@ -230,7 +229,7 @@ void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const doub
         *status = 0;
         GridMemo& m = point_memo;
         if (*grid == 0) {
-            forget_point_grid();
+            point_memo.clear();
             return;
         }
         if (m.grid != *grid) {
@@ -273,7 +272,7 @@ void mpogr3(const int32_t* d, const int32_t* grid, const int32_t* lists, const d
         *status = 0;
         GridMemo& m = orders_memo;
         if (*grid == 0) {
-            forget_orders_grid();
+            orders_memo.clear();
             return;
         }
         if (m.grid != *grid) {
@@ -333,7 +332,7 @@ void mposca(const int32_t* grid, const int32_t* direction, const double* w, cons
         const db::StatusReport report("MPOSCA", status);
         *status = 0;
         if (*grid == 0) {
-            forget_line_grid();
+            line_memo.clear();
             return;
         }
         ListsMemo& m = line_memo;
@@ -342,7 +341,7 @@ void mposca(const int32_t* grid, const int32_t* direction, const double* w, cons
             if (pile::read_int(*grid, "IDEN_ASSO", &fresh.patches) != 0 ||
                 pile::read_int(*grid, "IDEN_LPRU", &fresh.lists[0]) != 0 ||
                 pile::read_int(*grid, "IDEN_LPRV", &fresh.lists[1]) != 0) {
-                m = {};
+                m.clear();
                 *status = 1;
                 return;
             }
@@ -362,7 +361,7 @@ void mpo2id(const int32_t* d, const int32_t* record, const double* u, const doub
         *status = 0;
         TripleMemo& m = triple_memo;
         if (*record == 0) {
-            forget_triple();
+            triple_memo.clear();
             return;
         }
         if (m.record != *record) {

@@ -33,6 +33,7 @@ class CellMemo {
         used_ = 0;
         write_memo_emptied();
     }
+    bool holds_entries() const { return used_ > 0; }
     template <typename Match> const Cell* find(Match match) const {
         for (int e = used_ - 1; e >= 0; --e)
             if (match(cells_[e]))

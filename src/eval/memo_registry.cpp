@@ -6,6 +6,7 @@
 
 #include "pile/marks.h"
 #include "pile/store.h"
+#include "platform/database/messages.h"
 
 namespace qrk::eval {
 namespace {
@@ -31,6 +32,11 @@ const bool hooks_set = [] {
     return true;
 }();
 
+// Some memos write a debug line from level 2 whenever they are emptied, held entries or not.
+bool announce_emptying() {
+    return nfndeb() >= 2;
+}
+
 } // namespace
 
 bool register_memo_owner(std::string_view name, MemoFlusher flusher) {
@@ -48,22 +54,26 @@ MemoOwner::~MemoOwner() {
 }
 
 int32_t flush_memos() {
+    const bool every_memo = announce_emptying();
     int32_t status = 0;
     for (const Owner& owner : owners()) {
-        if (owner.memo != nullptr)
+        if (owner.memo == nullptr) {
+            if (owner.flusher() > 0)
+                status = 1;
+        } else if (every_memo || owner.memo->holds_entries()) {
             owner.memo->empty();
-        else if (owner.flusher() > 0)
-            status = 1;
+        }
     }
     return status;
 }
 
 void forget_memo_labels_from(int32_t position) {
+    const bool every_memo = announce_emptying();
     for (const Owner& owner : owners()) {
-        if (owner.memo != nullptr)
-            owner.memo->forget_from(position);
-        else
+        if (owner.memo == nullptr)
             owner.flusher();
+        else if (every_memo || owner.memo->holds_entries())
+            owner.memo->forget_from(position);
     }
 }
 

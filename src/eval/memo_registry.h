@@ -19,11 +19,13 @@ using MemoFlusher = int32_t (*)();
 bool register_memo_owner(std::string_view name, MemoFlusher flusher);
 
 // Empties every registered memo, in registration order. Every owner is called, also after a
-// failing one; status 1 when any returned a positive status, else 0.
+// failing one; status 1 when any returned a positive status, else 0. A memo that holds nothing is
+// passed over below debug level 2, where emptying it would change nothing.
 int32_t flush_memos();
 
 // Makes every owner forget the entries holding a pile label at or above position, which a mark
-// release has just freed; entries below it stay.
+// release has just freed; entries below it stay. Memos that hold nothing are passed over as in
+// the flush.
 void forget_memo_labels_from(int32_t position);
 
 // Number of owners registered, and the name of the owner at 0-based position i ("" beyond).
@@ -39,17 +41,26 @@ class MemoOwner {
     MemoOwner& operator=(const MemoOwner&) = delete;
     virtual ~MemoOwner();
 
+    virtual bool holds_entries() const = 0;
     virtual void empty() = 0;
     virtual void forget_from(int32_t position) = 0;
 };
 
-// A memo keyed by pile labels: the memo value T (with clear(), and optionally
-// forget_from(position) for the entries whose labels a release freed) that registers itself
-// under its routine's name. Without forget_from a release empties it whole.
+// A memo keyed by pile labels: the memo value T (with clear(), optionally forget_from(position)
+// for the entries whose labels a release freed, and optionally holds_entries(), false when
+// clear() would find nothing to empty) that registers itself under its routine's name. Without
+// forget_from a release empties it whole; without holds_entries every flush empties it. clear()
+// should take time in proportion to the entries held, not to the memo's capacity.
 template <class T> class LabelMemo final : public T, public MemoOwner {
   public:
     explicit LabelMemo(std::string_view name) : MemoOwner(name) {}
 
+    bool holds_entries() const override {
+        if constexpr (requires(const T& t) { t.holds_entries(); })
+            return T::holds_entries();
+        else
+            return true;
+    }
     void empty() override { T::clear(); }
     void forget_from(int32_t position) override {
         if constexpr (requires(T & t) { t.forget_from(position); })

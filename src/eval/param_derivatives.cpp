@@ -65,15 +65,52 @@ struct ArcMemo {
     double t1 = 0.0;
     double length = 0.0;
     Constituent c;
+
+    void clear() {
+        curve = 0;
+        k = 0;
+    }
+    bool holds_entries() const { return curve != 0; }
+    void forget_from(int32_t position) {
+        if (curve != 0 && (curve >= position || c.label >= position))
+            clear();
+    }
 };
 
-ArcMemo arc_memo;
+// ---- factors of the arc-length parametrisation ---------------------------------------------
 
-int32_t empty_arc_memo() {
-    arc_memo.curve = 0;
-    arc_memo.k = 0;
-    return 0;
-}
+struct FactorMemo {
+    int32_t curve = 0;
+    int32_t k = 0;
+    Constituent c;
+    double rate = 0.0; // the constituent's length over the width of its global span
+
+    void clear() { curve = 0; }
+    bool holds_entries() const { return curve != 0; }
+    void forget_from(int32_t position) {
+        if (curve != 0 && (curve >= position || c.label >= position))
+            clear();
+    }
+};
+
+struct LinearMemo {
+    int32_t curve = 0;
+    int32_t k = 0;
+    ConstituentLimits c;
+
+    void clear() { *this = {}; }
+    bool holds_entries() const { return curve != 0; }
+    void forget_from(int32_t position) {
+        if (curve != 0 && (curve >= position || c.label >= position))
+            clear();
+    }
+};
+
+// Registered in this order, the order in which the flush empties them.
+LabelMemo<ArcMemo> arc_memo{"SSCACR"};
+LabelMemo<FactorMemo> first_factor_memo{"SSDACR"};
+LabelMemo<LinearMemo> linear_memo{"SSDCAN"};
+LabelMemo<FactorMemo> second_factor_memo{"SSD2AC"};
 
 int32_t fill_arc_memo(int32_t curve, int32_t k, double space_tol, ArcMemo& m) {
     int32_t repar = 0;
@@ -134,28 +171,6 @@ int32_t arc_local(int32_t curve, double t, int32_t k, double* u) {
     if (st != 0 && st != 5)
         return 1;
     *u = found;
-    return 0;
-}
-
-// ---- factors of the arc-length parametrisation ---------------------------------------------
-
-struct FactorMemo {
-    int32_t curve = 0;
-    int32_t k = 0;
-    Constituent c;
-    double rate = 0.0; // the constituent's length over the width of its global span
-};
-
-FactorMemo first_factor_memo;
-FactorMemo second_factor_memo;
-
-int32_t empty_first_factor_memo() {
-    first_factor_memo.curve = 0;
-    return 0;
-}
-
-int32_t empty_second_factor_memo() {
-    second_factor_memo.curve = 0;
     return 0;
 }
 
@@ -231,19 +246,6 @@ int32_t second_factor(int32_t curve, double u, int32_t k, double* factor) {
     return 0;
 }
 
-struct LinearMemo {
-    int32_t curve = 0;
-    int32_t k = 0;
-    ConstituentLimits c;
-};
-
-LinearMemo linear_memo;
-
-int32_t empty_linear_memo() {
-    linear_memo = {};
-    return 0;
-}
-
 int32_t linear_factor(int32_t curve, int32_t k, double* factor) {
     LinearMemo& m = linear_memo;
     if (m.curve != curve || m.k != k) {
@@ -260,21 +262,16 @@ int32_t linear_factor(int32_t curve, int32_t k, double* factor) {
     return 0;
 }
 
-const bool registered = register_memo_owner("SSCACR", &empty_arc_memo) &&
-                        register_memo_owner("SSDACR", &empty_first_factor_memo) &&
-                        register_memo_owner("SSDCAN", &empty_linear_memo) &&
-                        register_memo_owner("SSD2AC", &empty_second_factor_memo);
-
 // The steps the memoised routines take around their work, kept in one place: label 0 empties
 // the routine's memo with status 0; any other label runs it, a non-zero status reported under
 // the routine's name.
 template <typename Work>
-void run_memoised(std::string_view name, int32_t curve, int32_t (*empty)(), int32_t* status,
+void run_memoised(std::string_view name, int32_t curve, MemoOwner& memo, int32_t* status,
                   Work&& work) noexcept {
     rt::guard_status(name, status, 1, [&] {
         *status = 0;
         if (curve == 0) {
-            empty();
+            memo.empty();
             return;
         }
         *status = work();
@@ -305,8 +302,7 @@ using namespace qrk::eval;
 extern "C" {
 
 void sscacr(const int32_t* curve, const double* t, const int32_t* k, double* u, int32_t* status) {
-    run_memoised("SSCACR", *curve, empty_arc_memo, status,
-                 [&] { return arc_local(*curve, *t, *k, u); });
+    run_memoised("SSCACR", *curve, arc_memo, status, [&] { return arc_local(*curve, *t, *k, u); });
 }
 
 void sspder(const int32_t* curve, const double* u, const int32_t* k, double* factor,
@@ -334,19 +330,19 @@ void sspdr2(const int32_t* curve, const double* u, const int32_t* k, double* fac
 }
 
 void ssdcan(const int32_t* curve, const int32_t* k, double* factor, int32_t* status) {
-    run_memoised("SSDCAN", *curve, empty_linear_memo, status,
+    run_memoised("SSDCAN", *curve, linear_memo, status,
                  [&] { return linear_factor(*curve, *k, factor); });
 }
 
 void ssdacr(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status) {
-    run_memoised("SSDACR", *curve, empty_first_factor_memo, status,
+    run_memoised("SSDACR", *curve, first_factor_memo, status,
                  [&] { return first_factor(*curve, *u, *k, factor); });
 }
 
 void ssd2ac(const int32_t* curve, const double* u, const int32_t* k, double* factor,
             int32_t* status) {
-    run_memoised("SSD2AC", *curve, empty_second_factor_memo, status,
+    run_memoised("SSD2AC", *curve, second_factor_memo, status,
                  [&] { return second_factor(*curve, *u, *k, factor); });
 }
 

@@ -1,6 +1,7 @@
 // Parameter location on parameter lists and composite curves, with their memos.
 #include "eval/param_location.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -28,9 +29,16 @@ struct ListMemo {
     int32_t i = 0;     // interval last found
     double lo = 0.0;
     double hi = 0.0;
+
+    void clear() { *this = {}; }
+    bool holds_entries() const { return list != 0; }
+    void forget_from(int32_t position) {
+        if (list >= position)
+            clear();
+    }
 };
 
-ListMemo list_memo;
+LabelMemo<ListMemo> list_memo{"SPLPIN"};
 
 // Windows up to this size are read into a local buffer; larger ones into a work block.
 constexpr int32_t local_window = 23;
@@ -139,20 +147,26 @@ struct IntervalEntry {
 };
 
 constexpr int interval_entries = 40;
-std::array<IntervalEntry, interval_entries> interval_memo;
-int interval_used = 0; // entries 0 .. used-1, oldest first
+struct IntervalMemo {
+    std::array<IntervalEntry, interval_entries> entries;
+    int used = 0; // entries 0 .. used-1, oldest first
 
-int32_t empty_interval_memo() {
-    interval_used = 0;
-    interval_memo.fill({});
-    write_memo_emptied();
-    return 0;
-}
+    // Entries beyond used are never read, and each is written whole when added.
+    void clear() {
+        used = 0;
+        write_memo_emptied();
+    }
+    bool holds_entries() const { return used > 0; }
+    void forget_from(int32_t position) {
+        const auto kept =
+            std::remove_if(entries.begin(), entries.begin() + used,
+                           [&](const IntervalEntry& e) { return e.list >= position; });
+        used = static_cast<int>(kept - entries.begin());
+        write_memo_emptied();
+    }
+};
 
-int32_t empty_list_memo() {
-    list_memo = {};
-    return 0;
-}
+LabelMemo<IntervalMemo> interval_memo{"SPLPI2"};
 
 // ---- location on a composite curve ---------------------------------------------------------
 
@@ -171,17 +185,28 @@ struct CurveSlot {
 };
 
 constexpr int32_t curve_slots = 50;
-std::array<CurveSlot, curve_slots + 1> curve_memo; // slots 1..50
-int32_t curve_filled = 0;
-int32_t curve_last = 0;
+struct CurveMemo {
+    std::array<CurveSlot, curve_slots + 1> slots; // slots 1..50
+    int32_t filled = 0;
+    int32_t last = 0;
 
-int32_t empty_curve_memo() {
-    curve_memo.fill({});
-    curve_filled = 0;
-    curve_last = 0;
-    write_memo_emptied();
-    return 0;
-}
+    // Slots beyond filled are never read, and each is written whole when stored.
+    void clear() {
+        filled = 0;
+        last = 0;
+        write_memo_emptied();
+    }
+    bool holds_entries() const { return filled > 0; }
+    // A forgotten slot keeps its place in the round robin; no curve label 0 is ever looked up.
+    void forget_from(int32_t position) {
+        for (int32_t i = 1; i <= filled; ++i)
+            if (slots[i].curve >= position || slots[i].constituent >= position)
+                slots[i].curve = 0;
+        write_memo_emptied();
+    }
+};
+
+LabelMemo<CurveMemo> curve_memo{"SPSCI2"};
 
 bool slot_holds(const CurveSlot& s, int32_t curve, double tt) {
     return s.curve == curve && (s.first || s.t0 <= tt) && (s.last || tt < s.t1);
@@ -189,12 +214,15 @@ bool slot_holds(const CurveSlot& s, int32_t curve, double tt) {
 
 // The most recently inserted slots are tried first.
 CurveSlot* find_curve_slot(int32_t curve, double tt) {
-    for (int32_t i = curve_last; i >= 1; --i)
-        if (slot_holds(curve_memo[i], curve, tt))
-            return &curve_memo[i];
-    for (int32_t i = curve_filled; i > curve_last; --i)
-        if (slot_holds(curve_memo[i], curve, tt))
-            return &curve_memo[i];
+    if (curve == 0)
+        return nullptr;
+    auto& slots = curve_memo.slots;
+    for (int32_t i = curve_memo.last; i >= 1; --i)
+        if (slot_holds(slots[i], curve, tt))
+            return &slots[i];
+    for (int32_t i = curve_memo.filled; i > curve_memo.last; --i)
+        if (slot_holds(slots[i], curve, tt))
+            return &slots[i];
     return nullptr;
 }
 
@@ -248,15 +276,20 @@ struct InverseMemo {
     double a = 0.0;
     double b = 0.0;
     int32_t orientation = 1;
+
+    void clear() {
+        *this = {};
+        write_memo_emptied();
+    }
+    bool holds_entries() const { return curve != 0; }
+    void forget_from(int32_t position) {
+        if (curve >= position || constituent >= position)
+            *this = {};
+        write_memo_emptied();
+    }
 };
 
-InverseMemo inverse_memo;
-
-int32_t empty_inverse_memo() {
-    inverse_memo = {};
-    write_memo_emptied();
-    return 0;
-}
+LabelMemo<InverseMemo> inverse_memo{"SPSCI4"};
 
 int32_t fill_inverse(int32_t curve, int32_t k, InverseMemo& m) {
     int32_t lprm = 0;
@@ -284,10 +317,10 @@ int32_t global_parameter(int32_t curve, int32_t k, double u, double tol, double*
     if (inverse_memo.curve != curve || inverse_memo.k != k || curve == 0) {
         InverseMemo m;
         if (fill_inverse(curve, k, m) != 0) {
-            inverse_memo = {};
+            static_cast<InverseMemo&>(inverse_memo) = {};
             return 1;
         }
-        inverse_memo = m;
+        static_cast<InverseMemo&>(inverse_memo) = m;
     }
     const InverseMemo& m = inverse_memo;
     const int32_t s = m.orientation;
@@ -331,26 +364,15 @@ int32_t global_parameter(int32_t curve, int32_t k, double u, double tol, double*
     return 0;
 }
 
-int32_t flush_splpin() {
-    int32_t zero = 0, i = 0, st = 0;
-    const double t = 0.0;
-    splpin(&zero, &t, &t, &i, &st);
-    return st;
-}
-
-const bool registered = register_memo_owner("SPLPIN", &flush_splpin) &&
-                        register_memo_owner("SPLPI2", &empty_interval_memo) &&
-                        register_memo_owner("SPSCI2", &empty_curve_memo) &&
-                        register_memo_owner("SPSCI4", &empty_inverse_memo);
-
 } // namespace
 
 int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out) {
     const double tt = t + tol;
     if (!std::isfinite(tt))
         return 1;
-    for (int e = interval_used - 1; e >= 0; --e) {
-        const IntervalEntry& entry = interval_memo[e];
+    auto& entries = interval_memo.entries;
+    for (int e = interval_memo.used - 1; e >= 0; --e) {
+        const IntervalEntry& entry = entries[e];
         if (entry.list == list && (entry.first || entry.lo <= tt) &&
             (entry.last || tt < entry.hi)) {
             out = {entry.i, entry.lo, entry.hi, entry.first, entry.last};
@@ -360,14 +382,14 @@ int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out) {
     ListMemo found;
     if (locate_in_list(list, t, tol, found) == 1)
         return 1;
-    if (interval_used == interval_entries) {
+    if (interval_memo.used == interval_entries) {
         for (int e = 1; e < interval_entries; ++e)
-            interval_memo[e - 1] = interval_memo[e];
-        --interval_used;
+            entries[e - 1] = entries[e];
+        --interval_memo.used;
     }
     const IntervalEntry entry{list,     found.i, found.i == 1, found.i == found.count - 1,
                               found.lo, found.hi};
-    interval_memo[interval_used++] = entry;
+    entries[interval_memo.used++] = entry;
     out = {entry.i, entry.lo, entry.hi, entry.first, entry.last};
     return 0;
 }
@@ -401,11 +423,11 @@ int32_t locate_curve(int32_t curve, double t, double tol, CurveLocation& where) 
             return st;
     }
     if (slot == &fresh) {
-        const int32_t index = curve_last % curve_slots + 1;
-        curve_memo[index] = fresh;
-        curve_last = index;
-        if (index > curve_filled)
-            curve_filled = index;
+        const int32_t index = curve_memo.last % curve_slots + 1;
+        curve_memo.slots[index] = fresh;
+        curve_memo.last = index;
+        if (index > curve_memo.filled)
+            curve_memo.filled = index;
     }
     return 0;
 }
@@ -421,7 +443,7 @@ void splpin(const int32_t* list, const double* t, const double* tol, int32_t* i,
     qrk::rt::guard_status("SPLPIN", status, 1, [&] {
         *status = 0;
         if (*list == 0) {
-            empty_list_memo();
+            list_memo.clear();
             return;
         }
         ListMemo found;
@@ -437,7 +459,7 @@ void splpi2(const int32_t* list, const double* t, const double* tol, int32_t* i,
     qrk::rt::guard_status("SPLPI2", status, 1, [&] {
         *status = 0;
         if (*list == 0) {
-            empty_interval_memo();
+            interval_memo.clear();
             return;
         }
         ListInterval found;
@@ -458,7 +480,7 @@ void spsci2(const int32_t* curve, const double* t, const double* tol, int32_t* k
     qrk::rt::guard_status("SPSCI2", status, 1, [&] {
         *status = 0;
         if (*curve == 0) {
-            empty_curve_memo();
+            curve_memo.clear();
             return;
         }
         CurveLocation where;
@@ -536,7 +558,7 @@ void spsci4(const int32_t* curve, const int32_t* k, const double* u, const doubl
         LevelTrace trace("SPSCI4", 4);
         *status = 0;
         if (*curve == 0) {
-            empty_inverse_memo();
+            inverse_memo.clear();
             return;
         }
         *status = global_parameter(*curve, *k, *u, *tol, t, position);

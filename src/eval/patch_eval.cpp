@@ -32,6 +32,7 @@ class PatchCache {
         slots_[0].label = slots_[1].label = 0;
         next_ = 0;
     }
+    bool holds_entries() const { return slots_[0].label != 0 || slots_[1].label != 0; }
     // A slot whose patch a release freed is refilled on its next use.
     void forget_from(int32_t position) {
         for (PatchSlot& s : slots_)

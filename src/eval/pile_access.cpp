@@ -102,34 +102,6 @@ LevelTrace::~LevelTrace() {
         gsomsg(name_.data(), static_cast<int>(name_.size()));
 }
 
-HierarchyRead read_hierarchy(int32_t image, ImageHierarchy& h) {
-    if (pile::read_int(image, "IDEN_HNOL", &h.label) != 0 ||
-        pile::read_int(h.label, "IDEN_RACN", &h.root) != 0)
-        return HierarchyRead::no_root;
-    if (pile::read_int(h.label, "NBR_NIVEA", &h.levels) != 0)
-        return HierarchyRead::no_levels;
-    // Checked before the ranks are read: they fill the record to its end.
-    if (h.levels < 0 || h.levels > max_levels)
-        return HierarchyRead::too_deep;
-    if (h.levels > 0 && pile::read_int(h.label, "TBI_NIVEA", h.ranks.data()) != 0)
-        return HierarchyRead::no_levels;
-    return HierarchyRead::ok;
-}
-
-bool walk_hierarchy(const ImageHierarchy& h, int32_t* support) {
-    int32_t current = h.root;
-    for (int32_t level = 0; level < h.levels; ++level)
-        if (pile::read_constituents(current, h.ranks[level], 1, &current) != 0)
-            return false;
-    *support = current;
-    return true;
-}
-
-bool image_support(int32_t image, int32_t* support) {
-    ImageHierarchy h;
-    return read_hierarchy(image, h) == HierarchyRead::ok && walk_hierarchy(h, support);
-}
-
 bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c) {
     int32_t list = 0;
     return pile::read_int(curve, "IDEN_ASSO", &list) == 0 &&

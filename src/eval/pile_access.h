@@ -58,33 +58,6 @@ void debug_text(std::string_view text);
 
 namespace qrk::eval {
 
-// The deepest image hierarchy the evaluators follow.
-inline constexpr int32_t max_levels = 15;
-
-// An image's hierarchy (HNL): its root support and the ranks of its levels.
-struct ImageHierarchy {
-    int32_t label = 0;
-    int32_t root = 0;
-    int32_t levels = 0;
-    std::array<int32_t, max_levels> ranks{};
-};
-
-// How a hierarchy read ended: no_root, the image's hierarchy or its root could not be read;
-// no_levels, the level count or the ranks could not be read; too_deep, the count is below 0 or
-// above max_levels.
-enum class HierarchyRead { ok, no_root, no_levels, too_deep };
-
-// Reads the hierarchy of an image (IDEN_HNOL, IDEN_RACN, NBR_NIVEA, TBI_NIVEA).
-HierarchyRead read_hierarchy(int32_t image, ImageHierarchy& h);
-
-// The record a hierarchy reaches: its root, then, level by level, the constituent of the listed
-// rank; false when a constituent cannot be read.
-bool walk_hierarchy(const ImageHierarchy& h, int32_t* support);
-
-// The support record an image reaches through its hierarchy; false when a read fails or the
-// chain is longer than max_levels.
-bool image_support(int32_t image, int32_t* support);
-
 // Constituent k of a composite curve (through its curve list) with its limits and orientation.
 struct ConstituentLimits {
     int32_t label = 0;

@@ -15,6 +15,7 @@
 //   conversion_reads.h: What the database conversions and the image services share
 //   db_to_pile.h: Database to pile conversion
 //   error_transfer.h: Carrying statuses and warnings onto an operator's result
+//   image_hierarchy.h: The hierarchy of an image record, its reader and its walk
 //   images.h: Image and connection services of database points and oriented curves
 //   kernel.h: Kernel start and end, the kernel data defaults and small kernel services
 //   layout.h: The pile's record format
@@ -44,6 +45,7 @@
 #include "pile/conversion_reads.h"
 #include "pile/db_to_pile.h"
 #include "pile/error_transfer.h"
+#include "pile/image_hierarchy.h"
 #include "pile/images.h"
 #include "pile/kernel.h"
 #include "pile/layout.h"

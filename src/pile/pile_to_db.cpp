@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "pile/conversion_reads.h"
+#include "pile/image_hierarchy.h"
 #include "pile/images.h"
 #include "pile/layout.h"
 #include "pile/local_topology.h"
@@ -223,8 +224,8 @@ bool attach_on_hierarchy(int32_t element, int32_t image, int32_t support) {
 
 // The root support and its parametric dimension for an image record.
 bool image_root(int32_t image, int32_t* root, int32_t* dimension) {
-    int32_t hierarchy = 0, st = 0;
-    if (!read(image, "IDEN_HNOL", &hierarchy) || !read(hierarchy, "IDEN_RACN", root))
+    int32_t st = 0;
+    if (!pile::hierarchy_root(image, root))
         return false;
     vrddmp(root, dimension, &st);
     return st == 0;

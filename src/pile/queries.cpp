@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pile/image_hierarchy.h"
 #include "pile/readers.h"
 #include "pile/store.h"
 #include "pile/writers.h"
@@ -112,11 +113,7 @@ int32_t root_support(int32_t entity, int32_t* support) {
         return 500;
     if (image == 0)
         return 3;
-    int32_t hierarchy = 0;
-    return read_int(image, "IDEN_HNOL", &hierarchy) == 0 &&
-                   read_int(hierarchy, "IDEN_RACN", support) == 0
-               ? 0
-               : 500;
+    return hierarchy_root(image, support) ? 0 : 500;
 }
 
 // A one-constituent list as support stands for its constituent: 0, or 500 a read failed.

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "pile/conversion_reads.h"
+#include "pile/image_hierarchy.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
@@ -115,15 +116,13 @@ int32_t image_key_status(std::string_view key) {
 // Replaces one element (a curve when curve is set, else a point) by its image under key.
 int32_t replace_element(int32_t element, bool curve, const std::string& key, int32_t* root,
                         int32_t* replacement) {
-    int32_t image = 0, equation = 0, hierarchy = 0, support = 0, orientation = 1;
+    int32_t image = 0, equation = 0, support = 0, orientation = 1;
     double lower = 0.0, upper = 0.0;
     if (read_int(element, key, &image) != 0 ||
         (curve && (read_int(element, "COD_ORIEN", &orientation) != 0 ||
                    read_real(element, "DEB_PARAU", &lower) != 0 ||
                    read_real(element, "FIN_PARAU", &upper) != 0)) ||
-        read_int(image, "IDEN_EQUA", &equation) != 0 ||
-        read_int(image, "IDEN_HNOL", &hierarchy) != 0 ||
-        read_int(hierarchy, "IDEN_RACN", &support) != 0)
+        read_int(image, "IDEN_EQUA", &equation) != 0 || !hierarchy_root(image, &support))
         return 500;
     if (*root == 0) {
         int32_t dimension = 0, status = 0;

@@ -11,25 +11,13 @@
 namespace qrk::test {
 namespace {
 
-class LocalCharacteristics : public OperatorTest {
+// walccv on the corner curve at t with an option set.
+class LocalCharacteristics : public CornerCurveTest {
   protected:
-    // (0,0,0)-(1,0,0) over [0, 1], then (1,0,0)-(1,2,0) over [1, 3]: a corner at 1.
-    void SetUp() override {
-        OperatorTest::SetUp();
-        curve_ = aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({1, 0, 0}, {1, 2, 0})},
-                           {0.0, 1.0, 3.0});
-    }
     int32_t at(double t, int32_t set = 0) {
         const int32_t p = point({t});
         return walccv(&curve_, &p, &set);
     }
-    static void expect_near(const std::vector<double>& v, const std::vector<double>& e,
-                            double tol) {
-        ASSERT_EQ(v.size(), e.size());
-        for (std::size_t i = 0; i < v.size(); ++i)
-            EXPECT_NEAR(v[i], e[i], tol) << i;
-    }
-    int32_t curve_ = 0;
 };
 
 TEST_F(LocalCharacteristics, PointAndTangentOfAStraightCurve) {

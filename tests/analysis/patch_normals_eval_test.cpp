@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "eval/eval_fixture.h"
+#include "limited_patch_fixture.h"
 #include "pile/vocabulary_builders.h"
 
 namespace qrk::test {
@@ -128,18 +129,6 @@ TEST_F(PatchNormalsEvalTest, PlainNormalsAndOneStepConstruction) {
 
 class PatchNormalCacheTest : public EvalTest {
   protected:
-    // A limited patch (CAL) on a 2 x 2 equation; the equation's label in *equation_out.
-    int32_t cal(const std::vector<double>& c, int32_t* equation_out) {
-        const int32_t d = 3, nu = 2, nv = 2;
-        const double a = 0.0, b = 1.0;
-        int32_t eca = 0, label = 0, st = 0;
-        vwreca(&d, &nu, &nv, c.data(), &eca, &st);
-        EXPECT_EQ(st, 0);
-        vwrcal(&eca, &a, &b, &a, &b, &label, &st);
-        EXPECT_EQ(st, 0);
-        *equation_out = eca;
-        return label;
-    }
     std::array<double, 3> normal(int32_t label, double u, double v, int32_t* st) {
         const int32_t m = 0, orders[2] = {0, 0}, d = 3;
         std::array<double, 3> n{};
@@ -171,8 +160,9 @@ TEST_F(PatchNormalCacheTest, NormalCacheReplacesThePatchLoadedFirst) {
     const std::vector<double> xz{0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0};
     const std::vector<double> yz{0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0};
     int32_t eq_xy = 0, eq_xz = 0, eq_yz = 0;
-    const int32_t a = cal(xy, &eq_xy), b = cal(xy, &eq_xy), c = cal(yz, &eq_yz);
-    cal(xz, &eq_xz);
+    const int32_t a = limited_patch(xy, &eq_xy), b = limited_patch(xy, &eq_xy),
+                  c = limited_patch(yz, &eq_yz);
+    limited_patch(xz, &eq_xz);
     int32_t st = -1;
     EXPECT_TRUE(near(normal(a, 0.5, 0.5, &st)[2], 1.0, 1e-14));
     EXPECT_TRUE(near(normal(b, 0.5, 0.5, &st)[2], 1.0, 1e-14));

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "frames_fixture.h"
+#include "limited_patch_fixture.h"
 
 namespace qrk::test {
 namespace {
@@ -15,17 +16,8 @@ constexpr double tol9 = 1e-9;
 class SurfaceFramesTest : public FramesTest {
   protected:
     // A limited patch (CAL) on the plane S(u, v) = (scale u, v, 0).
-    int32_t plane_cal(double scale, int32_t* equation_out) {
-        const std::vector<double> c{0, 0, 0, scale, 0, 0, 0, 1, 0, 0, 0, 0};
-        const int32_t d = 3, nu = 2, nv = 2;
-        const double a = 0.0, b = 1.0;
-        int32_t eca = 0, cal = 0, st = 0;
-        vwreca(&d, &nu, &nv, c.data(), &eca, &st);
-        EXPECT_EQ(st, 0);
-        vwrcal(&eca, &a, &b, &a, &b, &cal, &st);
-        EXPECT_EQ(st, 0);
-        *equation_out = eca;
-        return cal;
+    static int32_t plane_cal(double scale, int32_t* equation_out) {
+        return limited_patch({0, 0, 0, scale, 0, 0, 0, 1, 0, 0, 0, 0}, equation_out);
     }
     // |Su| at (0.5, 0.5) from strmg2; label 0 only flushes.
     double u_length(int32_t label) {

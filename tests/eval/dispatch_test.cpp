@@ -161,6 +161,10 @@ TEST_F(DispatchTest, SupportParametersOnAGrid) {
     const int32_t five = 5;
     spocmp(&eq, &car, &three, ts, &five, &zero, many.data(), &st);
     EXPECT_EQ(st, 1);
+    // No patch: refused, even though empty slots of the memo carry label 0.
+    const int32_t no_patch = 0;
+    spocmp(&eq, &no_patch, &three, ts, &zero, &zero, many.data(), &st);
+    EXPECT_EQ(st, 100);
 }
 
 TEST_F(DispatchTest, UnitVectorOfAVectorLaw) {

@@ -58,6 +58,27 @@ TEST_F(Flush, FreesTheConversionMemoAndRepeats) {
     EXPECT_TRUE(factor_owner);
 }
 
+// Emptying a memo that holds nothing is passed over, except where its debug line shows it.
+TEST_F(Flush, AtDebugLevelTwoTheLinesDoNotDependOnWhatTheMemosHold) {
+    const int32_t level_option = 2;
+    int32_t level = 2, st = 0;
+    acinit(&level_option, &level);
+    sidini(&st);
+    out_.str("");
+    sidini(&st);
+    const std::string idle = out_.str();
+    const int32_t curve = pile_curve({0, 0, 0, 1, 2, 0});
+    EXPECT_EQ(point_at(curve, 0.5), (std::array<double, 3>{0.5, 1, 0}));
+    out_.str("");
+    sidini(&st);
+    const std::string busy = out_.str();
+    level = 0;
+    acinit(&level_option, &level);
+    EXPECT_EQ(st, 0);
+    EXPECT_NE(idle.find("ON DESTOCKE"), std::string::npos);
+    EXPECT_EQ(busy, idle);
+}
+
 // An owner that cannot empty its memo, and one registered after it that must still be called.
 int32_t failing_calls = 0;
 int32_t later_calls = 0;

@@ -3,8 +3,15 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <set>
 #include <string>
+
+#include "eval/composite_derivatives.h"
+#include "eval/dispatch.h"
+#include "eval/param_location.h"
+#include "eval_fixture.h"
+#include "pile/marks.h"
 
 namespace qrk::test {
 namespace {
@@ -54,6 +61,90 @@ TEST(MemoRegistryTest, AMemoLeavesTheRegistryWithItsLife) {
         EXPECT_EQ(eval::memo_owner_name(before), "TESTSCOPE");
     }
     EXPECT_EQ(eval::memo_owner_count(), before);
+}
+
+// A memo that counts how often the registry empties it; it holds an entry while full is set.
+struct CountingSlot {
+    bool full = false;
+    int emptied = 0;
+    void clear() {
+        full = false;
+        ++emptied;
+    }
+    bool holds_entries() const { return full; }
+};
+
+TEST(MemoRegistryTest, AFlushPassesOverAMemoThatHoldsNothing) {
+    eval::LabelMemo<CountingSlot> memo("TESTCOUNT");
+    EXPECT_EQ(eval::flush_memos(), 0);
+    eval::forget_memo_labels_from(1);
+    EXPECT_EQ(memo.emptied, 0);
+    memo.full = true;
+    EXPECT_EQ(eval::flush_memos(), 0);
+    EXPECT_EQ(memo.emptied, 1);
+    memo.full = true;
+    eval::forget_memo_labels_from(1);
+    EXPECT_EQ(memo.emptied, 2);
+    EXPECT_FALSE(memo.full);
+}
+
+using ReleaseTest = EvalTest;
+
+// A mark release alone, with no flush: the entries of the records it freed must not answer for
+// the records that take their labels, and those below the mark stay right.
+TEST_F(ReleaseTest, RecordsRebuiltOnFreedLabelsAreEvaluatedAfresh) {
+    // (u, u^2, 0) on [0, 1] over [0, 1], then the segment (1, 1, u) on [0, 2] reversed over [1, 3].
+    const int32_t kept = composite({0.0, 1.0, 3.0}, {curve(3, {0, 0, 0, 1, 0, 0, 0, 1, 0}, 0, 1),
+                                                     line({1, 1, 0}, {0, 0, 1}, 0.0, 2.0, -1)});
+    const double tol = 1e-9;
+    struct Values {
+        std::array<double, 3> point{};
+        std::array<double, 18> second{}, third{};
+        double inverse = 0.0;
+    };
+    const auto evaluate = [&](int32_t scr, double t) {
+        Values v;
+        int32_t st = 0, position = 0;
+        const int32_t k = 1;
+        const double u = 0.5;
+        sposcr(&scr, &t, &tol, v.point.data(), &st);
+        EXPECT_EQ(st, 0);
+        sd2scr(&scr, &t, &tol, v.second.data(), &st);
+        EXPECT_EQ(st, 0);
+        sd3scr(&scr, &t, &tol, v.third.data(), &st);
+        EXPECT_EQ(st, 0);
+        spsci4(&scr, &k, &u, &tol, &v.inverse, &position, &st);
+        EXPECT_EQ(st, 0);
+        return v;
+    };
+    const auto expect_kept = [&] {
+        const Values v = evaluate(kept, 0.5), w = evaluate(kept, 1.5);
+        EXPECT_TRUE(near(v.point[1], 0.25, 1e-15));
+        EXPECT_TRUE(near(v.second[1], 2.0, 1e-14));
+        EXPECT_TRUE(near(w.point[2], 1.5, 1e-15));
+        EXPECT_TRUE(near(v.inverse, 0.5, 1e-15));
+    };
+    expect_kept();
+
+    int32_t st = 0;
+    vlbmem("TEST", &st, 4);
+    // (u^2, u, 0) on [0, 1] over [0, 2]: u = t / 2.
+    const int32_t freed = composite({0.0, 2.0}, {curve(3, {0, 0, 0, 0, 1, 0, 1, 0, 0}, 0, 1)});
+    const Values before = evaluate(freed, 1.0);
+    EXPECT_TRUE(near(before.point[0], 0.25, 1e-15));
+    EXPECT_TRUE(near(before.second[0], 0.5, 1e-14));
+    vlbbak("TEST", &st, 4);
+
+    // (0, 3 u^2, u) on [0, 1] over [0, 4]: u = t / 4, on the same labels.
+    const int32_t again = composite({0.0, 4.0}, {curve(3, {0, 0, 0, 0, 0, 1, 0, 3, 0}, 0, 1)});
+    ASSERT_EQ(again, freed);
+    const Values after = evaluate(again, 1.0);
+    EXPECT_TRUE(near(after.point[0], 0.0, 1e-15));
+    EXPECT_TRUE(near(after.point[1], 3.0 / 16, 1e-15));
+    EXPECT_TRUE(near(after.point[2], 0.25, 1e-15));
+    EXPECT_TRUE(near(after.second[1], 6.0 / 16, 1e-14));
+    EXPECT_TRUE(near(after.inverse, 2.0, 1e-15));
+    expect_kept();
 }
 
 } // namespace
