@@ -33,8 +33,8 @@
 //   store.h: The pile store
 //   substitutes.h: Substitute routines for services the library does not provide
 //   super_curve.h: The image super-curve and border runs
-//   support_images.h: Point and curve images moved between an aggregate support and its
-//   constituents writers.h: Typed record writers
+//   support_images.h: Point and curve images moved between an aggregate support and its parts
+//   writers.h: Typed record writers
 #pragma once
 
 #include "pile/accumulators.h"
