@@ -15,6 +15,7 @@
 //   curve_frames.h: Tangents and moving frames of curve blocks
 //   fill_check.h: Degeneracy check of a patch
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
+//   intersections.h: Intersections of a ray and a patch, a curve and a plane, two plane curves
 //   linear_solve.h: Small dense linear systems of the mathematics layer solved in place of their
 //   local_chars.h: Local differential characteristics of a curve block at a parameter
 //   moments.h: Moments and point-set shape of curve blocks in the mathematics layer
@@ -38,6 +39,7 @@
 #include "platform/math/curve_frames.h"
 #include "platform/math/fill_check.h"
 #include "platform/math/hermite.h"
+#include "platform/math/intersections.h"
 #include "platform/math/linear_solve.h"
 #include "platform/math/local_chars.h"
 #include "platform/math/moments.h"
