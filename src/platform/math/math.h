@@ -18,6 +18,7 @@
 //   fill_check.h: Degeneracy check of a patch
 //   frontier.h: Boxes of a 2D frontier's arcs and the position of points against it
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
+//   intersections.h: Intersections of a ray and a patch, a curve and a plane, two plane curves
 //   linear_solve.h: Small dense linear systems and the symmetric eigen-decomposition
 //   local_chars.h: Local differential characteristics of a curve block at a parameter
 //   moments.h: Moments and mean planes of curve blocks, patches and point sets; line meets plane
@@ -45,6 +46,7 @@
 #include "platform/math/fill_check.h"
 #include "platform/math/frontier.h"
 #include "platform/math/hermite.h"
+#include "platform/math/intersections.h"
 #include "platform/math/linear_solve.h"
 #include "platform/math/local_chars.h"
 #include "platform/math/moments.h"
