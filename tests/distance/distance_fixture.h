@@ -67,8 +67,9 @@ extern "C" inline void cylinders(const int32_t* n, const double* z, const int32_
 
 // y - a x - b on (x; y), a and b set by the test.
 inline double slope = 0.5, offset = 0.1;
-extern "C" inline void line(const int32_t* n, const double* z, const int32_t*, const int32_t* mode,
-                            double* fv, double* jx, double* ft, double* w, int32_t* st) {
+extern "C" inline void straight(const int32_t* n, const double* z, const int32_t*,
+                                const int32_t* mode, double* fv, double* jx, double* ft, double* w,
+                                int32_t* st) {
     count_call(mode, n, w, st);
     fv[0] = z[1] - slope * z[0] - offset;
     if (*mode >= 1)
