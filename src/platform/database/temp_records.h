@@ -49,3 +49,34 @@ void qgmuvs(const int32_t* handle, int32_t* status);
 // Status: the record statuses.
 void qgmucl(int32_t* handle, int32_t* status);
 }
+
+namespace qrk::db {
+
+// The owning handle of one open store: opened by the constructor, closed by close() or, on any
+// other exit, by the destructor.
+class TempRecordStore {
+  public:
+    TempRecordStore(int32_t record_length, int32_t block_records) {
+        qgmuop(&record_length, &block_records, &handle_, &status_);
+    }
+    TempRecordStore(const TempRecordStore&) = delete;
+    TempRecordStore& operator=(const TempRecordStore&) = delete;
+    ~TempRecordStore() { close(); }
+
+    // 0 when the store was opened, else qgmuop's status.
+    int32_t status() const { return status_; }
+    int32_t handle() const { return handle_; }
+    // Closes the store (nothing when it is not open); qgmucl's status.
+    int32_t close() {
+        int32_t st = 0;
+        if (handle_ != 0)
+            qgmucl(&handle_, &st);
+        return st;
+    }
+
+  private:
+    int32_t handle_ = 0;
+    int32_t status_ = 0;
+};
+
+} // namespace qrk::db
