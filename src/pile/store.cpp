@@ -21,6 +21,11 @@ struct PileState {
     int32_t element_size = 1;
     int32_t block_size = 0;
     FlushHook flush = nullptr;
+    // The block's bytes as last looked up, with what named them then: the allocator is asked
+    // again only after its storage changed, not at every read.
+    std::span<std::byte> view;
+    int64_t view_offset = 0;
+    uint64_t view_epoch = 0;
 };
 
 PileState& state() {
@@ -29,7 +34,14 @@ PileState& state() {
 }
 
 std::span<std::byte> bytes() {
-    return db::block_bytes(state().block_offset);
+    PileState& s = state();
+    const uint64_t epoch = db::storage_epoch();
+    if (s.view_offset != s.block_offset || s.view_epoch != epoch) {
+        s.view = db::block_bytes(s.block_offset);
+        s.view_offset = s.block_offset;
+        s.view_epoch = epoch;
+    }
+    return s.view;
 }
 
 bool inside(int32_t pos, int32_t n, std::size_t size) {

@@ -44,6 +44,7 @@
 //   to 22). Reported under "VWRINT" or "VWRDBL".
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -113,7 +114,12 @@ class RecordData {
     int32_t append(int32_t kind) const;
 
   private:
-    std::vector<std::byte> bytes_;
+    void put(const void* data, std::size_t n);
+
+    // Most records are a few words: they are gathered without a heap block.
+    std::array<std::byte, 128> inline_;
+    std::vector<std::byte> spill_;
+    std::size_t size_ = 0;
 };
 
 // The three-letter tag of a record through vrdtyp; vrdtyp's status (the tag is "" unless 0).

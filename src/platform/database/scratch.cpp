@@ -28,6 +28,7 @@ struct Allocator {
     std::size_t reserved = 0;
     std::size_t cap = 0;
     CapFailure cap_failure = CapFailure::status;
+    uint64_t epoch = 0;
 };
 
 Allocator& allocator() {
@@ -105,6 +106,7 @@ int32_t resize(Block& b, std::size_t n) {
     if (n == b.size)
         return 0;
     auto& a = allocator();
+    ++a.epoch;
     if (n < b.size) {
         a.in_use -= b.size - n;
         b.size = n;
@@ -131,6 +133,7 @@ int32_t release(int64_t* offset) {
     if (b == nullptr)
         return 1;
     auto& a = allocator();
+    ++a.epoch;
     a.in_use -= b->size;
     a.reserved -= b->capacity;
     b->bytes.reset();
@@ -168,6 +171,10 @@ std::span<std::byte> block_bytes(int64_t offset) {
     if (b == nullptr)
         return {};
     return {b->bytes.get(), b->size};
+}
+
+uint64_t storage_epoch() {
+    return allocator().epoch;
 }
 
 std::span<int32_t> int_block(int64_t offset) {

@@ -81,6 +81,9 @@ namespace qrk::db {
 
 // The bytes of a block; empty for an offset that names no block.
 std::span<std::byte> block_bytes(int64_t offset);
+// Changes whenever a block's storage moves, its size changes or it is released: a span from
+// block_bytes stays valid while this value is unchanged.
+uint64_t storage_epoch();
 std::span<int32_t> int_block(int64_t offset);
 std::span<double> real_block(int64_t offset);
 
