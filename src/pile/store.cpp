@@ -37,7 +37,7 @@ std::span<std::byte> bytes() {
     PileState& s = state();
     const uint64_t epoch = db::storage_epoch();
     if (s.view_offset != s.block_offset || s.view_epoch != epoch) {
-        s.view = db::block_bytes(s.block_offset);
+        s.view = db::watched_block_bytes(s.block_offset);
         s.view_offset = s.block_offset;
         s.view_epoch = epoch;
     }
@@ -149,17 +149,34 @@ bool write_bytes(int32_t pos, int32_t n, const void* in) {
     return true;
 }
 
+// The fixed widths copy without a library call.
+template <typename T> bool read_value(int32_t pos, T* value) {
+    auto b = bytes();
+    if (!inside(pos, sizeof(T), b.size()))
+        return false;
+    std::memcpy(value, b.data() + (pos - 1), sizeof(T));
+    return true;
+}
+
+template <typename T> bool write_value(int32_t pos, T value) {
+    auto b = bytes();
+    if (!inside(pos, sizeof(T), b.size()))
+        return false;
+    std::memcpy(b.data() + (pos - 1), &value, sizeof(T));
+    return true;
+}
+
 bool read_word(int32_t pos, int32_t* value) {
-    return read_bytes(pos, 4, value);
+    return read_value(pos, value);
 }
 bool write_word(int32_t pos, int32_t value) {
-    return write_bytes(pos, 4, &value);
+    return write_value(pos, value);
 }
 bool read_real(int32_t pos, double* value) {
-    return read_bytes(pos, 8, value);
+    return read_value(pos, value);
 }
 bool write_real(int32_t pos, double value) {
-    return write_bytes(pos, 8, &value);
+    return write_value(pos, value);
 }
 
 void set_flush_hook(FlushHook hook) {

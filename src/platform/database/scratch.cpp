@@ -19,6 +19,7 @@ struct Block {
     std::size_t capacity = 0; // bytes of storage behind the visible size
     uint32_t generation = 0;
     bool live = false;
+    bool watched = false;
 };
 
 struct Allocator {
@@ -106,7 +107,8 @@ int32_t resize(Block& b, std::size_t n) {
     if (n == b.size)
         return 0;
     auto& a = allocator();
-    ++a.epoch;
+    if (b.watched)
+        ++a.epoch;
     if (n < b.size) {
         a.in_use -= b.size - n;
         b.size = n;
@@ -133,7 +135,9 @@ int32_t release(int64_t* offset) {
     if (b == nullptr)
         return 1;
     auto& a = allocator();
-    ++a.epoch;
+    if (b->watched)
+        ++a.epoch;
+    b->watched = false;
     a.in_use -= b->size;
     a.reserved -= b->capacity;
     b->bytes.reset();
@@ -170,6 +174,14 @@ std::span<std::byte> block_bytes(int64_t offset) {
     Block* b = find(offset);
     if (b == nullptr)
         return {};
+    return {b->bytes.get(), b->size};
+}
+
+std::span<std::byte> watched_block_bytes(int64_t offset) {
+    Block* b = find(offset);
+    if (b == nullptr)
+        return {};
+    b->watched = true;
     return {b->bytes.get(), b->size};
 }
 

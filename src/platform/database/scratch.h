@@ -81,8 +81,10 @@ namespace qrk::db {
 
 // The bytes of a block; empty for an offset that names no block.
 std::span<std::byte> block_bytes(int64_t offset);
-// Changes whenever a block's storage moves, its size changes or it is released: a span from
-// block_bytes stays valid while this value is unchanged.
+// The bytes of a block, as block_bytes, for a holder that keeps them: the block is watched from
+// then on, and storage_epoch changes whenever a watched block's storage moves, its size changes
+// or it is released, so the span stays valid while that value is unchanged.
+std::span<std::byte> watched_block_bytes(int64_t offset);
 uint64_t storage_epoch();
 std::span<int32_t> int_block(int64_t offset);
 std::span<double> real_block(int64_t offset);
