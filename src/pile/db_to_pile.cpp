@@ -23,6 +23,7 @@
 #include "platform/database/geometry_readers.h"
 #include "platform/database/lists.h"
 #include "platform/database/messages.h"
+#include "platform/database/objects.h"
 #include "platform/database/queries.h"
 #include "platform/database/quiet_reads.h"
 #include "platform/database/registry.h"
@@ -221,9 +222,11 @@ int32_t convert_images(int32_t element, int32_t record, bool point) {
     const int32_t n = wdnima(&element);
     if (has_error(element))
         return read_failed;
-    WorkArray<int32_t> images(n);
-    if (images.status() != 0)
+    // Most elements have no image or a few: their labels stay off the heap.
+    SmallVector<int32_t, 8> images;
+    if (n < 0)
         return internal;
+    images.assign(static_cast<std::size_t>(n), 0);
     for (int32_t k = 1; k <= n; ++k) {
         int32_t image = 0, support = 0, dimension = 0;
         wdrimac(element, k, &image, &support);
@@ -624,9 +627,11 @@ template <typename Reader, typename Writer>
 int32_t reals_record(int32_t* label, int32_t n, std::string_view name, Reader read_reals,
                      Writer write_record) {
     const int32_t source = *label;
-    WorkArray<double> values(n);
-    if (values.status() != 0)
+    // A cubic's or a bicubic's reals are gathered without a heap block.
+    SmallVector<double, 48> values;
+    if (n < 0)
         return fail(label, internal, name);
+    values.assign(static_cast<std::size_t>(n), 0.0);
     if ((n > 0 && !read_reals(values.data())) || has_error(source))
         return fail(label, read_failed, name);
     int32_t record = 0, st = 0;

@@ -389,6 +389,23 @@ bool upper(char c) {
     return c >= 'A' && c <= 'Z';
 }
 
+// Column of a key's ninth character: A to Z, then 1 and 2; -1 for any other.
+constexpr int ninth_column(char c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' : c == '1' ? 26 : c == '2' ? 27 : -1;
+}
+
+// Attribute number by first and ninth character, the first key of the list winning as a scan of
+// it would.
+constexpr auto key_index = [] {
+    std::array<std::array<int8_t, 28>, 26> index{};
+    for (std::size_t i = attributes.size(); i-- > 0;) {
+        const std::string_view key = attributes[i].key;
+        index[static_cast<std::size_t>(key[0] - 'A')]
+             [static_cast<std::size_t>(ninth_column(key[8]))] = static_cast<int8_t>(i + 1);
+    }
+    return index;
+}();
+
 } // namespace
 
 std::string_view kind_tag(int32_t kind) {
@@ -414,12 +431,10 @@ int32_t attribute_number(std::string_view key) {
         return 0;
     const char first = key[0];
     const char ninth = key.size() >= 9 ? key[8] : ' ';
-    if (!upper(first) || !(upper(ninth) || ninth == '1' || ninth == '2'))
+    if (!upper(first) || ninth_column(ninth) < 0)
         return 0;
-    for (std::size_t i = 0; i < attributes.size(); ++i)
-        if (attributes[i].key[0] == first && attributes[i].key[8] == ninth)
-            return static_cast<int32_t>(i + 1);
-    return 0;
+    return key_index[static_cast<std::size_t>(first - 'A')]
+                    [static_cast<std::size_t>(ninth_column(ninth))];
 }
 
 LayoutEntry layout(int32_t kind, int32_t number) {

@@ -13,8 +13,20 @@
 namespace qrk::pile {
 namespace {
 
+// A name cut or padded with blanks to mark_name_width characters, kept without a heap block.
+struct MarkName {
+    std::array<char, mark_name_width> chars{};
+
+    explicit MarkName(std::string_view text = {}) {
+        chars.fill(' ');
+        text.copy(chars.data(), mark_name_width);
+    }
+    std::string_view view() const { return {chars.data(), chars.size()}; }
+    bool operator==(const MarkName&) const = default;
+};
+
 struct Mark {
-    std::string name; // always mark_name_width characters
+    MarkName name;
     int32_t top = 0;
     int32_t record_count = 0;
 };
@@ -53,11 +65,11 @@ bool debugging() {
 
 int32_t push_mark(std::string_view raw_name) {
     MarkStack& s = stack();
-    const std::string name = rt::padded(raw_name, mark_name_width);
+    const MarkName name(raw_name);
     for (int32_t k = 0; k < s.height; ++k) {
         if (s.entries[k].name == name) {
             for (int32_t j = k; j + 1 < s.height; ++j)
-                s.entries[j] = std::move(s.entries[j + 1]);
+                s.entries[j] = s.entries[j + 1];
             --s.height;
             break;
         }
@@ -65,7 +77,7 @@ int32_t push_mark(std::string_view raw_name) {
     if (s.height >= mark_capacity) {
         if (debugging()) {
             out() << "= Debug Output of  VLBMEM =";
-            out() << "Unstacked name " << name;
+            out() << "Unstacked name " << name.view();
             out() << " Top Position " << s.height;
         }
         return -1;
@@ -77,7 +89,7 @@ int32_t push_mark(std::string_view raw_name) {
 
 int32_t release_mark(std::string_view raw_name) {
     MarkStack& s = stack();
-    const std::string name = rt::padded(raw_name, mark_name_width);
+    const MarkName name(raw_name);
     if (s.height < 1 || s.height > mark_capacity) {
         if (debugging()) {
             out() << "= Debug Output of  VLBBAK =";
@@ -96,21 +108,21 @@ int32_t release_mark(std::string_view raw_name) {
         }
         if (found >= 0) {
             const int32_t before = s.height;
-            const std::string on_top = s.entries[s.height - 1].name;
+            const MarkName on_top = s.entries[s.height - 1].name;
             release_to(s.entries[found]);
             s.height = found; // the mark and every mark above it go
             if (debugging()) {
                 out() << "= Debug Output of  VLBBAK =";
                 out() << "Nested call; Searching name before";
-                out() << "Stack Top name " << on_top;
+                out() << "Stack Top name " << on_top.view();
                 out() << " Position " << before;
-                out() << "Unstacked name " << name;
+                out() << "Unstacked name " << name.view();
                 out() << " Position " << s.height;
             }
         } else if (s.height == mark_capacity && debugging()) {
             out() << "= Debug Output of  VLBBAK =";
             out() << "Stack Full; Name not found";
-            out() << "Unstacked name " << name;
+            out() << "Unstacked name " << name.view();
             out() << " Top Position " << s.height;
         }
     }
@@ -127,7 +139,7 @@ std::vector<std::string> stacked_marks() {
     const MarkStack& s = stack();
     std::vector<std::string> names;
     for (int32_t k = 0; k < s.height; ++k)
-        names.push_back(s.entries[k].name);
+        names.emplace_back(s.entries[k].name.view());
     return names;
 }
 
@@ -141,7 +153,7 @@ void reset_marks_on_creation() {
         out() << "Debug Output of VLBINI";
         out() << " Top Position " << s.height;
         for (int32_t k = 0; k < s.height; ++k)
-            out() << "Unstacked name " << s.entries[k].name;
+            out() << "Unstacked name " << s.entries[k].name.view();
     }
     s.height = 0;
 }

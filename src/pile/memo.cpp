@@ -33,16 +33,17 @@ std::span<int32_t> entries() {
     return db::int_block(memo().block);
 }
 
-int32_t source_of(int32_t k) {
-    return entries()[static_cast<std::size_t>(3 * k)];
+int32_t source_of(std::span<const int32_t> e, int32_t k) {
+    return e[static_cast<std::size_t>(3 * k)];
 }
 
 // Entries stay sorted on their source, so the first of a source is found by bisection.
 int32_t lower_bound_of(int32_t label) {
+    const auto e = entries();
     int32_t lo = 0, hi = memo().count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (source_of(mid) < label)
+        if (source_of(e, mid) < label)
             lo = mid + 1;
         else
             hi = mid;
@@ -53,16 +54,17 @@ int32_t lower_bound_of(int32_t label) {
 // The first entry whose source is label, or -1.
 int32_t first_of(int32_t label) {
     const int32_t k = lower_bound_of(label);
-    return k < memo().count && source_of(k) == label ? k : -1;
+    return k < memo().count && source_of(entries(), k) == label ? k : -1;
 }
 
 // Where a new entry of the source goes: after every entry of the same or a smaller source, the
 // place a stable sort of the appended entry gives it.
 int32_t insertion_point(int32_t label) {
+    const auto e = entries();
     int32_t lo = 0, hi = memo().count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
-        if (source_of(mid) <= label)
+        if (source_of(e, mid) <= label)
             lo = mid + 1;
         else
             hi = mid;

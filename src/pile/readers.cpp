@@ -28,8 +28,8 @@ struct Found {
 int32_t follow(int32_t label, int32_t number, Found* out) {
     int32_t current = label;
     for (int hop = 0; hop < max_hops; ++hop) {
-        const int32_t kind = record_kind(current);
-        if (kind < 0) {
+        int32_t kind = 0, length = 0;
+        if (!record_header(current, &kind, &length)) {
             db::report("VRDTPS", 1);
             return 2;
         }
@@ -39,7 +39,7 @@ int32_t follow(int32_t label, int32_t number, Found* out) {
         }
         const LayoutEntry e = layout(kind, number);
         if (e.value_kind != indirect) {
-            *out = {current, kind, record_length(current), e};
+            *out = {current, kind, length, e};
             return 0;
         }
         if (!read_word(current + e.offset - 1, &current))

@@ -35,6 +35,15 @@ int32_t record_kind(int32_t label) {
     return header(label, &word) ? (word >> 24) : -1;
 }
 
+bool record_header(int32_t label, int32_t* kind, int32_t* length) {
+    int32_t word = 0;
+    if (!header(label, &word))
+        return false;
+    *kind = word >> 24;
+    *length = word & length_mask;
+    return true;
+}
+
 int32_t append_typed(int32_t kind, int32_t length, const void* data) {
     int32_t status = 0;
     const int32_t label = append_record(length, data, &status);

@@ -58,6 +58,10 @@ int32_t record_length(int32_t label);
 // Kind of the record at label (0 while being built), or -1 when the label is not readable.
 int32_t record_kind(int32_t label);
 
+// Kind and data length of the record at label from one header read; false when the label is not
+// readable.
+bool record_header(int32_t label, int32_t* kind, int32_t* length);
+
 // Appends a record with the given data and kind; returns its label, 0 on failure.
 int32_t append_typed(int32_t kind, int32_t length, const void* data);
 

@@ -21,6 +21,11 @@ struct PileState {
     int32_t element_size = 1;
     int32_t block_size = 0;
     FlushHook flush = nullptr;
+    // The block's bytes as last looked up, with what named them then: the allocator is asked
+    // again only after its storage changed, not at every read.
+    std::span<std::byte> view;
+    int64_t view_offset = 0;
+    uint64_t view_epoch = 0;
 };
 
 PileState& state() {
@@ -29,7 +34,14 @@ PileState& state() {
 }
 
 std::span<std::byte> bytes() {
-    return db::block_bytes(state().block_offset);
+    PileState& s = state();
+    const uint64_t epoch = db::storage_epoch();
+    if (s.view_offset != s.block_offset || s.view_epoch != epoch) {
+        s.view = db::watched_block_bytes(s.block_offset);
+        s.view_offset = s.block_offset;
+        s.view_epoch = epoch;
+    }
+    return s.view;
 }
 
 bool inside(int32_t pos, int32_t n, std::size_t size) {
@@ -137,17 +149,34 @@ bool write_bytes(int32_t pos, int32_t n, const void* in) {
     return true;
 }
 
+// The fixed widths copy without a library call.
+template <typename T> bool read_value(int32_t pos, T* value) {
+    auto b = bytes();
+    if (!inside(pos, sizeof(T), b.size()))
+        return false;
+    std::memcpy(value, b.data() + (pos - 1), sizeof(T));
+    return true;
+}
+
+template <typename T> bool write_value(int32_t pos, T value) {
+    auto b = bytes();
+    if (!inside(pos, sizeof(T), b.size()))
+        return false;
+    std::memcpy(b.data() + (pos - 1), &value, sizeof(T));
+    return true;
+}
+
 bool read_word(int32_t pos, int32_t* value) {
-    return read_bytes(pos, 4, value);
+    return read_value(pos, value);
 }
 bool write_word(int32_t pos, int32_t value) {
-    return write_bytes(pos, 4, &value);
+    return write_value(pos, value);
 }
 bool read_real(int32_t pos, double* value) {
-    return read_bytes(pos, 8, value);
+    return read_value(pos, value);
 }
 bool write_real(int32_t pos, double value) {
-    return write_bytes(pos, 8, &value);
+    return write_value(pos, value);
 }
 
 void set_flush_hook(FlushHook hook) {

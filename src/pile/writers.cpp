@@ -27,10 +27,12 @@ int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
             return 1;
         if (tag.empty())
             continue;
-        std::string t;
-        if (read_tag(l, &t) != 0)
+        std::array<char, 3> t{};
+        int32_t status = 0;
+        vrdtyp(&l, t.data(), &status, 3);
+        if (status != 0)
             return 2;
-        if (t != tag)
+        if (std::string_view(t.data(), t.size()) != tag)
             return 1;
     }
     return 0;
@@ -104,8 +106,8 @@ int32_t update(int32_t label, std::string_view key, const void* value, int32_t w
     const bool image = width == 4 && (name == "IDEN_IMA1" || name == "IDEN_IMA2");
     int32_t current = label;
     for (int hop = 0; hop < max_hops; ++hop) {
-        const int32_t kind = record_kind(current);
-        if (kind < 0)
+        int32_t kind = 0, length = 0;
+        if (!record_header(current, &kind, &length))
             return 2;
         if (kind >= ARE && kind <= EVL_LOCAL)
             return 5;
@@ -120,7 +122,7 @@ int32_t update(int32_t label, std::string_view key, const void* value, int32_t w
         if (e.value_kind != stored)
             return 4;
         // A record shorter than its kind's layout cannot take the value.
-        if (e.offset < 5 || e.offset + width - 1 > record_length(current) + 4)
+        if (e.offset < 5 || e.offset + width - 1 > length + 4)
             return 2;
         return write_bytes(current + e.offset - 1, width, value) ? 0 : 2;
     }
@@ -147,22 +149,35 @@ RecordData& RecordData::real(double value) {
 }
 
 RecordData& RecordData::words(std::span<const int32_t> values) {
-    const auto* p = reinterpret_cast<const std::byte*>(values.data());
-    bytes_.insert(bytes_.end(), p, p + values.size_bytes());
+    put(values.data(), values.size_bytes());
     return *this;
 }
 
 RecordData& RecordData::reals(std::span<const double> values) {
-    const auto* p = reinterpret_cast<const std::byte*>(values.data());
-    bytes_.insert(bytes_.end(), p, p + values.size_bytes());
+    put(values.data(), values.size_bytes());
     return *this;
+}
+
+void RecordData::put(const void* data, std::size_t n) {
+    if (n == 0)
+        return;
+    const auto* p = static_cast<const std::byte*>(data);
+    if (spill_.empty() && size_ + n <= inline_.size()) {
+        std::memcpy(inline_.data() + size_, p, n);
+    } else {
+        if (spill_.empty())
+            spill_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+        spill_.insert(spill_.end(), p, p + n);
+    }
+    size_ += n;
 }
 
 int32_t RecordData::append(int32_t kind) const {
     // An empty record keeps one placeholder byte of its own.
     const std::byte placeholder{0};
-    const void* data = bytes_.empty() ? &placeholder : bytes_.data();
-    const auto size = static_cast<int64_t>(std::max<std::size_t>(bytes_.size(), 1));
+    const void* data =
+        size_ == 0 ? &placeholder : (spill_.empty() ? inline_.data() : spill_.data());
+    const auto size = static_cast<int64_t>(std::max<std::size_t>(size_, 1));
     if (!record_fits(size))
         return 0;
     const auto length = static_cast<int32_t>(size);

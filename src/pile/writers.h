@@ -11,6 +11,7 @@
 // at most 2^24 - 1 bytes. An empty list, parameter or coordinate record has one data byte.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -135,7 +136,12 @@ class RecordData {
     int32_t append(int32_t kind) const;
 
   private:
-    std::vector<std::byte> bytes_;
+    void put(const void* data, std::size_t n);
+
+    // Most records are a few words: they are gathered without a heap block.
+    std::array<std::byte, 128> inline_;
+    std::vector<std::byte> spill_;
+    std::size_t size_ = 0;
 };
 
 // The three-letter tag of a record through vrdtyp; vrdtyp's status (the tag is "" unless 0).

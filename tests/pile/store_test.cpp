@@ -88,6 +88,32 @@ TEST_F(StoreTest, ReleasingAMarkGivesTheStorageBack) {
     EXPECT_LE(db::bytes_reserved(), start + 512000);
 }
 
+TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
+    const int32_t first = put(12, Data().r(1.5).r(-2.25));
+    int32_t st = 0;
+    constexpr std::string_view mark = "MOVES";
+    vlbmem(mark.data(), &st, static_cast<int>(mark.size()));
+    // Growth past the reserve moves the storage; the give-back of a release moves it again.
+    std::vector<unsigned char> big(4 * 512000, 0x5a);
+    int32_t n = static_cast<int32_t>(big.size()), label = 0;
+    vlwrec(&n, big.data(), &label);
+    ASSERT_NE(label, 0);
+    double p[2] = {};
+    int32_t len = 0;
+    vlrrec(&first, &len, p);
+    EXPECT_EQ(len, 16);
+    EXPECT_EQ(p[1], -2.25);
+    vlbbak(mark.data(), &st, static_cast<int>(mark.size()));
+    ASSERT_EQ(allocated_size(), 512000);
+    p[0] = p[1] = 0.0;
+    vlrrec(&first, &len, p);
+    EXPECT_EQ(len, 16);
+    EXPECT_EQ(p[0], 1.5);
+    EXPECT_EQ(p[1], -2.25);
+    // Above the shrunken block nothing is readable any more.
+    EXPECT_FALSE(pile::read_word(512000 - 3 + 1, &len));
+}
+
 TEST_F(StoreTest, IncrementModes) {
     struct Case {
         int32_t mode, value, status, increment_after, value_after;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <limits>
 #include <string>
@@ -224,6 +225,37 @@ TEST_F(WritersTest, GridSurfaceSetsThePatchCounts) {
     EXPECT_EQ(int_of(sca, "GRILLE__V"), 2);
     EXPECT_EQ(int_of(sca, "IDEN_LPRV"), v);
     EXPECT_EQ(int_of(sca, "COD_REPAU"), 0);
+}
+
+TEST_F(WritersTest, RecordDataPastItsInlineRoomKeepsEveryValueInOrder) {
+    // 50 words and 20 reals: the gathering passes from its inline room to the heap midway.
+    RecordData data;
+    std::vector<int32_t> words(50);
+    for (int32_t k = 0; k < 50; ++k)
+        words[static_cast<std::size_t>(k)] = 1000 + k;
+    data.words(words);
+    for (int32_t k = 0; k < 20; ++k)
+        data.real(0.5 * k - 3.0);
+    data.word(-7);
+    const int32_t label = data.append(LST);
+    ASSERT_NE(label, 0);
+    std::vector<unsigned char> bytes(50 * 4 + 20 * 8 + 4);
+    int32_t len = 0;
+    vlrrec(&label, &len, bytes.data());
+    ASSERT_EQ(len, static_cast<int32_t>(bytes.size()));
+    for (int32_t k = 0; k < 50; ++k) {
+        int32_t w = 0;
+        std::memcpy(&w, bytes.data() + 4 * k, 4);
+        EXPECT_EQ(w, 1000 + k) << "word " << k;
+    }
+    for (int32_t k = 0; k < 20; ++k) {
+        double r = 0.0;
+        std::memcpy(&r, bytes.data() + 200 + 8 * k, 8);
+        EXPECT_EQ(r, 0.5 * k - 3.0) << "real " << k;
+    }
+    int32_t last = 0;
+    std::memcpy(&last, bytes.data() + 360, 4);
+    EXPECT_EQ(last, -7);
 }
 
 TEST_F(WritersTest, Updaters) {

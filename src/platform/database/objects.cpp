@@ -108,10 +108,17 @@ std::vector<Attribute> defaults_for(int32_t type) {
 const std::vector<Attribute>& defaults_of(int32_t type) {
     // Types are few; one table per type met, built on first use.
     static std::vector<std::pair<int32_t, std::unique_ptr<const std::vector<Attribute>>>> tables;
+    // Objects come in runs of a type (an equation and its point, the constituents of a list).
+    static std::pair<int32_t, const std::vector<Attribute>*> last{0, nullptr};
+    if (last.second != nullptr && last.first == type)
+        return *last.second;
     for (const auto& [t, list] : tables)
-        if (t == type)
+        if (t == type) {
+            last = {type, list.get()};
             return *list;
+        }
     tables.emplace_back(type, std::make_unique<const std::vector<Attribute>>(defaults_for(type)));
+    last = {type, tables.back().second.get()};
     return *tables.back().second;
 }
 
@@ -218,22 +225,36 @@ int32_t count_attribute_of(int32_t array) {
     }
 }
 
-Attribute* AttributeTable::insert(Attribute* at, Attribute&& attribute) {
+Attribute* AttributeTable::insert(Attribute* at, int32_t number, bool real,
+                                  const Attribute* initial) {
     const auto i = static_cast<std::size_t>(at - begin());
-    if (spilled())
-        return &*spill_.insert(spill_.begin() + static_cast<std::ptrdiff_t>(i),
-                               std::move(attribute));
+    auto fill = [&](Attribute& a) {
+        if (initial != nullptr) {
+            a = *initial;
+            return;
+        }
+        a.number = number;
+        a.real = real;
+        a.ints.clear();
+        a.reals.clear();
+    };
+    if (spilled()) {
+        auto it = spill_.emplace(spill_.begin() + static_cast<std::ptrdiff_t>(i));
+        fill(*it);
+        return &*it;
+    }
     if (local_size_ < inline_count) {
+        // The slot past the last holds nothing of its own: the shift leaves it moved from.
         std::move_backward(local_.begin() + i, local_.begin() + local_size_,
                            local_.begin() + local_size_ + 1);
-        local_[i] = std::move(attribute);
+        fill(local_[i]);
         ++local_size_;
         return &local_[i];
     }
     std::vector<Attribute> all;
     all.reserve(2 * inline_count);
     std::move(local_.begin(), local_.begin() + i, std::back_inserter(all));
-    all.push_back(std::move(attribute));
+    fill(all.emplace_back());
     std::move(local_.begin() + i, local_.end(), std::back_inserter(all));
     spill_ = std::move(all);
     local_size_ = 0;
@@ -291,13 +312,9 @@ std::span<const double> QrkObject::reals(int32_t number) const {
 Attribute& QrkObject::slot(int32_t number, bool real) {
     auto it = std::lower_bound(attributes_.begin(), attributes_.end(), number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
-    if (it == attributes_.end() || it->number != number) {
-        Attribute fresh{number, real, {}, {}};
+    if (it == attributes_.end() || it->number != number)
         // An array appended to starts from its default content.
-        if (const Attribute* d = find_in(defaults(), number); d != nullptr)
-            fresh = *d;
-        it = attributes_.insert(it, std::move(fresh));
-    }
+        it = attributes_.insert(it, number, real, find_in(defaults(), number));
     if (it->real != real) {
         it->real = real;
         it->ints.clear();
@@ -306,10 +323,12 @@ Attribute& QrkObject::slot(int32_t number, bool real) {
     return *it;
 }
 
-void QrkObject::sync_count(const Attribute& array) {
-    const int32_t count = count_attribute_of(array.number);
+void QrkObject::sync_count(int32_t number) {
+    const int32_t count = count_attribute_of(number);
     if (count == 0)
         return;
+    // The array is found again: a count written for the first time may move it.
+    const Attribute& array = *find_in({attributes_.begin(), attributes_.end()}, number);
     const auto n = static_cast<int32_t>(array.real ? array.reals.size() : array.ints.size());
     Attribute& c = slot(count, false);
     c.ints.assign(1, n);
@@ -318,25 +337,25 @@ void QrkObject::sync_count(const Attribute& array) {
 void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
     Attribute& a = slot(number, false);
     a.ints.assign(values.begin(), values.end());
-    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
+    sync_count(number);
 }
 
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
     Attribute& a = slot(number, true);
     a.reals.assign(values.begin(), values.end());
-    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
+    sync_count(number);
 }
 
 void QrkObject::append_ints(int32_t number, std::span<const int32_t> values) {
     Attribute& a = slot(number, false);
     a.ints.append(values.begin(), values.end());
-    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
+    sync_count(number);
 }
 
 void QrkObject::append_reals(int32_t number, std::span<const double> values) {
     Attribute& a = slot(number, true);
     a.reals.append(values.begin(), values.end());
-    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
+    sync_count(number);
 }
 
 bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
@@ -344,7 +363,7 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
         return false;
     Attribute& a = slot(number, false);
     a.ints.erase(a.ints.begin() + index);
-    sync_count(*find_in({attributes_.begin(), attributes_.end()}, number));
+    sync_count(number);
     return true;
 }
 

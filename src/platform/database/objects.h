@@ -164,8 +164,9 @@ class AttributeTable {
     const Attribute* begin() const { return spilled() ? spill_.data() : local_.data(); }
     const Attribute* end() const { return begin() + size(); }
     std::size_t size() const { return spilled() ? spill_.size() : local_size_; }
-    // Inserts the attribute before at (an element or end()) and returns where it now stands.
-    Attribute* insert(Attribute* at, Attribute&& attribute);
+    // Inserts a copy of initial, or an empty attribute of that number and kind when initial is
+    // null, before at (an element or end()) and returns where it now stands.
+    Attribute* insert(Attribute* at, int32_t number, bool real, const Attribute* initial);
 
   private:
     static constexpr std::size_t inline_count = 3;
@@ -236,7 +237,7 @@ class QrkObject {
   private:
     friend class Store;
     Attribute& slot(int32_t number, bool real);
-    void sync_count(const Attribute& array);
+    void sync_count(int32_t array);
 
     int32_t type_;
     int32_t label_ = 0;

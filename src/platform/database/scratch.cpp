@@ -19,6 +19,7 @@ struct Block {
     std::size_t capacity = 0; // bytes of storage behind the visible size
     uint32_t generation = 0;
     bool live = false;
+    bool watched = false;
 };
 
 struct Allocator {
@@ -28,6 +29,7 @@ struct Allocator {
     std::size_t reserved = 0;
     std::size_t cap = 0;
     CapFailure cap_failure = CapFailure::status;
+    uint64_t epoch = 0;
 };
 
 Allocator& allocator() {
@@ -105,6 +107,8 @@ int32_t resize(Block& b, std::size_t n) {
     if (n == b.size)
         return 0;
     auto& a = allocator();
+    if (b.watched)
+        ++a.epoch;
     if (n < b.size) {
         a.in_use -= b.size - n;
         b.size = n;
@@ -131,6 +135,9 @@ int32_t release(int64_t* offset) {
     if (b == nullptr)
         return 1;
     auto& a = allocator();
+    if (b->watched)
+        ++a.epoch;
+    b->watched = false;
     a.in_use -= b->size;
     a.reserved -= b->capacity;
     b->bytes.reset();
@@ -168,6 +175,18 @@ std::span<std::byte> block_bytes(int64_t offset) {
     if (b == nullptr)
         return {};
     return {b->bytes.get(), b->size};
+}
+
+std::span<std::byte> watched_block_bytes(int64_t offset) {
+    Block* b = find(offset);
+    if (b == nullptr)
+        return {};
+    b->watched = true;
+    return {b->bytes.get(), b->size};
+}
+
+uint64_t storage_epoch() {
+    return allocator().epoch;
 }
 
 std::span<int32_t> int_block(int64_t offset) {
