@@ -14,6 +14,7 @@
 #include "platform/system/system.h"
 #include "platform/database/database.h"
 #include "platform/math/math.h"
+#include "platform/modeler/modeler.h"
 #include "pile/pile.h"
 #include "eval/eval.h"
 #include "composite/composite.h"
