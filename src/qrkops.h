@@ -19,3 +19,4 @@
 #include "eval/eval.h"
 #include "composite/composite.h"
 #include "analysis/analysis.h"
+#include "operators/operators.h"

@@ -11,6 +11,7 @@
 // w1lmrgcv, walmrg2), exported operators that topology, FOG, fill and the sweep call.
 //
 // Families:
+//   aggregate_to_nurbs.h: Conversion of aggregate curves and patches into NURBS
 //   continuity_codes.h: Continuity codes and the continuity of two curves at a point
 //   continuity_curves.h: Continuity at the joints of a composite curve, and its database driver
 //   continuity_iso.h: Continuity of composite grid surfaces along iso lines
@@ -36,6 +37,7 @@
 //   weak_flag.h: The sweep's weak flag, which the fixed-direction frames read
 #pragma once
 
+#include "analysis/aggregate_to_nurbs.h"
 #include "analysis/continuity_codes.h"
 #include "analysis/continuity_curves.h"
 #include "analysis/continuity_iso.h"
