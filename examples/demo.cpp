@@ -7,6 +7,9 @@
 // segments, re-parametrised by arc length, extended and restricted; the exported operators of
 // local characteristics, continuity and division run on the database curve. Each status met is
 // printed with its mnemonic.
+#include <algorithm>
+#include <array>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -114,6 +117,108 @@ std::string parameter_list(int32_t curve) {
         text += number;
     }
     return text + ")";
+}
+
+// A real list as text.
+std::string reals(const std::vector<double>& values) {
+    std::string text = "(";
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%s%g", k ? ", " : "", values[k]);
+        text += number;
+    }
+    return text + ")";
+}
+
+// The point of an aggregate curve at t, through its constituents' equations.
+std::array<double, 3> aggregate_point(int32_t aggregate, double t) {
+    int32_t curves = 0, params = 0;
+    wdracv(&aggregate, &curves, &params);
+    const int32_t n = wdnsiz(&params);
+    std::vector<double> p(static_cast<std::size_t>(n));
+    const int32_t first = 1;
+    wdrflt(&params, &first, &n, p.data());
+    int32_t k = 0;
+    while (k + 2 < n && t > p[k + 1])
+        ++k;
+    const int32_t curve = wdnlisc(curves, k + 1);
+    int32_t limited = 0, orientation = 0, equation = 0, dim = 0, ncoef = 0;
+    double u0 = 0.0, u1 = 0.0;
+    wdrocv(&curve, &limited, &orientation);
+    wdrlcv(&limited, &u0, &u1, &equation);
+    double s = (t - p[k]) / (p[k + 1] - p[k]);
+    if (orientation == qrk::db::W_CST_REVERS)
+        s = 1.0 - s;
+    s = u0 + s * (u1 - u0);
+    std::array<double, 63> c{};
+    wdreq1(&equation, &dim, &ncoef, c.data());
+    std::array<double, 3> x{};
+    for (int32_t i = ncoef - 1; i >= 0; --i)
+        for (int32_t e = 0; e < dim; ++e)
+            x[e] = x[e] * s + c[i * dim + e];
+    return x;
+}
+
+// The segment-and-cubic aggregate to a NURBS and back, and through the pole converter.
+void nurbs_demo() {
+    const int32_t dim = 3, two = 2, four = 4, same = qrk::db::W_CST_SAME;
+    const double u0 = 0.0, u1 = 1.0;
+    const std::array<double, 6> line{0, 0, 0, 1, 0, 0};
+    const std::array<double, 12> cubic{1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const int32_t e1 = wdleq1(&dim, &two, line.data()), e2 = wdleq1(&dim, &four, cubic.data());
+    const int32_t l1 = wdllcv(&u0, &u1, &e1), l2 = wdllcv(&u0, &u1, &e2);
+    const std::array<int32_t, 2> pieces{wdlocv(&l1, &same), wdlocv(&l2, &same)};
+    const std::array<double, 3> breaks{0, 1, 3};
+    const int32_t nb = 3;
+    const int32_t list = wdllis(&two, pieces.data()), params = wdlflt(&nb, breaks.data());
+    const int32_t acv = wdlacv(&list, &params);
+    const int32_t none = 0;
+    const int32_t nurbs = wiaggnub(&acv, &none);
+    int32_t poles = 0, weights = 0, knots = 0, order = 0;
+    std::array<double, 2> range{};
+    wdrnbc(&nurbs, &poles, &weights, &knots, &order, range.data());
+    const int32_t nk = wdnsiz(&knots), first = 1;
+    std::vector<double> knot_values(static_cast<std::size_t>(nk > 0 ? nk : 0));
+    if (nk > 0)
+        wdrflt(&knots, &first, &nk, knot_values.data());
+    std::printf("wiaggnub: NURBS of order %d, knots %s, range [%g, %g]  [%s]\n", order,
+                reals(knot_values).c_str(), range[0], range[1], said(wdnerr(&nurbs)).c_str());
+    std::string pole_text;
+    for (int32_t k = 1; k <= wdnsiz(&poles); ++k) {
+        int32_t pd = 0;
+        std::array<double, 3> x{};
+        wdrcooc(wdnlisc(poles, k), &pd, x.data());
+        pole_text += reals({x[0], x[1], x[2]});
+    }
+    std::printf("  poles %s\n", pole_text.c_str());
+    const int32_t back = winubagg(&nurbs, &none);
+    int32_t curves = 0, back_params = 0;
+    wdracv(&back, &curves, &back_params);
+    const int32_t nbp = wdnsiz(&back_params);
+    std::vector<double> back_values(static_cast<std::size_t>(nbp > 0 ? nbp : 0));
+    if (nbp > 0)
+        wdrflt(&back_params, &first, &nbp, back_values.data());
+    double largest = 0.0;
+    for (int k = 0; k < 50; ++k) {
+        const double t = 3.0 * k / 49.0;
+        const auto a = aggregate_point(acv, t), b = aggregate_point(back, t);
+        largest = std::max(largest, std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]));
+    }
+    std::printf("winubagg: %d constituents on %s, largest difference over 50 samples %.3g  [%s]\n",
+                wdnsiz(&curves), reals(back_values).c_str(), largest, said(wdnerr(&back)).c_str());
+    VyxMathConvertQRK converter(acv);
+    const int codes[3] = {0, 0, 0};
+    converter.SetCont(0, 3, codes);
+    const int run = converter.Run();
+    int degree = 0, count = 0, pole_count = 0;
+    std::vector<double> values(3), pole_values(3 * 7);
+    std::vector<int> multiplicities(3);
+    converter.GetResult(degree, count, pole_count, values.data(), multiplicities.data(),
+                        pole_values.data());
+    std::printf("pole converter: Run %d, degree %d, knots %s with multiplicities (%d, %d, %d), %d "
+                "poles\n",
+                run, degree, reals(values).c_str(), multiplicities[0], multiplicities[1],
+                multiplicities[2], pole_count);
 }
 
 } // namespace
@@ -390,6 +495,8 @@ int main() {
     const int32_t bad_box = wdlcbx(&point_dimension, &corner_a, &corner_a, &global);
     const int32_t thin = wapdiv(&acv, &bad_box, &no_options);
     std::printf("wapdiv by the box [2, 2]: refused  [%s]\n", said(wdnerr(&thin)).c_str());
+
+    nurbs_demo();
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

@@ -11,6 +11,7 @@
 // w1lmrgcv, walmrg2), exported operators that topology, FOG, fill and the sweep call.
 //
 // Families:
+//   aggregate_to_nurbs.h: Conversion of aggregate curves and patches into NURBS
 //   continuity_codes.h: Continuity codes and the continuity of two curves at a point
 //   continuity_curves.h: Continuity at the joints of a composite curve, and its database driver
 //   continuity_iso.h: Continuity of composite grid surfaces along iso lines
@@ -26,8 +27,10 @@
 //   local_char_operators.h: Local characteristics operators
 //   merge_operators.h: Merge operators
 //   normals_curvatures.h: Unit normals and principal curvatures of surface-like records, local
+//   nurbs_to_aggregate.h: Conversion of database NURBS curves (120015) and surfaces (120016) in
 //   patch_normals_eval.h: Normals of patches and their derivatives up to order 2 in each
 //   planarity.h: Planarity of curves
+//   pole_converter.h: The pole converter of aggregate curves and patches
 //   singular_iso.h: Degenerate sides of a patch
 //   surface_curvatures.h: Differential geometry of surface-like records at (u, v)
 //   surface_frames.h: Local frame of a surface-like record at a parameter point
@@ -35,6 +38,7 @@
 //   weak_flag.h: The sweep's weak flag, which the fixed-direction frames read
 #pragma once
 
+#include "analysis/aggregate_to_nurbs.h"
 #include "analysis/continuity_codes.h"
 #include "analysis/continuity_curves.h"
 #include "analysis/continuity_iso.h"
@@ -50,8 +54,10 @@
 #include "analysis/local_char_operators.h"
 #include "analysis/merge_operators.h"
 #include "analysis/normals_curvatures.h"
+#include "analysis/nurbs_to_aggregate.h"
 #include "analysis/patch_normals_eval.h"
 #include "analysis/planarity.h"
+#include "analysis/pole_converter.h"
 #include "analysis/singular_iso.h"
 #include "analysis/surface_curvatures.h"
 #include "analysis/surface_frames.h"

@@ -21,6 +21,7 @@
 //   key_search.h: Search of a key in a sorted table of fixed-width keys
 //   lists.h: Lists of labels (130001, 130002, 130003), 2-D lists (130004), float lists (110002)
 //   messages.h: The database library's message service
+//   nurbs.h: NURBS curves (120015) and surfaces (120016): made in one call and read back
 //   numbers.h: The database library's machine constants and the zeroing of reals
 //   objects.h: The database's object store
 //   option_sets.h: Option sets (type 300000)
@@ -49,6 +50,7 @@
 #include "platform/database/lists.h"
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
+#include "platform/database/nurbs.h"
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
 #include "platform/database/queries.h"

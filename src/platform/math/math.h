@@ -24,6 +24,7 @@
 //   moments.h: Moments and mean planes of curve blocks, patches and point sets; line meets plane
 //   patch_blocks.h: Patch blocks of the mathematics layer
 //   patch_normals.h: Normals of patches given as a pair of blocks
+//   pole_blocks.h: Bezier poles of plane curve blocks, and the power-basis blocks of Bezier poles
 //   power_basis.h: Kernels shared by the mathematics layer
 //   quadrature.h: Adaptive quadrature of vector integrands passed by address
 //   reexpress.h: Re-expression of blocks in the mathematics layer
@@ -52,6 +53,7 @@
 #include "platform/math/moments.h"
 #include "platform/math/patch_blocks.h"
 #include "platform/math/patch_normals.h"
+#include "platform/math/pole_blocks.h"
 #include "platform/math/power_basis.h"
 #include "platform/math/quadrature.h"
 #include "platform/math/reexpress.h"

@@ -1,0 +1,16 @@
+// The exported operator that rewrites an aggregate curve or patch as a NURBS in piecewise Bezier
+// form, optionally after a check of its gaps and of its size.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// An aggregate curve (120008) or patch (120014) as a NURBS curve (120015) or surface (120016).
+// Arguments: entity in; options in (0, or an option set of operator 130100: "CONTROL" integer,
+// 1026 asks for the checks; "EPS_PUNCTUAL" real, default 1e-8).
+// Returns: the NURBS, or an error label: 101 an entity in error or of another type; 1500
+// options not an option set, or a key not allowed for 130100; 10002 an option cannot be read,
+// or "CONTROL" 1026 asked (the size measurement the checks need is not in the library yet);
+// 15000 a conversion failure. An exception gives 15000.
+int32_t wiaggnub(const int32_t* entity, const int32_t* options);
+}

@@ -1,0 +1,14 @@
+// Operators: the exported operators (wa*, ws*, wi*) that no other Part calls, one file per
+// family.
+//
+// May include: platform/runtime, platform/system, platform/database, platform/math,
+// platform/modeler, pile, eval, composite, analysis, distance, topology, fog, fill, sweep/setup,
+// sweep/laws, sweep/approx, sweep/connect. Exceptions: none.
+//
+// Came from elsewhere: nothing.
+//
+// Families:
+//   nurbs_operators.h: The exported operator that rewrites an aggregate curve or patch as a NURBS
+#pragma once
+
+#include "operators/nurbs_operators.h"
