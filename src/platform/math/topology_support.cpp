@@ -85,14 +85,19 @@ struct Coherence {
         for (int32_t k = 0; k <= steps; ++k)
             g[k] = gap(static_cast<double>(k) / steps);
         double largest = *std::max_element(g.begin(), g.end());
-        for (int32_t k = 0; k <= steps; ++k) {
-            const bool left = k == 0 || g[k] >= g[k - 1];
-            const bool right = k == steps || g[k] >= g[k + 1];
-            if (left && right) {
-                const double a = static_cast<double>(std::max(k - 1, 0)) / steps;
-                const double b = static_cast<double>(std::min(k + 1, steps)) / steps;
-                largest = std::max(largest, refine(a, b));
-            }
+        // Only the few largest local maxima can hide the true one between their neighbours.
+        std::vector<int32_t> peaks;
+        for (int32_t k = 0; k <= steps; ++k)
+            if ((k == 0 || g[k] >= g[k - 1]) && (k == steps || g[k] >= g[k + 1]))
+                peaks.push_back(k);
+        const auto refined = std::min<std::size_t>(peaks.size(), 4);
+        std::partial_sort(peaks.begin(), peaks.begin() + refined, peaks.end(),
+                          [&](int32_t a, int32_t b) { return g[a] > g[b]; });
+        for (std::size_t p = 0; p < refined; ++p) {
+            const int32_t k = peaks[p];
+            const double a = static_cast<double>(std::max(k - 1, 0)) / steps;
+            const double b = static_cast<double>(std::min(k + 1, steps)) / steps;
+            largest = std::max(largest, refine(a, b));
         }
         return largest;
     }

@@ -4,8 +4,9 @@
 // arc cosine in degrees.
 //
 // Accuracy: mcohe1 samples |C - S(L)| at 8 points per degree of the difference (at least 33)
-// and refines each local largest sample by golden-section search to 1e-12 of the parameter, so a
-// bump between any five samples is found to a few units of rounding of its height. mrciso finds
+// and refines the four largest local maxima by golden-section search to 1e-12 of the
+// parameter, so a bump between any five samples is found to a few units of rounding of its
+// height. mrciso finds
 // the extremes of each coordinate at the ends and at the roots of its derivative (platform/math
 // roots). mcvpds takes the feet of mpjpc3 and the ends, distances to a few units of rounding.
 // mloncv asks mcglc1 for 1e-10 of the length (relative). mdrv01 is Horner exact (mdrvcb).
