@@ -221,6 +221,82 @@ void nurbs_demo() {
                 multiplicities[2], pole_count);
 }
 
+// The bilinear patch equation through four corners (S(0,0), S(1,0), S(0,1), S(1,1)).
+int32_t corner_patch(const double (&c)[4][3]) {
+    double k[12];
+    for (int i = 0; i < 3; ++i) {
+        k[i] = c[0][i];
+        k[3 + i] = c[1][i] - c[0][i];
+        k[6 + i] = c[2][i] - c[0][i];
+        k[9 + i] = c[3][i] - c[1][i] - c[2][i] + c[0][i];
+    }
+    const int32_t three = 3, two = 2;
+    int32_t label = 0, st = 0;
+    vwreca(&three, &two, &two, k, &label, &st);
+    return label;
+}
+
+// Grid topology of the folded grid, the edge coding's measure of its folds, and the closed
+// volume of a 2 x 2 grid surface.
+void grid_topology_demo() {
+    const int32_t folded[4] = {corner_patch({{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}),
+                               corner_patch({{1, 0, 0}, {2, 0, 0}, {1, 1, 0}, {2, 1, 0}}),
+                               corner_patch({{0, 1, 0}, {1, 1, 0}, {0, 1, 1}, {1, 1, 1}}),
+                               corner_patch({{1, 1, 0}, {2, 1, 0}, {1, 1, 1}, {2, 1, 1}})};
+    const double tolerance = 1e-6;
+    const int32_t plus = 1, two = 2;
+    int32_t envelope = 0, detail = 0, status = 0;
+    vgrill(&tolerance, &plus, &two, &two, folded, &envelope, &detail, &status);
+    std::printf("vgrill on the folded 2 x 2 grid: envelope %d, status %d\n", envelope, status);
+    std::vector<int32_t> seen;
+    const int32_t first = 1, one = 1;
+    for (int32_t f = 1; f <= 4; ++f) {
+        int32_t face = 0, frontier = 0, count = 0, st = 0;
+        vrdcns(&envelope, &f, &one, &face, &st);
+        vlrfa3(&face, &first, &frontier);
+        vlrdo1(&frontier, &count);
+        std::string codes;
+        for (int32_t k = 1; k <= count; ++k) {
+            int32_t sign = 0, edge = 0, line = 0, code = 0, equation = 0;
+            double lo = 0, hi = 0;
+            vlrdo2(&frontier, &k, &sign, &edge, &line);
+            vlrar1(&edge, &code, &equation, &lo, &hi);
+            codes += " " + std::to_string(edge) + ":" + std::to_string(code);
+        }
+        std::printf("  face %d edges (label:code)%s\n", f, codes.c_str());
+    }
+    const double angle = 0.1;
+    const int32_t samples = 33, measure = 1, test_only = 0;
+    int32_t crease = 0, result = 0;
+    double largest = 0, point[3] = {}, n1[3] = {}, n2[3] = {};
+    vrfctg(&envelope, &angle, &samples, &measure, &test_only, &crease, &largest, point, n1, n2,
+           &result, &status);
+    std::printf("vrfctg: largest angle %g, crease %d at (%g, %g, %g), normals (%g, %g, %g) and "
+                "(%g, %g, %g), status %d\n",
+                largest, crease, point[0], point[1], point[2], n1[0], n1[1], n1[2], n2[0], n2[1],
+                n2[2], status);
+
+    int32_t cars[4] = {}, st = 0;
+    for (int32_t k = 0; k < 4; ++k) {
+        const double lo = 0.0, hi = 1.0;
+        int32_t cal = 0;
+        vwrcal(&folded[k], &lo, &hi, &lo, &hi, &cal, &st);
+        vwrcar(&cal, &cars[k], &st);
+    }
+    const double breaks[3] = {0, 1, 2};
+    const int32_t four = 4, three = 3;
+    int32_t lca = 0, lpr = 0, sca = 0, volume = 0;
+    vwrlca(&four, cars, &lca, &st);
+    vwrlpr(&three, breaks, &lpr, &st);
+    vwrsca(&lpr, &lpr, &lca, &sca, &st);
+    vscacq(&sca, &volume, &status);
+    int32_t skew = 0, border = 0;
+    vrdint(&volume, "COD_GAUCH", &skew, &st, 9);
+    vrdint(&volume, "COD__BORD", &border, &st, 9);
+    std::printf("vscacq on a 2 x 2 grid surface: volume code %d, status %d\n",
+                skew + 10 * (border + 1), status);
+}
+
 } // namespace
 
 int main() {
@@ -497,6 +573,7 @@ int main() {
     std::printf("wapdiv by the box [2, 2]: refused  [%s]\n", said(wdnerr(&thin)).c_str());
 
     nurbs_demo();
+    grid_topology_demo();
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

@@ -20,4 +20,5 @@
 #include "composite/composite.h"
 #include "analysis/analysis.h"
 #include "distance/distance.h"
+#include "topology/topology.h"
 #include "operators/operators.h"

@@ -31,6 +31,8 @@
 //   roots.h: Roots of one-variable polynomials and the curve routines built on them
 //   search.h: Search, sort and merge of tables in the mathematics layer
 //   surface_normals.h: Unit normals of one patch block and their first partial derivatives,
+//   topology_support.h: Coherence, iso-line, nearest-point, length and diagnostic routines of
+//     grid topology
 //   unit_vectors.h: Unit vectors and their derivatives, mixed products, components in a surface
 //   vector.h: Vector basics of the mathematics layer
 #pragma once
@@ -60,5 +62,6 @@
 #include "platform/math/roots.h"
 #include "platform/math/search.h"
 #include "platform/math/surface_normals.h"
+#include "platform/math/topology_support.h"
 #include "platform/math/unit_vectors.h"
 #include "platform/math/vector.h"

@@ -1,0 +1,21 @@
+// Topology: the local topology of a grid of patches with its shared edges coded smooth or
+// angular, and the grid results (shell, aggregate patch, closed local volume).
+//
+// May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
+// composite, analysis, distance. Exceptions: none.
+//
+// Came from elsewhere: none.
+//
+// Families:
+//   edge_coding.h: Edge coding of local topology and the iso-line recognition of boundary pieces
+//   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
+//   grid_results.h: A grid surface as a shell, an aggregate patch or a closed local volume
+//   grid_topology.h: Local topology of a grid of patches and the edge-use counter
+//   local_walk.h: The walk over every frontier element of a local volume or envelope
+#pragma once
+
+#include "topology/edge_coding.h"
+#include "topology/equation_reads.h"
+#include "topology/grid_results.h"
+#include "topology/grid_topology.h"
+#include "topology/local_walk.h"
