@@ -18,3 +18,4 @@
 #include "eval/eval.h"
 #include "composite/composite.h"
 #include "analysis/analysis.h"
+#include "distance/distance.h"
