@@ -10,9 +10,12 @@
 #include <vector>
 
 #include "eval/eval_fixture.h"
+#include "eval/pile_access.h"
+#include "pile/conversion_reads.h"
 #include "pile/local_topology.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/math/curve_blocks.h"
 
 namespace qrk::test {
 
@@ -81,7 +84,7 @@ class DistanceTest : public EvalTest {
         return equation(static_cast<int32_t>(N), c);
     }
     // A loop through the corners of the face's plane, its edges shared with earlier loops that
-    // run through the same two points of space (then travelled against them). ends2d, when
+    // run through the same two points of space. ends2d, when
     // given, replaces the 2D end of an edge (a gap in the parameter plane).
     int32_t loop(const FacePlane& f, const std::vector<P2>& corners,
                  const std::map<std::size_t, P2>& ends2d = {}) {
@@ -90,8 +93,11 @@ class DistanceTest : public EvalTest {
             const P2 p = corners[i];
             const P2 q = ends2d.count(i) ? ends2d.at(i) : corners[(i + 1) % corners.size()];
             const P3 a = f.at(p), b = f.at(corners[(i + 1) % corners.size()]);
-            const auto shared = edges_.find({b, a});
-            if (shared != edges_.end()) {
+            if (const auto same = edges_.find({a, b}); same != edges_.end()) {
+                elements.insert(elements.end(), {1, same->second, segment<2>(p, q)});
+                continue;
+            }
+            if (const auto shared = edges_.find({b, a}); shared != edges_.end()) {
                 elements.insert(elements.end(), {-1, shared->second, segment<2>(q, p)});
                 continue;
             }
@@ -219,6 +225,30 @@ class DistanceTest : public EvalTest {
         vrdept(&label, &d, x.data(), &st);
         EXPECT_EQ(st, 0);
         return {x.begin(), x.begin() + d};
+    }
+
+    // The point of a curve's equation at t.
+    std::vector<double> curve_at(int32_t crb, double t) {
+        int32_t d = 0, n = 0;
+        std::vector<double> block;
+        EXPECT_EQ(pile::read_curve_equation(crb, &d, &n, &block), 0);
+        std::vector<double> p(static_cast<std::size_t>(d));
+        mpocrb(&d, &n, block.data(), &d, &t, p.data());
+        return p;
+    }
+    // The root and ranks of an image's hierarchy.
+    std::pair<int32_t, std::vector<int32_t>> hierarchy_of(int32_t image) {
+        eval::ImageHierarchy h;
+        EXPECT_EQ(eval::read_hierarchy(image, h), eval::HierarchyRead::ok);
+        return {h.root, {h.ranks.begin(), h.ranks.begin() + h.levels}};
+    }
+    static bool same_point(const std::vector<double>& a, const std::vector<double>& b, double tol) {
+        if (a.size() != b.size())
+            return false;
+        for (std::size_t e = 0; e < a.size(); ++e)
+            if (!near(a[e], b[e], tol))
+                return false;
+        return true;
     }
 
     std::string output() const { return out_.str(); }

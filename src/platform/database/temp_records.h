@@ -49,3 +49,27 @@ void qgmuvs(const int32_t* handle, int32_t* status);
 // Status: the record statuses.
 void qgmucl(int32_t* handle, int32_t* status);
 }
+
+namespace qrk::db {
+
+// A temporary record store owned by one scope: opened by open(), closed by close() or, at the
+// latest, when the owner goes out of scope, so that no exit leaves it open.
+class TempRecordStore {
+  public:
+    TempRecordStore() = default;
+    TempRecordStore(const TempRecordStore&) = delete;
+    TempRecordStore& operator=(const TempRecordStore&) = delete;
+    ~TempRecordStore() { close(); }
+
+    // qgmuop's status.
+    int32_t open(int32_t record_length, int32_t block_records);
+    // qgmucl's status; 0 when nothing is open.
+    int32_t close();
+    // The handle the record routines take (0 when nothing is open).
+    const int32_t* handle() const { return &handle_; }
+
+  private:
+    int32_t handle_ = 0;
+};
+
+} // namespace qrk::db
