@@ -1,5 +1,6 @@
 // Distance: point classification against trimmed faces and their 2D frontiers, the
-// decomposition of entities into elementary pieces with their boundaries and images.
+// decomposition of entities into elementary pieces with their boundaries and images, piece
+// boxes, connected parts, the candidate store of the minimum-distance search and box distance.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -8,10 +9,14 @@
 //
 // Families:
 //   boundary_pieces.h: Boundary pieces of entities and lists, and a sample point of an entity
+//   candidate_store.h: The candidate store of the minimum-distance search and box distance
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
+//   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
 #pragma once
 
 #include "distance/boundary_pieces.h"
+#include "distance/candidate_store.h"
 #include "distance/decomposition.h"
 #include "distance/frontiers.h"
+#include "distance/piece_boxes.h"
