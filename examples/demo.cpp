@@ -5,8 +5,9 @@
 // ends. The composite curve and the grid surface are evaluated at a few parameters, a database
 // aggregate curve is converted into the pile and back, and a composite curve is built from three
 // segments, re-parametrised by arc length, extended and restricted; the exported operators of
-// local characteristics, continuity and division run on the database curve. Each status met is
-// printed with its mnemonic.
+// local characteristics, continuity and division run on the database curve. Points are classified
+// against a face with a hole, an envelope of two faces is decomposed into pieces, and two boxes
+// are measured. Each status met is printed with its mnemonic.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -297,6 +298,116 @@ void grid_topology_demo() {
                 skew + 10 * (border + 1), status);
 }
 
+// An edge of the flat patch (u, v, 0) from p to q in the parameter plane: ARE on the 3D segment
+// and the 2D segment, the element (sense, edge, 2D curve) of a frontier.
+std::vector<int32_t> flat_edge(const double p[2], const double q[2]) {
+    const double space[6] = {p[0], p[1], 0.0, q[0] - p[0], q[1] - p[1], 0.0};
+    const double plane[4] = {p[0], p[1], q[0] - p[0], q[1] - p[1]};
+    const int32_t three = 3, two = 2, code = 11;
+    const double lower = 0.0, upper = 1.0;
+    int32_t ecb3 = 0, ecb2 = 0, are = 0, status = 0;
+    vwrecb(&three, &two, space, &ecb3, &status);
+    vwrecb(&two, &two, plane, &ecb2, &status);
+    vlware(&code, &ecb3, &lower, &upper, &are);
+    return {1, are, ecb2};
+}
+
+// A frontier through the corners (u, v) of the flat patch; shared, when given, is taken as the
+// edge from corner 1 to corner 2, travelled backwards.
+int32_t flat_loop(const std::vector<std::array<double, 2>>& corners,
+                  const std::vector<int32_t>& shared = {}) {
+    std::vector<int32_t> elements;
+    for (std::size_t i = 0; i < corners.size(); ++i) {
+        const auto& p = corners[i];
+        const auto& q = corners[(i + 1) % corners.size()];
+        std::vector<int32_t> e = flat_edge(p.data(), q.data());
+        if (i == 1 && !shared.empty())
+            e = shared;
+        elements.insert(elements.end(), e.begin(), e.end());
+    }
+    const auto n = static_cast<int32_t>(corners.size());
+    int32_t frontier = 0;
+    vlwdom(&n, elements.data(), &frontier);
+    return frontier;
+}
+
+// The local face of the frontiers on the flat patch, and its FAC record.
+int32_t flat_face(int32_t eca, const std::vector<int32_t>& frontiers, int32_t* local) {
+    const int32_t skew = 2, orientation = 1, n = static_cast<int32_t>(frontiers.size());
+    int32_t fac = 0, status = 0;
+    vlwfac(&skew, &orientation, &eca, &n, frontiers.data(), local);
+    vwrfac(local, &fac, &status);
+    return fac;
+}
+
+// Classifies points against a face with a hole, decomposes an envelope of two faces sharing
+// an edge, and measures the distance between two boxes.
+void distance_demo() {
+    const double flat[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    const int32_t three = 3, two = 2;
+    int32_t eca = 0, status = 0, local = 0;
+    vwreca(&three, &two, &two, flat, &eca, &status);
+    const int32_t outer = flat_loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    const int32_t hole = flat_loop({{0.4, 0.4}, {0.4, 0.6}, {0.6, 0.6}, {0.6, 0.4}});
+    const int32_t holed = flat_face(eca, {outer, hole}, &local);
+    const double uv[8] = {0.2, 0.2, 0.5, 0.0, 0.5, 0.5, 1.5, 0.5};
+    const int32_t npt = 4;
+    int32_t pos[4] = {9, 9, 9, 9};
+    viepf1(&holed, &npt, uv, pos, &status);
+    std::printf("viepf1 on the face with a hole: (0.2, 0.2) %d, (0.5, 0) %d, (0.5, 0.5) %d, "
+                "(1.5, 0.5) %d  [%s]\n",
+                pos[0], pos[1], pos[2], pos[3], said(status).c_str());
+
+    const double a[2] = {1, 0}, b[2] = {1, 1};
+    std::vector<int32_t> shared = flat_edge(a, b);
+    int32_t left = 0, right = 0;
+    flat_face(eca, {flat_loop({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, shared)}, &left);
+    shared[0] = -1;
+    flat_face(eca, {flat_loop({{2, 1}, {1, 1}, {1, 0}, {2, 0}}, shared)}, &right);
+    const int32_t faces[2] = {left, right};
+    int32_t envelope_local = 0, envelope = 0;
+    vlwenv(&two, faces, &envelope_local);
+    vwrenv(&envelope_local, &envelope, &status);
+    const int32_t m = 1;
+    int32_t points = 0, curves = 0, surfaces = 0;
+    vrddec(&envelope, &m, &points, &curves, &surfaces, &status);
+    std::printf("vrddec of two faces sharing an edge: %d surfaces, %d curves, %d points  [%s]\n",
+                int_of(surfaces, "NBR_CONST"), int_of(curves, "NBR_CONST"),
+                int_of(points, "NBR_CONST"), said(status).c_str());
+    const int32_t edges = int_of(curves, "NBR_CONST");
+    std::vector<int32_t> edge_labels(static_cast<std::size_t>(edges));
+    const int32_t first = 1;
+    vrdcns(&curves, &first, &edges, edge_labels.data(), &status);
+    for (const int32_t edge : edge_labels) {
+        if (int_of(edge, "IDEN_ASSO") != shared[1])
+            continue;
+        for (const char* key : {"IDEN_IMA1", "IDEN_IMA2"}) {
+            const int32_t image = int_of(edge, key);
+            const int32_t hierarchy = int_of(image, "IDEN_HNOL");
+            int32_t ranks[2] = {0, 0};
+            vrdint(&hierarchy, "TBI_NIVEA", ranks, &status, 9);
+            std::printf("  shared edge %s: face %s, frontier %d, element %d\n", key,
+                        int_of(hierarchy, "IDEN_RACN") == left ? "1" : "2", ranks[0], ranks[1]);
+        }
+    }
+
+    const auto corner = [&](double x, double y, double z) {
+        const double c[3] = {x, y, z};
+        int32_t ept = 0;
+        vwrept(&three, c, &ept, &status);
+        return ept;
+    };
+    const int32_t box_a[2] = {corner(0, 0, 0), corner(1, 1, 1)};
+    const int32_t box_b[2] = {corner(3, 4, 0), corner(5, 6, 1)};
+    int32_t la = 0, lb = 0;
+    vwrlst(&two, box_a, &la, &status);
+    vwrlst(&two, box_b, &lb, &status);
+    double distance = 0.0;
+    vdsbb0(&la, &lb, &distance, &status);
+    std::printf("vdsbb0 of boxes 2 apart in x and 3 in y: %.15g (sqrt 13 = %.15g)  [%s]\n",
+                distance, std::sqrt(13.0), said(status).c_str());
+}
+
 } // namespace
 
 int main() {
@@ -574,6 +685,7 @@ int main() {
 
     nurbs_demo();
     grid_topology_demo();
+    distance_demo();
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

@@ -845,7 +845,7 @@ void trace_piece(int32_t n, const int32_t* lists, int32_t cells_label, qrk_equat
         *code = 4;
         return;
     }
-    const int32_t time_store = times.handle(), label_store = labels.handle();
+    const int32_t time_store = *times.handle(), label_store = *labels.handle();
     const double* tangent = block + block_tangent(n);
     // Records a point as record n_points; false when a monotone unknown turned (not recorded).
     bool failed = false;

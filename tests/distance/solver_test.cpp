@@ -7,16 +7,16 @@
 
 #include <cmath>
 
-#include "distance_fixture.h"
+#include "solver_fixture.h"
 
 namespace qrk::test {
 namespace {
 
-class SolverTest : public DistanceTest {
+class SolverTest : public SolverFixture {
   protected:
     // A circle piece at t = 0, 0.2, 0.4 in the cells x [0, 0.5], y [0.5, 1.1].
     void SetUp() override {
-        DistanceTest::SetUp();
+        SolverFixture::SetUp();
         lists_ = {lpr({0.0, 0.5}), lpr({0.5, 1.1})};
         cells_ = ept({1, 1});
         std::vector<double> t{0.0, 0.2, 0.4};
@@ -133,7 +133,7 @@ TEST_F(SolverTest, CallFromInsideTheCallbackIsRefused) {
     EXPECT_TRUE(near(x, std::sqrt(0.91), 1e-10));
 }
 
-class CorrectorTest : public DistanceTest {
+class CorrectorTest : public SolverFixture {
   protected:
     int32_t correct_circle(std::vector<double> z, const std::vector<double>& box, double* zout,
                            int32_t* code, qrk_equation_callback cb = circle) {

@@ -8,7 +8,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "distance_fixture.h"
+#include "solver_fixture.h"
 
 namespace qrk::test {
 namespace {
@@ -18,7 +18,7 @@ struct Branch {
     std::array<int32_t, 36> marks{};
 };
 
-class TracerTest : public DistanceTest {
+class TracerTest : public SolverFixture {
   protected:
     Branch trace(std::vector<int32_t> lists, std::vector<double> z, qrk_equation_callback cb,
                  std::vector<int32_t> mono = {}) {
@@ -194,7 +194,7 @@ TEST_F(TracerTest, TooManyPiecesAndInvalidInput) {
     EXPECT_EQ(trace(small, {2.0, 0.0}, straight).status, 3);
 }
 
-class StepTest : public DistanceTest {
+class StepTest : public SolverFixture {
   protected:
     // The circle at x with its block (inverse included), in the cells of box.
     void at(double x, const std::vector<double>& box) {
@@ -285,7 +285,7 @@ extern "C" void recording(const int32_t* n, const double* z, const int32_t* k, c
     cylinders(n, z, k, mode, fv, jx, ft, w, st);
 }
 
-class CrossingTest : public DistanceTest {
+class CrossingTest : public SolverFixture {
   protected:
     std::array<double, 7> p_{1e-9, 1e-10, 1e-12, 1e-10, 0, 0, 0};
     std::array<double, 5> w_{1, 1, 1, 1, 1};
@@ -350,7 +350,7 @@ TEST_F(CrossingTest, TwoInnerBordersInOdometerOrder) {
     EXPECT_EQ(starts, expected);
 }
 
-class PieceTest : public DistanceTest {
+class PieceTest : public SolverFixture {
   protected:
     std::array<double, 7> p_{1e-9, 1e-10, 1e-12, 1e-10, 0, 0, 0};
 };

@@ -171,3 +171,25 @@ void qgmucl(int32_t* handle, int32_t* status) {
     });
 }
 }
+
+namespace qrk::db {
+
+int32_t TempRecordStore::open(int32_t record_length, int32_t block_records) {
+    close();
+    int32_t st = 0;
+    qgmuop(&record_length, &block_records, &handle_, &st);
+    if (st != 0)
+        handle_ = 0;
+    return st;
+}
+
+int32_t TempRecordStore::close() {
+    if (handle_ == 0)
+        return 0;
+    int32_t st = 0;
+    qgmucl(&handle_, &st);
+    handle_ = 0;
+    return st;
+}
+
+} // namespace qrk::db

@@ -52,27 +52,26 @@ void qgmucl(int32_t* handle, int32_t* status);
 
 namespace qrk::db {
 
-// The owning handle of one open store: opened by the constructor, closed by close() or, on any
-// other exit, by the destructor.
+// A temporary record store owned by one scope: opened by the constructor or by open(), closed
+// by close() or, at the latest, when the owner goes out of scope, so that no exit leaves it open.
 class TempRecordStore {
   public:
+    TempRecordStore() = default;
     TempRecordStore(int32_t record_length, int32_t block_records) {
-        qgmuop(&record_length, &block_records, &handle_, &status_);
+        status_ = open(record_length, block_records);
     }
     TempRecordStore(const TempRecordStore&) = delete;
     TempRecordStore& operator=(const TempRecordStore&) = delete;
     ~TempRecordStore() { close(); }
 
-    // 0 when the store was opened, else qgmuop's status.
+    // qgmuop's status (the store closed first when one is open).
+    int32_t open(int32_t record_length, int32_t block_records);
+    // qgmucl's status; 0 when nothing is open.
+    int32_t close();
+    // The status of the constructor's opening (0 when it opened, or for a default-made store).
     int32_t status() const { return status_; }
-    int32_t handle() const { return handle_; }
-    // Closes the store (nothing when it is not open); qgmucl's status.
-    int32_t close() {
-        int32_t st = 0;
-        if (handle_ != 0)
-            qgmucl(&handle_, &st);
-        return st;
-    }
+    // The handle the record routines take (0 when nothing is open).
+    const int32_t* handle() const { return &handle_; }
 
   private:
     int32_t handle_ = 0;

@@ -1,0 +1,491 @@
+// Boundary pieces of entities and piece lists, and a sample point.
+#include "distance/boundary_pieces.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+#include <vector>
+
+#include "eval/iso_curves.h"
+#include "eval/pile_access.h"
+#include "pile/conversion_reads.h"
+#include "pile/image_hierarchy.h"
+#include "pile/local_topology.h"
+#include "pile/queries.h"
+#include "pile/readers.h"
+#include "pile/writers.h"
+#include "platform/database/messages.h"
+#include "platform/database/temp_records.h"
+#include "platform/math/curve_blocks.h"
+#include "platform/runtime/entry_barrier.h"
+
+namespace qrk::distance {
+namespace {
+
+struct Choice {
+    int32_t images;
+    int32_t extent;
+    bool first_only() const { return extent == 2; }
+};
+
+bool valid(const int32_t* choice) {
+    return (choice[0] == 1 || choice[0] == 2) && (choice[1] == 1 || choice[1] == 2);
+}
+
+int32_t passed_on(int32_t st) {
+    return st > 100 ? st : 100;
+}
+
+int32_t write_list(const std::vector<int32_t>& pieces, int32_t* list) {
+    const auto n = static_cast<int32_t>(pieces.size());
+    int32_t st = 0;
+    vwrlst(&n, pieces.data(), list, &st);
+    return st == 0 ? 0 : 500;
+}
+
+// An image on a new hierarchy rooted at root, set as the piece's IDEN_IMA1.
+int32_t attach_image(int32_t piece, int32_t root, const std::vector<int32_t>& ranks,
+                     int32_t equation) {
+    const auto n = static_cast<int32_t>(ranks.size());
+    int32_t hierarchy = 0, image = 0, st = 0;
+    vwrhnl(&root, &n, ranks.data(), &hierarchy, &st);
+    if (st == 0)
+        vwrimg(&hierarchy, &equation, &image, &st);
+    if (st != 0 || pile::write_int(piece, "IDEN_IMA1", image) != 0)
+        return 500;
+    return 0;
+}
+
+// ---- The boundary routines ----
+
+int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, int32_t* pieces) {
+    if (curve < 1)
+        return 1;
+    const int32_t n = c.first_only() ? 1 : 2;
+    if (n > capacity)
+        return 2;
+    eval::Tag tag;
+    if (eval::read_tag(curve, tag) != 0)
+        return 500;
+    double limits[2] = {0.0, 1.0};
+    if (!tag.is("ECB") && pile::read_limits(curve, &limits[0], &limits[1]) != 0)
+        return 500;
+    int32_t d = 0, m = 0;
+    std::vector<double> block;
+    if (pile::read_curve_equation(curve, &d, &m, &block) != 0 || d < 1)
+        return 500;
+    for (int32_t k = 0; k < n; ++k) {
+        const double t = limits[k];
+        std::vector<double> p(static_cast<std::size_t>(d));
+        mpocrb(&d, &m, block.data(), &d, &t, p.data());
+        int32_t ept = 0, pnt = 0, st = 0;
+        vwrept(&d, p.data(), &ept, &st);
+        if (st == 0)
+            vwrpnt(&ept, &pnt, &st);
+        if (st != 0)
+            return 500;
+        if (c.images == 2) {
+            const int32_t one = 1;
+            int32_t value = 0;
+            vwrept(&one, &t, &value, &st);
+            if (st != 0 || attach_image(pnt, curve, {}, value) != 0)
+                return 500;
+        }
+        pieces[k] = pnt;
+    }
+    *count = n;
+    return 0;
+}
+
+int32_t patch_sides(int32_t patch, const eval::Tag& tag, Choice c, int32_t* count,
+                    int32_t* pieces) {
+    double u0 = 0.0, u1 = 1.0, v0 = 0.0, v1 = 1.0;
+    if (!tag.is("ECA") && (pile::read_real(patch, "DEB_PARAU", &u0) != 0 ||
+                           pile::read_real(patch, "FIN_PARAU", &u1) != 0 ||
+                           pile::read_real(patch, "DEB_PARAV", &v0) != 0 ||
+                           pile::read_real(patch, "FIN_PARAV", &v1) != 0))
+        return 500;
+    const std::array<int32_t, 4> direction{1, 1, 2, 2};
+    const std::array<double, 4> fixed{u0, u1, v0, v1};
+    const int32_t n = c.first_only() ? 1 : 4;
+    for (int32_t k = 0; k < n; ++k) {
+        int32_t st = 0;
+        vexis1(&patch, &direction[k], &fixed[k], &pieces[k], &st);
+        if (st != 0)
+            return 500;
+    }
+    *count = n;
+    return 0;
+}
+
+int32_t face_edges(int32_t face, Choice c, int32_t capacity, int32_t* count, int32_t* pieces) {
+    int32_t frontiers = 0;
+    if (pile::read_int(face, "NBR_CONST", &frontiers) != 0)
+        return 500;
+    int32_t found = 0;
+    for (int32_t i = 1; i <= frontiers; ++i) {
+        int32_t frontier = 0, elements = 0;
+        if (pile::read_constituents(face, i, 1, &frontier) != 0 ||
+            pile::read_int(frontier, "NBR_CONST", &elements) != 0)
+            return 500;
+        for (int32_t j = 1; j <= elements; ++j) {
+            if (++found > capacity)
+                return 2;
+            int32_t sense = 0, edge = 0, plane = 0, crb = 0, st = 0;
+            vlrdo2(&frontier, &j, &sense, &edge, &plane);
+            if (edge < 1)
+                return 500;
+            vwrcrb(&edge, &crb, &st);
+            if (st != 0 || pile::write_int(crb, "COD_ORIEN", sense) != 0)
+                return 500;
+            if ((c.extent == 1 || c.images == 2) && attach_image(crb, face, {i, j}, plane) != 0)
+                return 500;
+            pieces[found - 1] = crb;
+            if (c.first_only()) {
+                *count = found;
+                return 0;
+            }
+        }
+    }
+    *count = found;
+    return 0;
+}
+
+int32_t surface_boundary(int32_t entity, Choice c, int32_t capacity, int32_t* count,
+                         int32_t* pieces) {
+    if (entity < 1)
+        return 1;
+    eval::Tag tag;
+    if (eval::read_tag(entity, tag) != 0)
+        return 500;
+    if (tag.is("ECA") || tag.is("CAR") || tag.is("CAL"))
+        return patch_sides(entity, tag, c, count, pieces);
+    return face_edges(entity, c, capacity, count, pieces);
+}
+
+int32_t volume_faces(int32_t volume, Choice c, int32_t capacity, int32_t* count, int32_t* pieces) {
+    eval::Tag tag;
+    if (volume < 1 || eval::read_tag(volume, tag) != 0 || !tag.is("EVL"))
+        return 1;
+    int32_t envelopes = 0, found = 0;
+    if (pile::read_int(volume, "NBR_CONST", &envelopes) != 0)
+        return 500;
+    for (int32_t i = 1; i <= envelopes; ++i) {
+        int32_t envelope = 0, faces = 0;
+        if (pile::read_constituents(volume, i, 1, &envelope) != 0 ||
+            pile::read_int(envelope, "NBR_CONST", &faces) != 0)
+            return 500;
+        for (int32_t j = 1; j <= faces; ++j) {
+            if (++found > capacity)
+                return 2;
+            if (pile::read_constituents(envelope, j, 1, &pieces[found - 1]) != 0)
+                return 500;
+            if (c.first_only()) {
+                *count = found;
+                return 0;
+            }
+        }
+    }
+    *count = found;
+    return 0;
+}
+
+// ---- One elementary entity ----
+
+int32_t sum_of_counts(int32_t entity, int32_t* total) {
+    int32_t n = 0;
+    if (pile::read_int(entity, "NBR_CONST", &n) != 0)
+        return 500;
+    *total = 0;
+    for (int32_t k = 1; k <= n; ++k) {
+        int32_t part = 0, m = 0;
+        if (pile::read_constituents(entity, k, 1, &part) != 0 ||
+            pile::read_int(part, "NBR_CONST", &m) != 0)
+            return 500;
+        *total += m;
+    }
+    return 0;
+}
+
+int32_t elementary_boundary(int32_t entity, const int32_t* choice, int32_t* list) {
+    if (entity < 1)
+        return 1;
+    int32_t d = 0, st = 0;
+    vrddmp(&entity, &d, &st);
+    if (st != 0)
+        return passed_on(st);
+    eval::Tag tag;
+    if (const int32_t s = eval::read_tag(entity, tag); s != 0)
+        return passed_on(s);
+    int32_t capacity = 4;
+    if (tag.is("EVL") || (tag.is("FAC") && choice[1] == 1))
+        if (const int32_t s = sum_of_counts(entity, &capacity); s != 0)
+            return s;
+    if (d == 0) {
+        *list = 0;
+        return 0;
+    }
+    if (d < 0 || d > 3)
+        return 2;
+    std::vector<int32_t> pieces(static_cast<std::size_t>(std::max(capacity, 4)));
+    int32_t count = 0;
+    if (d == 1)
+        vrdbu1(&entity, choice, &capacity, &count, pieces.data(), &st);
+    else if (d == 2)
+        vrdbu2(&entity, choice, &capacity, &count, pieces.data(), &st);
+    else
+        vrdbu3(&entity, choice, &capacity, &count, pieces.data(), &st);
+    if (st != 0)
+        return passed_on(st);
+    pieces.resize(static_cast<std::size_t>(count));
+    return write_list(pieces, list);
+}
+
+// ---- A list or an entity ----
+
+struct Found {
+    int32_t piece;
+    int32_t r1;
+    int32_t r2;
+};
+
+// Collects (piece, r1, r2) of every visited element in the record store.
+int32_t collect(int32_t entity, const int32_t* choice, int32_t h,
+                const db::TempRecordStore& store) {
+    const Choice c{choice[0], choice[1]};
+    int32_t elements = 1;
+    if (h != 0 && !c.first_only() && pile::read_int(entity, "NBR_CONST", &elements) != 0)
+        return 500;
+    for (int32_t i1 = 1; i1 <= elements; ++i1) {
+        int32_t element = entity;
+        if (h != 0 && pile::read_constituents(entity, i1, 1, &element) != 0)
+            return 500;
+        int32_t subs = 1;
+        if (h == 2 && !c.first_only() && pile::read_int(element, "NBR_CONST", &subs) != 0)
+            return 500;
+        for (int32_t i2 = 1; i2 <= subs; ++i2) {
+            int32_t visited = element, boundary = 0, st = 0, n = 0;
+            if (h == 2 && pile::read_constituents(element, i2, 1, &visited) != 0)
+                return 500;
+            vrdbr0(&visited, choice, &boundary, &st);
+            if (st != 0)
+                return passed_on(st);
+            if (boundary == 0)
+                continue;
+            if (pile::read_int(boundary, "NBR_CONST", &n) != 0)
+                return 500;
+            std::vector<int32_t> pieces(static_cast<std::size_t>(n));
+            if (n > 0 && pile::read_constituents(boundary, 1, n, pieces.data()) != 0)
+                return 500;
+            const int32_t r1 = h >= 1 && c.images == 2 ? i1 : 0;
+            const int32_t r2 = h == 2 && c.images == 2 ? i2 : 0;
+            for (const int32_t piece : pieces) {
+                const std::array<int32_t, 3> record{piece, r1, r2};
+                const int32_t bytes = 12;
+                int32_t position = 0;
+                qgmbws(store.handle(), record.data(), &bytes, &position, &st);
+                if (st != 0)
+                    return passed_on(st);
+            }
+        }
+    }
+    return 0;
+}
+
+int32_t reroot(int32_t entity, int32_t h, const Found& f) {
+    int32_t image = 0;
+    if (pile::read_int(f.piece, "IDEN_IMA1", &image) != 0)
+        return 500;
+    pile::ImageHierarchy former;
+    if (pile::read_hierarchy(image, former) != pile::HierarchyRead::ok)
+        return 500;
+    std::vector<int32_t> ranks{f.r1, f.r2};
+    ranks.resize(static_cast<std::size_t>(h));
+    ranks.insert(ranks.end(), former.ranks.begin(), former.ranks.begin() + former.levels);
+    const auto n = static_cast<int32_t>(ranks.size());
+    int32_t hierarchy = 0, st = 0;
+    vwrhnl(&entity, &n, ranks.data(), &hierarchy, &st);
+    if (st != 0 || pile::write_int(image, "IDEN_HNOL", hierarchy) != 0)
+        return 500;
+    return 0;
+}
+
+// Edges met from several faces are kept once, in the order of their local edges; the further
+// faces' images go to the kept piece's IDEN_IMA2.
+int32_t merge_shared(std::vector<Found>& found) {
+    std::vector<std::pair<int32_t, int32_t>> pairs;
+    for (const Found& f : found) {
+        int32_t edge = 0;
+        if (pile::read_int(f.piece, "IDEN_ASSO", &edge) != 0)
+            return 500;
+        pairs.emplace_back(f.piece, edge);
+    }
+    std::stable_sort(pairs.begin(), pairs.end(),
+                     [](const auto& a, const auto& b) { return a.second < b.second; });
+    std::vector<Found> kept;
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        if (k > 0 && pairs[k].second == pairs[k - 1].second) {
+            int32_t image = 0;
+            if (pile::read_int(pairs[k].first, "IDEN_IMA1", &image) != 0 ||
+                pile::write_int(kept.back().piece, "IDEN_IMA2", image) != 0)
+                return 500;
+            continue;
+        }
+        kept.push_back({pairs[k].first, 0, 0});
+    }
+    found = std::move(kept);
+    return 0;
+}
+
+int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
+    if (entity < 1)
+        return 1;
+    if (!valid(choice))
+        return 2;
+    db::TempRecordStore store;
+    if (const int32_t st = store.open(12, 2000); st != 0)
+        return passed_on(st);
+    int32_t h = 0, d = 0, st = 0;
+    vrddmh(&entity, &h, &st);
+    if (st != 0)
+        return 500;
+    if (h > 2)
+        return 3;
+    vrddmp(&entity, &d, &st);
+    if (st != 0)
+        return 500;
+    if (d == 0) {
+        *list = 0;
+        return store.close() == 0 ? 0 : 100;
+    }
+    if (const int32_t s = collect(entity, choice, h, store); s != 0)
+        return s;
+    int32_t n = 0;
+    qgmuin(store.handle(), "NBDATA", &n, &st, 6);
+    if (st != 0)
+        return passed_on(st);
+    std::vector<Found> found(static_cast<std::size_t>(n));
+    for (int32_t k = 1; k <= n; ++k) {
+        std::array<int32_t, 3> record{};
+        const int32_t bytes = 12;
+        qgmbre(store.handle(), &k, &bytes, record.data(), &st);
+        if (st != 0)
+            return passed_on(st);
+        found[k - 1] = {record[0], record[1], record[2]};
+    }
+    if (choice[0] == 2 && (d == 1 || d == 2) && h >= 1)
+        for (const Found& f : found)
+            if (const int32_t s = reroot(entity, h, f); s != 0)
+                return s;
+    if (d == 2)
+        if (const int32_t s = merge_shared(found); s != 0)
+            return s;
+    std::vector<int32_t> pieces;
+    for (const Found& f : found)
+        pieces.push_back(f.piece);
+    int32_t result = 0;
+    if (const int32_t s = write_list(pieces, &result); s != 0)
+        return s;
+    if (store.close() != 0)
+        return 100;
+    *list = result;
+    return 0;
+}
+
+int32_t sample_point(int32_t entity, int32_t flag, int32_t* point) {
+    if (entity < 1)
+        return 1;
+    if (flag != 1 && flag != 2)
+        return 2;
+    int32_t d = 0, st = 0;
+    vrddmp(&entity, &d, &st);
+    if (st != 0)
+        return passed_on(st);
+    if (d == 0) {
+        eval::Tag tag;
+        int32_t equation = entity, pnt = 0;
+        if (eval::read_tag(entity, tag) != 0 ||
+            (!tag.is("EPT") && pile::read_int(entity, "IDEN_EQUA", &equation) != 0))
+            return 500;
+        vwrpnt(&equation, &pnt, &st);
+        if (st != 0 || (flag == 2 && attach_image(pnt, entity, {}, equation) != 0))
+            return 500;
+        *point = pnt;
+        return 0;
+    }
+    const std::array<int32_t, 2> choice{flag, 2};
+    int32_t x = entity;
+    while (d >= 1) {
+        int32_t boundary = 0;
+        vrdbor(&x, choice.data(), &boundary, &st);
+        if (st != 0)
+            return passed_on(st);
+        if (boundary == 0)
+            return 500;
+        x = boundary;
+        vrddmp(&x, &d, &st);
+        if (st != 0)
+            return passed_on(st);
+    }
+    return pile::read_constituents(x, 1, 1, point) == 0 ? 0 : 500;
+}
+
+template <typename Body>
+void run(std::string_view name, int32_t failure, int32_t* status, Body&& body) noexcept {
+    rt::guard_status(name, status, failure, [&] {
+        const db::RoutineTrace trace(name);
+        const db::StatusReport report(name, status, true);
+        *status = 0;
+        *status = body();
+    });
+}
+
+} // namespace
+} // namespace qrk::distance
+
+using namespace qrk;
+using namespace qrk::distance;
+
+extern "C" {
+
+void vrdbor(const int32_t* entity, const int32_t* choice, int32_t* list, int32_t* status) {
+    run("VRDBOR", 600, status, [&] { return boundary_list(*entity, choice, list); });
+}
+
+void vrdbr0(const int32_t* entity, const int32_t* choice, int32_t* list, int32_t* status) {
+    run("VRDBR0", 600, status, [&] {
+        if (*entity >= 1 && !valid(choice))
+            return 2;
+        return elementary_boundary(*entity, choice, list);
+    });
+}
+
+void vrdbu1(const int32_t* curve, const int32_t* choice, const int32_t* capacity, int32_t* count,
+            int32_t* pieces, int32_t* status) {
+    run("VRDBU1", 500, status, [&] {
+        return curve_ends(*curve, {choice[0], choice[1]}, *capacity, count, pieces);
+    });
+}
+
+void vrdbu2(const int32_t* entity, const int32_t* choice, const int32_t* capacity, int32_t* count,
+            int32_t* pieces, int32_t* status) {
+    run("VRDBU2", 500, status, [&] {
+        return surface_boundary(*entity, {choice[0], choice[1]}, *capacity, count, pieces);
+    });
+}
+
+void vrdbu3(const int32_t* volume, const int32_t* choice, const int32_t* capacity, int32_t* count,
+            int32_t* pieces, int32_t* status) {
+    run("VRDBU3", 500, status, [&] {
+        return volume_faces(*volume, {choice[0], choice[1]}, *capacity, count, pieces);
+    });
+}
+
+void vrdech(const int32_t* entity, const int32_t* flag, int32_t* point, int32_t* status) {
+    rt::guard_status("VRDECH", status, 500, [&] {
+        const db::StatusReport report("VRDECH", status, true);
+        *status = 0;
+        *status = sample_point(*entity, *flag, point);
+    });
+}
+}
