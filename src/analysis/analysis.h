@@ -18,6 +18,8 @@
 //   continuity_surfaces.h: Continuity of two composite grid surfaces (SCA) at one parameter pair
 //   curve_frames.h: Unit tangent and moving frames of composite curves at a global parameter
 //   deviation.h: Deviation of curves and point sets from a line, a plane or a circle
+//   face_integration.h: Mass properties of a trimmed face by boundary integration
+//   face_mass.h: Mass properties of one local face (FAC 20) by level and method
 //   frame_derivatives.h: Parameter derivatives of the unit tangent and of the moving frames
 //   frame_memo.h: The one-constituent memos of the frame services
 //   frame_service.h: The common steps of the frame services
@@ -41,6 +43,8 @@
 #include "analysis/continuity_surfaces.h"
 #include "analysis/curve_frames.h"
 #include "analysis/deviation.h"
+#include "analysis/face_integration.h"
+#include "analysis/face_mass.h"
 #include "analysis/frame_derivatives.h"
 #include "analysis/frame_memo.h"
 #include "analysis/frame_service.h"
