@@ -26,6 +26,7 @@
 //   higher_frames.h: Frames of composite curves with higher derivatives and optional normalisation
 //   line_recognition.h: Straight-line recognition of curves and the extreme points of a curve
 //   local_char_operators.h: Local characteristics operators
+//   measure_operator.h: The length, area and volume operator
 //   merge_operators.h: Merge operators
 //   normals_curvatures.h: Unit normals and principal curvatures of surface-like records, local
 //   patch_normals_eval.h: Normals of patches and their derivatives up to order 2 in each
@@ -51,6 +52,7 @@
 #include "analysis/higher_frames.h"
 #include "analysis/line_recognition.h"
 #include "analysis/local_char_operators.h"
+#include "analysis/measure_operator.h"
 #include "analysis/merge_operators.h"
 #include "analysis/normals_curvatures.h"
 #include "analysis/patch_normals_eval.h"
