@@ -6,8 +6,9 @@
 // aggregate curve is converted into the pile and back, and a composite curve is built from three
 // segments, re-parametrised by arc length, extended and restricted; the exported operators of
 // local characteristics, continuity and division run on the database curve. Points are classified
-// against a face with a hole, an envelope of two faces is decomposed into pieces, and two boxes
-// are measured. Each status met is printed with its mnemonic.
+// against a face with a hole, an envelope of two faces is decomposed into pieces, two boxes are
+// measured, and the paraboloid-topped block is measured (shell area, solid volume, centre and
+// inertia). Each status met is printed with its mnemonic.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -408,6 +409,55 @@ void distance_demo() {
                 distance, std::sqrt(13.0), said(status).c_str());
 }
 
+// A database face over a whole patch given packed c(3, nu, nv): four iso edges and the sides of
+// the unit parameter square, counter-clockwise.
+int32_t whole_patch_face(int32_t nu, int32_t nv, const std::vector<double>& c) {
+    namespace db = qrk::db;
+    const int32_t dim = 3, two = 2, free = db::W_CST_FREE, full = db::W_CST_FULL;
+    const int32_t same = db::W_CST_SAME, reversed = db::W_CST_REVERS, one = 1;
+    const int32_t surface = wdleq2(&dim, &nu, &nv, c.data());
+    struct Side {
+        int32_t direction;
+        double value;
+        double line[4];
+        int32_t orientation;
+    };
+    const Side sides[4] = {{2, 0.0, {0, 0, 1, 0}, same},
+                           {1, 1.0, {1, 0, 0, 1}, same},
+                           {2, 1.0, {0, 1, 1, 0}, reversed},
+                           {1, 0.0, {0, 0, 0, 1}, reversed}};
+    int32_t boundary = 0, face = 0;
+    wdobnd(&boundary);
+    for (const auto& s : sides) {
+        double iso[63] = {};
+        int32_t n = 0;
+        mexis1(&dim, &nu, &nv, c.data(), &dim, &nu, &nv, &s.direction, &s.value, iso, &n);
+        const int32_t curve = wdleq1(&dim, &n, iso);
+        const double range[2] = {0.0, 1.0};
+        const int32_t edge = wdledg(&full, &free, range, &curve);
+        const int32_t line = wdleq1(&two, &two, s.line);
+        const int32_t side = wdlsar(&edge, &line, &s.orientation);
+        wdwlis(&boundary, &one, &side);
+    }
+    wdxbnd(&boundary);
+    wdofac(&face);
+    wdwlis(&face, &one, &boundary);
+    wdxfac(&face, &same, &full, &surface);
+    return face;
+}
+
+// The one value of a float list, or the error code it carries.
+std::string value_of(int32_t list) {
+    if (wdnerr(&list) != 0)
+        return "error " + said(wdnerr(&list));
+    double v = 0.0;
+    const int32_t first = 1;
+    wdrflt(&list, &first, &first, &v);
+    char text[40];
+    std::snprintf(text, sizeof text, "%.16g", v);
+    return text;
+}
+
 } // namespace
 
 int main() {
@@ -686,6 +736,79 @@ int main() {
     nurbs_demo();
     grid_topology_demo();
     distance_demo();
+    // Mass properties of the paraboloid-topped block over the unit square: six faces with
+    // S_u x S_v outward, one shell, one solid.
+    struct Term {
+        int r, i, j;
+        double value;
+    };
+    struct BlockFace {
+        int32_t nu, nv;
+        std::vector<Term> terms;
+    };
+    const BlockFace block[6] = {
+        {3, 3, {{0, 1, 0, 1}, {1, 0, 1, 1}, {2, 2, 0, 0.5}, {2, 0, 2, 0.5}}}, // top
+        {2, 2, {{0, 0, 1, 1}, {1, 1, 0, 1}}},                                 // bottom
+        {2, 3, {{1, 0, 1, 1}, {2, 1, 2, 0.5}}},                               // x = 0
+        {3, 2, {{0, 0, 0, 1}, {1, 1, 0, 1}, {2, 0, 1, 0.5}, {2, 2, 1, 0.5}}}, // x = 1
+        {3, 2, {{0, 1, 0, 1}, {2, 2, 1, 0.5}}},                               // y = 0
+        {2, 3, {{0, 0, 1, 1}, {1, 0, 0, 1}, {2, 1, 0, 0.5}, {2, 1, 2, 0.5}}}, // y = 1
+    };
+    std::vector<int32_t> block_faces;
+    for (const auto& f : block) {
+        std::vector<double> c(static_cast<std::size_t>(3 * f.nu * f.nv), 0.0);
+        for (const auto& t : f.terms)
+            c[static_cast<std::size_t>(t.r + 3 * (t.i + f.nu * t.j))] = t.value;
+        block_faces.push_back(whole_patch_face(f.nu, f.nv, c));
+    }
+    const int32_t six = 6, full_warp = db::W_CST_FULL;
+    int32_t shell = 0, envelope = 0, solid = 0;
+    wdoshl(&shell);
+    wdwlis(&shell, &six, block_faces.data());
+    wdxshl(&shell, &full_warp);
+    wdoenv(&envelope);
+    wdwlis(&envelope, &six, block_faces.data());
+    wdxenv(&envelope);
+    wdosld(&solid);
+    const int32_t one_part = 1;
+    wdwlis(&solid, &one_part, &envelope);
+    wdxsld(&solid, &full_warp);
+    std::printf("wsglav: block shell area %s (8/3 + the paraboloid's 1.2807892752734039 = "
+                "3.9474559419400705)\n",
+                value_of(wsglav(&shell, &no_options)).c_str());
+    std::printf("wsglav: block solid volume %s (1/3)\n",
+                value_of(wsglav(&solid, &no_options)).c_str());
+    double volume = 0.0, moment[3] = {}, tensor[9] = {};
+    const int32_t level_four = 4, integrated = 2, local_level = 1;
+    const double origin[3] = {0, 0, 0};
+    for (int32_t f : block_faces) {
+        const int32_t local = wlzfac(&f, &local_level);
+        double v = 0.0, m[3], t[9];
+        scgvf0(&level_four, &local, &integrated, origin, &v, m, t, &status);
+        volume += v;
+        for (int k = 0; k < 3; ++k)
+            moment[k] += m[k];
+        for (int k = 0; k < 9; ++k)
+            tensor[k] += t[k];
+    }
+    wzclos();
+    const double centre[3] = {moment[0] / volume, moment[1] / volume, moment[2] / volume};
+    std::printf("centre (%.12g, %.12g, %.12g)  (0.625, 0.625, 0.2333...)\n", centre[0], centre[1],
+                centre[2]);
+    // The tensor about the centre: second moments shifted by the parallel-axis rule.
+    double second[9], central[9];
+    const double half_trace = 0.5 * (tensor[0] + tensor[4] + tensor[8]);
+    for (int i = 0; i < 3; ++i)
+        for (int j = 0; j < 3; ++j)
+            second[3 * i + j] =
+                (i == j ? half_trace : 0.0) - tensor[3 * i + j] - volume * centre[i] * centre[j];
+    for (int k = 0; k < 9; ++k)
+        central[k] = (k % 4 == 0 ? second[0] + second[4] + second[8] : 0.0) - second[k];
+    std::printf("inertia about the centre: diagonal (%.12g, %.12g, %.12g)  (10817/302400 = %.12g, "
+                "73/1440 = %.12g)\n",
+                central[0], central[4], central[8], 10817.0 / 302400, 73.0 / 1440);
+    std::printf("  xy %.12g (1/192 = %.12g), xz %.12g, yz %.12g (-1/180 = %.12g)\n", central[1],
+                1.0 / 192, central[2], central[5], -1.0 / 180);
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

@@ -19,12 +19,15 @@
 //   continuity_surfaces.h: Continuity of two composite grid surfaces (SCA) at one parameter pair
 //   curve_frames.h: Unit tangent and moving frames of composite curves at a global parameter
 //   deviation.h: Deviation of curves and point sets from a line, a plane or a circle
+//   face_integration.h: Mass properties of a trimmed face by boundary integration
+//   face_mass.h: Mass properties of one local face (FAC 20) by level and method
 //   frame_derivatives.h: Parameter derivatives of the unit tangent and of the moving frames
 //   frame_memo.h: The one-constituent memos of the frame services
 //   frame_service.h: The common steps of the frame services
 //   higher_frames.h: Frames of composite curves with higher derivatives and optional normalisation
 //   line_recognition.h: Straight-line recognition of curves and the extreme points of a curve
 //   local_char_operators.h: Local characteristics operators
+//   measure_operator.h: The length, area and volume operator
 //   merge_operators.h: Merge operators
 //   normals_curvatures.h: Unit normals and principal curvatures of surface-like records, local
 //   nurbs_to_aggregate.h: Conversion of database NURBS curves (120015) and surfaces (120016) in
@@ -46,12 +49,15 @@
 #include "analysis/continuity_surfaces.h"
 #include "analysis/curve_frames.h"
 #include "analysis/deviation.h"
+#include "analysis/face_integration.h"
+#include "analysis/face_mass.h"
 #include "analysis/frame_derivatives.h"
 #include "analysis/frame_memo.h"
 #include "analysis/frame_service.h"
 #include "analysis/higher_frames.h"
 #include "analysis/line_recognition.h"
 #include "analysis/local_char_operators.h"
+#include "analysis/measure_operator.h"
 #include "analysis/merge_operators.h"
 #include "analysis/normals_curvatures.h"
 #include "analysis/nurbs_to_aggregate.h"

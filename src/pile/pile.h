@@ -6,6 +6,9 @@
 // May include: platform/runtime, platform/system, platform/database, platform/math.
 // Exceptions: none.
 //
+// Came from elsewhere: the single-patch faces (vcrfca, swrkf1) of the grid topology, which the
+// mass properties and the distance services call and which need only the pile and mathematics.
+//
 // Families:
 //   accumulators.h: List accumulators
 //   code_lists.h: Code lists
@@ -29,6 +32,7 @@
 //   queries.h: Entity queries
 //   readers.h: Typed attribute readers
 //   records.h: Raw record access and the record header
+//   single_patch_faces.h: Single-patch faces
 //   registry_errors.h: The current error of the registry services, as the image services use it
 //   store.h: The pile store
 //   substitutes.h: Substitute routines for services the library does not provide
@@ -60,6 +64,7 @@
 #include "pile/readers.h"
 #include "pile/records.h"
 #include "pile/registry_errors.h"
+#include "pile/single_patch_faces.h"
 #include "pile/store.h"
 #include "pile/substitutes.h"
 #include "pile/super_curve.h"

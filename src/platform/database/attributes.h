@@ -6,8 +6,8 @@
 // (reals for an integer read, integers for a real read), when start < 1, count < 0 or
 // start + count - 1 exceeds the attribute's size, or when memory is exhausted. An attribute
 // nobody wrote reads as its type's default where the type has one (W_COD_GEOCON -1,
-// W_FLT_LENGTH -1.0, W_COD_PARAME 1012 on an aggregate curve, empty image and connection
-// arrays...).
+// W_FLT_LENGTH -1.0, W_FLT_AREA -1.0 on a shell, W_FLT_VOLUME -1.0 on a solid, W_COD_PARAME
+// 1012 on an aggregate curve, empty image and connection arrays...).
 // Writers replace the attribute and set on the object (the writer statuses): 1 (KEWRIT) when
 // the number is outside 1 to 200, count < 0, the attribute has the other kind by its type's
 // default or its stored value, or memory is exhausted. Writing an array keeps its count

@@ -100,6 +100,10 @@ std::vector<Attribute> defaults_for(int32_t type) {
         d.push_back(ints_of(W_COD_WARPIN, {-1}));
         d.push_back(ints_of(W_COD_CLOSTR, {-1}));
     }
+    if (type == KTCSHL)
+        d.push_back(real_of(W_FLT_AREA, -1.0));
+    if (type == KTCSOL)
+        d.push_back(real_of(W_FLT_VOLUME, -1.0));
     sort_by_number(d);
     return d;
 }

@@ -23,6 +23,7 @@
 //   local_chars.h: Local differential characteristics of a curve block at a parameter
 //   moments.h: Moments and mean planes of curve blocks, patches and point sets; line meets plane
 //   patch_blocks.h: Patch blocks of the mathematics layer
+//   patch_iso_blocks.h: Derivative blocks, iso-parameter curves and repacking of 3D patch blocks
 //   patch_normals.h: Normals of patches given as a pair of blocks
 //   pole_blocks.h: Bezier poles of plane curve blocks, and the power-basis blocks of Bezier poles
 //   power_basis.h: Kernels shared by the mathematics layer
@@ -54,6 +55,7 @@
 #include "platform/math/local_chars.h"
 #include "platform/math/moments.h"
 #include "platform/math/patch_blocks.h"
+#include "platform/math/patch_iso_blocks.h"
 #include "platform/math/patch_normals.h"
 #include "platform/math/pole_blocks.h"
 #include "platform/math/power_basis.h"
