@@ -28,6 +28,7 @@
 //   normals_curvatures.h: Unit normals and principal curvatures of surface-like records, local
 //   patch_normals_eval.h: Normals of patches and their derivatives up to order 2 in each
 //   planarity.h: Planarity of curves
+//   shape_operators.h: Flatness and straightness operators
 //   singular_iso.h: Degenerate sides of a patch
 //   surface_curvatures.h: Differential geometry of surface-like records at (u, v)
 //   surface_frames.h: Local frame of a surface-like record at a parameter point
@@ -52,6 +53,7 @@
 #include "analysis/normals_curvatures.h"
 #include "analysis/patch_normals_eval.h"
 #include "analysis/planarity.h"
+#include "analysis/shape_operators.h"
 #include "analysis/singular_iso.h"
 #include "analysis/surface_curvatures.h"
 #include "analysis/surface_frames.h"
