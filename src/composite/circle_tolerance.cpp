@@ -23,27 +23,30 @@ namespace {
 
 constexpr int32_t max_count = 21;
 
-// The radius of curvature at global parameter t: cvture's status, or 500 for a failing read, or
-// 2 for a failing location.
+// Outcomes of radius_at beside cvture's statuses.
+constexpr int32_t location_failed = -2;
+constexpr int32_t read_failed = 500;
+
+// The radius of curvature at global parameter t: cvture's status, or one of the outcomes above.
 int32_t radius_at(int32_t curve, double t, double tol, int32_t dim, double* radius) {
     int32_t k = 0, position = 0, st = 0;
     double u = 0.0;
     spscip(&curve, &t, &tol, &k, &u, &position, &st);
     if (st != 0)
-        return 2;
+        return location_failed;
     int32_t crb = 0, equation = 0, d = 0, n = 0;
     if (pile::read_constituents(curve, k, 1, &crb) != 0 ||
         pile::read_int(crb, "IDEN_EQUA", &equation) != 0 ||
         pile::read_int(equation, "DIM_ESPAC", &d) != 0 ||
         pile::read_int(equation, "NBR_COEFU", &n) != 0)
-        return 500;
+        return read_failed;
     // A block beyond the kernel's room is no curve cvture can take.
     if (d != dim || n < 1 || n > max_count)
         return 3;
     std::array<double, 3 * max_count> block{};
     vrdecb(&equation, &d, &n, block.data(), &st);
     if (st != 0)
-        return 500;
+        return read_failed;
     std::array<double, 3> point{};
     std::array<double, 9> work{};
     double curvature = 0.0, speed = 0.0;
@@ -84,10 +87,15 @@ int32_t circle_tolerance(int32_t curve, double precision, double* tolerance) {
         return 2;
     double radius = 0.0;
     int32_t found = radius_at(normal, t0, ddparnul, dim, &radius);
-    if (found == 1)
-        found = radius_at(normal, t1, ddparnul, dim, &radius) == 0 ? 0 : -1;
-    if (found == 2 || found == 500)
-        return found;
+    if (found == 1) {
+        found = radius_at(normal, t1, ddparnul, dim, &radius);
+        if (found != 0 && found != location_failed && found != read_failed)
+            found = -1;
+    }
+    if (found == location_failed)
+        return 2;
+    if (found == read_failed)
+        return read_failed;
     if (found != 0)
         return -1;
     const double p = std::max(precision, 1e-6);
