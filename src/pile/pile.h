@@ -8,14 +8,19 @@
 //
 // Came from elsewhere: the single-patch faces (vcrfca, swrkf1) of the grid topology, which the
 // mass properties and the distance services call and which need only the pile and mathematics.
+// Also: the chaining callback sxrcb5 from the fill and the mean plane shccmg from
+// analysis, because the continuity order check and the sweep call them and they read only pile
+// records.
 //
 // Families:
 //   accumulators.h: List accumulators
+//   chaining_callback.h: The chaining callback of the fill's boundary preparation
 //   code_lists.h: Code lists
 //   context_keys.h: The vocabulary of the tolerance context and its creation
 //   context_read.h: Reading tolerances from the current context, and the callers' overrides
 //   context_store.h: The tolerance context store
 //   conversion_reads.h: What the database conversions and the image services share
+//   curve_mean_plane.h: Mean plane of a composite curve in space
 //   db_to_pile.h: Database to pile conversion
 //   error_transfer.h: Carrying statuses and warnings onto an operator's result
 //   image_hierarchy.h: The hierarchy of an image record, its reader and its walk
@@ -42,11 +47,13 @@
 #pragma once
 
 #include "pile/accumulators.h"
+#include "pile/chaining_callback.h"
 #include "pile/code_lists.h"
 #include "pile/context_keys.h"
 #include "pile/context_read.h"
 #include "pile/context_store.h"
 #include "pile/conversion_reads.h"
+#include "pile/curve_mean_plane.h"
 #include "pile/db_to_pile.h"
 #include "pile/error_transfer.h"
 #include "pile/image_hierarchy.h"

@@ -30,6 +30,7 @@
 //   registry.h: The object registry
 //   scratch.h: The database library's scratch allocator
 //   scratch_file.h: The database library's direct-access scratch file
+//   shape_records.h: Shape records of curves and surfaces (plane, line, circle, axes)
 //   temp_records.h: The database library's temporary record stores
 //   topology.h: Classical topology
 #pragma once
@@ -58,5 +59,6 @@
 #include "platform/database/registry.h"
 #include "platform/database/scratch.h"
 #include "platform/database/scratch_file.h"
+#include "platform/database/shape_records.h"
 #include "platform/database/temp_records.h"
 #include "platform/database/topology.h"

@@ -67,7 +67,8 @@ std::vector<Attribute> defaults_for(int32_t type) {
         d.push_back(ints_of(W_NBR_SUPCON, {0}));
         d.push_back(ints_of(W_ARR_SUPCON, {}));
     }
-    if (type == KTDOCV || type == KTDACV || type == KTDOPA || type == KTDAPA) {
+    if (type == KTDLCV || type == KTDOCV || type == KTDACV || type == KTDLPA || type == KTDOPA ||
+        type == KTDAPA || type == KTCSHL) {
         d.push_back(ints_of(W_COD_SHAPE, {-1}));
         d.push_back(ints_of(W_LBL_SHAPE, {0}));
         d.push_back(ints_of(W_COD_SUPSHP, {-1}));

@@ -31,6 +31,7 @@
 //   reexpress.h: Re-expression of blocks in the mathematics layer
 //   roots.h: Roots of one-variable polynomials and the curve routines built on them
 //   search.h: Search, sort and merge of tables in the mathematics layer
+//   shape_kernels.h: Basis around a normal, curvature of a block, separated patch blocks
 //   surface_normals.h: Unit normals of one patch block and their first partial derivatives,
 //   topology_support.h: Coherence, iso-line, nearest-point, length and diagnostic routines of
 //     grid topology
@@ -63,6 +64,7 @@
 #include "platform/math/reexpress.h"
 #include "platform/math/roots.h"
 #include "platform/math/search.h"
+#include "platform/math/shape_kernels.h"
 #include "platform/math/surface_normals.h"
 #include "platform/math/topology_support.h"
 #include "platform/math/unit_vectors.h"

@@ -1,0 +1,94 @@
+// Continuity order check: the order every joint holds up to the wanted one, the warning when
+// below it, and the refusals of the curve and the option set.
+#include "composite/continuity_order.h"
+
+#include <gtest/gtest.h>
+
+#include "../eval/operator_road_fixture.h"
+
+namespace qrk::test {
+namespace {
+
+class ContinuityOrderTest : public OperatorTest {
+  protected:
+    struct Answer {
+        int32_t code;   // the list's code, or the error label's status
+        int32_t status; // the status word of the result
+    };
+    static Answer check(int32_t curve, int32_t set) {
+        const int32_t result = wscnhc(&curve, &set);
+        const int32_t status = wdnerrc(result);
+        if (wdntypc(result) != db::KTDINT)
+            return {status, status};
+        return {read_ints(result).at(0), status};
+    }
+    static int32_t order(int32_t value) { return options({{"ORDER", value}}); }
+};
+
+TEST_F(ContinuityOrderTest, OrdersOfJoints) {
+    // A segment then the parabola (1 + t, t^2, 0): tangent but not curvature continuous.
+    const int32_t g1 = aggregate(
+        {segment({0, 0, 0}, {1, 0, 0}), oriented_curve({1, 0, 0, 1, 0, 0, 0, 1, 0}, 0, 1)},
+        {0, 1, 2});
+    // Two aligned segments whose speeds differ: G1, only C0.
+    const int32_t c0 = aggregate(
+        {oriented_curve({0, 0, 0, 1, 0, 0}, 0, 1), oriented_curve({-2, 0, 0, 3, 0, 0}, 1, 2)},
+        {0, 1, 2});
+    // A gap of 0.5 between the pieces.
+    const int32_t gap =
+        aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({1.5, 0, 0}, {2, 0, 0})}, {0, 1, 2});
+    struct Case {
+        const char* name;
+        int32_t curve, wanted, code, status;
+    };
+    const Case cases[] = {
+        {"G1 under G2", g1, 1003, 1002, -11115},   {"G1 under G1", g1, 1002, 1002, 0},
+        {"C0 under C1", c0, 1046, 1045, -11115},   {"C0 under G1", c0, 1002, 1002, 0},
+        {"C0 under C0", c0, 1045, 1045, 0},        {"gap under G1", gap, 1002, 1007, -11115},
+        {"gap under C1", gap, 1046, 1007, -11115},
+    };
+    for (const Case& c : cases) {
+        const Answer a = check(c.curve, order(c.wanted));
+        EXPECT_EQ(a.code, c.code) << c.name;
+        EXPECT_EQ(a.status, c.status) << c.name;
+    }
+}
+
+TEST_F(ContinuityOrderTest, OneConstituentGivesTheWantedOrder) {
+    const int32_t one = aggregate({oriented_curve({0, 0, 0, 1, 0, 0, 0, 1, 0}, 0, 1)}, {0, 1});
+    for (const int32_t wanted : {1001, 1003, 1045}) {
+        const Answer a = check(one, order(wanted));
+        EXPECT_EQ(a.code, wanted);
+        EXPECT_EQ(a.status, 0);
+    }
+}
+
+TEST_F(ContinuityOrderTest, RefusedInputs) {
+    const int32_t two =
+        aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({1, 0, 0}, {2, 0, 0})}, {0, 1, 2});
+    int32_t empty = 0;
+    wdopar(&empty);
+    wdxpar(&empty);
+    int32_t real_order = 0;
+    wdopar(&real_order);
+    const double value = 1002.0;
+    wdwpad(&real_order, "ORDER", &value, 5);
+    wdxpar(&real_order);
+    struct Case {
+        const char* name;
+        int32_t curve, set, code;
+    };
+    const Case cases[] = {
+        {"empty set", two, empty, 1500},
+        {"other first key", two, options({{"KIND", 1}, {"ORDER", 1002}}), 1500},
+        {"order outside the list", two, order(1055), 1500},
+        {"no set", two, 0, 1500},
+        {"real order", two, real_order, 10002},
+        {"not an aggregate", segment({0, 0, 0}, {1, 0, 0}), order(1002), 101},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(check(c.curve, c.set).code, c.code) << c.name;
+}
+
+} // namespace
+} // namespace qrk::test
