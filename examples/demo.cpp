@@ -8,7 +8,9 @@
 // local characteristics, continuity and division run on the database curve. Points are classified
 // against a face with a hole, an envelope of two faces is decomposed into pieces, two boxes are
 // measured, and the paraboloid-topped block is measured (shell area, solid volume, centre and
-// inertia). Each status met is printed with its mnemonic.
+// inertia). Each status met is printed with its mnemonic. The kernel then starts again for the
+// continuation tracer: the branch common to two cylinders is traced into pieces and solved at one
+// parameter.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -127,6 +129,17 @@ std::string reals(const std::vector<double>& values) {
     for (std::size_t k = 0; k < values.size(); ++k) {
         char number[32];
         std::snprintf(number, sizeof number, "%s%g", k ? ", " : "", values[k]);
+        text += number;
+    }
+    return text + ")";
+}
+
+// Reals to six places, as text.
+std::string six_places(const std::vector<double>& values) {
+    std::string text = "(";
+    for (std::size_t k = 0; k < values.size(); ++k) {
+        char number[32];
+        std::snprintf(number, sizeof number, "%s%.6f", k ? ", " : "", values[k]);
         text += number;
     }
     return text + ")";
@@ -456,6 +469,25 @@ std::string value_of(int32_t list) {
     char text[40];
     std::snprintf(text, sizeof text, "%.16g", v);
     return text;
+}
+
+// x^2 + z^2 - 1 and y^2 + z^2 - 4 on (x; y, z): two cylinders of radii 1 and 2 whose common
+// branch is y = sqrt(3 + x^2), z = sqrt(1 - x^2).
+extern "C" void cylinders(const int32_t*, const double* z, const int32_t*, const int32_t* mode,
+                          double* fv, double* jx, double* ft, double*, int32_t* st) {
+    *st = 0;
+    fv[0] = z[0] * z[0] + z[2] * z[2] - 1.0;
+    fv[1] = z[1] * z[1] + z[2] * z[2] - 4.0;
+    if (*mode >= 1) {
+        jx[0] = 0.0;
+        jx[1] = 2.0 * z[1];
+        jx[2] = 2.0 * z[2];
+        jx[3] = 2.0 * z[2];
+    }
+    if (*mode == 2) {
+        ft[0] = 2.0 * z[0];
+        ft[1] = 0.0;
+    }
 }
 
 } // namespace
@@ -813,6 +845,62 @@ int main() {
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,
                 qrk::pile::top(), qrk::pile::record_count(), qrk::pile::allocated_size());
+    wkxend(&status);
+    std::printf("kernel ended: status %s\n", said(status).c_str());
+    if (status != 0)
+        return status;
+
+    // The kernel again, for the continuation tracer: the branch common to two cylinders traced
+    // through the cells of x [-0.9, -0.3, 0.9], y [1.5, 2.5], z [0.3, 0.7, 1.1] from
+    // (0.2, 1.8, 0.98), its pieces listed, and the branch solved at x = 0.5 on its piece.
+    wkxini(&start_argument, &status);
+    std::printf("kernel started again: status %s\n", said(status).c_str());
+    const double x_cells[3] = {-0.9, -0.3, 0.9}, y_cells[2] = {1.5, 2.5},
+                 z_cells[3] = {0.3, 0.7, 1.1};
+    int32_t cell_lists[3] = {};
+    vwrlpr(&three, x_cells, &cell_lists[0], &status);
+    vwrlpr(&two, y_cells, &cell_lists[1], &status);
+    vwrlpr(&three, z_cells, &cell_lists[2], &status);
+    const int32_t unknowns = 2;
+    double start[3] = {0.2, 1.8, 0.98};
+    const double tracer_tolerances[4] = {1e-9, 1e-10, 1e-12, -1};
+    int32_t monotone[2] = {0, 0}, branch_breaks = 0, branch_cells = 0, branch_pieces = 0,
+            end_code = 0, end_marks[6] = {};
+    mppbg2(&unknowns, cell_lists, cylinders, start, tracer_tolerances, monotone, &branch_breaks,
+           &branch_cells, &branch_pieces, &end_code, end_marks, &status);
+    const int32_t break_count = status == 0 ? int_of(branch_breaks, "NBR_PARAM") : 0;
+    std::printf("mppbg2 on the two cylinders: %d pieces, end code %d (status %s)\n",
+                break_count > 0 ? break_count - 1 : 0, end_code, said(status).c_str());
+    std::vector<double> branch_ends(static_cast<std::size_t>(break_count));
+    if (break_count > 0)
+        vrdpar(&branch_breaks, &one, &break_count, branch_ends.data(), &status);
+    std::printf("  breaks %s beside -0.9, -sqrt 0.51 = %.6f, -0.3, sqrt 0.51 = %.6f, 0.9\n",
+                six_places(branch_ends).c_str(), -std::sqrt(0.51), std::sqrt(0.51));
+    int32_t solved_piece = 0, solved_cells = 0;
+    for (int32_t k = 1; k < break_count; ++k) {
+        int32_t piece_label = 0, cells_label = 0;
+        vrdcns(&branch_pieces, &k, &one, &piece_label, &status);
+        vrdcns(&branch_cells, &k, &one, &cells_label, &status);
+        double indices[3] = {};
+        int32_t index_count = 3;
+        vrdept(&cells_label, &index_count, indices, &status);
+        std::printf("  piece %d on [%.6f, %.6f]: cells (%g, %g, %g)\n", k,
+                    branch_ends[static_cast<std::size_t>(k - 1)],
+                    branch_ends[static_cast<std::size_t>(k)], indices[0], indices[1], indices[2]);
+        if (branch_ends[static_cast<std::size_t>(k - 1)] <= 0.5 &&
+            0.5 <= branch_ends[static_cast<std::size_t>(k)] && solved_piece == 0) {
+            solved_piece = piece_label;
+            solved_cells = cells_label;
+        }
+    }
+    const double at_x = 0.5;
+    double yz[2] = {}, dyz[2] = {};
+    const int32_t not_read = 0;
+    mppob0(&unknowns, cell_lists, cylinders, &at_x, &solved_piece, &solved_cells, tracer_tolerances,
+           &not_read, yz, dyz, &status);
+    std::printf("mppob0 at x = 0.5: (y, z) = (%.12f, %.12f) beside (sqrt 3.25, sqrt 0.75) = "
+                "(%.12f, %.12f) (status %s)\n",
+                yz[0], yz[1], std::sqrt(3.25), std::sqrt(0.75), said(status).c_str());
     wkxend(&status);
     std::printf("kernel ended: status %s\n", said(status).c_str());
     return status;

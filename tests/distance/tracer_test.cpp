@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <sstream>
+#include <string>
 
 #include "solver_fixture.h"
 
@@ -386,6 +387,53 @@ TEST_F(PieceTest, MonotoneTurnEndsThePieceBeforeTheOffendingPoint) {
     EXPECT_EQ(st, 0);
     EXPECT_EQ(code, 5);
     EXPECT_EQ(piece, 0);
+}
+
+// e^-x (y - x/2): the line y = x/2, whose Jacobian e^-x fades until the step control finds the
+// system too ill-conditioned (P3 beta > P2 once x passes ln 100).
+extern "C" void fading(const int32_t* n, const double* z, const int32_t*, const int32_t* mode,
+                       double* fv, double* jx, double* ft, double* w, int32_t* st) {
+    count_call(mode, n, w, st);
+    const double a = std::exp(-z[0]);
+    fv[0] = a * (z[1] - z[0] / 2);
+    if (*mode >= 1)
+        jx[0] = a;
+    if (*mode == 2)
+        ft[0] = -a * (z[1] - z[0] / 2) - a / 2;
+}
+
+TEST_F(PieceTest, LongPieceStoppedByConditioningSaysSoAtDebugLevelZero) {
+    ASSERT_EQ(nfndeb(), 0);
+    const std::vector<int32_t> lists{lpr({0, 10}), lpr({-1, 6})};
+    const int32_t cells = ept({1, 1}), n = 1, dir = 1;
+    const double z[4] = {0.5, 0.25, 0.5, 0.25};
+    int32_t mono = 0, piece = 0, done = 0, next = 0, code = -1, marks[2] = {}, st = -9;
+    double tend = 0, zn[4] = {};
+    mppbu3(&n, lists.data(), &cells, fading, z, p_.data(), &dir, &mono, &tend, &piece, &done, &next,
+           zn, &code, marks, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(code, 0);
+    EXPECT_EQ(done, 1);
+    // The one line written names the points traced, one more than the piece keeps, and the
+    // outcome 3, each item after one blank.
+    const std::string text = out_.str(), head = " modif MPPBU3 : on a  ";
+    ASSERT_EQ(text.rfind(head, 0), 0u) << text;
+    const int32_t traced = std::stoi(text.substr(head.size()));
+    EXPECT_GT(traced, 20);
+    EXPECT_EQ(text, head + std::to_string(traced) + "  points, et icd = 3\n");
+    const std::vector<double> t = reals(labels(piece)[0]);
+    EXPECT_EQ(static_cast<int32_t>(t.size()), traced - 1);
+    EXPECT_DOUBLE_EQ(tend, t.back());
+    EXPECT_GT(t.back(), 4.0);
+    EXPECT_LT(t.back(), std::log(100.0) + 0.5);
+    // Every kept point lies on the line with its slope.
+    const std::vector<int32_t> points = labels(labels(piece)[1]);
+    ASSERT_EQ(points.size(), t.size());
+    for (std::size_t k = 0; k < t.size(); ++k) {
+        const std::vector<double> pt = point(points[k]);
+        EXPECT_TRUE(near(pt[0], t[k] / 2, 1e-9)) << t[k];
+        EXPECT_TRUE(near(pt[1], 0.5, 1e-9)) << t[k];
+    }
 }
 
 } // namespace
