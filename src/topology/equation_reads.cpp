@@ -2,7 +2,7 @@
 #include "topology/equation_reads.h"
 
 #include "eval/pile_access.h"
-#include "platform/math/patch_blocks.h"
+#include "platform/math/patch_iso_blocks.h"
 
 namespace qrk::topology {
 
@@ -27,10 +27,15 @@ bool read_curve(int32_t label, int32_t dimension, CurveBlock& curve) {
 }
 
 void iso_curve(const PatchBlock& patch, int32_t direction, double value, CurveBlock& curve) {
-    const int32_t three = math::space_components;
-    mexis1(&three, &patch.nu, &patch.nv, patch.c.data(), &three, &patch.nu, &patch.nv, &direction,
-           &value, curve.c.data(), &curve.n);
-    curve.d = three;
+    // Direction 1 fixes u (a curve in v), direction 2 fixes v (a curve in u).
+    if (direction == 1) {
+        veisou(&patch.nu, &patch.nv, patch.c.data(), &value, curve.c.data());
+        curve.n = patch.nv;
+    } else {
+        veisov(&patch.nu, &patch.nv, patch.c.data(), &value, curve.c.data());
+        curve.n = patch.nu;
+    }
+    curve.d = math::space_components;
 }
 
 } // namespace qrk::topology

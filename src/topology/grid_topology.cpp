@@ -34,7 +34,7 @@ constexpr int32_t border_code = 23;
 // The sides of a patch, in the order of the side lines vlwiso writes.
 enum Side { u0 = 0, u1 = 1, v0 = 2, v1 = 3 };
 
-// Iso direction and fixed value of a side (mexis1: 1 fixes u, 2 fixes v).
+// Iso direction and fixed value of a side (1 fixes u, 2 fixes v).
 constexpr std::array<std::array<int32_t, 2>, 4> side_iso{{{1, 0}, {1, 1}, {2, 0}, {2, 1}}};
 
 struct ElementOrder {
