@@ -8,9 +8,10 @@
 // local characteristics, continuity and division run on the database curve. Points are classified
 // against a face with a hole, an envelope of two faces is decomposed into pieces, two boxes are
 // measured, and the paraboloid-topped block is measured (shell area, solid volume, centre and
-// inertia). Each status met is printed with its mnemonic. The kernel then starts again for the
-// continuation tracer: the branch common to two cylinders is traced into pieces and solved at one
-// parameter.
+// inertia). The trimming loops of a square with a hole, given shuffled with some pieces reversed,
+// are chained and oriented. Each status met is printed with its mnemonic. The kernel then starts
+// again for the continuation tracer: the branch common to two cylinders is traced into pieces and
+// solved at one parameter.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -310,6 +311,76 @@ void grid_topology_demo() {
     vrdint(&volume, "COD__BORD", &border, &st, 9);
     std::printf("vscacq on a 2 x 2 grid surface: volume code %d, status %d\n",
                 skew + 10 * (border + 1), status);
+}
+
+// A loop piece of cell (i, j) from a to b in the cell's unit square, its 3D curve the segment
+// (i - 1 + u, j - 1 + v, 0); reversed, both curves run from b to a.
+std::array<int32_t, 5> loop_piece(int32_t i, int32_t j, std::array<double, 2> a,
+                                  std::array<double, 2> b, bool reversed) {
+    if (reversed)
+        std::swap(a, b);
+    const double plane[4] = {a[0], a[1], b[0] - a[0], b[1] - a[1]};
+    const double space[6] = {i - 1 + a[0], j - 1 + a[1], 0.0, b[0] - a[0], b[1] - a[1], 0.0};
+    const int32_t two = 2, three = 3;
+    int32_t ecb2 = 0, ecb3 = 0, st = 0;
+    vwrecb(&two, &two, plane, &ecb2, &st);
+    vwrecb(&three, &two, space, &ecb3, &st);
+    return {ecb3, ecb2, i, j, 1};
+}
+
+// The trimming loops of the square [0.5, 1.5]^2 with the hole [0.8, 1.2]^2 on a 2 x 2 grid,
+// given shuffled with some pieces reversed, oriented with the outer loop counter-clockwise.
+void loop_orientation_demo() {
+    struct Side {
+        int32_t i, j;
+        std::array<double, 2> a, b;
+    };
+    const std::vector<Side> outer{{1, 1, {0.5, 0.5}, {1, 0.5}}, {2, 1, {0, 0.5}, {0.5, 0.5}},
+                                  {2, 1, {0.5, 0.5}, {0.5, 1}}, {2, 2, {0.5, 0}, {0.5, 0.5}},
+                                  {2, 2, {0.5, 0.5}, {0, 0.5}}, {1, 2, {1, 0.5}, {0.5, 0.5}},
+                                  {1, 2, {0.5, 0.5}, {0.5, 0}}, {1, 1, {0.5, 1}, {0.5, 0.5}}};
+    const std::vector<Side> hole{{1, 1, {0.8, 0.8}, {1, 0.8}}, {2, 1, {0, 0.8}, {0.2, 0.8}},
+                                 {2, 1, {0.2, 0.8}, {0.2, 1}}, {2, 2, {0.2, 0}, {0.2, 0.2}},
+                                 {2, 2, {0.2, 0.2}, {0, 0.2}}, {1, 2, {1, 0.2}, {0.8, 0.2}},
+                                 {1, 2, {0.8, 0.2}, {0.8, 0}}, {1, 1, {0.8, 1}, {0.8, 0.8}}};
+    const std::array<int, 8> shuffle{3, 0, 6, 1, 7, 4, 2, 5};
+    std::vector<int32_t> pieces;
+    std::vector<std::array<double, 2>> starts;
+    for (const auto* loop : {&outer, &hole})
+        for (std::size_t k = 0; k < shuffle.size(); ++k) {
+            const Side& s = (*loop)[static_cast<std::size_t>(shuffle[k])];
+            const bool reversed = k % 3 == 1;
+            const auto p = loop_piece(s.i, s.j, s.a, s.b, reversed);
+            pieces.insert(pieces.end(), p.begin(), p.end());
+            const auto& at = reversed ? s.b : s.a;
+            starts.push_back({s.i - 1 + at[0], s.j - 1 + at[1]});
+            starts.push_back(
+                {s.i - 1 + (reversed ? s.a : s.b)[0], s.j - 1 + (reversed ? s.a : s.b)[1]});
+        }
+    const int32_t sense = 1, two = 2, loops = 2;
+    const int32_t counts[2] = {8, 8}, patches[4] = {};
+    double space = 0.0, parameter = 0.0;
+    int32_t orders[16] = {}, detail = 0, status = 0;
+    vorien(&sense, &two, &two, patches, &loops, counts, pieces.data(), &space, &parameter, orders,
+           &detail, &status);
+    std::printf("vorien on the square with its hole, shuffled, some pieces reversed: status %s, "
+                "space gap %g, parameter gap %g\n",
+                said(status).c_str(), space, parameter);
+    for (int32_t l = 0; l < 2; ++l) {
+        std::string order;
+        double area = 0.0;
+        for (int32_t k = 0; k < 8; ++k) {
+            const int32_t e = orders[8 * l + k], f = orders[8 * l + (k + 1) % 8];
+            order += " " + std::to_string(e);
+            const auto& p =
+                starts[static_cast<std::size_t>(2 * (8 * l + std::abs(e) - 1) + (e < 0))];
+            const auto& q =
+                starts[static_cast<std::size_t>(2 * (8 * l + std::abs(f) - 1) + (f < 0))];
+            area += (p[0] * q[1] - q[0] * p[1]) / 2.0;
+        }
+        std::printf("  loop %d order%s: %s (signed area %g)\n", l + 1, order.c_str(),
+                    area > 0 ? "counter-clockwise" : "clockwise", area);
+    }
 }
 
 // An edge of the flat patch (u, v, 0) from p to q in the parameter plane: ARE on the 3D segment
@@ -767,6 +838,7 @@ int main() {
 
     nurbs_demo();
     grid_topology_demo();
+    loop_orientation_demo();
     distance_demo();
     // Mass properties of the paraboloid-topped block over the unit square: six faces with
     // S_u x S_v outward, one shell, one solid.

@@ -2,6 +2,7 @@
 #include "pile/kernel.h"
 
 #include <string>
+#include <vector>
 
 #include "pile/context_keys.h"
 #include "pile/context_store.h"
@@ -44,7 +45,17 @@ void reset_registry() {
     ErrorHandling::ResetError();
 }
 
+std::vector<StartReset>& start_resets() {
+    static std::vector<StartReset> resets;
+    return resets;
+}
+
 } // namespace
+
+bool register_start_reset(StartReset reset) {
+    start_resets().push_back(reset);
+    return true;
+}
 
 double fill_default_side_tolerance() {
     return fill_defaults().side_tolerance;
@@ -74,6 +85,8 @@ extern "C" {
 void wkxini(const int32_t*, int32_t* status) {
     rt::guard_status("WKXINI", status, 1, [&] {
         pile::reset_registry();
+        for (const pile::StartReset reset : pile::start_resets())
+            reset();
         *status = 0;
         const auto& steps = pile::kernel_steps();
         int32_t st = 0;

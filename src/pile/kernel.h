@@ -63,4 +63,10 @@ struct KernelSteps {
 KernelSteps& kernel_steps();
 KernelSteps default_kernel_steps();
 
+// State that lives for one run of the kernel registers the routine that clears it; every kernel
+// start calls them all, in registration order, before its first step. Returns true, so that a
+// file can register at static initialisation.
+using StartReset = void (*)();
+bool register_start_reset(StartReset reset);
+
 } // namespace qrk::pile

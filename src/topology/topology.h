@@ -1,5 +1,6 @@
 // Topology: the local topology of a grid of patches with its shared edges coded smooth or
-// angular, and the grid results (shell, aggregate patch, closed local volume).
+// angular, the grid results (shell, aggregate patch, closed local volume), and the chaining,
+// orientation and diagnostics of trimming loops.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis, distance. Exceptions: none.
@@ -12,6 +13,11 @@
 //   grid_results.h: A grid surface as a shell, an aggregate patch or a closed local volume
 //   grid_topology.h: Local topology of a grid of patches and the edge-use counter
 //   local_walk.h: The walk over every frontier element of a local volume or envelope
+//   loop_chaining.h: Chaining of a trimming loop's pieces, the chaining callback and the chords
+//   loop_diagnostics.h: Diagnostic records of the gaps and shortest pieces of trimming loops
+//   loop_orientation.h: Orientation of trimming loops, the loop gap measure, the border test
+//   loop_votes.h: Orientation votes along loop pieces and the start cell of a trial
+//   loop_work.h: The state of a loop orientation in progress and the loop routines' helpers
 #pragma once
 
 #include "topology/edge_coding.h"
@@ -19,3 +25,8 @@
 #include "topology/grid_results.h"
 #include "topology/grid_topology.h"
 #include "topology/local_walk.h"
+#include "topology/loop_chaining.h"
+#include "topology/loop_diagnostics.h"
+#include "topology/loop_orientation.h"
+#include "topology/loop_votes.h"
+#include "topology/loop_work.h"

@@ -107,7 +107,9 @@ int32_t nfnimp() {
 void acinit(const int32_t* option, int32_t* value) {
     qrk::rt::guard_void("ACINIT", 1, [&] {
         auto& s = db::state();
-        if (*option == 2)
+        if (*option == 0)
+            s.debug_level = 0;
+        else if (*option == 2)
             s.debug_level = *value;
         else if (*option == 1 && *value > 0)
             s.debug_unit = *value;

@@ -30,7 +30,8 @@ int32_t nfndeb();
 // Returns: the debug unit.
 int32_t nfnimp();
 
-// Sets an option of the service: 1 the debug unit (value > 0), 2 the debug level, 4 the
+// Sets an option of the service: 0 switches tracing off (the debug level becomes 0, value not
+// read), 1 the debug unit (value > 0), 2 the debug level, 4 the
 // reporting setting (0 silences aermsg, any other value records again); -2 returns the
 // reporting setting in value (so a caller can silence the service around a call and restore
 // it); other options are accepted and change nothing.
