@@ -14,20 +14,17 @@ namespace {
 constexpr int32_t kind_ecb = 14;
 constexpr int32_t kind_eca = 15;
 
-// The equation record a label reaches, or 0 when there is none.
-int32_t equation_record(int32_t label, int32_t equation_kind) {
-    if (pile::record_kind(label) == equation_kind)
-        return label;
-    int32_t equation = 0;
-    if (pile::read_int(label, "IDEN_EQUA", &equation) != 0)
-        return 0;
-    return pile::record_kind(equation) == equation_kind ? equation : 0;
-}
-
-// Reals in the coefficient array of an equation: from its third data word to the record's end.
-std::size_t coefficient_room(int32_t equation) {
-    const int32_t length = pile::record_length(equation);
-    return length >= 8 ? static_cast<std::size_t>(length - 8) / 8 : 0;
+// The equation record a label reaches, or 0 when there is none, with the reals its coefficient
+// array holds (from its third data word to the record's end).
+int32_t equation_record(int32_t label, int32_t equation_kind, std::size_t* room) {
+    int32_t kind = 0, length = 0, equation = label;
+    if (!pile::record_header(label, &kind, &length) || kind != equation_kind) {
+        if (pile::read_int(label, "IDEN_EQUA", &equation) != 0 ||
+            !pile::record_header(equation, &kind, &length) || kind != equation_kind)
+            return 0;
+    }
+    *room = length >= 8 ? static_cast<std::size_t>(length - 8) / 8 : 0;
+    return equation;
 }
 
 std::size_t product(int32_t a, int32_t b, int32_t c = 1) {
@@ -43,10 +40,10 @@ int32_t read_tag(int32_t label, Tag& tag) {
 }
 
 BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n) {
-    const int32_t equation = equation_record(label, kind_ecb);
+    std::size_t room = 0;
+    const int32_t equation = equation_record(label, kind_ecb, &room);
     if (equation == 0)
         return BlockRead::read_failed;
-    const std::size_t room = coefficient_room(equation);
     int32_t dim = 0, count = 0, status = 0;
     // The reader copies the whole array: it must fit before anything is read into the area.
     if (room > area.size()) {
@@ -67,10 +64,10 @@ BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, in
 
 BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu,
                            int32_t& nv) {
-    const int32_t equation = equation_record(label, kind_eca);
+    std::size_t room = 0;
+    const int32_t equation = equation_record(label, kind_eca, &room);
     if (equation == 0)
         return BlockRead::read_failed;
-    const std::size_t room = coefficient_room(equation);
     int32_t dim = 0, cu = 0, cv = 0, status = 0;
     if (room > area.size())
         return BlockRead::too_large;
@@ -106,8 +103,7 @@ bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c) {
     int32_t list = 0;
     return pile::read_int(curve, "IDEN_ASSO", &list) == 0 &&
            pile::read_constituents(list, k, 1, &c.label) == 0 &&
-           pile::read_real(c.label, "DEB_PARAU", &c.a) == 0 &&
-           pile::read_real(c.label, "FIN_PARAU", &c.b) == 0 &&
+           pile::read_limits(c.label, &c.a, &c.b) == 0 &&
            pile::read_int(c.label, "COD_ORIEN", &c.orientation) == 0;
 }
 

@@ -10,7 +10,10 @@ extern "C" {
 // 1026 asks for the checks; "EPS_PUNCTUAL" real, default 1e-8).
 // Returns: the NURBS, or an error label: 101 an entity in error or of another type; 1500
 // options not an option set, or a key not allowed for 130100; 10002 an option cannot be read,
-// or "CONTROL" 1026 asked (the size measurement the checks need is not in the library yet);
-// 15000 a conversion failure. An exception gives 15000.
+// or the measured length or area cannot be read; 15000 a tolerance, check or conversion
+// failure; the measurement's own error label, unchanged. An exception gives 15000.
+// Warnings (status word of the NURBS, with "CONTROL" 1026): -11130 a joint or inner iso line of
+// more than one piece not C0 within DDSPANUL; -11115 the length or area below "EPS_PUNCTUAL",
+// which replaces -11130 when both hold.
 int32_t wiaggnub(const int32_t* entity, const int32_t* options);
 }

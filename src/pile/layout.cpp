@@ -97,8 +97,44 @@ struct KindLayout {
     std::initializer_list<Field> arrays;
 };
 
-const std::initializer_list<KindLayout>& kind_layouts() {
-    static const std::initializer_list<KindLayout> table = {
+constexpr bool upper(char c) {
+    return c >= 'A' && c <= 'Z';
+}
+
+// Column of a key's ninth character: A to Z, then 1 and 2; -1 for any other.
+constexpr int ninth_column(char c) {
+    return c >= 'A' && c <= 'Z' ? c - 'A' : c == '1' ? 26 : c == '2' ? 27 : -1;
+}
+
+// Attribute number by first and ninth character, the first key of the list winning as a scan of
+// it would.
+constexpr auto key_index = [] {
+    std::array<std::array<int8_t, 28>, 26> index{};
+    for (std::size_t i = attributes.size(); i-- > 0;) {
+        const std::string_view key = attributes[i].key;
+        index[static_cast<std::size_t>(key[0] - 'A')]
+             [static_cast<std::size_t>(ninth_column(key[8]))] = static_cast<int8_t>(i + 1);
+    }
+    return index;
+}();
+
+// The key's number, 0 for none.
+constexpr int32_t number_of(std::string_view key) {
+    if (key.empty())
+        return 0;
+    const char first = key[0];
+    const char ninth = key.size() >= 9 ? key[8] : ' ';
+    if (!upper(first) || ninth_column(ninth) < 0)
+        return 0;
+    return key_index[static_cast<std::size_t>(first - 'A')]
+                    [static_cast<std::size_t>(ninth_column(ninth))];
+}
+
+using Table = std::array<std::array<LayoutEntry, kind_count>, attribute_count>;
+
+// Built at compile time, so that a lookup is one indexed read.
+constexpr Table build_table() {
+    const std::initializer_list<KindLayout> layouts = {
         {PNT,
          {{"APL_NUMEN", 5}, {"IDEN_EQUA", 9}, {"IDEN_IMAG", 13}, {"RANG_PREF", 17}},
          {{9, {"NBR_COEFU", "NBR_COEFV", "TBD_COEFF", "DIM_ESPAC"}},
@@ -352,18 +388,12 @@ const std::initializer_list<KindLayout>& kind_layouts() {
          {},
          {}},
     };
-    return table;
-}
-
-using Table = std::array<std::array<LayoutEntry, kind_count>, attribute_count>;
-
-Table build_table() {
     Table t{};
     auto set = [&](int32_t kind, std::string_view key, int32_t vk, int32_t offset) {
-        const int32_t n = attribute_number(key);
+        const int32_t n = number_of(key);
         t[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(kind - 1)] = {vk, offset};
     };
-    for (const KindLayout& k : kind_layouts()) {
+    for (const KindLayout& k : layouts) {
         for (const Field& f : k.stored)
             set(k.kind, f.key, stored, f.offset);
         for (const Through& th : k.through)
@@ -380,31 +410,7 @@ Table build_table() {
     return t;
 }
 
-const Table& table() {
-    static const Table t = build_table();
-    return t;
-}
-
-bool upper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-
-// Column of a key's ninth character: A to Z, then 1 and 2; -1 for any other.
-constexpr int ninth_column(char c) {
-    return c >= 'A' && c <= 'Z' ? c - 'A' : c == '1' ? 26 : c == '2' ? 27 : -1;
-}
-
-// Attribute number by first and ninth character, the first key of the list winning as a scan of
-// it would.
-constexpr auto key_index = [] {
-    std::array<std::array<int8_t, 28>, 26> index{};
-    for (std::size_t i = attributes.size(); i-- > 0;) {
-        const std::string_view key = attributes[i].key;
-        index[static_cast<std::size_t>(key[0] - 'A')]
-             [static_cast<std::size_t>(ninth_column(key[8]))] = static_cast<int8_t>(i + 1);
-    }
-    return index;
-}();
+constexpr Table table = build_table();
 
 } // namespace
 
@@ -427,20 +433,13 @@ std::string_view attribute_text(int32_t number) {
 }
 
 int32_t attribute_number(std::string_view key) {
-    if (key.empty())
-        return 0;
-    const char first = key[0];
-    const char ninth = key.size() >= 9 ? key[8] : ' ';
-    if (!upper(first) || ninth_column(ninth) < 0)
-        return 0;
-    return key_index[static_cast<std::size_t>(first - 'A')]
-                    [static_cast<std::size_t>(ninth_column(ninth))];
+    return number_of(key);
 }
 
 LayoutEntry layout(int32_t kind, int32_t number) {
     if (kind < 1 || kind > kind_count || number < 1 || number > attribute_count)
         return {absent, 0};
-    return table()[static_cast<std::size_t>(number - 1)][static_cast<std::size_t>(kind - 1)];
+    return table[static_cast<std::size_t>(number - 1)][static_cast<std::size_t>(kind - 1)];
 }
 
 } // namespace qrk::pile

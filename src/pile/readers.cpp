@@ -21,12 +21,27 @@ struct Found {
     int32_t kind = 0;
     int32_t length = 0;
     LayoutEntry entry{};
+    // Whether the attribute asked for alongside took every hop the same way, and so ends in
+    // the same record.
+    bool together = false;
+
+    // The same record seen for another attribute it holds itself.
+    Found with(int32_t number) const { return {record, kind, length, layout(kind, number), true}; }
 };
 
+// Whether a second attribute leaves a record the way the first one does.
+bool same_way(LayoutEntry first, LayoutEntry second) {
+    if (first.value_kind == indirect)
+        return second.value_kind == indirect && second.offset == first.offset;
+    return second.value_kind != indirect;
+}
+
 // Follows the layout from label to the record that holds the attribute in a way other than
-// through a label. Returns 0, 2 (record not readable) or 4 (kind outside the table).
-int32_t follow(int32_t label, int32_t number, Found* out) {
+// through a label. Returns 0, 2 (record not readable) or 4 (kind outside the table). With also
+// non-zero, out->together tells whether that attribute's way is the same.
+int32_t follow(int32_t label, int32_t number, Found* out, int32_t also = 0) {
     int32_t current = label;
+    bool together = also != 0;
     for (int hop = 0; hop < max_hops; ++hop) {
         int32_t kind = 0, length = 0;
         if (!record_header(current, &kind, &length)) {
@@ -38,8 +53,9 @@ int32_t follow(int32_t label, int32_t number, Found* out) {
             return 4;
         }
         const LayoutEntry e = layout(kind, number);
+        together = together && same_way(e, layout(kind, also));
         if (e.value_kind != indirect) {
-            *out = {current, kind, length, e};
+            *out = {current, kind, length, e, together};
             return 0;
         }
         if (!read_word(current + e.offset - 1, &current))
@@ -75,15 +91,8 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
     return f.length - p + 5;
 }
 
-int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
-    if (label < 1)
-        return 1;
-    const int32_t number = attribute_number(key);
-    if (number == 0)
-        return 4;
-    Found f;
-    if (int32_t st = follow(label, number, &f); st != 0)
-        return st;
+// The integer attribute number held by the record f reached for it.
+int32_t int_at(const Found& f, int32_t number, int32_t* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
     case stored: {
@@ -120,7 +129,7 @@ int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
     }
 }
 
-int32_t real_status(int32_t label, std::string_view key, double* value) {
+int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
     if (label < 1)
         return 1;
     const int32_t number = attribute_number(key);
@@ -129,6 +138,11 @@ int32_t real_status(int32_t label, std::string_view key, double* value) {
     Found f;
     if (int32_t st = follow(label, number, &f); st != 0)
         return st;
+    return int_at(f, number, value);
+}
+
+// The real attribute held by the record f reached for it.
+int32_t real_at(const Found& f, double* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
     case stored: {
@@ -150,6 +164,36 @@ int32_t real_status(int32_t label, std::string_view key, double* value) {
     default:
         return 3;
     }
+}
+
+int32_t real_status(int32_t label, std::string_view key, double* value) {
+    if (label < 1)
+        return 1;
+    const int32_t number = attribute_number(key);
+    if (number == 0)
+        return 4;
+    Found f;
+    if (int32_t st = follow(label, number, &f); st != 0)
+        return st;
+    return real_at(f, value);
+}
+
+// The dimension, count and coefficients of a curve equation, 1 when a read fails: the three
+// reads in turn, with the record's header read once when the label holds them itself.
+int32_t equation_status(int32_t label, int32_t* dimension, int32_t* count, double* coefficients) {
+    const int32_t dim = attribute_number("DIM_ESPAC"), nbr = attribute_number("NBR_COEFU"),
+                  coeff = attribute_number("TBD_COEFF");
+    Found f;
+    if (label < 1 || follow(label, dim, &f, nbr) != 0 || int_at(f, dim, dimension) != 0)
+        return 1;
+    if (f.together ? int_at(f.with(nbr), nbr, count) != 0
+                   : int_status(label, "NBR_COEFU", count) != 0)
+        return 1;
+    const bool held = f.record == label && layout(f.kind, coeff).value_kind != indirect;
+    return (held ? real_at(f.with(coeff), coefficients)
+                 : real_status(label, "TBD_COEFF", coefficients)) != 0
+               ? 1
+               : 0;
 }
 
 // Shared by the range readers: the array attribute's record and start after the count check.
@@ -198,9 +242,20 @@ int32_t read_real(int32_t label, std::string_view key, double* value) {
 }
 
 int32_t read_limits(int32_t label, double* lower, double* upper) {
-    if (const int32_t st = read_real(label, "DEB_PARAU", lower); st != 0)
+    const int32_t first = attribute_number("DEB_PARAU"), last = attribute_number("FIN_PARAU");
+    // Both limits usually sit in one record reached one way: that way is then followed once.
+    Found f;
+    int32_t st = label < 1 ? 1 : follow(label, first, &f, last);
+    if (st == 0)
+        st = real_at(f, lower);
+    db::report_failure("VRDDBL", st);
+    if (st != 0)
         return st;
-    return read_real(label, "FIN_PARAU", upper);
+    if (!f.together)
+        return read_real(label, "FIN_PARAU", upper);
+    st = real_at(f.with(last), upper);
+    db::report_failure("VRDDBL", st);
+    return st;
 }
 
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels) {
@@ -248,11 +303,7 @@ void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* co
             int32_t* status) {
     rt::guard_status("VRDECB", status, 1, [&] {
         int32_t d = 0, n = 0;
-        *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
-                          int_status(*label, "NBR_COEFU", &n) != 0 ||
-                          real_status(*label, "TBD_COEFF", coefficients) != 0
-                      ? 1
-                      : 0;
+        *status = equation_status(*label, &d, &n, coefficients);
         if (*status == 0) {
             *dimension = d;
             *count = n;

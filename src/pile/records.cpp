@@ -15,12 +15,13 @@ namespace qrk::pile {
 namespace {
 
 bool header(int32_t label, int32_t* word) {
-    if (label < 1 || static_cast<int64_t>(label) >= static_cast<int64_t>(top()) - 4)
+    const int64_t end = top();
+    if (label < 1 || static_cast<int64_t>(label) >= end - 4)
         return false;
     if (!read_word(label, word))
         return false;
     const int32_t length = *word & length_mask;
-    return length >= 1 && static_cast<int64_t>(label) + 4 + length <= top();
+    return length >= 1 && static_cast<int64_t>(label) + 4 + length <= end;
 }
 
 } // namespace
@@ -51,6 +52,24 @@ int32_t append_typed(int32_t kind, int32_t length, const void* data) {
         return 0;
     vwrtyp(&label, &kind, &status);
     return status == 0 ? label : 0;
+}
+
+int32_t append_with_kind(int32_t kind, int32_t length, const void* data) {
+    int32_t label = 0;
+    rt::guard_void("VLWREC", 1, [&] {
+        int32_t status = 0;
+        label = append_record(length, data, &status);
+        if (label == 0)
+            format_error("VLWREC", 1);
+    });
+    if (label == 0)
+        return 0;
+    if (kind < 1 || kind > 127) {
+        int32_t status = 0;
+        vwrtyp(&label, &kind, &status);
+        return status == 0 ? label : 0;
+    }
+    return write_word(label, length + kind * kind_unit) ? label : 0;
 }
 
 } // namespace qrk::pile

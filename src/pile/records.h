@@ -65,4 +65,8 @@ bool record_header(int32_t label, int32_t* kind, int32_t* length);
 // Appends a record with the given data and kind; returns its label, 0 on failure.
 int32_t append_typed(int32_t kind, int32_t length, const void* data);
 
+// The same as vlwrec followed by vwrtyp, with their statuses and reports, in one step: a record
+// just appended is untyped and readable, so a kind of 1 to 127 goes straight into its header.
+int32_t append_with_kind(int32_t kind, int32_t length, const void* data);
+
 } // namespace qrk::pile

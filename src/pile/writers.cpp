@@ -140,38 +140,6 @@ bool record_fits(int64_t length) {
     return length >= 0 && length <= length_mask;
 }
 
-RecordData& RecordData::word(int32_t value) {
-    return words(std::span(&value, 1));
-}
-
-RecordData& RecordData::real(double value) {
-    return reals(std::span(&value, 1));
-}
-
-RecordData& RecordData::words(std::span<const int32_t> values) {
-    put(values.data(), values.size_bytes());
-    return *this;
-}
-
-RecordData& RecordData::reals(std::span<const double> values) {
-    put(values.data(), values.size_bytes());
-    return *this;
-}
-
-void RecordData::put(const void* data, std::size_t n) {
-    if (n == 0)
-        return;
-    const auto* p = static_cast<const std::byte*>(data);
-    if (spill_.empty() && size_ + n <= inline_.size()) {
-        std::memcpy(inline_.data() + size_, p, n);
-    } else {
-        if (spill_.empty())
-            spill_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
-        spill_.insert(spill_.end(), p, p + n);
-    }
-    size_ += n;
-}
-
 int32_t RecordData::append(int32_t kind) const {
     // An empty record keeps one placeholder byte of its own.
     const std::byte placeholder{0};
@@ -180,13 +148,7 @@ int32_t RecordData::append(int32_t kind) const {
     const auto size = static_cast<int64_t>(std::max<std::size_t>(size_, 1));
     if (!record_fits(size))
         return 0;
-    const auto length = static_cast<int32_t>(size);
-    int32_t label = 0, status = 0;
-    vlwrec(&length, data, &label);
-    if (label == 0)
-        return 0;
-    vwrtyp(&label, &kind, &status);
-    return status == 0 ? label : 0;
+    return append_with_kind(kind, static_cast<int32_t>(size), data);
 }
 
 int32_t read_tag(int32_t label, std::string* tag) {

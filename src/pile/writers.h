@@ -14,6 +14,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <string>
 #include <string_view>
@@ -127,16 +128,36 @@ bool record_fits(int64_t length);
 // The data of one record, built field by field, then appended with its kind.
 class RecordData {
   public:
-    RecordData& word(int32_t value);
-    RecordData& real(double value);
-    RecordData& words(std::span<const int32_t> values);
-    RecordData& reals(std::span<const double> values);
+    // Defined here: a record's few words are gathered without a call each.
+    RecordData& word(int32_t value) { return words(std::span(&value, 1)); }
+    RecordData& real(double value) { return reals(std::span(&value, 1)); }
+    RecordData& words(std::span<const int32_t> values) {
+        put(values.data(), values.size_bytes());
+        return *this;
+    }
+    RecordData& reals(std::span<const double> values) {
+        put(values.data(), values.size_bytes());
+        return *this;
+    }
     // Appends the record through vlwrec (one zero byte when nothing was put) and sets its kind;
     // returns its label, 0 when either step failed.
     int32_t append(int32_t kind) const;
 
   private:
-    void put(const void* data, std::size_t n);
+    void put(const void* data, std::size_t n) {
+        if (n == 0)
+            return;
+        const auto* p = static_cast<const std::byte*>(data);
+        if (spill_.empty() && size_ + n <= inline_.size()) {
+            std::memcpy(inline_.data() + size_, p, n);
+        } else {
+            if (spill_.empty())
+                spill_.assign(inline_.begin(),
+                              inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+            spill_.insert(spill_.end(), p, p + n);
+        }
+        size_ += n;
+    }
 
     // Most records are a few words: they are gathered without a heap block.
     std::array<std::byte, 128> inline_;
