@@ -11,6 +11,7 @@
 // w1lmrgcv, walmrg2), exported operators that topology, FOG, fill and the sweep call.
 //
 // Families:
+//   arc_fit.h: Arc fit of a plane curve and its verdict
 //   aggregate_to_nurbs.h: Conversion of aggregate curves and patches into NURBS
 //   continuity_codes.h: Continuity codes and the continuity of two curves at a point
 //   continuity_curves.h: Continuity at the joints of a composite curve, and its database driver
@@ -43,6 +44,7 @@
 #pragma once
 
 #include "analysis/aggregate_to_nurbs.h"
+#include "analysis/arc_fit.h"
 #include "analysis/continuity_codes.h"
 #include "analysis/continuity_curves.h"
 #include "analysis/continuity_iso.h"
