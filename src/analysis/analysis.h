@@ -11,8 +11,9 @@
 // w1lmrgcv, walmrg2), exported operators that topology, FOG, fill and the sweep call.
 //
 // Families:
-//   arc_fit.h: Arc fit of a plane curve and its verdict
 //   aggregate_to_nurbs.h: Conversion of aggregate curves and patches into NURBS
+//   arc_fit.h: Arc fit of a plane curve and its verdict
+//   circle_recognition.h: Circle recognition of a plane or space curve
 //   continuity_codes.h: Continuity codes and the continuity of two curves at a point
 //   continuity_curves.h: Continuity at the joints of a composite curve, and its database driver
 //   continuity_iso.h: Continuity of composite grid surfaces along iso lines
@@ -45,6 +46,7 @@
 
 #include "analysis/aggregate_to_nurbs.h"
 #include "analysis/arc_fit.h"
+#include "analysis/circle_recognition.h"
 #include "analysis/continuity_codes.h"
 #include "analysis/continuity_curves.h"
 #include "analysis/continuity_iso.h"

@@ -8,6 +8,7 @@
 #include <numbers>
 
 #include "../eval/eval_fixture.h"
+#include "arc_fixture.h"
 
 namespace qrk::test {
 namespace {
@@ -22,27 +23,12 @@ struct Verdict {
 
 class ArcFitTest : public EvalTest {
   protected:
-    // The cubic of the Bezier arc of radius r and angle alpha from angle start about centre,
-    // anticlockwise, as a power-basis 2D CRB on [0, 1].
+    // The arc of radius r and angle alpha from angle start about centre, anticlockwise, as a 2D
+    // CRB on [0, 1].
     int32_t arc(double r, double start, double alpha, const std::array<double, 2>& centre = {},
                 int32_t orientation = 1) {
-        const double kappa = 4.0 / 3.0 * std::tan(alpha / 4.0);
-        const double c0 = std::cos(start), s0 = std::sin(start);
-        const double c1 = std::cos(start + alpha), s1 = std::sin(start + alpha);
-        const std::array<std::array<double, 2>, 4> p{{{c0, s0},
-                                                      {c0 - kappa * s0, s0 + kappa * c0},
-                                                      {c1 + kappa * s1, s1 - kappa * c1},
-                                                      {c1, s1}}};
-        std::vector<double> c(8);
-        for (std::size_t i = 0; i < 2; ++i) {
-            const double q0 = centre[i] + r * p[0][i], q1 = centre[i] + r * p[1][i];
-            const double q2 = centre[i] + r * p[2][i], q3 = centre[i] + r * p[3][i];
-            c[i] = q0;
-            c[2 + i] = 3 * (q1 - q0);
-            c[4 + i] = 3 * (q0 - 2 * q1 + q2);
-            c[6 + i] = q3 - q0 + 3 * (q1 - q2);
-        }
-        return curve(2, c, 0.0, 1.0, orientation);
+        return curve(2, arc_coefficients(r, start, alpha, {centre[0], centre[1]}, {1, 0}, {0, 1}),
+                     0.0, 1.0, orientation);
     }
     // Quarters of radius 10 about the origin, one after the other from angle 0.
     int32_t quarters(int count) {
