@@ -36,7 +36,7 @@
 //   patch_normals_eval.h: Normals of patches and their derivatives up to order 2 in each
 //   planarity.h: Planarity of curves
 //   pole_converter.h: The pole converter of aggregate curves and patches
-//   shape_operators.h: Flatness and straightness operators
+//   shape_operators.h: Flatness, straightness, circle and shape operators
 //   singular_iso.h: Degenerate sides of a patch
 //   surface_curvatures.h: Differential geometry of surface-like records at (u, v)
 //   surface_frames.h: Local frame of a surface-like record at a parameter point
