@@ -8,10 +8,10 @@
 // local characteristics, continuity and division run on the database curve. Points are classified
 // against a face with a hole, an envelope of two faces is decomposed into pieces, two boxes are
 // measured, and the paraboloid-topped block is measured (shell area, solid volume, centre and
-// inertia). The trimming loops of a square with a hole, given shuffled with some pieces reversed,
-// are chained and oriented. Each status met is printed with its mnemonic. The kernel then starts
-// again for the continuation tracer: the branch common to two cylinders is traced into pieces and
-// solved at one parameter.
+// inertia); the shape operators tell a quarter circle, a line and a plane. The trimming loops of
+// a square with a hole, given shuffled with some pieces reversed, are chained and oriented. Each
+// status met is printed with its mnemonic. The kernel then starts again for the continuation
+// tracer: the branch common to two cylinders is traced into pieces and solved at one parameter.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -542,6 +542,20 @@ std::string value_of(int32_t list) {
     return text;
 }
 
+// A shape result, [code, value], or the error it carries.
+std::string shape_answer(int32_t result) {
+    if (wdnerr(&result) > 0)
+        return "error " + said(wdnerr(&result));
+    const int32_t codes = wdnlisc(result, 1), values = wdnlisc(result, 2), first = 1;
+    int32_t code = 0;
+    double value = 0.0;
+    wdrint(&codes, &first, &first, &code);
+    wdrflt(&values, &first, &first, &value);
+    char text[64];
+    std::snprintf(text, sizeof text, "[%d, %.6g]", code, value);
+    return text;
+}
+
 // x^2 + z^2 - 1 and y^2 + z^2 - 4 on (x; y, z): two cylinders of radii 1 and 2 whose common
 // branch is y = sqrt(3 + x^2), z = sqrt(1 - x^2).
 extern "C" void cylinders(const int32_t*, const double* z, const int32_t*, const int32_t* mode,
@@ -913,6 +927,59 @@ int main() {
                 central[0], central[4], central[8], 10817.0 / 302400, 73.0 / 1440);
     std::printf("  xy %.12g (1/192 = %.12g), xz %.12g, yz %.12g (-1/180 = %.12g)\n", central[1],
                 1.0 / 192, central[2], central[5], -1.0 / 180);
+
+    // Shapes: the quarter circle of radius 10 (Bezier poles (10, 0), (10, 10k), (10k, 10),
+    // (0, 10), k = 4 (sqrt 2 - 1) / 3) as an aggregate, a straight aggregate, two patches.
+    const double kq = 4.0 * (std::sqrt(2.0) - 1.0) / 3.0;
+    const double quarter[12] = {
+        10, 0, 0, 0, 30 * kq, 0, 30 * kq - 30, 30 - 60 * kq, 0, 20 - 30 * kq, 30 * kq - 20, 0};
+    const int32_t shape_dim = 3, shape_count = 4, shape_same = db::W_CST_SAME;
+    const double shape_u0 = 0.0, shape_u1 = 1.0;
+    const int32_t q_eq = wdleq1(&shape_dim, &shape_count, quarter);
+    const int32_t q_lcv = wdllcv(&shape_u0, &shape_u1, &q_eq);
+    const int32_t q_ocv = wdlocv(&q_lcv, &shape_same);
+    const int32_t one_piece = 1, two_breaks = 2;
+    const double unit_breaks[2] = {0.0, 1.0};
+    const int32_t q_list = wdllis(&one_piece, &q_ocv);
+    const int32_t q_params = wdlflt(&two_breaks, unit_breaks);
+    const int32_t q_acv = wdlacv(&q_list, &q_params);
+    std::printf("washev: quarter circle %s\n", shape_answer(washev(&q_acv, &no_options)).c_str());
+    int32_t q_circle = 0;
+    const int32_t shape_attr = db::W_LBL_SHAPE, radius_attr = db::W_FLT_RADIUS,
+                  angle_attr = db::W_FLT_ANGLE;
+    wriatt(&q_acv, &shape_attr, &q_circle);
+    double q_radius = 0.0, q_angle = 0.0;
+    wrdatt(&q_circle, &radius_attr, &q_radius);
+    wrdatt(&q_circle, &angle_attr, &q_angle);
+    std::printf("  recorded circle: radius %.12g (10), angle %.12g degrees (90 in magnitude, about "
+                "the plane normal)\n",
+                q_radius, q_angle);
+    const double s0[3] = {0, 0, 0}, s1[3] = {1, 2, 2}, s2[3] = {2, 4, 4};
+    const int32_t straight_pieces[2] = {db_segment(s0, s1, shape_same),
+                                        db_segment(s1, s2, shape_same)};
+    const int32_t three_breaks = 3;
+    const double straight_breaks[3] = {0.0, 1.0, 2.0};
+    const int32_t straight_list = wdllis(&two_breaks, straight_pieces);
+    const int32_t straight_params = wdlflt(&three_breaks, straight_breaks);
+    const int32_t straight = wdlacv(&straight_list, &straight_params);
+    std::printf("washev: straight aggregate %s\n",
+                shape_answer(washev(&straight, &no_options)).c_str());
+    const auto aggregate_patch = [&](int32_t n, const std::vector<double>& c) {
+        const int32_t eq = wdleq2(&shape_dim, &n, &n, c.data());
+        const int32_t lpa = wdllpa(unit_breaks, unit_breaks, &eq);
+        const int32_t opa = wdlopa(&lpa, &shape_same);
+        const int32_t grid = wdlmxl(&one_piece, &one_piece, &opa);
+        const int32_t u = wdlflt(&two_breaks, unit_breaks), v = wdlflt(&two_breaks, unit_breaks);
+        return wdlapa(&grid, &u, &v);
+    };
+    const int32_t unit_square = aggregate_patch(2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
+    std::vector<double> bowl(27, 0.0);
+    bowl[3] = bowl[10] = 1.0;
+    bowl[8] = bowl[20] = 0.5;
+    const int32_t paraboloid = aggregate_patch(3, bowl);
+    const std::string flat_square = shape_answer(w1flat(&unit_square, &no_options));
+    const std::string flat_bowl = shape_answer(w1flat(&paraboloid, &no_options));
+    std::printf("w1flat: unit square %s, paraboloid %s\n", flat_square.c_str(), flat_bowl.c_str());
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

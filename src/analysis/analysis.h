@@ -12,6 +12,8 @@
 //
 // Families:
 //   aggregate_to_nurbs.h: Conversion of aggregate curves and patches into NURBS
+//   arc_fit.h: Arc fit of a plane curve and its verdict
+//   circle_recognition.h: Circle recognition of a plane or space curve
 //   continuity_codes.h: Continuity codes and the continuity of two curves at a point
 //   continuity_curves.h: Continuity at the joints of a composite curve, and its database driver
 //   continuity_iso.h: Continuity of composite grid surfaces along iso lines
@@ -34,7 +36,7 @@
 //   patch_normals_eval.h: Normals of patches and their derivatives up to order 2 in each
 //   planarity.h: Planarity of curves
 //   pole_converter.h: The pole converter of aggregate curves and patches
-//   shape_operators.h: Flatness and straightness operators
+//   shape_operators.h: Flatness, straightness, circle and shape operators
 //   singular_iso.h: Degenerate sides of a patch
 //   surface_curvatures.h: Differential geometry of surface-like records at (u, v)
 //   surface_frames.h: Local frame of a surface-like record at a parameter point
@@ -43,6 +45,8 @@
 #pragma once
 
 #include "analysis/aggregate_to_nurbs.h"
+#include "analysis/arc_fit.h"
+#include "analysis/circle_recognition.h"
 #include "analysis/continuity_codes.h"
 #include "analysis/continuity_curves.h"
 #include "analysis/continuity_iso.h"

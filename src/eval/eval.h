@@ -16,6 +16,7 @@
 //   flush.h: The end-of-operation flush
 //   grid_eval.h: Grid surface evaluators
 //   grid_params.h: Local and global parameters of composite grid surfaces (SCA)
+//   image_points.h: Points of images on curves
 //   iso_curves.h: Iso-parametric curves of patches and grid surfaces
 //   iso_operator.h: The iso-curve operator of aggregate patches
 //   memo_registry.h: The registry of evaluation memo owners
@@ -34,6 +35,7 @@
 #include "eval/flush.h"
 #include "eval/grid_eval.h"
 #include "eval/grid_params.h"
+#include "eval/image_points.h"
 #include "eval/iso_curves.h"
 #include "eval/iso_operator.h"
 #include "eval/memo_registry.h"
