@@ -13,6 +13,7 @@
 //   boundary_pieces.h: Boundary pieces of entities and lists, and a sample point of an entity
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
 //   curve_pairs.h: Elementary pair routine of two curve pieces
+//   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
@@ -26,6 +27,7 @@
 #include "distance/boundary_pieces.h"
 #include "distance/candidate_store.h"
 #include "distance/curve_pairs.h"
+#include "distance/curve_surface.h"
 #include "distance/decomposition.h"
 #include "distance/frontiers.h"
 #include "distance/pair_contract.h"
