@@ -21,6 +21,7 @@
 //   point_pairs.h: Elementary pair routines of a point piece against a point or a curve piece
 //   point_surface.h: Elementary pair routine of a point and a surface piece; the split in nine
 //   solver.h: Bounded Newton solver and its corrector
+//   surface_pairs.h: Elementary pair routine of two surface pieces
 //   tracer.h: Continuation tracer of a solution branch
 #pragma once
 
@@ -35,4 +36,5 @@
 #include "distance/point_pairs.h"
 #include "distance/point_surface.h"
 #include "distance/solver.h"
+#include "distance/surface_pairs.h"
 #include "distance/tracer.h"
