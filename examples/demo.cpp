@@ -8,10 +8,12 @@
 // local characteristics, continuity and division run on the database curve. Points are classified
 // against a face with a hole, an envelope of two faces is decomposed into pieces, two boxes are
 // measured, and the paraboloid-topped block is measured (shell area, solid volume, centre and
-// inertia); the shape operators tell a quarter circle, a line and a plane. The trimming loops of
-// a square with a hole, given shuffled with some pieces reversed, are chained and oriented. Each
-// status met is printed with its mnemonic. The kernel then starts again for the continuation
-// tracer: the branch common to two cylinders is traced into pieces and solved at one parameter.
+// inertia); the pair routines give the closest points of a point and a cubic piece, two crossing
+// pieces and two paraboloids; the shape operators tell a quarter circle, a line and a plane. The
+// trimming loops of a square with a hole, given shuffled with some pieces reversed, are chained and
+// oriented. Each status met is printed with its mnemonic. The kernel then starts again for the
+// continuation tracer: the branch common to two cylinders is traced into pieces and solved at one
+// parameter.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -493,6 +495,84 @@ void distance_demo() {
                 distance, std::sqrt(13.0), said(status).c_str());
 }
 
+// Prints the distance, the codes and the parameters of the images of a pair routine's result.
+void print_pairs(const char* what, double distance, int32_t l1, int32_t l2, int32_t lc,
+                 int32_t status) {
+    std::printf("%s: D %.12g  [%s]\n", what, distance, said(status).c_str());
+    if (lc == 0)
+        return;
+    const int32_t n = int_of(lc, "NBR_CONST"), first = 1;
+    std::vector<int32_t> codes(static_cast<std::size_t>(n)), p1(codes), p2(codes);
+    int32_t st = 0;
+    vrdcns(&lc, &first, &n, codes.data(), &st);
+    vrdcns(&l1, &first, &n, p1.data(), &st);
+    vrdcns(&l2, &first, &n, p2.data(), &st);
+    const auto params = [&](int32_t point) {
+        const int32_t equation = int_of(int_of(point, "IDEN_IMA1"), "IDEN_EQUA");
+        double x[3] = {0, 0, 0};
+        int32_t d = 0;
+        vrdept(&equation, &d, x, &st);
+        std::string text;
+        for (int32_t e = 0; e < d; ++e) {
+            char number[32];
+            std::snprintf(number, sizeof number, "%s%.9g", e == 0 ? "" : ", ", x[e]);
+            text += number;
+        }
+        return text;
+    };
+    for (int32_t k = 0; k < n; ++k)
+        std::printf("  code %d: (%s) on P1, (%s) on P2\n", codes[static_cast<std::size_t>(k)],
+                    params(p1[static_cast<std::size_t>(k)]).c_str(),
+                    params(p2[static_cast<std::size_t>(k)]).c_str());
+}
+
+// The elementary pair routines: a point and a cubic piece, two crossing pieces, the bowl under
+// the dome.
+void pair_demo() {
+    const int32_t three = 3, four = 4, two = 2, iopt = 0, mode = 2;
+    const double tol[2] = {1e-6, 1e-3}, bound = 1e30;
+    int32_t status = 0, l1 = 0, l2 = 0, lc = 0;
+    double distance = 0.0;
+    const auto curve = [&](int32_t n, const double* c, double a, double b) {
+        int32_t ecb = 0, cbl = 0, crb = 0;
+        vwrecb(&three, &n, c, &ecb, &status);
+        vwrcbl(&ecb, &a, &b, &cbl, &status);
+        vwrcrb(&cbl, &crb, &status);
+        return crb;
+    };
+    // C(t) = (t, t^3, 0) on [-1, 1] and the point (0, 1, 0).
+    const double cubic[12] = {0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 1, 0};
+    const int32_t piece = curve(four, cubic, -1.0, 1.0);
+    const double at[3] = {0, 1, 0};
+    int32_t ept = 0, point = 0;
+    vwrept(&three, at, &ept, &status);
+    vwrpnt(&ept, &point, &status);
+    vdsu01(&point, &piece, tol, &bound, &iopt, &mode, &distance, &l1, &l2, &lc, &status);
+    print_pairs("vdsu01, (0, 1, 0) against (t, t^3, 0) on [-1, 1]", distance, l1, l2, lc, status);
+
+    const double across[6] = {0.25, -1, 0.5, 0, 2, 0};
+    const double along[6] = {0, 0, 0, 1, 0, 0};
+    const int32_t a = curve(two, along, 0.0, 1.0), b = curve(two, across, 0.0, 1.0);
+    vds111(&a, &b, tol, &bound, &iopt, &mode, &distance, &l1, &l2, &lc, &status);
+    print_pairs("vds111, the x axis on [0, 1] under (0.25, 2t - 1, 0.5)", distance, l1, l2, lc,
+                status);
+
+    const auto paraboloid = [&](double z0, double k) {
+        const double c[27] = {0, 0, z0, 1, 0, 0, 0, 0, k, 0, 1, 0, 0, 0,
+                              0, 0, 0,  0, 0, 0, k, 0, 0, 0, 0, 0, 0};
+        const double lo = -1.0, hi = 1.0;
+        int32_t eca = 0, cal = 0, car = 0;
+        vwreca(&three, &three, &three, c, &eca, &status);
+        vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &status);
+        vwrcar(&cal, &car, &status);
+        return car;
+    };
+    const int32_t dome = paraboloid(1.0, 1.0), bowl = paraboloid(0.0, -1.0);
+    vdsu22(&dome, &bowl, tol, &bound, &iopt, &mode, &distance, &l1, &l2, &lc, &status);
+    print_pairs("vdsu22, the dome 1 + u^2 + v^2 over the bowl -u^2 - v^2", distance, l1, l2, lc,
+                status);
+}
+
 // A database face over a whole patch given packed c(3, nu, nv): four iso edges and the sides of
 // the unit parameter square, counter-clockwise.
 int32_t whole_patch_face(int32_t nu, int32_t nv, const std::vector<double>& c) {
@@ -854,6 +934,7 @@ int main() {
     grid_topology_demo();
     loop_orientation_demo();
     distance_demo();
+    pair_demo();
     // Mass properties of the paraboloid-topped block over the unit square: six faces with
     // S_u x S_v outward, one shell, one solid.
     struct Term {

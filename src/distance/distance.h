@@ -1,7 +1,8 @@
 // Distance: the bounded Newton solver and the continuation tracer of a solution branch given by
 // an equation callback; point classification against trimmed faces and their 2D frontiers, the
 // decomposition of entities into elementary pieces with their boundaries and images, piece
-// boxes, connected parts, the candidate store of the minimum-distance search and box distance.
+// boxes, connected parts, the candidate store of the minimum-distance search and box distance;
+// the elementary pair routines of the minimum-distance search.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -11,17 +12,29 @@
 // Families:
 //   boundary_pieces.h: Boundary pieces of entities and lists, and a sample point of an entity
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
+//   curve_pairs.h: Elementary pair routine of two curve pieces
+//   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
+//   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
+//   point_pairs.h: Elementary pair routines of a point piece against a point or a curve piece
+//   point_surface.h: Elementary pair routine of a point and a surface piece; the split in nine
 //   solver.h: Bounded Newton solver and its corrector
+//   surface_pairs.h: Elementary pair routine of two surface pieces
 //   tracer.h: Continuation tracer of a solution branch
 #pragma once
 
 #include "distance/boundary_pieces.h"
 #include "distance/candidate_store.h"
+#include "distance/curve_pairs.h"
+#include "distance/curve_surface.h"
 #include "distance/decomposition.h"
 #include "distance/frontiers.h"
+#include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
+#include "distance/point_pairs.h"
+#include "distance/point_surface.h"
 #include "distance/solver.h"
+#include "distance/surface_pairs.h"
 #include "distance/tracer.h"

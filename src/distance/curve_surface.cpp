@@ -1,0 +1,378 @@
+// Elementary pair routine of a curve piece and a surface piece, its search and its start points.
+#include "distance/curve_surface.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <vector>
+
+#include "distance/frontiers.h"
+#include "distance/pair_contract.h"
+#include "eval/memo_registry.h"
+#include "platform/database/scratch.h"
+#include "platform/math/curve_blocks.h"
+#include "platform/math/distance_search.h"
+#include "platform/math/linear_solve.h"
+#include "platform/math/patch_blocks.h"
+#include "platform/math/unit_vectors.h"
+#include "platform/math/vector.h"
+
+namespace qrk::distance {
+namespace {
+
+using namespace pairs;
+
+// The blocks of one curve-surface search.
+struct Blocks {
+    int32_t d, nu, nv;
+    const double* patch;
+    int32_t lu, lv;
+    int32_t face;
+    const double* box;
+    const double* curve;
+    int32_t n;
+    const double* limits;
+};
+
+// The smallest eigenvalue of the second-order matrix at (u, v, t), with its eigenvector.
+int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array<double, 9>* m,
+                       double* lambda, std::array<double, 3>* e) {
+    std::array<double, 3> f{}, values{}, w1{}, w2{};
+    std::array<double, 9> copy{}, vectors{};
+    const int32_t two = 2, three = 3;
+    int32_t st = 0;
+    mdtjac(&two, &b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.curve, &b.n, &u, &v, &t, m->data(),
+           f.data(), &st);
+    if (st != 0)
+        return st;
+    copy = *m;
+    const double tol = 1e-9;
+    vpvpsy(copy.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
+           &st);
+    if (st != 0)
+        return st;
+    *lambda = values[2];
+    if (e != nullptr)
+        std::copy(vectors.begin() + 6, vectors.end(), e->begin());
+    return 0;
+}
+
+double squared(const double* a, const double* b, int32_t d) {
+    double s = 0.0;
+    for (int32_t k = 0; k < d; ++k)
+        s += (a[k] - b[k]) * (a[k] - b[k]);
+    return s;
+}
+
+int32_t start_points(const Blocks& b, int32_t samples, double r, double h, double* tau0,
+                     int32_t* nstart, double* starts, double* cpoints, double* spoints,
+                     double* sqdist, double* cparams, double* sparams) {
+    *nstart = 0;
+    if (samples < 2 || samples > 10)
+        return 1;
+    const int32_t n = samples, d = b.d, grid = n * n;
+    for (int32_t i = 0; i < n; ++i) {
+        cparams[i] = b.limits[0] + i * (b.limits[1] - b.limits[0]) / (n - 1);
+        mpocrb(&d, &b.n, b.curve, &d, &cparams[i], &cpoints[i * d]);
+    }
+    const double du = b.box[1] - b.box[0], dv = b.box[3] - b.box[2];
+    const double wu = du / (n - 1), wv = dv / (n - 1);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t k = i * n + j;
+            sparams[2 * k] = b.box[0] + wu / 2.0 + i * (du - wu) / (n - 1);
+            sparams[2 * k + 1] = b.box[2] + wv / 2.0 + j * (dv - wv) / (n - 1);
+        }
+    std::vector<int32_t> pos(static_cast<std::size_t>(grid), 1);
+    if (b.face != 0) {
+        int32_t st = 0;
+        viepf1(&b.face, &grid, sparams, pos.data(), &st);
+        if (st != 0)
+            return st;
+    }
+    std::vector<std::array<double, 3>> points(static_cast<std::size_t>(grid));
+    for (int32_t k = 0; k < grid; ++k)
+        mpoca2(&d, &b.nu, &b.nv, b.patch, &d, &b.lu, &b.lv, &sparams[2 * k], &sparams[2 * k + 1],
+               points[static_cast<std::size_t>(k)].data());
+    const auto kept = [&](int32_t k) { return pos[static_cast<std::size_t>(k)] >= 0; };
+    // The scale over true grid neighbours, both kept.
+    double s = 0.0;
+    for (int32_t i = 0; i + 1 < n; ++i)
+        s = std::max(s, squared(&cpoints[i * d], &cpoints[(i + 1) * d], d));
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t j = 0; j < n; ++j) {
+            const int32_t k = i * n + j;
+            if (!kept(k))
+                continue;
+            const double* x = points[static_cast<std::size_t>(k)].data();
+            if (j + 1 < n && kept(k + 1))
+                s = std::max(s, squared(x, points[static_cast<std::size_t>(k + 1)].data(), d));
+            if (i + 1 < n && kept(k + n))
+                s = std::max(s, squared(x, points[static_cast<std::size_t>(k + n)].data(), d));
+        }
+    *tau0 = (n - 1) * (n - 1) * 1e-6 * s;
+    // The kept samples first, in order, the others after them.
+    std::vector<int32_t> order;
+    for (int32_t pass = 0; pass < 2; ++pass)
+        for (int32_t k = 0; k < grid; ++k)
+            if (kept(k) == (pass == 0))
+                order.push_back(k);
+    const std::vector<double> params(sparams, sparams + 2 * grid);
+    int32_t m = 0;
+    for (int32_t q = 0; q < grid; ++q) {
+        const int32_t k = order[static_cast<std::size_t>(q)];
+        m += kept(k) ? 1 : 0;
+        sparams[2 * q] = params[static_cast<std::size_t>(2 * k)];
+        sparams[2 * q + 1] = params[static_cast<std::size_t>(2 * k + 1)];
+        std::copy_n(points[static_cast<std::size_t>(k)].begin(), d, &spoints[q * d]);
+    }
+    double d2min = 1e37;
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t k = 0; k < m; ++k) {
+            sqdist[i * m + k] = squared(&cpoints[i * d], &spoints[k * d], d);
+            d2min = std::min(d2min, sqdist[i * m + k]);
+        }
+    if (r >= 0.0 && std::sqrt(d2min) > r + std::sqrt(s))
+        return 0;
+    const double near_enough = std::pow(std::sqrt(s) + std::sqrt(d2min), 2);
+    for (int32_t i = 0; i < n; ++i)
+        for (int32_t k = 0; k < m; ++k) {
+            if (sqdist[i * m + k] > near_enough)
+                continue;
+            std::array<double, 9> mat{};
+            double lambda = 0.0;
+            if (const int32_t st = smallest_eigen(b, sparams[2 * k], sparams[2 * k + 1], cparams[i],
+                                                  &mat, &lambda, nullptr);
+                st != 0)
+                return st;
+            if (lambda >= -*tau0 / h) {
+                starts[3 * *nstart] = sparams[2 * k];
+                starts[3 * *nstart + 1] = sparams[2 * k + 1];
+                starts[3 * *nstart + 2] = cparams[i];
+                ++*nstart;
+            }
+        }
+    return 0;
+}
+
+// The code of a flat minimum: probe one step along e and re-solve with the shifted matrix.
+int32_t flat_code(const Blocks& b, const std::array<double, 3>& p, std::array<double, 9> m,
+                  double lambda, const std::array<double, 3>& e, double tau, double tau0, double h,
+                  int32_t* code) {
+    *code = 4;
+    for (int k = 0; k < 3; ++k)
+        m[static_cast<std::size_t>(4 * k)] += tau - lambda;
+    std::array<double, 3> q{p[0] + h * e[0], p[1] + h * e[1], p[2] + h * e[2]}, f{}, delta{};
+    std::array<double, 12> work{};
+    std::array<double, 9> unused{};
+    const int32_t one = 1, three = 3;
+    int32_t st = 0;
+    mdtjac(&one, &b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.curve, &b.n, &q[0], &q[1], &q[2],
+           unused.data(), f.data(), &st);
+    const double threshold = 1e-18;
+    if (st == 0)
+        mrslwd(&three, &three, &one, m.data(), f.data(), &threshold, work.data(), delta.data(),
+               &st);
+    if (st != 0)
+        return 60;
+    for (int k = 0; k < 3; ++k)
+        q[static_cast<std::size_t>(k)] += delta[static_cast<std::size_t>(k)];
+    mdtjac(&one, &b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.curve, &b.n, &q[0], &q[1], &q[2],
+           unused.data(), f.data(), &st);
+    if (st != 0)
+        return 60;
+    if (zsnorm(&three, f.data()) < tau0) {
+        if (std::fabs(e[2]) < 0.001)
+            *code = 3;
+        else if (std::fabs(e[0]) < 0.001 && std::fabs(e[1]) < 0.001)
+            *code = 2;
+    }
+    return 0;
+}
+
+int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, int32_t* count,
+               double* solutions, int32_t* codes) {
+    *count = 0;
+    const double h = 0.01;
+    db::WorkArray<double> starts(3000), refined(3000), sampling(110 * b.d + 1210);
+    if (starts.status() != 0 || refined.status() != 0 || sampling.status() != 0)
+        return 50;
+    double* cpoints = sampling.data();
+    double* spoints = cpoints + 10 * b.d;
+    double* sqdist = spoints + 100 * b.d;
+    double* cparams = sqdist + 1000;
+    double* sparams = cparams + 10;
+    const int32_t samples = 10;
+    double tau0 = 0.0;
+    int32_t nstart = 0, st = 0;
+    mech12(&b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, &b.face, b.box, b.curve, &b.n, b.limits,
+           &samples, &r, &h, &tau0, &nstart, starts.data(), cpoints, spoints, sqdist, cparams,
+           sparams, &st);
+    if (st != 0)
+        return 60;
+    if (nstart == 0)
+        return 0;
+    int32_t nrefined = 0;
+    mnewdt(&b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.box, b.curve, &b.n, b.limits, tol, &nstart,
+           starts.data(), &tau0, &h, &nrefined, refined.data(), &st);
+    if (st != 0)
+        return 60;
+    const double tau = tau0 / h;
+    for (int32_t k = 0; k < nrefined; ++k) {
+        const std::array<double, 3> p{refined[static_cast<std::size_t>(3 * k)],
+                                      refined[static_cast<std::size_t>(3 * k + 1)],
+                                      refined[static_cast<std::size_t>(3 * k + 2)]};
+        if (b.face != 0) {
+            const int32_t one = 1;
+            int32_t pos = 0;
+            viepf1(&b.face, &one, p.data(), &pos, &st);
+            if (st != 0)
+                return st;
+            if (pos <= 0)
+                continue;
+        }
+        std::array<double, 9> m{};
+        std::array<double, 3> e{};
+        double lambda = 0.0;
+        if (smallest_eigen(b, p[0], p[1], p[2], &m, &lambda, &e) != 0)
+            return 60;
+        const int32_t three = 3;
+        const double eps = 1e-18;
+        munivt(&three, e.data(), e.data(), &eps, &st);
+        if (st != 0)
+            return 60;
+        if (lambda < -tau)
+            continue;
+        if (*count >= maximum)
+            return 70;
+        std::copy(p.begin(), p.end(), &solutions[3 * *count]);
+        int32_t code = 1;
+        if (lambda <= tau)
+            if (const int32_t fs = flat_code(b, p, m, lambda, e, tau, tau0, h, &code); fs != 0)
+                return fs;
+        codes[*count] = code;
+        ++*count;
+    }
+    return 0;
+}
+
+// The last curve and surface piece that vdsu12 read.
+struct CurveSurfaceMemo {
+    CurvePiece curve;
+    PatchPiece patch;
+
+    void clear() { curve.label = patch.label = 0; }
+    bool holds_entries() const { return curve.label != 0 || patch.label != 0; }
+    void forget_from(int32_t position) {
+        if (curve.label >= position)
+            curve.label = 0;
+        if (patch.label >= position)
+            patch.label = 0;
+    }
+};
+
+eval::LabelMemo<CurveSurfaceMemo>& curve_surface_memo() {
+    static eval::LabelMemo<CurveSurfaceMemo> memo("VDSU12");
+    return memo;
+}
+
+int32_t curve_surface(int32_t p1, int32_t p2, const double* tol, double r, int32_t iopt,
+                      int32_t mode, double* d, int32_t* l1, int32_t* l2, int32_t* lc) {
+    CurveSurfaceMemo& memo = curve_surface_memo();
+    if (mode == -1) {
+        memo.clear();
+        return 0;
+    }
+    int32_t kind1 = 0, space = 0;
+    if (const int32_t st = check_pair(p1, p2, iopt, mode, 1, 2, &kind1, &space); st != 0)
+        return st;
+    const bool curve_is_p1 = kind1 == 1;
+    const int32_t curve_label = curve_is_p1 ? p1 : p2;
+    const int32_t surface_label = curve_is_p1 ? p2 : p1;
+    if (memo.curve.label != curve_label)
+        if (const int32_t st = read_curve(curve_label, &memo.curve); st != 0)
+            return st;
+    if (memo.patch.label != surface_label)
+        if (const int32_t st = read_patch(surface_label, FaceBox::domain, &memo.patch); st != 0)
+            return st;
+    const CurvePiece& c = memo.curve;
+    const PatchPiece& s = memo.patch;
+    constexpr int32_t maximum = 1000;
+    std::vector<double> found(3 * maximum);
+    std::vector<int32_t> codes(maximum);
+    int32_t count = 0, st = 0;
+    mdsu12(&s.d, &s.nu, &s.nv, s.c.data(), &s.nu, &s.nv, &s.face, s.box.data(), c.c.data(), &c.n,
+           c.limits.data(), tol, &r, &maximum, &count, found.data(), codes.data(), &st);
+    if (st > 0)
+        return passed_on(st);
+    Band<Solution> band(r, tol[1], maximum);
+    for (int32_t k = 0; k < count; ++k) {
+        const double u = found[static_cast<std::size_t>(3 * k)];
+        const double v = found[static_cast<std::size_t>(3 * k + 1)];
+        const double t = found[static_cast<std::size_t>(3 * k + 2)];
+        SolutionSide on_curve{{}, {t, 0.0}}, on_surface{{}, {u, v}};
+        mpocrb(&c.d, &c.n, c.c.data(), &c.d, &t, on_curve.x.data());
+        mpoca2(&s.d, &s.nu, &s.nv, s.c.data(), &s.d, &s.nu, &s.nv, &u, &v, on_surface.x.data());
+        double dist = 0.0;
+        dsptpt(&space, on_curve.x.data(), on_surface.x.data(), &dist);
+        int32_t code = codes[static_cast<std::size_t>(k)];
+        if (!curve_is_p1 && (code == 2 || code == 3))
+            code = 5 - code;
+        const Solution sol = curve_is_p1 ? Solution{code, on_curve, on_surface}
+                                         : Solution{code, on_surface, on_curve};
+        if (const int32_t over = band.offer(dist, sol); over != 0)
+            return over;
+    }
+    *d = band.distance();
+    const PieceSide curve_side{c.label, 1, 0}, surface_side{s.label, 2, 0};
+    return curve_is_p1 ? write_solutions(mode, space, curve_side, surface_side, band.kept(), false,
+                                         l1, l2, lc)
+                       : write_solutions(mode, space, surface_side, curve_side, band.kept(), false,
+                                         l1, l2, lc);
+}
+
+} // namespace
+} // namespace qrk::distance
+
+using namespace qrk;
+using namespace qrk::distance;
+
+extern "C" {
+
+void vdsu12(const int32_t* p1, const int32_t* p2, const double* tol, const double* r,
+            const int32_t* iopt, const int32_t* mode, double* d, int32_t* l1, int32_t* l2,
+            int32_t* lc, int32_t* ier) {
+    pairs::run_pair("VDSU12", 500, ier,
+                    [&] { return curve_surface(*p1, *p2, tol, *r, *iopt, *mode, d, l1, l2, lc); });
+}
+
+void mdsu12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,
+            const int32_t* lu, const int32_t* lv, const int32_t* face, const double* box,
+            const double* curve, const int32_t* n, const double* limits, const double* tol,
+            const double* r, const int32_t* maximum, int32_t* count, double* solutions,
+            int32_t* codes, int32_t* status) {
+    rt::guard_status("MDSU12", status, 50, [&] {
+        const db::RoutineTrace trace("MDSU12");
+        const db::StatusReport report("MDSU12", status, true);
+        *status = 0;
+        const Blocks b{*d, *nu, *nv, patch, *lu, *lv, *face, box, curve, *n, limits};
+        *status = search(b, tol, *r, *maximum, count, solutions, codes);
+    });
+}
+
+void mech12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,
+            const int32_t* lu, const int32_t* lv, const int32_t* face, const double* box,
+            const double* curve, const int32_t* n, const double* limits, const int32_t* samples,
+            const double* r, const double* h, double* tau0, int32_t* nstart, double* starts,
+            double* cpoints, double* spoints, double* sqdist, double* cparams, double* sparams,
+            int32_t* status) {
+    rt::guard_status("MECH12", status, 1, [&] {
+        const db::RoutineTrace trace("MECH12");
+        const db::StatusReport report("MECH12", status, true);
+        *status = 0;
+        const Blocks b{*d, *nu, *nv, patch, *lu, *lv, *face, box, curve, *n, limits};
+        *status = start_points(b, *samples, *r, *h, tau0, nstart, starts, cpoints, spoints, sqdist,
+                               cparams, sparams);
+    });
+}
+}

@@ -1,0 +1,209 @@
+// What the elementary pair routines share.
+#include "distance/pair_contract.h"
+
+#include "composite/boxes.h"
+#include "eval/pile_access.h"
+#include "pile/queries.h"
+#include "pile/readers.h"
+#include "pile/writers.h"
+#include "platform/database/numbers.h"
+
+namespace qrk::distance::pairs {
+
+double no_distance() {
+    double largest = 0.0;
+    aovor8(&largest);
+    return largest / 2.0;
+}
+
+int32_t check_pair(int32_t p1, int32_t p2, int32_t iopt, int32_t mode, int32_t kind_a,
+                   int32_t kind_b, int32_t* kind1, int32_t* space) {
+    if (p1 < 1 || p2 < 1)
+        return 1;
+    if (iopt > 3 || iopt < 0)
+        return 2;
+    if (iopt != 0)
+        return 3;
+    if (mode < -1 || mode > 3)
+        return 7;
+    int32_t g1 = 0, g2 = 0, k1 = 0, k2 = 0, st = 0;
+    vrddmg(&p1, &g1, &st);
+    if (st == 0)
+        vrddmg(&p2, &g2, &st);
+    if (st != 0)
+        return passed_on(st);
+    if (g1 != g2)
+        return 4;
+    vrddmp(&p1, &k1, &st);
+    if (st == 0)
+        vrddmp(&p2, &k2, &st);
+    if (st != 0)
+        return passed_on(st);
+    if (!((k1 == kind_a && k2 == kind_b) || (k1 == kind_b && k2 == kind_a)))
+        return 5;
+    *kind1 = k1;
+    *space = g1;
+    return 0;
+}
+
+int32_t read_point(int32_t label, PointPiece* p) {
+    eval::Tag tag;
+    int32_t equation = label;
+    if (eval::read_tag(label, tag) != 0 ||
+        (!tag.is("EPT") && pile::read_int(label, "IDEN_EQUA", &equation) != 0))
+        return 500;
+    int32_t d = 0, st = 0;
+    if (pile::read_int(equation, "DIM_ESPAC", &d) != 0 || d < 1 || d > 3)
+        return 500;
+    PointPiece read{label, equation, {}};
+    vrdept(&equation, &d, read.x.data(), &st);
+    if (st != 0)
+        return 500;
+    *p = read;
+    return 0;
+}
+
+int32_t read_curve(int32_t label, CurvePiece* c) {
+    eval::Tag tag;
+    int32_t d = 0, n = 0, st = 0;
+    if (eval::read_tag(label, tag) != 0 || pile::read_int(label, "DIM_ESPAC", &d) != 0 ||
+        pile::read_int(label, "NBR_COEFU", &n) != 0)
+        return 500;
+    // Larger blocks than the fixed ones are refused before anything is read into them.
+    if (d < 1 || d > 3 || n < 1 || n > max_count)
+        return 500;
+    c->label = 0;
+    vrdecb(&label, &d, &n, c->c.data(), &st);
+    if (st != 0)
+        return 500;
+    c->d = d;
+    c->n = n;
+    c->limits = {0.0, 1.0};
+    c->orientation = 1;
+    if (!tag.is("ECB") && (pile::read_real(label, "DEB_PARAU", &c->limits[0]) != 0 ||
+                           pile::read_real(label, "FIN_PARAU", &c->limits[1]) != 0))
+        return 500;
+    if (tag.is("CRB") && pile::read_int(label, "COD_ORIEN", &c->orientation) != 0)
+        return 500;
+    c->label = label;
+    return 0;
+}
+
+int32_t read_patch(int32_t label, FaceBox face_box, PatchPiece* p) {
+    eval::Tag tag;
+    int32_t d = 0, nu = 0, nv = 0, st = 0;
+    if (eval::read_tag(label, tag) != 0 || pile::read_int(label, "NBR_COEFU", &nu) != 0 ||
+        pile::read_int(label, "NBR_COEFV", &nv) != 0)
+        return 500;
+    if (nu < 1 || nu > max_count || nv < 1 || nv > max_count)
+        return 500;
+    p->label = 0;
+    vrdeca(&label, &d, &nu, &nv, p->c.data(), &st);
+    if (st != 0 || d < 1 || d > 3)
+        return 500;
+    p->d = d;
+    p->nu = nu;
+    p->nv = nv;
+    p->box = {0.0, 1.0, 0.0, 1.0};
+    p->face = 0;
+    if (tag.is("FAC")) {
+        p->face = label;
+        if (face_box == FaceBox::domain) {
+            const int32_t mode = 3, two = 2;
+            vbtdx1(&label, "FACE", &mode, &two, p->box.data(), &st, 4);
+            if (st != 0)
+                return passed_on(st);
+        }
+    } else if (!tag.is("ECA")) {
+        if (pile::read_real(label, "DEB_PARAU", &p->box[0]) != 0 ||
+            pile::read_real(label, "FIN_PARAU", &p->box[1]) != 0 ||
+            pile::read_real(label, "DEB_PARAV", &p->box[2]) != 0 ||
+            pile::read_real(label, "FIN_PARAV", &p->box[3]) != 0)
+            return 500;
+    }
+    p->label = label;
+    return 0;
+}
+
+namespace {
+
+// The points of one side, and the one HNL of its piece once an image needs it.
+class SideWriter {
+  public:
+    SideWriter(const PieceSide& side, int32_t mode, int32_t space)
+        : side_(side), mode_(mode), space_(space) {}
+
+    int32_t point(const SolutionSide& s, int32_t* pnt) {
+        if (side_.kind == 0 && shared_ != 0) {
+            *pnt = shared_;
+            return 0;
+        }
+        int32_t equation = side_.equation, st = 0;
+        if (side_.kind != 0)
+            vwrept(&space_, s.x.data(), &equation, &st);
+        if (st == 0)
+            vwrpnt(&equation, pnt, &st);
+        if (st != 0)
+            return 500;
+        if (mode_ >= 2) {
+            int32_t image_equation = equation;
+            if (side_.kind != 0)
+                vwrept(&side_.kind, s.params.data(), &image_equation, &st);
+            const int32_t none = 0;
+            if (st == 0 && hierarchy_ == 0)
+                vwrhnl(&side_.label, &none, nullptr, &hierarchy_, &st);
+            int32_t image = 0;
+            if (st == 0)
+                vwrimg(&hierarchy_, &image_equation, &image, &st);
+            if (st != 0 || pile::write_int(*pnt, "IDEN_IMA1", image) != 0)
+                return 500;
+        }
+        if (side_.kind == 0)
+            shared_ = *pnt;
+        return 0;
+    }
+
+  private:
+    PieceSide side_;
+    int32_t mode_;
+    int32_t space_;
+    int32_t hierarchy_ = 0;
+    int32_t shared_ = 0;
+};
+
+} // namespace
+
+int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, const PieceSide& side2,
+                        const std::vector<Solution>& kept, bool always, int32_t* l1, int32_t* l2,
+                        int32_t* lc) {
+    *l1 = *l2 = *lc = 0;
+    if (kept.empty() || (mode == 0 && !always))
+        return 0;
+    SideWriter w1(side1, mode, space), w2(side2, mode, space);
+    std::vector<int32_t> points1, points2, codes;
+    for (const Solution& s : kept) {
+        int32_t a = 0, b = 0;
+        if (const int32_t st = w1.point(s.s1, &a); st != 0)
+            return st;
+        if (const int32_t st = w2.point(s.s2, &b); st != 0)
+            return st;
+        points1.push_back(a);
+        points2.push_back(b);
+        codes.push_back(s.code);
+    }
+    const auto n = static_cast<int32_t>(kept.size());
+    int32_t a = 0, b = 0, c = 0, st = 0;
+    vwrlst(&n, codes.data(), &c, &st);
+    if (st == 0)
+        vwrlst(&n, points1.data(), &a, &st);
+    if (st == 0)
+        vwrlst(&n, points2.data(), &b, &st);
+    if (st != 0)
+        return 500;
+    *l1 = a;
+    *l2 = b;
+    *lc = c;
+    return 0;
+}
+
+} // namespace qrk::distance::pairs

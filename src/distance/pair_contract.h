@@ -1,0 +1,138 @@
+// What the elementary pair routines of the minimum-distance search share: the checks of their
+// arguments, the reading of their point, curve and surface pieces into fixed blocks, the band
+// rule that decides which candidates are kept, and the writing of the kept solutions as points,
+// images and the three lists.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "platform/database/messages.h"
+#include "platform/runtime/entry_barrier.h"
+
+namespace qrk::distance::pairs {
+
+// Largest curve block (21 coefficients in dimension 3) and patch block (21 x 21 of them).
+inline constexpr int32_t curve_capacity = 63;
+inline constexpr int32_t patch_capacity = 1323;
+inline constexpr int32_t max_count = 21;
+
+// A failing callee's status as the pair routines pass it on.
+inline int32_t passed_on(int32_t st) {
+    return st > 100 ? st : 100;
+}
+
+// Half the largest double: the distance of a call that keeps nothing.
+double no_distance();
+
+// Checks 1 to 3 (labels, option, mode -1 to 3) and 4 (equal space dimensions, the kinds
+// kind_a and kind_b in either order). kind1 gets P1's parametric dimension, space its space
+// dimension. Returns the status of the first failing check, or 0.
+int32_t check_pair(int32_t p1, int32_t p2, int32_t iopt, int32_t mode, int32_t kind_a,
+                   int32_t kind_b, int32_t* kind1, int32_t* space);
+
+// A point piece: its coordinates and the EPT that holds them (the point itself, or its
+// IDEN_EQUA).
+struct PointPiece {
+    int32_t label = 0;
+    int32_t equation = 0;
+    std::array<double, 3> x{};
+};
+int32_t read_point(int32_t label, PointPiece* p);
+
+// A curve piece: its block and limits ([0, 1] for a bare equation) and orientation.
+struct CurvePiece {
+    int32_t label = 0;
+    int32_t d = 0;
+    int32_t n = 0;
+    std::array<double, curve_capacity> c{};
+    std::array<double, 2> limits{0.0, 1.0};
+    int32_t orientation = 1;
+};
+int32_t read_curve(int32_t label, CurvePiece* c);
+
+// A surface piece: its block (a face's support block), its box and its face label (0 unless a
+// face). face_box chooses how a face's box is taken: its domain box, or [0, 1]^2.
+struct PatchPiece {
+    int32_t label = 0;
+    int32_t d = 0;
+    int32_t nu = 0;
+    int32_t nv = 0;
+    std::array<double, patch_capacity> c{};
+    std::array<double, 4> box{0.0, 1.0, 0.0, 1.0};
+    int32_t face = 0;
+};
+enum class FaceBox { domain, unit };
+int32_t read_patch(int32_t label, FaceBox face_box, PatchPiece* p);
+
+// The band rule over candidates of type T, in the order they are met.
+template <class T> class Band {
+  public:
+    Band(double bound, double band, std::size_t capacity)
+        : bound_(bound), band_(band), capacity_(capacity) {}
+
+    // Offers a candidate at distance d; returns 2 when keeping it goes beyond the capacity.
+    int32_t offer(double d, const T& item) {
+        if (d > bound_ + band_ || d > best_ + band_)
+            return 0;
+        if (d < best_ - band_) {
+            kept_.clear();
+            best_ = d;
+        } else if (d < best_) {
+            best_ = d;
+        }
+        if (kept_.size() >= capacity_)
+            return 2;
+        kept_.push_back(item);
+        return 0;
+    }
+    double distance() const { return best_; }
+    const std::vector<T>& kept() const { return kept_; }
+
+  private:
+    double bound_;
+    double band_;
+    std::size_t capacity_;
+    double best_ = no_distance();
+    std::vector<T> kept_;
+};
+
+// One side of a kept solution: its point in space and its parameters on the piece.
+struct SolutionSide {
+    std::array<double, 3> x{};
+    std::array<double, 2> params{};
+};
+struct Solution {
+    int32_t code = 1;
+    SolutionSide s1;
+    SolutionSide s2;
+};
+
+// How one piece takes its solution points: a point piece shares one PNT on its own EPT, a curve
+// or surface piece gets a new EPT and PNT per solution with its kind's number of parameters.
+struct PieceSide {
+    int32_t label = 0;
+    int32_t kind = 0;
+    int32_t equation = 0;
+};
+
+// Writes the kept solutions (points, with images when mode is 2 or more, one HNL per piece)
+// and the lists; L1, L2 and LC are 0 when nothing is kept, or when mode is 0 unless always.
+int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, const PieceSide& side2,
+                        const std::vector<Solution>& kept, bool always, int32_t* l1, int32_t* l2,
+                        int32_t* lc);
+
+// The common exit of a pair routine: status set to 0, the routine's name reported with a
+// non-zero status, an exception turned into failure.
+template <typename Body>
+void run_pair(std::string_view name, int32_t failure, int32_t* status, Body&& body) noexcept {
+    rt::guard_status(name, status, failure, [&] {
+        const db::StatusReport report(name, status);
+        *status = 0;
+        *status = body();
+    });
+}
+
+} // namespace qrk::distance::pairs

@@ -1,0 +1,228 @@
+// Elementary pair routines of a point piece: point against point, point against curve piece.
+#include "distance/point_pairs.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "distance/pair_contract.h"
+#include "eval/memo_registry.h"
+#include "pile/context_read.h"
+#include "pile/queries.h"
+#include "pile/readers.h"
+#include "platform/math/curve_blocks.h"
+#include "platform/math/distance_search.h"
+#include "platform/math/roots.h"
+#include "platform/math/vector.h"
+
+namespace qrk::distance {
+namespace {
+
+using namespace pairs;
+
+int32_t point_point(int32_t p1, int32_t p2, const double* tol, double r, int32_t iopt, int32_t mode,
+                    double* d, int32_t* l1, int32_t* l2, int32_t* lc) {
+    if (p1 < 1 || p2 < 1)
+        return 1;
+    if (iopt > 3 || iopt < 0)
+        return 2;
+    if (iopt != 0)
+        return 3;
+    if (mode < 0 || mode > 3)
+        return 6;
+    int32_t k1 = 0, k2 = 0, st = 0;
+    vrddmp(&p1, &k1, &st);
+    if (st == 0)
+        vrddmp(&p2, &k2, &st);
+    if (st != 0)
+        return passed_on(st);
+    if (k1 != 0 || k2 != 0)
+        return 5;
+    PointPiece a, b;
+    if (const int32_t rs = read_point(p1, &a); rs != 0)
+        return rs;
+    if (const int32_t rs = read_point(p2, &b); rs != 0)
+        return rs;
+    int32_t g1 = 0, g2 = 0;
+    if (pile::read_int(a.equation, "DIM_ESPAC", &g1) != 0 ||
+        pile::read_int(b.equation, "DIM_ESPAC", &g2) != 0)
+        return 500;
+    if (g1 != g2)
+        return 4;
+    dsptpt(&g1, a.x.data(), b.x.data(), d);
+    *l1 = *l2 = *lc = 0;
+    if (*d > r + tol[1])
+        return 0;
+    const std::vector<Solution> one{{1, {a.x, {}}, {b.x, {}}}};
+    return write_solutions(mode, g1, {p1, 0, a.equation}, {p2, 0, b.equation}, one, true, l1, l2,
+                           lc);
+}
+
+// The last point and the last curve piece that vdsu01 read.
+struct PointCurveMemo {
+    PointPiece point;
+    CurvePiece curve;
+
+    void clear() { point.label = curve.label = 0; }
+    bool holds_entries() const { return point.label != 0 || curve.label != 0; }
+    void forget_from(int32_t position) {
+        if (point.label >= position)
+            point.label = 0;
+        if (curve.label >= position)
+            curve.label = 0;
+    }
+};
+
+eval::LabelMemo<PointCurveMemo>& point_curve_memo() {
+    static eval::LabelMemo<PointCurveMemo> memo("VDSU01");
+    return memo;
+}
+
+// Derivative of |C(t) - P|^2 at t.
+double squared_distance_slope(const CurvePiece& c, const std::array<double, 3>& p, double t) {
+    std::array<double, 3> x{}, dx{};
+    const int32_t one = 1;
+    mpocrb(&c.d, &c.n, c.c.data(), &c.d, &t, x.data());
+    mdrvck(&c.n, &c.d, c.c.data(), &one, &t, dx.data());
+    double slope = 0.0;
+    for (int32_t e = 0; e < c.d; ++e)
+        slope += 2.0 * (x[e] - p[e]) * dx[e];
+    return slope;
+}
+
+struct Candidate {
+    double t;
+    bool continuum;
+};
+
+// The candidate parameters of the point on the curve, in the order they are turned into
+// solutions: isolated feet, the ends that are one-sided minima, then the two interval kinds.
+int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>& p,
+                               double space_null, double band, std::vector<Candidate>* out) {
+    const std::array<double, 2> limits{std::min(c.limits[0], c.limits[1]),
+                                       std::max(c.limits[0], c.limits[1])};
+    double value = 0.0;
+    int32_t flag = 0, st = 0;
+    mcvcrc(&c.d, &c.n, c.c.data(), p.data(), &value, &flag, &st);
+    if (st > 0)
+        return passed_on(st);
+    if (flag != 0) {
+        out->push_back({limits[0], true});
+        return 0;
+    }
+    constexpr int32_t capacity = 50;
+    std::array<double, capacity> isolated{}, work{};
+    std::array<double, 2 * capacity> first{}, second{};
+    int32_t ni = 0, nf = 0, ns = 0;
+    mpjpc3(&c.d, &c.n, &c.n, c.c.data(), limits.data(), p.data(), &space_null, &space_null, &band,
+           &capacity, &ni, isolated.data(), &nf, first.data(), &ns, second.data(), work.data(),
+           &st);
+    if (st > 0)
+        return passed_on(st);
+    if (st == -2) {
+        out->push_back({limits[0], true});
+        return 0;
+    }
+    for (int32_t k = 0; k < ni; ++k)
+        out->push_back({isolated[k], false});
+    // The projection gives perpendicular feet only: an end where the distance does not
+    // decrease into the piece is a closest point too.
+    const auto returned = [&](double t) {
+        std::array<double, 3> x{}, y{};
+        mpocrb(&c.d, &c.n, c.c.data(), &c.d, &t, x.data());
+        for (int32_t k = 0; k < ni; ++k) {
+            double gap = 0.0;
+            mpocrb(&c.d, &c.n, c.c.data(), &c.d, &isolated[k], y.data());
+            dsptpt(&c.d, x.data(), y.data(), &gap);
+            if (gap <= space_null)
+                return true;
+        }
+        for (int32_t k = 0; k < nf; ++k)
+            if (t >= first[2 * k] && t <= first[2 * k + 1])
+                return true;
+        for (int32_t k = 0; k < ns; ++k)
+            if (t >= second[2 * k] && t <= second[2 * k + 1])
+                return true;
+        return false;
+    };
+    if (squared_distance_slope(c, p, limits[0]) >= 0.0 && !returned(limits[0]))
+        out->push_back({limits[0], false});
+    if (squared_distance_slope(c, p, limits[1]) <= 0.0 && !returned(limits[1]))
+        out->push_back({limits[1], false});
+    for (int32_t k = 0; k < nf; ++k)
+        out->push_back({first[2 * k], true});
+    for (int32_t k = 0; k < ns; ++k)
+        out->push_back({second[2 * k], true});
+    return 0;
+}
+
+int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t iopt, int32_t mode,
+                    double* d, int32_t* l1, int32_t* l2, int32_t* lc) {
+    double space_null = 0.0;
+    if (const int32_t st = tol::read_real("DDSPANUL", &space_null); st != 0)
+        return passed_on(st);
+    PointCurveMemo& memo = point_curve_memo();
+    if (mode == -1) {
+        memo.clear();
+        return 0;
+    }
+    int32_t kind1 = 0, space = 0;
+    if (const int32_t st = check_pair(p1, p2, iopt, mode, 0, 1, &kind1, &space); st != 0)
+        return st;
+    const bool curve_is_p1 = kind1 == 1;
+    const int32_t point_label = curve_is_p1 ? p2 : p1;
+    const int32_t curve_label = curve_is_p1 ? p1 : p2;
+    if (memo.point.label != point_label)
+        if (const int32_t st = read_point(point_label, &memo.point); st != 0)
+            return st;
+    if (memo.curve.label != curve_label)
+        if (const int32_t st = read_curve(curve_label, &memo.curve); st != 0)
+            return st;
+    const CurvePiece& c = memo.curve;
+    const PointPiece& p = memo.point;
+    std::vector<Candidate> candidates;
+    if (const int32_t st = point_curve_candidates(c, p.x, space_null, tol[1], &candidates); st != 0)
+        return st;
+    Band<Solution> band(r, tol[1], 50);
+    const int32_t continuum = curve_is_p1 ? 2 : 3;
+    for (const Candidate& k : candidates) {
+        SolutionSide on_curve, on_point{p.x, {}};
+        mpocrb(&c.d, &c.n, c.c.data(), &c.d, &k.t, on_curve.x.data());
+        on_curve.params[0] = k.t;
+        double dist = 0.0;
+        dsptpt(&c.d, on_curve.x.data(), p.x.data(), &dist);
+        const int32_t code = k.continuum ? continuum : 1;
+        const Solution s =
+            curve_is_p1 ? Solution{code, on_curve, on_point} : Solution{code, on_point, on_curve};
+        if (const int32_t st = band.offer(dist, s); st != 0)
+            return st;
+    }
+    *d = band.distance();
+    const PieceSide curve_side{c.label, 1, 0}, point_side{point_label, 0, p.equation};
+    return curve_is_p1 ? write_solutions(mode, space, curve_side, point_side, band.kept(), false,
+                                         l1, l2, lc)
+                       : write_solutions(mode, space, point_side, curve_side, band.kept(), false,
+                                         l1, l2, lc);
+}
+
+} // namespace
+} // namespace qrk::distance
+
+using namespace qrk::distance;
+
+extern "C" {
+
+void vdsu00(const int32_t* p1, const int32_t* p2, const double* tol, const double* r,
+            const int32_t* iopt, const int32_t* mode, double* d, int32_t* l1, int32_t* l2,
+            int32_t* lc, int32_t* ier) {
+    pairs::run_pair("VDSU00", 500, ier,
+                    [&] { return point_point(*p1, *p2, tol, *r, *iopt, *mode, d, l1, l2, lc); });
+}
+
+void vdsu01(const int32_t* p1, const int32_t* p2, const double* tol, const double* r,
+            const int32_t* iopt, const int32_t* mode, double* d, int32_t* l1, int32_t* l2,
+            int32_t* lc, int32_t* ier) {
+    pairs::run_pair("VDSU01", 500, ier,
+                    [&] { return point_curve(*p1, *p2, tol, *r, *iopt, *mode, d, l1, l2, lc); });
+}
+}

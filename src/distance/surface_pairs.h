@@ -1,0 +1,31 @@
+// Elementary pair routine of two surface pieces. It takes the eleven arguments of every pair
+// routine (see distance/point_pairs.h), all by address.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Interior closest pairs of two surface pieces (CAR, CAL, ECA, or a face FAC within its domain
+// box, kept only inside its domain): the local minima of |S1(u1, v1) - S2(u2, v2)|^2 reached by
+// damped Newton steps from the nearest pairs of 10 x 10 samples on each piece, told isolated or
+// a continuum along the flattest direction of the second-order matrix. Minima on a side, an
+// edge or a corner are left to the boundary pieces. At most 1000 solutions; codes 1 isolated, 2
+// a continuum moving P1's point only, 3 P2's only, 4 both (each continuum code given once).
+// Keeps nothing between calls.
+//   p1, p2     in    surface pieces
+//   tol        in    [2] length and band tolerances
+//   r          in    running bound
+//   iopt       in    0
+//   mode       in    -1 to 3 (-1: nothing to reset, status 0 after the checks)
+//   d          out   distance (half the largest double when nothing is kept)
+//   l1, l2, lc out   lists, or 0
+//   ier        out
+// Status: 0; 1 a label below 1; 2 IOPT negative or above 3, or more than 1000 kept solutions; 3
+// IOPT 1 to 3; 7 MODE outside -1 to 3; 4 different space dimensions; 5 not two surfaces; 100 (or
+// the callee's status above 100) a failing tolerance read, domain box, classification or
+// eigen-decomposition; 500 a pile read or write failed, or a block larger than 21 coefficients
+// in a direction.
+void vdsu22(const int32_t* p1, const int32_t* p2, const double* tol, const double* r,
+            const int32_t* iopt, const int32_t* mode, double* d, int32_t* l1, int32_t* l2,
+            int32_t* lc, int32_t* ier);
+}
