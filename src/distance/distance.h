@@ -1,7 +1,8 @@
 // Distance: the bounded Newton solver and the continuation tracer of a solution branch given by
 // an equation callback; point classification against trimmed faces and their 2D frontiers, the
 // decomposition of entities into elementary pieces with their boundaries and images, piece
-// boxes, connected parts, the candidate store of the minimum-distance search and box distance.
+// boxes, connected parts, the candidate store of the minimum-distance search and box distance,
+// the sorting and merging of its solutions.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -14,6 +15,7 @@
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
+//   solution_sorting.h: Sorting and merging of the solutions of the minimum-distance search
 //   solver.h: Bounded Newton solver and its corrector
 //   tracer.h: Continuation tracer of a solution branch
 #pragma once
@@ -23,5 +25,6 @@
 #include "distance/decomposition.h"
 #include "distance/frontiers.h"
 #include "distance/piece_boxes.h"
+#include "distance/solution_sorting.h"
 #include "distance/solver.h"
 #include "distance/tracer.h"
