@@ -2,7 +2,7 @@
 // an equation callback; point classification against trimmed faces and their 2D frontiers, the
 // decomposition of entities into elementary pieces with their boundaries and images, piece
 // boxes, connected parts, the candidate store of the minimum-distance search and box distance,
-// the sorting and merging of its solutions.
+// the sorting and merging of its solutions and their images on the operands.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -15,6 +15,7 @@
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
+//   solution_images.h: Images of the solution points rebuilt on their operands
 //   solution_sorting.h: Sorting and merging of the solutions of the minimum-distance search
 //   solver.h: Bounded Newton solver and its corrector
 //   tracer.h: Continuation tracer of a solution branch
@@ -25,6 +26,7 @@
 #include "distance/decomposition.h"
 #include "distance/frontiers.h"
 #include "distance/piece_boxes.h"
+#include "distance/solution_images.h"
 #include "distance/solution_sorting.h"
 #include "distance/solver.h"
 #include "distance/tracer.h"
