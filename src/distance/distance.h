@@ -2,7 +2,8 @@
 // an equation callback; point classification against trimmed faces and their 2D frontiers, the
 // decomposition of entities into elementary pieces with their boundaries and images, piece
 // boxes, connected parts, the candidate store of the minimum-distance search and box distance,
-// the sorting and merging of its solutions and their images on the operands.
+// the sorting and merging of its solutions and their images on the operands; the ray direction
+// and the point against a planar envelope or a volume.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -14,7 +15,10 @@
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
+//   planar_envelope.h: A point against a planar envelope by crossing parity
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
+//   point_in_volume.h: A point against a volume and its envelopes, by ray casting
+//   ray_direction.h: Choice of the ray direction of the point classification in a volume
 //   solution_images.h: Images of the solution points rebuilt on their operands
 //   solution_sorting.h: Sorting and merging of the solutions of the minimum-distance search
 //   solver.h: Bounded Newton solver and its corrector
@@ -26,6 +30,9 @@
 #include "distance/decomposition.h"
 #include "distance/frontiers.h"
 #include "distance/piece_boxes.h"
+#include "distance/planar_envelope.h"
+#include "distance/point_in_volume.h"
+#include "distance/ray_direction.h"
 #include "distance/solution_images.h"
 #include "distance/solution_sorting.h"
 #include "distance/solver.h"
