@@ -2,7 +2,8 @@
 // an equation callback; point classification against trimmed faces and their 2D frontiers, the
 // decomposition of entities into elementary pieces with their boundaries and images, piece
 // boxes, connected parts, the candidate store of the minimum-distance search and box distance,
-// the sorting and merging of its solutions and their images on the operands; the ray direction
+// the sorting and merging of its solutions, their images on the operands and the merging of
+// solutions along arcs; the ray direction
 // and the point against a planar envelope or a volume.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
@@ -11,6 +12,7 @@
 // Came from elsewhere: none.
 //
 // Families:
+//   arc_merging.h: Arc merging of the solutions of the minimum-distance search
 //   boundary_pieces.h: Boundary pieces of entities and lists, and a sample point of an entity
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
 //   decomposition.h: Decomposition of an entity into elementary pieces
@@ -25,6 +27,7 @@
 //   tracer.h: Continuation tracer of a solution branch
 #pragma once
 
+#include "distance/arc_merging.h"
 #include "distance/boundary_pieces.h"
 #include "distance/candidate_store.h"
 #include "distance/decomposition.h"
