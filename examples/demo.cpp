@@ -7,11 +7,12 @@
 // segments, re-parametrised by arc length, extended and restricted; the exported operators of
 // local characteristics, continuity and division run on the database curve. Points are classified
 // against a face with a hole, an envelope of two faces is decomposed into pieces, two boxes are
-// measured, and the paraboloid-topped block is measured (shell area, solid volume, centre and
-// inertia); the pair routines give the closest points of a point and a cubic piece, two crossing
-// pieces and two paraboloids; the shape operators tell a quarter circle, a line and a plane. The
-// trimming loops of a square with a hole, given shuffled with some pieces reversed, are chained and
-// oriented. Each status met is printed with its mnemonic. The kernel then starts again for the
+// measured, three points are classified against a cube with a cavity by both paths, and the
+// paraboloid-topped block is measured (shell area, solid volume, centre and inertia); the pair
+// routines give the closest points of a point and a cubic piece, two crossing pieces and two
+// paraboloids; the shape operators tell a quarter circle, a line and a plane. The trimming loops
+// of a square with a hole, given shuffled with some pieces reversed, are chained and oriented.
+// Each status met is printed with its mnemonic. The kernel then starts again for the
 // continuation tracer: the branch common to two cylinders is traced into pieces and solved at one
 // parameter.
 #include <algorithm>
@@ -425,6 +426,77 @@ int32_t flat_face(int32_t eca, const std::vector<int32_t>& frontiers, int32_t* l
     vlwfac(&skew, &orientation, &eca, &n, frontiers.data(), local);
     vwrfac(local, &fac, &status);
     return fac;
+}
+
+// The local envelope of the box lo + [0, size]^3: six plane faces, each over the unit square of
+// its patch, normals outward (orientation 1) or into the box for a cavity (orientation -1).
+int32_t box_envelope(const double lo[3], double size, int32_t orientation) {
+    const double s = size;
+    const double frames[6][3][3] = {
+        {{0, 0, 0}, {0, s, 0}, {s, 0, 0}}, {{0, 0, s}, {s, 0, 0}, {0, s, 0}},
+        {{0, 0, 0}, {s, 0, 0}, {0, 0, s}}, {{0, s, 0}, {0, 0, s}, {s, 0, 0}},
+        {{0, 0, 0}, {0, 0, s}, {0, s, 0}}, {{s, 0, 0}, {0, s, 0}, {0, 0, s}}};
+    const int32_t three = 3, two = 2, four = 4, skew = 2, one = 1;
+    std::vector<int32_t> faces;
+    for (const auto& f : frames) {
+        const double o[3] = {lo[0] + f[0][0], lo[1] + f[0][1], lo[2] + f[0][2]};
+        const double c[12] = {o[0],    o[1],    o[2],    f[1][0], f[1][1], f[1][2],
+                              f[2][0], f[2][1], f[2][2], 0,       0,       0};
+        int32_t eca = 0, status = 0;
+        vwreca(&three, &two, &two, c, &eca, &status);
+        const double corners[4][2] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+        std::vector<int32_t> elements;
+        for (int i = 0; i < 4; ++i) {
+            const double* p = corners[i];
+            const double* q = corners[(i + 1) % 4];
+            double a[3], b[3];
+            for (int e = 0; e < 3; ++e) {
+                a[e] = o[e] + p[0] * f[1][e] + p[1] * f[2][e];
+                b[e] = o[e] + q[0] * f[1][e] + q[1] * f[2][e];
+            }
+            const double space[6] = {a[0], a[1], a[2], b[0] - a[0], b[1] - a[1], b[2] - a[2]};
+            const double plane[4] = {p[0], p[1], q[0] - p[0], q[1] - p[1]};
+            const int32_t code = 11;
+            const double lower = 0.0, upper = 1.0;
+            int32_t ecb3 = 0, ecb2 = 0, are = 0;
+            vwrecb(&three, &two, space, &ecb3, &status);
+            vwrecb(&two, &two, plane, &ecb2, &status);
+            vlware(&code, &ecb3, &lower, &upper, &are);
+            elements.insert(elements.end(), {1, are, ecb2});
+        }
+        int32_t frontier = 0, local = 0;
+        vlwdom(&four, elements.data(), &frontier);
+        vlwfac(&skew, &orientation, &eca, &one, &frontier, &local);
+        faces.push_back(local);
+    }
+    const auto n = static_cast<int32_t>(faces.size());
+    int32_t envelope = 0;
+    vlwenv(&n, faces.data(), &envelope);
+    return envelope;
+}
+
+// Classifies three points against the unit cube with the cavity [0.4, 0.6]^3, by the planar
+// path and by ray casting.
+void volume_demo() {
+    const double origin[3] = {0, 0, 0}, inner[3] = {0.4, 0.4, 0.4};
+    const double points[3][3] = {{0.2, 0.2, 0.2}, {0.5, 0.5, 0.5}, {0.5, 0.5, 1.0}};
+    for (const int32_t code : {1, 2}) {
+        const int32_t envelopes[2] = {box_envelope(origin, 1.0, 1), box_envelope(inner, 0.2, -1)};
+        const int32_t two = 2, three = 3;
+        int32_t local = 0, volume = 0, status = 0;
+        vlwvol(&code, &two, envelopes, &local);
+        vwrevl(&local, &volume, &status);
+        std::printf("viepv1, cube with a cavity, %s:", code == 1 ? "planar path" : "ray casting");
+        for (const auto& p : points) {
+            int32_t pt = 0, pos = 9, ienv = 9;
+            vwrept(&three, p, &pt, &status);
+            double tol = 1e-3;
+            viepv1(&pt, &volume, &tol, &pos, &ienv, &status);
+            std::printf(" (%g, %g, %g) POS %d IENV %d [%s];", p[0], p[1], p[2], pos, ienv,
+                        said(status).c_str());
+        }
+        std::printf("\n");
+    }
 }
 
 // Classifies points against a face with a hole, decomposes an envelope of two faces sharing
@@ -935,6 +1007,7 @@ int main() {
     loop_orientation_demo();
     distance_demo();
     pair_demo();
+    volume_demo();
     // Mass properties of the paraboloid-topped block over the unit square: six faces with
     // S_u x S_v outward, one shell, one solid.
     struct Term {

@@ -1,8 +1,10 @@
 // Distance: the bounded Newton solver and the continuation tracer of a solution branch given by
 // an equation callback; point classification against trimmed faces and their 2D frontiers, the
 // decomposition of entities into elementary pieces with their boundaries and images, piece
-// boxes, connected parts, the candidate store of the minimum-distance search and box distance;
-// the elementary pair routines of the minimum-distance search.
+// boxes, connected parts, the candidate store of the minimum-distance search and box distance,
+// the elementary pair routines of that search, the sorting and merging of its solutions, their
+// images on the operands and the merging of solutions along arcs; the ray direction and the point
+// against a planar envelope or a volume.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -10,6 +12,7 @@
 // Came from elsewhere: none.
 //
 // Families:
+//   arc_merging.h: Arc merging of the solutions of the minimum-distance search
 //   boundary_pieces.h: Boundary pieces of entities and lists, and a sample point of an entity
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
 //   curve_pairs.h: Elementary pair routine of two curve pieces
@@ -18,13 +21,19 @@
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
+//   planar_envelope.h: A point against a planar envelope by crossing parity
+//   point_in_volume.h: A point against a volume and its envelopes, by ray casting
 //   point_pairs.h: Elementary pair routines of a point piece against a point or a curve piece
 //   point_surface.h: Elementary pair routine of a point and a surface piece; the split in nine
+//   ray_direction.h: Choice of the ray direction of the point classification in a volume
+//   solution_images.h: Images of the solution points rebuilt on their operands
+//   solution_sorting.h: Sorting and merging of the solutions of the minimum-distance search
 //   solver.h: Bounded Newton solver and its corrector
 //   surface_pairs.h: Elementary pair routine of two surface pieces
 //   tracer.h: Continuation tracer of a solution branch
 #pragma once
 
+#include "distance/arc_merging.h"
 #include "distance/boundary_pieces.h"
 #include "distance/candidate_store.h"
 #include "distance/curve_pairs.h"
@@ -33,8 +42,13 @@
 #include "distance/frontiers.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
+#include "distance/planar_envelope.h"
+#include "distance/point_in_volume.h"
 #include "distance/point_pairs.h"
 #include "distance/point_surface.h"
+#include "distance/ray_direction.h"
+#include "distance/solution_images.h"
+#include "distance/solution_sorting.h"
 #include "distance/solver.h"
 #include "distance/surface_pairs.h"
 #include "distance/tracer.h"

@@ -1,0 +1,41 @@
+// Solution images on the operands: the image of every solution point of a distance result
+// rebuilt as an image rooted at its operand, with the chain of constituent ranks from the
+// operand down to the support that carries the point and the point's local parameters there. A
+// point found on a side curve of a patch or grid surface operand gets (u, v) on the patch.
+//
+// All arguments by address, status last and set to 0 on entry.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Rebuilds the images of the points of lpt1 on e1 and of lpt2 on e2 (a point operand keeps its
+// images). A point found on a side of a grid surface's patch takes (u, v) on that patch: a side
+// at u or v = 0.0 or 1.0 found by the iso curves there, any other side, and any side of a
+// single-patch operand (CAR, CAL, ECA), through the side's own image. A point carrying a list of
+// images keeps at most ten. Reported under "VDSHNL".
+// Arguments: e1 in; e2 in; lpt1 in (LST of PNT); lpt2 in; status out.
+// Status: 0; 1 a label below 1; 2 a descendant more than four levels below its operand; 3 an
+// ambiguous or broken rank chain; 10 the path store failed; 500 a pile read or write failed; 100
+// (or the callee's status when above 100) a dimension reader failed. Points already processed
+// keep their new images.
+void vdshnl(const int32_t* e1, const int32_t* e2, const int32_t* lpt1, const int32_t* lpt2,
+            int32_t* status);
+
+// The same, a point found on a boundary curve of a surface operand (parametric dimension 2)
+// taking the (u, v) of that curve's own image through vdstuv. Reported under "VDSHNL2".
+// Arguments and statuses as vdshnl.
+void vdshnl2(const int32_t* e1, const int32_t* e2, const int32_t* lpt1, const int32_t* lpt2,
+             int32_t* status);
+
+// Surface parameters of a point on a curve: the curve's own image evaluated at the point's
+// parameter, and the hierarchy of that image with the support reached from its root down
+// NBR_NIVEA - keep levels (the root itself when that is 0 or less). Every input is read before an
+// output is written, so peq and uveq, and crv and sup, may be the same variable. Reported under
+// "VDSTUV" on every exit.
+// Arguments: peq in (EPT of t); crv in (CRB); keep in; uveq out (new EPT of (u, v)); hnl out;
+// sup out; status out.
+// Status: 0; 1 crv not a CRB; 2 a read, evaluation or write failed, or memory exhausted.
+void vdstuv(const int32_t* peq, const int32_t* crv, const int32_t* keep, int32_t* uveq,
+            int32_t* hnl, int32_t* sup, int32_t* status);
+}

@@ -1,0 +1,290 @@
+// Solution sorting and merging.
+#include "distance/solution_sorting.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "eval/pile_access.h"
+#include "pile/image_hierarchy.h"
+#include "pile/queries.h"
+#include "pile/readers.h"
+#include "pile/writers.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
+#include "platform/database/temp_records.h"
+#include "platform/math/search.h"
+#include "platform/math/vector.h"
+#include "platform/runtime/entry_barrier.h"
+
+namespace qrk::distance {
+namespace {
+
+constexpr int32_t row_width = 7;
+constexpr std::size_t max_merged_images = 100;
+
+int32_t passed_on(int32_t st) {
+    return st > 100 ? st : 100;
+}
+
+struct Solution {
+    int32_t p[2];
+    int32_t code;
+};
+
+// The images a point carries: its IDEN_IMA1, or every member when that is a list.
+int32_t images_of(int32_t point, std::vector<int32_t>& out) {
+    int32_t image = 0;
+    if (pile::read_int(point, "IDEN_IMA1", &image) != 0)
+        return 500;
+    eval::Tag tag;
+    if (eval::read_tag(image, tag) != 0)
+        return 500;
+    if (!tag.is("LST")) {
+        out.push_back(image);
+        return 0;
+    }
+    int32_t n = 0;
+    if (pile::read_int(image, "NBR_CONST", &n) != 0 || n < 0)
+        return 500;
+    const std::size_t first = out.size();
+    out.resize(first + static_cast<std::size_t>(n));
+    if (n > 0 && pile::read_constituents(image, 1, n, out.data() + first) != 0)
+        return 500;
+    return 0;
+}
+
+// The image of a point (the first when it carries a list) and its support's parametric
+// dimension.
+int32_t image_and_dimension(int32_t point, int32_t* image, int32_t* dimension) {
+    std::vector<int32_t> images;
+    if (const int32_t st = images_of(point, images); st != 0)
+        return st;
+    if (images.empty())
+        return 500;
+    int32_t root = 0, own = 0;
+    if (pile::read_int(point, "IDEN_IMA1", &own) != 0 ||
+        !pile::hierarchy_root(images.front(), &root))
+        return 500;
+    int32_t st = 0;
+    vrddmp(&root, dimension, &st);
+    if (st != 0)
+        return passed_on(st);
+    *image = own;
+    return 0;
+}
+
+bool same_chain(const pile::ImageHierarchy& a, const pile::ImageHierarchy& b) {
+    return a.root == b.root && a.levels == b.levels &&
+           std::equal(a.ranks.begin(), a.ranks.begin() + a.levels, b.ranks.begin());
+}
+
+// Gives the representative the distinct images (by support chain) of itself and of the joining
+// point, as a list when more than one is kept.
+int32_t merge_images(int32_t representative, int32_t joining) {
+    std::vector<int32_t> gathered;
+    if (const int32_t st = images_of(representative, gathered); st != 0)
+        return st;
+    if (const int32_t st = images_of(joining, gathered); st != 0)
+        return st;
+    if (gathered.size() > max_merged_images)
+        return 1;
+    std::vector<int32_t> kept;
+    std::vector<pile::ImageHierarchy> chains;
+    for (const int32_t image : gathered) {
+        pile::ImageHierarchy h;
+        if (pile::read_hierarchy(image, h) != pile::HierarchyRead::ok)
+            return 500;
+        if (std::none_of(chains.begin(), chains.end(),
+                         [&](const pile::ImageHierarchy& c) { return same_chain(c, h); })) {
+            chains.push_back(h);
+            kept.push_back(image);
+        }
+    }
+    if (kept.size() < 2)
+        return 0;
+    const auto n = static_cast<int32_t>(kept.size());
+    int32_t list = 0, st = 0;
+    vwrlst(&n, kept.data(), &list, &st);
+    if (st != 0 || pile::write_int(representative, "IDEN_IMA1", list) != 0)
+        return 500;
+    return 0;
+}
+
+int32_t read_candidates(int32_t store, std::vector<Solution>& solutions) {
+    int32_t records = 0, st = 0;
+    qgmuin(&store, "TOPDATA", &records, &st, 7);
+    if (st != 0)
+        return 10;
+    for (int32_t k = 1; k <= records; ++k) {
+        std::array<double, 4> record{};
+        const int32_t length = 32;
+        qgmbre(&store, &k, &length, record.data(), &st);
+        if (st != 0)
+            return 11;
+        const std::array<int32_t, 3> lists{static_cast<int32_t>(record[0]),
+                                           static_cast<int32_t>(record[1]),
+                                           static_cast<int32_t>(record[2])};
+        if (lists[0] == 0)
+            continue;
+        int32_t n = 0;
+        if (pile::read_int(lists[0], "NBR_CONST", &n) != 0 || n < 0)
+            return 500;
+        if (n == 0)
+            continue;
+        std::array<std::vector<int32_t>, 3> members;
+        for (int l = 0; l < 3; ++l) {
+            members[l].resize(static_cast<std::size_t>(n));
+            if (pile::read_constituents(lists[l], 1, n, members[l].data()) != 0)
+                return 500;
+        }
+        for (std::size_t j = 0; j < members[0].size(); ++j)
+            solutions.push_back({{members[0][j], members[1][j]}, members[2][j]});
+    }
+    return 0;
+}
+
+// Merges the points of operand k of the solutions that lie within tol of one another.
+int32_t merge_operand(std::vector<Solution>& solutions, int k, double tol, bool images) {
+    const auto n = static_cast<int32_t>(solutions.size());
+    db::WorkArray<double> rows(row_width * n), w1((row_width + 1) * n), w2((row_width + 1) * n);
+    if (rows.status() != 0 || w1.status() != 0 || w2.status() != 0)
+        return 600;
+    for (int32_t i = 0; i < n; ++i) {
+        double* row = rows.data() + row_width * i;
+        row[0] = i + 1;
+        std::array<double, 3> x{};
+        int32_t d = 0, st = 0;
+        const int32_t point = solutions[static_cast<std::size_t>(i)].p[k];
+        if (pile::read_int(point, "DIM_ESPAC", &d) != 0 || d < 1 || d > 3)
+            return 500;
+        vrdept(&point, &d, x.data(), &st);
+        if (st != 0)
+            return 500;
+        std::copy(x.begin(), x.end(), row + 1);
+        if (images) {
+            int32_t image = 0, dimension = 0;
+            if (const int32_t s = image_and_dimension(point, &image, &dimension); s != 0)
+                return s;
+            row[4] = image;
+            row[5] = dimension;
+        }
+    }
+    const int32_t width = row_width, c2 = 2, c3 = 3, c4 = 4, none = 0;
+    int32_t st = 0;
+    mtri3d(&n, &width, rows.data(), &c2, &c3, &c4, &none, &tol, w1.data(), w2.data(), &st);
+    if (st != 0)
+        return passed_on(st);
+    std::vector<int32_t> representative;
+    std::vector<int32_t> group_of(static_cast<std::size_t>(n));
+    for (int32_t r = 0; r < n; ++r) {
+        double* row = rows.data() + row_width * r;
+        const auto index = static_cast<std::size_t>(row[0]) - 1;
+        const int32_t point = solutions[index].p[k];
+        bool joins = false;
+        if (r > 0) {
+            const double* previous = row - row_width;
+            const int32_t three = 3;
+            double gap = 0.0;
+            dsptpt(&three, previous + 1, row + 1, &gap);
+            joins = gap <= tol;
+        }
+        if (!joins) {
+            representative.push_back(point);
+            row[6] = static_cast<double>(representative.size());
+        } else {
+            const double* previous = row - row_width;
+            int32_t& rep = representative.back();
+            if (images && previous[5] > row[5]) {
+                rep = point;
+            } else if (images && previous[5] == row[5]) {
+                if (const int32_t s = merge_images(rep, point); s != 0)
+                    return s;
+            }
+            row[5] = std::min(previous[5], row[5]);
+            row[6] = previous[6];
+        }
+        group_of[index] = static_cast<int32_t>(row[6]);
+    }
+    for (int32_t i = 0; i < n; ++i) {
+        const auto s = static_cast<std::size_t>(i);
+        solutions[s].p[k] = representative[static_cast<std::size_t>(group_of[s]) - 1];
+    }
+    return 0;
+}
+
+int32_t write_list(const std::vector<int32_t>& labels, int32_t* out) {
+    const auto n = static_cast<int32_t>(labels.size());
+    int32_t list = 0, st = 0;
+    vwrlst(&n, labels.data(), &list, &st);
+    if (st != 0)
+        return 500;
+    *out = list;
+    return 0;
+}
+
+int32_t sort_and_merge(int32_t store, const double* tol, int32_t mode, int32_t* lpt1, int32_t* lpt2,
+                       int32_t* lcod) {
+    std::vector<Solution> solutions;
+    if (const int32_t st = read_candidates(store, solutions); st != 0)
+        return st;
+    std::array<std::vector<int32_t>, 3> out;
+    if (!solutions.empty()) {
+        for (int k = 0; k < 2; ++k)
+            if (const int32_t st = merge_operand(solutions, k, tol[0], mode == 2); st != 0)
+                return st;
+        const auto n = static_cast<int32_t>(solutions.size());
+        db::WorkArray<int32_t> triples(3 * n), w1(n), w2(n), w3(n);
+        if (triples.status() != 0 || w1.status() != 0 || w2.status() != 0 || w3.status() != 0)
+            return 600;
+        for (int32_t i = 0; i < n; ++i) {
+            const Solution& s = solutions[static_cast<std::size_t>(i)];
+            triples[3 * i] = s.p[0];
+            triples[3 * i + 1] = s.p[1];
+            triples[3 * i + 2] = s.code;
+        }
+        const int32_t width = 3, k1 = 1, k2 = 2, k3 = 0;
+        int32_t st = 0;
+        vtri2i(&n, &width, triples.data(), &k1, &k2, &k3, w1.data(), w2.data(), w3.data(), &st);
+        if (st != 0)
+            return passed_on(st);
+        for (int32_t i = 0; i < n; ++i) {
+            const int32_t p1 = triples[3 * i], p2 = triples[3 * i + 1], c = triples[3 * i + 2];
+            if (!out[0].empty() && out[0].back() == p1 && out[1].back() == p2) {
+                out[2].back() = std::max(out[2].back(), c);
+                continue;
+            }
+            out[0].push_back(p1);
+            out[1].push_back(p2);
+            out[2].push_back(c);
+        }
+    }
+    std::array<int32_t, 3> labels{};
+    for (int l = 0; l < 3; ++l)
+        if (const int32_t st = write_list(out[l], &labels[l]); st != 0)
+            return st;
+    *lpt1 = labels[0];
+    *lpt2 = labels[1];
+    *lcod = labels[2];
+    return 0;
+}
+
+} // namespace
+} // namespace qrk::distance
+
+using namespace qrk::distance;
+
+extern "C" {
+
+void vdstri(const int32_t* store, const double* tol, const int32_t* mode, int32_t* lpt1,
+            int32_t* lpt2, int32_t* lcod, int32_t* status) {
+    qrk::rt::guard_status("VDSTRI", status, 600, [&] {
+        const qrk::db::RoutineTrace trace("VDSTRI");
+        const qrk::db::StatusReport report("VDSTRI", status);
+        *status = 0;
+        *status = sort_and_merge(*store, tol, *mode, lpt1, lpt2, lcod);
+    });
+}
+}

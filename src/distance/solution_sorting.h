@@ -1,0 +1,32 @@
+// Solution sorting and merging: the candidates of the minimum-distance search expanded into
+// their solutions, the points of each operand that lie within the length tolerance of one
+// another merged into one point (with their images in image mode), repeated solutions dropped,
+// and the three lists of the distance result written.
+//
+// All arguments by address, status last and set to 0 on entry; a non-zero status is reported
+// under the routine's upper-case name.
+#pragma once
+
+#include <cstdint>
+
+extern "C" {
+// Writes the distance result of the candidate store. Points of one operand joined by a chain of
+// distances at most TOL(1) become one point, its representative. In MODE 2 a group keeps the
+// point whose image support has the lowest parametric dimension; two members on supports of
+// that same dimension give the representative the list of their distinct images (by root and
+// rank chain). A pair of points met twice keeps the larger code. The lists come out in the order
+// of the sorted (point 1, point 2) pairs.
+//   store   in      the candidate store's handle (32-byte records of four reals)
+//   tol     in      [2] TOL(1) the merging distance; TOL(2) unused
+//   mode    in      0, 1 or 2 (2: images read and merged)
+//   lpt1    out     points on operand 1 (LST)
+//   lpt2    out     points on operand 2 (LST)
+//   lcod    out     solution codes (LST)
+//   status  out
+// Status: 0; 1 more than 100 images to merge in one group; 10 the record count not read; 11 a
+// store record not read; 100 (or the callee's status when above 100) a sort or a dimension
+// reader failed; 500 a pile read or a list write failed; 600 a work array refused, or memory
+// exhausted.
+void vdstri(const int32_t* store, const double* tol, const int32_t* mode, int32_t* lpt1,
+            int32_t* lpt2, int32_t* lcod, int32_t* status);
+}

@@ -1,0 +1,131 @@
+// Sorting and merging of the solutions of the minimum-distance search.
+#include "distance/solution_sorting.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "solutions_fixture.h"
+
+namespace qrk::test {
+namespace {
+
+class SortingTest : public SolutionsTest {
+  protected:
+    // Runs vdstri on the store; the three result lists' members.
+    int32_t sort(int32_t mode) {
+        const std::array<double, 2> tol{1e-3, 1e-3};
+        int32_t st = -1;
+        lists_ = {};
+        vdstri(store_.handle(), tol.data(), &mode, &lists_[0], &lists_[1], &lists_[2], &st);
+        if (st == 0)
+            for (int l = 0; l < 3; ++l)
+                result_[l] = members(lists_[l]);
+        return st;
+    }
+    std::array<int32_t, 3> lists_{};
+    std::array<std::vector<int32_t>, 3> result_;
+};
+
+TEST_F(SortingTest, EmptyStoreGivesThreeEmptyLists) {
+    ASSERT_EQ(store_.open(32, 2000), 0);
+    for (const int32_t mode : {0, 2}) {
+        ASSERT_EQ(sort(mode), 0);
+        for (int l = 0; l < 3; ++l) {
+            EXPECT_NE(lists_[l], 0);
+            EXPECT_TRUE(result_[l].empty());
+        }
+    }
+}
+
+TEST_F(SortingTest, RepeatedPairsKeepTheLargerCode) {
+    // The same records twice, then points within TOL(1) of them on both operands.
+    const int32_t a = pnt({0.3, -1.2, 2.0}), b = pnt({1.0, 1.0, 1.0});
+    offer({a}, {b}, {1}, 0.5);
+    offer({a}, {b}, {3}, 0.5);
+    offer({pnt({0.3004, -1.2003, 2.0})}, {pnt({1.0, 1.0006, 1.0})}, {2}, 0.5);
+    ASSERT_EQ(sort(1), 0);
+    ASSERT_EQ(result_[0].size(), 1u);
+    EXPECT_EQ(result_[2][0], 3);
+    EXPECT_TRUE(same_point(point_of(result_[0][0]), {0.3, -1.2, 2.0}, 5e-4));
+}
+
+TEST_F(SortingTest, ChainOfPointsWithinToleranceIsOnePoint) {
+    // Three points of operand 1 along a tilted line, 0.6 TOL(1) apart (the ends 1.2 TOL(1)),
+    // against three far apart points of operand 2, offered out of order.
+    const double step = 0.6e-3 / std::sqrt(3.0);
+    std::vector<int32_t> on1, on2;
+    for (int i = 0; i < 3; ++i) {
+        on1.push_back(pnt({1 + i * step, 2 + i * step, -1 + i * step}));
+        on2.push_back(pnt({5.0 * i, 0.0, 0.0}));
+    }
+    offer({on1[2], on1[0]}, {on2[2], on2[0]}, {1, 1}, 0.7);
+    offer({on1[1]}, {on2[1]}, {2}, 0.7);
+    ASSERT_EQ(sort(1), 0);
+    ASSERT_EQ(result_[0].size(), 3u);
+    for (const int32_t p : result_[0])
+        EXPECT_EQ(p, result_[0][0]);
+    std::vector<int32_t> seconds = result_[1];
+    std::sort(seconds.begin(), seconds.end());
+    std::sort(on2.begin(), on2.end());
+    EXPECT_EQ(seconds, on2);
+}
+
+TEST_F(SortingTest, ImageModeKeepsTheLowestSupportAndMergesImagesOfEqualOnes) {
+    const int32_t edge = line({0, 0, 0}, {1, 0, 0});
+    const int32_t car1 = flat_car(), car2 = flat_car({1.0, 2.0, 0.0, 1.0});
+    const int32_t sca = grid({0, 1, 2}, {0, 1}, {car1, car2});
+    const int32_t q = pnt_on({0.5, 3.0, 0.0}, img(pnt({0.5, 3.0, 0.0}), {}, {0.5, 3.0, 0.0}));
+    // Found on the face's patch first, then on its edge curve: the curve's point stays.
+    const int32_t on_patch = pnt_on({1.0, 0.0, 0.0}, img(car1, {}, {1.0, 0.0}));
+    const int32_t on_edge = pnt_on({1.0, 0.0002, 0.0}, img(edge, {}, {1.0}));
+    offer({on_patch}, {q}, {1}, 3.0);
+    offer({on_edge}, {q}, {1}, 3.0);
+    ASSERT_EQ(sort(2), 0);
+    ASSERT_EQ(result_[0].size(), 1u);
+    EXPECT_EQ(result_[0][0], on_edge);
+
+    // Two patches of the grid: one point carrying the list of both images.
+    store_.close();
+    const int32_t left = img(sca, {1}, {1.0, 0.5});
+    const int32_t right = img(sca, {2}, {0.0, 0.5});
+    const int32_t p = pnt_on({1.0, 0.5, 0.0}, left);
+    const int32_t r = pnt_on({1.0003, 0.5, 0.0}, right);
+    offer({p}, {q}, {1}, 2.5);
+    offer({r}, {q}, {1}, 2.5);
+    ASSERT_EQ(sort(2), 0);
+    ASSERT_EQ(result_[0].size(), 1u);
+    const int32_t kept = result_[0][0];
+    const std::vector<int32_t> images = members(first_image(kept));
+    ASSERT_EQ(images.size(), 2u);
+    EXPECT_EQ(hierarchy_of(images[0]).second[0] + hierarchy_of(images[1]).second[0], 3);
+
+    // The same rank chain twice: the single image is left as it was.
+    store_.close();
+    const int32_t again = img(sca, {1}, {1.0, 0.5001});
+    const int32_t s = pnt_on({0.5, 0.5, 0.0}, left), t = pnt_on({0.5001, 0.5, 0.0}, again);
+    offer({s}, {q}, {1}, 2.5);
+    offer({t}, {q}, {1}, 2.5);
+    ASSERT_EQ(sort(2), 0);
+    ASSERT_EQ(result_[0].size(), 1u);
+    const int32_t single = first_image(result_[0][0]);
+    EXPECT_TRUE(single == left || single == again);
+}
+
+TEST_F(SortingTest, ImageOverflowAndMissingStore) {
+    // More than 100 images gathered for one group.
+    const int32_t sca = grid({0, 1, 2}, {0, 1}, {flat_car(), flat_car({1.0, 2.0, 0.0, 1.0})});
+    std::vector<int32_t> many;
+    for (int i = 0; i < 101; ++i)
+        many.push_back(img(sca, {1}, {0.1, 0.1}));
+    const int32_t q = pnt_on({0.0, 0.0, 5.0}, img(pnt({0.0, 0.0, 5.0}), {}, {0.0, 0.0, 5.0}));
+    offer({pnt_on({0.1, 0.1, 0.0}, list(many))}, {q}, {1}, 5.0);
+    offer({pnt_on({0.1, 0.1, 0.0}, img(sca, {2}, {0.1, 0.1}))}, {q}, {1}, 5.0);
+    EXPECT_EQ(sort(2), 1);
+    EXPECT_TRUE(trace_holds("VDSTRI", 1));
+    store_.close();
+    EXPECT_EQ(sort(1), 10);
+}
+
+} // namespace
+} // namespace qrk::test
