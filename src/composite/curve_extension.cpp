@@ -42,13 +42,11 @@ struct Patch {
 };
 
 bool read_curve(int32_t label, Curve& curve) {
-    return read_curve_block(label, curve.c, curve.d, curve.n) == BlockRead::ok && curve.d >= 1 &&
-           curve.d <= 3 && curve.n >= 1 && curve.n <= max_count;
+    return read_space_curve(label, curve.c, curve.d, curve.n);
 }
 
 bool read_patch(int32_t label, Patch& patch) {
-    return read_patch_block(label, patch.c, patch.d, patch.nu, patch.nv) == BlockRead::ok &&
-           patch.d >= 1 && patch.d <= 3 && patch.nu <= max_count && patch.nv <= max_count;
+    return read_space_patch(label, patch.c, patch.d, patch.nu, patch.nv);
 }
 
 int32_t radius_bound(const Curve& curve, double bound, double* radius) {

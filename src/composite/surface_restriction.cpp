@@ -30,8 +30,7 @@ struct PatchData {
 };
 
 int32_t read_patch(int32_t label, PatchData& p) {
-    if (read_patch_block(label, p.c, p.d, p.nu, p.nv) != BlockRead::ok || p.d < 1 || p.d > 3 ||
-        p.nu > max_count || p.nv > max_count)
+    if (!read_space_patch(label, p.c, p.d, p.nu, p.nv))
         return 1;
     const char* keys[] = {"DEB_PARAU", "FIN_PARAU", "DEB_PARAV", "FIN_PARAV"};
     for (int32_t k = 0; k < 4; ++k)

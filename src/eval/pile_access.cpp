@@ -7,6 +7,7 @@
 #include "pile/records.h"
 #include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 
 namespace qrk::eval {
 namespace {
@@ -78,6 +79,17 @@ BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, in
     nu = cu;
     nv = cv;
     return product(dim, cu, cv) <= room ? BlockRead::ok : BlockRead::read_failed;
+}
+
+bool read_space_curve(int32_t label, std::span<double> area, int32_t& d, int32_t& n) {
+    return read_curve_block(label, area, d, n) == BlockRead::ok && d >= 1 &&
+           d <= math::space_components && n >= 1 && n <= math::max_coefficients;
+}
+
+bool read_space_patch(int32_t label, std::span<double> area, int32_t& d, int32_t& nu, int32_t& nv) {
+    return read_patch_block(label, area, d, nu, nv) == BlockRead::ok && d >= 1 &&
+           d <= math::space_components && nu <= math::max_coefficients &&
+           nv <= math::max_coefficients;
 }
 
 int32_t flag_of(double t, double tol, double t0, double t1) {

@@ -30,6 +30,11 @@ BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, in
 BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu,
                            int32_t& nv);
 
+// A curve (at least one coefficient) or patch equation of 1 to 3 components and at most
+// max_coefficients a direction, as the composite editors take them: true when read and in range.
+bool read_space_curve(int32_t label, std::span<double> area, int32_t& d, int32_t& n);
+bool read_space_patch(int32_t label, std::span<double> area, int32_t& d, int32_t& nu, int32_t& nv);
+
 // Position flag of a located parameter t in the span [t0, t1]: with e = |tol|, 2 when
 // t >= t1 - e, else 1 when t <= t0 + e, else 0.
 int32_t flag_of(double t, double tol, double t0, double t1);
