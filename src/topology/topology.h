@@ -10,12 +10,16 @@
 //   edge_coding.h: Edge coding of local topology and the iso-line recognition of boundary pieces
 //   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
 //   grid_results.h: A grid surface as a shell, an aggregate patch or a closed local volume
+//   grid_line_cuts.h: Curves cut at a grid's lines and at parameter lists, equations re-expressed
 //   grid_topology.h: Local topology of a grid of patches and the edge-use counter
 //   local_walk.h: The walk over every frontier element of a local volume or envelope
+//   surface_curve_records.h: Record helpers of the curves-on-surfaces routines
 #pragma once
 
 #include "topology/edge_coding.h"
 #include "topology/equation_reads.h"
+#include "topology/grid_line_cuts.h"
 #include "topology/grid_results.h"
 #include "topology/grid_topology.h"
 #include "topology/local_walk.h"
+#include "topology/surface_curve_records.h"
