@@ -11,6 +11,7 @@
 //   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
 //   grid_results.h: A grid surface as a shell, an aggregate patch or a closed local volume
 //   grid_curve_approx.h: The 3D curve a 2D curve traces on a grid, approximated, with its images
+//   grid_curves.h: 2D curves on a grid, patch or face cut per patch, and their 3D curves
 //   grid_line_cuts.h: Curves cut at a grid's lines and at parameter lists, equations re-expressed
 //   grid_topology.h: Local topology of a grid of patches and the edge-use counter
 //   local_walk.h: The walk over every frontier element of a local volume or envelope
@@ -20,6 +21,7 @@
 #include "topology/edge_coding.h"
 #include "topology/equation_reads.h"
 #include "topology/grid_curve_approx.h"
+#include "topology/grid_curves.h"
 #include "topology/grid_line_cuts.h"
 #include "topology/grid_results.h"
 #include "topology/grid_topology.h"
