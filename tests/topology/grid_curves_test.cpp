@@ -184,12 +184,13 @@ TEST_F(GridCurvesTest, TheShortcutOnARestrictedPatch) {
 
 TEST_F(GridCurvesTest, TheShortcutOnAGridOfRestrictedPatches) {
     set_distance(1e-9);
-    // (u, v, u^2) and (1 + u, v, -u), each restricted to [0.25, 0.75] x [0, 1]; the line
-    // v = 0.4 across both is each patch's iso curve, imaged in the patch's own parameters.
+    // (u, v, u^2) and (0.5 + u, v, 0.8125 - u), each restricted to [0.25, 0.75] x [0, 1] and
+    // meeting along u = 1; the line v = 0.4 across both is each patch's iso curve, imaged in the
+    // patch's own parameters.
     const std::vector<double> box{0.25, 0.75, 0.0, 1.0};
     const int32_t left =
         patch(3, 3, 2, {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0}, box);
-    const int32_t right = patch(3, 2, 2, {1, 0, 0, 1, 0, -1, 0, 1, 0, 0, 0, 0}, box);
+    const int32_t right = patch(3, 2, 2, {0.5, 0, 0.8125, 1, 0, -1, 0, 1, 0, 0, 0, 0}, box);
     const int32_t g = grid({0, 1, 2}, {0, 1}, {left, right});
     Result r = general(segment({0.2, 0.4}, {1.8, 0.4}), g, 2);
     ASSERT_EQ(r.status, 0);
@@ -201,8 +202,8 @@ TEST_F(GridCurvesTest, TheShortcutOnAGridOfRestrictedPatches) {
         for (const double t : {0.0, 0.5, 1.0}) {
             const std::vector<double> p = at(c[k], t), uv = at(im.equation, t);
             // Local u runs over [0.25, 0.75] for the grid's [k, k + 1].
-            const double x = k == 0 ? uv[0] : 1 + uv[0];
-            const double z = k == 0 ? uv[0] * uv[0] : -uv[0];
+            const double x = k == 0 ? uv[0] : 0.5 + uv[0];
+            const double z = k == 0 ? uv[0] * uv[0] : 0.8125 - uv[0];
             EXPECT_TRUE(near(uv[1], 0.4, 1e-15));
             EXPECT_TRUE(uv[0] >= 0.25 - 1e-15 && uv[0] <= 0.75 + 1e-15) << uv[0];
             EXPECT_TRUE(near(p[0], x, 1e-14) && near(p[1], 0.4, 1e-14) && near(p[2], z, 1e-14));
