@@ -7,6 +7,7 @@
 // Came from elsewhere: none.
 //
 // Families:
+//   curve_end_moves.h: A curve deformed so that two of its points land on two target curves
 //   edge_coding.h: Edge coding of local topology and the iso-line recognition of boundary pieces
 //   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
 //   grid_results.h: A grid surface as a shell, an aggregate patch or a closed local volume
@@ -18,6 +19,7 @@
 //   surface_curve_records.h: Record helpers of the curves-on-surfaces routines
 #pragma once
 
+#include "topology/curve_end_moves.h"
 #include "topology/edge_coding.h"
 #include "topology/equation_reads.h"
 #include "topology/grid_curve_approx.h"
