@@ -16,6 +16,7 @@
 //   grid_line_cuts.h: Curves cut at a grid's lines and at parameter lists, equations re-expressed
 //   grid_topology.h: Local topology of a grid of patches and the edge-use counter
 //   local_walk.h: The walk over every frontier element of a local volume or envelope
+//   surface_curve_operators.h: The 3D aggregate curve a 2D contour traces on a grid or FOG face
 //   surface_curve_records.h: Record helpers of the curves-on-surfaces routines
 #pragma once
 
@@ -28,4 +29,5 @@
 #include "topology/grid_results.h"
 #include "topology/grid_topology.h"
 #include "topology/local_walk.h"
+#include "topology/surface_curve_operators.h"
 #include "topology/surface_curve_records.h"

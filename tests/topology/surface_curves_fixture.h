@@ -8,8 +8,11 @@
 #include <vector>
 
 #include "eval/eval_fixture.h"
+#include "pile/db_to_pile.h"
 #include "pile/image_hierarchy.h"
+#include "pile/pile_to_db.h"
 #include "pile/readers.h"
+#include "platform/database/errors.h"
 #include "platform/math/curve_blocks.h"
 #include "topology/surface_curve_records.h"
 
@@ -97,6 +100,36 @@ class SurfaceCurvesTest : public EvalTest {
         std::vector<double> p(static_cast<std::size_t>(d));
         mpocrb(&d, &n, block.data(), &d, &t, p.data());
         return p;
+    }
+};
+
+} // namespace qrk::test
+
+namespace qrk::test {
+
+// G and curves on it as database objects, converted from pile records.
+class DatabaseCurvesTest : public SurfaceCurvesTest {
+  protected:
+    int32_t db(int32_t pile_label) {
+        const int32_t label = wzltot(&pile_label);
+        EXPECT_LE(wdnerrc(label), 0);
+        return label;
+    }
+    // The aggregate curve of 2D or 3D constituents on [p(k), p(k + 1)], each of the equation
+    // (coefficients over the global parameter) limited to its span.
+    int32_t db_curve(int32_t d, const std::vector<std::vector<double>>& equations,
+                     const std::vector<double>& breaks) {
+        std::vector<int32_t> c;
+        for (std::size_t k = 0; k < equations.size(); ++k)
+            c.push_back(curve(d, equations[k], breaks[k], breaks[k + 1]));
+        return db(composite(breaks, c));
+    }
+    // A database aggregate curve as a pile composite curve (without images).
+    int32_t to_pile(int32_t acv) {
+        const int32_t mode = 2;
+        const int32_t scr = wlzacv(&acv, &mode);
+        EXPECT_GT(scr, 0);
+        return scr;
     }
 };
 
