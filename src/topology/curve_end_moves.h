@@ -12,7 +12,8 @@ extern "C" {
 //   first      in    SCR holding P0
 //   second     in    SCR holding P1
 //   curve      in    SCR, 3D
-//   t1, t2     in    T1, T2 (T1 != T2)
+//   t1         in    T1
+//   t2         in    T2 (not T1)
 //   s1         in    S1, on the second target
 //   s0         in    S0, on the first target
 //   step       in    side step of every evaluation

@@ -36,14 +36,16 @@ void mrep3d(const int32_t* piece, const int32_t* support, const int32_t* paramet
 
 // mrep3d with a total limit T of curves for the whole piece (0: none): the first interval may
 // take T - m + 1 (m intervals), each later one what the earlier ones left, at most MAXCV.
-//   piece, support, parameters, max_curves   in    as mrep3d
-//   total                                    in    T
-//   count, tolerance                         in    as mrep3d
-//   result                                   out
-//   status                                   out   as mrep3d; -2 an interval needed two or
-//                                                  more curves with T in force; 1 T leaves no
-//                                                  curve for the first interval; 2 T runs out
-//                                                  after an interval
+//   piece       in    as mrep3d
+//   support     in    as mrep3d
+//   parameters  in    as mrep3d
+//   max_curves  in    as mrep3d
+//   total       in    T (0, or below, for none)
+//   count       in    as mrep3d
+//   tolerance   in    as mrep3d
+//   result      out
+//   status      out   as mrep3d; -2 an interval needed two or more curves with T in force; 1
+//                     T leaves no curve for the first interval; 2 T runs out after an interval
 void mrep3dg(const int32_t* piece, const int32_t* support, const int32_t* parameters,
              const int32_t* max_curves, const int32_t* total, const int32_t* count,
              const double* tolerance, int32_t* result, int32_t* status);
