@@ -11,10 +11,12 @@
 // paraboloid-topped block is measured (shell area, solid volume, centre and inertia); the pair
 // routines give the closest points of a point and a cubic piece, two crossing pieces and two
 // paraboloids; the shape operators tell a quarter circle, a line and a plane. The trimming loops
-// of a square with a hole, given shuffled with some pieces reversed, are chained and oriented.
+// of a square with a hole, given shuffled with some pieces reversed, are chained and oriented, and
+// a 2D contour on a grid becomes the 3D aggregate curve it traces.
 // Each status met is printed with its mnemonic. The kernel then starts again for the
 // continuation tracer: the branch common to two cylinders is traced into pieces and solved at one
-// parameter.
+// parameter. Curves on a paraboloid grid are cut per patch, traced as 3D curves and brought
+// back onto the grid.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -729,6 +731,126 @@ extern "C" void cylinders(const int32_t*, const double* z, const int32_t*, const
 
 } // namespace
 
+// The paraboloid z = (x^2 + y^2) / 4 over [0, 2]^2 as a 2 x 2 grid of biquadratic patches, each
+// on its cell's unit square.
+int32_t paraboloid_grid() {
+    int32_t cars[4] = {}, st = 0;
+    for (int32_t j = 0; j < 2; ++j)
+        for (int32_t i = 0; i < 2; ++i) {
+            double c[27] = {};
+            const double x0 = i, y0 = j;
+            const auto at = [&](int a, int b, int e) -> double& { return c[e + 3 * (a + 3 * b)]; };
+            at(0, 0, 0) = x0;
+            at(0, 0, 1) = y0;
+            at(0, 0, 2) = (x0 * x0 + y0 * y0) / 4;
+            at(1, 0, 0) = 1;
+            at(1, 0, 2) = x0 / 2;
+            at(2, 0, 2) = 0.25;
+            at(0, 1, 1) = 1;
+            at(0, 1, 2) = y0 / 2;
+            at(0, 2, 2) = 0.25;
+            const int32_t three = 3;
+            const double lo = 0.0, hi = 1.0;
+            int32_t eca = 0, cal = 0;
+            vwreca(&three, &three, &three, c, &eca, &st);
+            vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
+            vwrcar(&cal, &cars[2 * j + i], &st);
+        }
+    const double breaks[3] = {0, 1, 2};
+    const int32_t four = 4, three = 3;
+    int32_t lca = 0, lpr = 0, sca = 0;
+    vwrlca(&four, cars, &lca, &st);
+    vwrlpr(&three, breaks, &lpr, &st);
+    vwrsca(&lpr, &lpr, &lca, &sca, &st);
+    return sca;
+}
+
+// A 2D composite curve of segments between the points, over the given breaks.
+int32_t plane_polyline(const std::vector<std::array<double, 2>>& p, const std::vector<double>& t) {
+    std::vector<int32_t> curves;
+    int32_t st = 0;
+    for (std::size_t k = 0; k + 1 < p.size(); ++k) {
+        const double dt = t[k + 1] - t[k];
+        const double du = (p[k + 1][0] - p[k][0]) / dt, dv = (p[k + 1][1] - p[k][1]) / dt;
+        const double c[4] = {p[k][0] - du * t[k], p[k][1] - dv * t[k], du, dv};
+        const int32_t two = 2;
+        int32_t ecb = 0, cbl = 0, crb = 0;
+        vwrecb(&two, &two, c, &ecb, &st);
+        vwrcbl(&ecb, &t[k], &t[k + 1], &cbl, &st);
+        vwrcrb(&cbl, &crb, &st);
+        curves.push_back(crb);
+    }
+    const int32_t n = static_cast<int32_t>(curves.size()), m = n + 1;
+    int32_t lcb = 0, lpr = 0, scr = 0;
+    vwrlcb(&n, curves.data(), &lcb, &st);
+    vwrlpr(&m, t.data(), &lpr, &st);
+    vwrscr(&lpr, &lcb, &scr, &st);
+    return scr;
+}
+
+// Curves on the paraboloid grid: a unit-square segment cut per patch, the 3D curve of a contour
+// on the grid as a database object, and the 2D curve on the grid of that result.
+void surface_curves_demo() {
+    const int32_t grid = paraboloid_grid();
+    const int32_t segment = plane_polyline({{0.1, 0.1}, {0.9, 0.9}}, {0, 1});
+    const int32_t options[2] = {0, 0}, max_curves = 20, total = 0, count = 6;
+    const double tolerance = 1e-4;
+    int32_t list = 0, status = 0, st = 0, one = 1;
+    mretopg(&segment, &grid, options, &max_curves, &total, &count, &tolerance, &list, &status);
+    int32_t cut = 0, lcb = 0, n = 0;
+    vrdcns(&list, &one, &one, &cut, &st);
+    vrdint(&cut, "IDEN_ASSO", &lcb, &st, 9);
+    vrdint(&lcb, "NBR_CONST", &n, &st, 9);
+    std::printf("mretopg mode 0 on the paraboloid grid, (0.1, 0.1) -> (0.9, 0.9) in the unit "
+                "square: %d pieces (status %s)\n",
+                n, said(status).c_str());
+    for (int32_t k = 1; k <= n; ++k) {
+        int32_t crb = 0, image = 0, hierarchy = 0, rank = 0, order = 0, d = 0;
+        double lo = 0, hi = 0, a[18] = {}, b[18] = {};
+        vrdcns(&lcb, &k, &one, &crb, &st);
+        vrddbl(&crb, "DEB_PARAU", &lo, &st, 9);
+        vrddbl(&crb, "FIN_PARAU", &hi, &st, 9);
+        vrdint(&crb, "IDEN_IMA1", &image, &st, 9);
+        vrdint(&image, "IDEN_HNOL", &hierarchy, &st, 9);
+        vrdint(&hierarchy, "TBI_NIVEA", &rank, &st, 9);
+        mpomc2(&crb, &lo, &order, &d, a, &st);
+        mpomc2(&crb, &hi, &order, &d, b, &st);
+        std::printf("  piece %d: (%g, %g) -> (%g, %g) in the grid's parameters, on patch %d\n", k,
+                    a[0], a[1], b[0], b[1], rank);
+    }
+
+    const int32_t db_grid = wzltot(&grid);
+    const int32_t pile_contour =
+        plane_polyline({{0.2, 0.5}, {1.0, 0.5}, {1.8, 0.5}}, {0.2, 1.0, 1.8});
+    const int32_t contour = wzltot(&pile_contour), none = 0;
+    const int32_t space = wa3drepo(&contour, &db_grid, &none);
+    std::printf("wa3drepo of the contour (t, 0.5), t from 0.2 to 1.8, on the grid: %d "
+                "constituents (status %s)\n",
+                wdnsiz(&space), said(wdnerr(&space)).c_str());
+    const int32_t mode = 2;
+    int32_t space_label = space;
+    const int32_t pile_space = wlzacv(&space_label, &mode);
+    for (const double t : {0.2, 0.6, 1.0, 1.4, 1.8}) {
+        double p[18] = {};
+        const double side = 1e-9;
+        sposcr(&pile_space, &t, &side, p, &st);
+        std::printf("  t = %.1f: (%.9f, %.9f, %.9f) beside S(t, 0.5) = (%.9f, 0.5, %.9f)\n", t,
+                    p[0], p[1], p[2], t, (t * t + 0.25) / 4);
+    }
+    const int32_t plane = wacv2dgr(&space, &none);
+    int32_t parameters = 0;
+    wriattc(plane, 41, &parameters);
+    const int32_t values = wdnsiz(&parameters), first = 1;
+    std::vector<double> v(static_cast<std::size_t>(values > 0 ? values : 0));
+    if (values > 0)
+        wdrflt(&parameters, &first, &values, v.data());
+    std::string text;
+    for (const double x : v)
+        text += " " + std::to_string(x);
+    std::printf("wacv2dgr of that result: a 2D curve of %d elements, parameters%s (status %s)\n",
+                wdnsiz(&plane), text.c_str(), said(wdnerr(&plane)).c_str());
+}
+
 int main() {
     int32_t status = 0;
     const int32_t start_argument = 0;
@@ -1008,6 +1130,7 @@ int main() {
     distance_demo();
     pair_demo();
     volume_demo();
+    surface_curves_demo();
     // Mass properties of the paraboloid-topped block over the unit square: six faces with
     // S_u x S_v outward, one shell, one solid.
     struct Term {

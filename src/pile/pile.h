@@ -10,7 +10,8 @@
 // mass properties and the distance services call and which need only the pile and mathematics.
 // Also: the chaining callback sxrcb5 from the fill and the mean plane shccmg from
 // analysis, because the continuity order check and the sweep call them and they read only pile
-// records.
+// records. And the curve-on-surface operator wacv2dgr, which the FOG shell over a grid and
+// the sweep's FOG entries call and which needs only the image services and the database.
 //
 // Families:
 //   accumulators.h: List accumulators
@@ -23,6 +24,7 @@
 //   curve_mean_plane.h: Mean plane of a composite curve in space
 //   db_to_pile.h: Database to pile conversion
 //   error_transfer.h: Carrying statuses and warnings onto an operator's result
+//   grid_image_curves.h: The 2D curve on a grid of a 3D aggregate curve's images
 //   image_hierarchy.h: The hierarchy of an image record, its reader and its walk
 //   images.h: Image and connection services of database points and oriented curves
 //   kernel.h: Kernel start and end, the kernel data defaults and small kernel services
@@ -56,6 +58,7 @@
 #include "pile/curve_mean_plane.h"
 #include "pile/db_to_pile.h"
 #include "pile/error_transfer.h"
+#include "pile/grid_image_curves.h"
 #include "pile/image_hierarchy.h"
 #include "pile/images.h"
 #include "pile/kernel.h"

@@ -8,9 +8,13 @@
 // Came from elsewhere: none.
 //
 // Families:
+//   curve_end_moves.h: A curve deformed so that two of its points land on two target curves
 //   edge_coding.h: Edge coding of local topology and the iso-line recognition of boundary pieces
 //   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
 //   grid_results.h: A grid surface as a shell, an aggregate patch or a closed local volume
+//   grid_curve_approx.h: The 3D curve a 2D curve traces on a grid, approximated, with its images
+//   grid_curves.h: 2D curves on a grid, patch or face cut per patch, and their 3D curves
+//   grid_line_cuts.h: Curves cut at a grid's lines and at parameter lists, equations re-expressed
 //   grid_topology.h: Local topology of a grid of patches and the edge-use counter
 //   local_walk.h: The walk over every frontier element of a local volume or envelope
 //   loop_chaining.h: Chaining of a trimming loop's pieces, the chaining callback and the chords
@@ -18,10 +22,16 @@
 //   loop_orientation.h: Orientation of trimming loops, the loop gap measure, the border test
 //   loop_votes.h: Orientation votes along loop pieces and the start cell of a trial
 //   loop_work.h: The state of a loop orientation in progress and the loop routines' helpers
+//   surface_curve_operators.h: The 3D aggregate curve a 2D contour traces on a grid or FOG face
+//   surface_curve_records.h: Record helpers of the curves-on-surfaces routines
 #pragma once
 
+#include "topology/curve_end_moves.h"
 #include "topology/edge_coding.h"
 #include "topology/equation_reads.h"
+#include "topology/grid_curve_approx.h"
+#include "topology/grid_curves.h"
+#include "topology/grid_line_cuts.h"
 #include "topology/grid_results.h"
 #include "topology/grid_topology.h"
 #include "topology/local_walk.h"
@@ -30,3 +40,5 @@
 #include "topology/loop_orientation.h"
 #include "topology/loop_votes.h"
 #include "topology/loop_work.h"
+#include "topology/surface_curve_operators.h"
+#include "topology/surface_curve_records.h"
