@@ -99,6 +99,16 @@ int32_t face_polygons(int32_t face, std::vector<std::vector<Vec>>* polygons) {
     return 0;
 }
 
+// The first steps of both polygon methods: the level, the null length and the face's polygons.
+int32_t polygon_start(int32_t level, int32_t face, double* tol,
+                      std::vector<std::vector<Vec>>* polygons) {
+    if (!level_ok(level))
+        return level_refused_method1;
+    if (tol::read_real("DDSPANUL", tol) != 0)
+        return unreadable_method1;
+    return face_polygons(face, polygons);
+}
+
 Vec sub(const Vec& a, const Vec& b) {
     return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
 }
@@ -113,13 +123,9 @@ void write_tensor(const Mat& m, double* tensor) {
 
 int32_t polygon_surface(int32_t level, int32_t face, const double* r, double* area, double* moment,
                         double* tensor) {
-    if (!level_ok(level))
-        return level_refused_method1;
     double tol = 0.0;
-    if (tol::read_real("DDSPANUL", &tol) != 0)
-        return unreadable_method1;
     std::vector<std::vector<Vec>> polygons;
-    if (const int32_t st = face_polygons(face, &polygons); st != 0)
+    if (const int32_t st = polygon_start(level, face, &tol, &polygons); st != 0)
         return st;
     const Vec ref{r[0], r[1], r[2]};
     Vec total{};
@@ -182,13 +188,9 @@ int32_t polygon_surface(int32_t level, int32_t face, const double* r, double* ar
 
 int32_t polygon_volume(int32_t level, int32_t face, const double* r, double* volume, double* moment,
                        double* tensor) {
-    if (!level_ok(level))
-        return level_refused_method1;
     double tol = 0.0;
-    if (tol::read_real("DDSPANUL", &tol) != 0)
-        return unreadable_method1;
     std::vector<std::vector<Vec>> polygons;
-    if (const int32_t st = face_polygons(face, &polygons); st != 0)
+    if (const int32_t st = polygon_start(level, face, &tol, &polygons); st != 0)
         return st;
     const Vec ref{r[0], r[1], r[2]};
     double w_sum = 0.0;
@@ -223,53 +225,58 @@ int32_t polygon_volume(int32_t level, int32_t face, const double* r, double* vol
     return std::abs(w_sum) < tol ? -2 : 0;
 }
 
-int32_t integrated_surface(int32_t level, int32_t face, const double* r, double* area,
-                           double* moment, double* tensor) {
+using FaceIntegral = void (*)(const int32_t*, const double*, const double*, double*, int32_t*);
+
+// The first steps of both integrated methods: the level and the null length.
+int32_t integrated_start(int32_t level, double* tol) {
     if (!level_ok(level))
         return level_refused_method2;
-    double tol = 0.0;
-    if (tol::read_real("DDSPANUL", &tol) != 0)
-        return 1;
+    return tol::read_real("DDSPANUL", tol) != 0 ? 1 : 0;
+}
+
+// The first moment from level 3 and the inertia tensor at level 4; 1 when an integral failed.
+int32_t integrated_moments(int32_t level, int32_t face, const double* r, FaceIntegral first,
+                           FaceIntegral second, double* moment, double* tensor) {
     int32_t st = 0;
-    vlafac(&face, &precision, area, &st);
-    if (st > 0)
-        return 1;
-    if (std::abs(*area) < tol)
-        return -2;
     if (level >= 3) {
-        vcdgf0(&face, r, &precision, moment, &st);
+        first(&face, r, &precision, moment, &st);
         if (st > 0)
             return 1;
     }
     if (level == 4) {
-        vinrf0(&face, r, &precision, tensor, &st);
+        second(&face, r, &precision, tensor, &st);
         if (st > 0)
             return 1;
     }
     return 0;
 }
 
+int32_t integrated_surface(int32_t level, int32_t face, const double* r, double* area,
+                           double* moment, double* tensor) {
+    double tol = 0.0;
+    if (const int32_t st = integrated_start(level, &tol); st != 0)
+        return st;
+    int32_t st = 0;
+    vlafac(&face, &precision, area, &st);
+    if (st > 0)
+        return 1;
+    if (std::abs(*area) < tol)
+        return -2;
+    return integrated_moments(level, face, r, vcdgf0, vinrf0, moment, tensor);
+}
+
 int32_t integrated_volume(int32_t level, int32_t face, const double* r, double* volume,
                           double* moment, double* tensor) {
-    if (!level_ok(level))
-        return level_refused_method2;
     double tol = 0.0;
-    if (tol::read_real("DDSPANUL", &tol) != 0)
-        return 1;
+    if (const int32_t st = integrated_start(level, &tol); st != 0)
+        return st;
     int32_t st = 0;
     vlvfac(&face, r, &precision, volume, &st);
     if (st > 0)
         return 1;
-    if (level >= 3) {
-        vlbfac(&face, r, &precision, moment, &st);
-        if (st > 0)
-            return 1;
-    }
-    if (level == 4) {
-        vivfac(&face, r, &precision, tensor, &st);
-        if (st > 0)
-            return 1;
-    }
+    if (const int32_t failed = integrated_moments(level, face, r, vlbfac, vivfac, moment, tensor);
+        failed != 0)
+        return failed;
     return std::abs(*volume) < tol ? -2 : 0;
 }
 

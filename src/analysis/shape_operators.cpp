@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <initializer_list>
+#include <optional>
 #include <string_view>
 
 #include "analysis/circle_recognition.h"
@@ -118,6 +119,30 @@ int32_t dimension_of(int32_t pile, int32_t* error) {
     return d;
 }
 
+// Under a pushed mark, the tolerance of the test; false when either failed.
+bool marked_with_tolerance(const TestFrame& frame, std::string_view key, double* tol) {
+    return frame.marked() && tol::read_real(key, tol) == 0;
+}
+
+// The pile form of the input and its dimension; 0, or the error code.
+int32_t pile_dimension(int32_t label, int32_t* pile, int32_t* dim) {
+    *pile = converted(label);
+    if (*pile == 0)
+        return other_failure;
+    int32_t error = 0;
+    *dim = dimension_of(*pile, &error);
+    return error;
+}
+
+// The refusals before a curve test starts: an unreadable label, then one of another type.
+std::optional<int32_t> curve_refusal(int32_t label) {
+    if (eval::carries_error(label))
+        return eval::error_result(read_failure);
+    if (!eval::has_one_of_types(label, curve_types))
+        return eval::error_result(101);
+    return std::nullopt;
+}
+
 int32_t flatness(int32_t label) {
     if (eval::carries_error(label))
         return eval::error_result(read_failure);
@@ -125,10 +150,8 @@ int32_t flatness(int32_t label) {
     if (!curve && !eval::has_one_of_types(label, surface_types))
         return eval::error_result(101);
     const TestFrame frame;
-    if (!frame.marked())
-        return eval::error_result(other_failure);
     double tol = 0.0;
-    if (tol::read_real(curve ? "ACSPACRB" : "AKSPACAR", &tol) != 0)
+    if (!marked_with_tolerance(frame, curve ? "ACSPACRB" : "AKSPACAR", &tol))
         return eval::error_result(other_failure);
     const int32_t recorded = curve ? wdnsps(&label) : wdnshp(&label);
     if (recorded == db::W_CST_PLANE || recorded == db::W_CST_NOPLAN) {
@@ -136,12 +159,8 @@ int32_t flatness(int32_t label) {
         const bool line = wdnshp(&label) == db::W_CST_LINE;
         return result_list(code, -1.0, line ? straight_warning : 0);
     }
-    const int32_t pile = converted(label);
-    if (pile == 0)
-        return eval::error_result(other_failure);
-    int32_t error = 0;
-    const int32_t dim = dimension_of(pile, &error);
-    if (error != 0)
+    int32_t pile = 0, dim = 0;
+    if (const int32_t error = pile_dimension(label, &pile, &dim); error != 0)
         return eval::error_result(error);
     if (dim != 3)
         return eval::error_result(wrong_dimension);
@@ -200,24 +219,16 @@ bool point_coordinates(int32_t point, std::array<double, 3>* x) {
 }
 
 int32_t straightness(int32_t label) {
-    if (eval::carries_error(label))
-        return eval::error_result(read_failure);
-    if (!eval::has_one_of_types(label, curve_types))
-        return eval::error_result(101);
+    if (const auto refused = curve_refusal(label))
+        return *refused;
     const TestFrame frame;
-    if (!frame.marked())
-        return eval::error_result(other_failure);
     double tol = 0.0;
-    if (tol::read_real("ACSPACRB", &tol) != 0)
+    if (!marked_with_tolerance(frame, "ACSPACRB", &tol))
         return eval::error_result(other_failure);
     if (wdnshp(&label) == db::W_CST_LINE)
         return result_list(db::W_CST_LINE, -1.0, 0);
-    const int32_t pile = converted(label);
-    if (pile == 0)
-        return eval::error_result(other_failure);
-    int32_t error = 0;
-    const int32_t dim = dimension_of(pile, &error);
-    if (error != 0)
+    int32_t pile = 0, dim = 0;
+    if (const int32_t error = pile_dimension(label, &pile, &dim); error != 0)
         return eval::error_result(error);
     if (dim != 2 && dim != 3)
         return eval::error_result(wrong_dimension);
@@ -260,15 +271,11 @@ int32_t straightness(int32_t label) {
 }
 
 int32_t circle_test(int32_t label) {
-    if (eval::carries_error(label))
-        return eval::error_result(read_failure);
-    if (!eval::has_one_of_types(label, curve_types))
-        return eval::error_result(101);
+    if (const auto refused = curve_refusal(label))
+        return *refused;
     const TestFrame frame;
-    if (!frame.marked())
-        return eval::error_result(other_failure);
     double acspacrb = 0.0;
-    if (tol::read_real("ACSPACRB", &acspacrb) != 0)
+    if (!marked_with_tolerance(frame, "ACSPACRB", &acspacrb))
         return eval::error_result(other_failure);
     const int32_t pile = converted(label);
     if (pile == 0)
@@ -460,6 +467,16 @@ int32_t shape_evaluation(int32_t label, int32_t options) {
     if (eval::carries_error(label))
         return eval::error_result(read_failure);
     Stages stages;
+    // Keeps a test's result; otherwise the label to hand back at once.
+    const auto kept_result = [&stages](int32_t result, int32_t found,
+                                       int32_t* code) -> std::optional<int32_t> {
+        if (wdnerrc(result) > 0)
+            return result;
+        if (!code_of(result, code))
+            return eval::error_result(read_failure);
+        stages.keep(result, *code, found);
+        return std::nullopt;
+    };
     const int32_t none = 0;
     const auto wants = [&](int32_t s) { return requested == db::W_CST_FULL || requested == s; };
 
@@ -479,9 +496,8 @@ int32_t shape_evaluation(int32_t label, int32_t options) {
                 return result;
             } else {
                 int32_t code = 0;
-                if (!code_of(result, &code))
-                    return eval::error_result(read_failure);
-                stages.keep(result, code, db::W_CST_PLANE);
+                if (const auto back = kept_result(result, db::W_CST_PLANE, &code))
+                    return *back;
                 if (code == db::W_CST_PLANE)
                     (curve ? support : shape) = db::W_CST_PLANE;
             }
@@ -489,13 +505,9 @@ int32_t shape_evaluation(int32_t label, int32_t options) {
     }
     if (curve && wants(db::W_CST_LINE)) {
         if ((shape == -1 || shape == db::W_CST_CIRCLE) && support != db::W_CST_NOPLAN) {
-            const int32_t result = w1stra(&label, &none);
             int32_t code = 0;
-            if (wdnerrc(result) > 0)
-                return result;
-            if (!code_of(result, &code))
-                return eval::error_result(read_failure);
-            stages.keep(result, code, db::W_CST_LINE);
+            if (const auto back = kept_result(w1stra(&label, &none), db::W_CST_LINE, &code))
+                return *back;
             if (code == db::W_CST_LINE)
                 shape = db::W_CST_LINE;
         } else if (shape == db::W_CST_LINE) {
@@ -512,13 +524,9 @@ int32_t shape_evaluation(int32_t label, int32_t options) {
                 tangent = status == 0;
             }
             if (tangent) {
-                const int32_t result = w1crcl(&label, &none);
                 int32_t code = 0;
-                if (wdnerrc(result) > 0)
-                    return result;
-                if (!code_of(result, &code))
-                    return eval::error_result(read_failure);
-                stages.keep(result, code, db::W_CST_CIRCLE);
+                if (const auto back = kept_result(w1crcl(&label, &none), db::W_CST_CIRCLE, &code))
+                    return *back;
             }
         } else if (shape == db::W_CST_CIRCLE) {
             stages.answer = db::W_CST_CIRCLE;

@@ -129,14 +129,20 @@ int32_t int_at(const Found& f, int32_t number, int32_t* value) {
     }
 }
 
-int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
+// The record of label that holds the attribute key, and the attribute's number.
+int32_t find_attribute(int32_t label, std::string_view key, Found* f, int32_t* number) {
     if (label < 1)
         return 1;
-    const int32_t number = attribute_number(key);
-    if (number == 0)
+    *number = attribute_number(key);
+    if (*number == 0)
         return 4;
+    return follow(label, *number, f);
+}
+
+int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
     Found f;
-    if (int32_t st = follow(label, number, &f); st != 0)
+    int32_t number = 0;
+    if (int32_t st = find_attribute(label, key, &f, &number); st != 0)
         return st;
     return int_at(f, number, value);
 }
@@ -167,13 +173,9 @@ int32_t real_at(const Found& f, double* value) {
 }
 
 int32_t real_status(int32_t label, std::string_view key, double* value) {
-    if (label < 1)
-        return 1;
-    const int32_t number = attribute_number(key);
-    if (number == 0)
-        return 4;
     Found f;
-    if (int32_t st = follow(label, number, &f); st != 0)
+    int32_t number = 0;
+    if (int32_t st = find_attribute(label, key, &f, &number); st != 0)
         return st;
     return real_at(f, value);
 }

@@ -17,6 +17,7 @@
 //   distance_search.h: Projections of a point and closest pairs of curves and patches
 //   fill_check.h: Degeneracy check of a patch
 //   frontier.h: Boxes of a 2D frontier's arcs and the position of points against it
+//   gauss_kronrod.h: The 15-point Gauss-Kronrod rule shared by the mathematics layer's integrators
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
 //   intersections.h: Intersections of a ray and a patch, a curve and a plane, two plane curves
 //   linear_solve.h: Small dense linear systems and the symmetric eigen-decomposition
@@ -50,6 +51,7 @@
 #include "platform/math/distance_search.h"
 #include "platform/math/fill_check.h"
 #include "platform/math/frontier.h"
+#include "platform/math/gauss_kronrod.h"
 #include "platform/math/hermite.h"
 #include "platform/math/intersections.h"
 #include "platform/math/linear_solve.h"
