@@ -3,8 +3,8 @@
 // decomposition of entities into elementary pieces with their boundaries and images, piece
 // boxes, connected parts, the candidate store of the minimum-distance search and box distance,
 // the elementary pair routines of that search, the sorting and merging of its solutions, their
-// images on the operands and the merging of solutions along arcs; the ray direction and the point
-// against a planar envelope or a volume.
+// images on the operands and the merging of solutions along arcs, and the minimum-distance
+// driver over them; the ray direction and the point against a planar envelope or a volume.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -18,6 +18,7 @@
 //   curve_pairs.h: Elementary pair routine of two curve pieces
 //   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
 //   decomposition.h: Decomposition of an entity into elementary pieces
+//   distance_driver.h: Minimum distance of two entities, with their closest points and images
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
@@ -39,6 +40,7 @@
 #include "distance/curve_pairs.h"
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
+#include "distance/distance_driver.h"
 #include "distance/frontiers.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
