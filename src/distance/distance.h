@@ -4,7 +4,8 @@
 // boxes, connected parts, the candidate store of the minimum-distance search and box distance,
 // the elementary pair routines of that search, the sorting and merging of its solutions, their
 // images on the operands and the merging of solutions along arcs, and the minimum-distance
-// driver over them; the ray direction and the point against a planar envelope or a volume.
+// driver over them, with the parameters of a point's images on its operand; the ray direction
+// and the point against a planar envelope or a volume.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -20,6 +21,7 @@
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   distance_driver.h: Minimum distance of two entities, with their closest points and images
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
+//   image_parameters.h: Parameters on the operand of the images a solution point carries
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
 //   planar_envelope.h: A point against a planar envelope by crossing parity
@@ -42,6 +44,7 @@
 #include "distance/decomposition.h"
 #include "distance/distance_driver.h"
 #include "distance/frontiers.h"
+#include "distance/image_parameters.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
 #include "distance/planar_envelope.h"
