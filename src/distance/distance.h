@@ -4,8 +4,9 @@
 // boxes, connected parts, the candidate store of the minimum-distance search and box distance,
 // the elementary pair routines of that search, the sorting and merging of its solutions, their
 // images on the operands and the merging of solutions along arcs, and the minimum-distance
-// driver over them, with the parameters of a point's images on its operand; the ray direction
-// and the point against a planar envelope or a volume.
+// driver over them, with the parameters of a point's images on its operand and the
+// closest-point parameters of two curves; the ray direction and the point against a planar
+// envelope or a volume.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -16,6 +17,7 @@
 //   arc_merging.h: Arc merging of the solutions of the minimum-distance search
 //   boundary_pieces.h: Boundary pieces of entities and lists, and a sample point of an entity
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
+//   closest_parameters.h: Closest-point parameters of two curves
 //   curve_pairs.h: Elementary pair routine of two curve pieces
 //   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
 //   decomposition.h: Decomposition of an entity into elementary pieces
@@ -39,6 +41,7 @@
 #include "distance/arc_merging.h"
 #include "distance/boundary_pieces.h"
 #include "distance/candidate_store.h"
+#include "distance/closest_parameters.h"
 #include "distance/curve_pairs.h"
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
