@@ -3,8 +3,10 @@
 // decomposition of entities into elementary pieces with their boundaries and images, piece
 // boxes, connected parts, the candidate store of the minimum-distance search and box distance,
 // the elementary pair routines of that search, the sorting and merging of its solutions, their
-// images on the operands and the merging of solutions along arcs; the ray direction and the point
-// against a planar envelope or a volume.
+// images on the operands and the merging of solutions along arcs, and the minimum-distance
+// driver over them, with the parameters of a point's images on its operand and the
+// closest-point parameters of two curves; the ray direction and the point against a planar
+// envelope or a volume.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
@@ -15,10 +17,13 @@
 //   arc_merging.h: Arc merging of the solutions of the minimum-distance search
 //   boundary_pieces.h: Boundary pieces of entities and lists, and a sample point of an entity
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
+//   closest_parameters.h: Closest-point parameters of two curves
 //   curve_pairs.h: Elementary pair routine of two curve pieces
 //   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
 //   decomposition.h: Decomposition of an entity into elementary pieces
+//   distance_driver.h: Minimum distance of two entities, with their closest points and images
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
+//   image_parameters.h: Parameters on the operand of the images a solution point carries
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
 //   planar_envelope.h: A point against a planar envelope by crossing parity
@@ -36,10 +41,13 @@
 #include "distance/arc_merging.h"
 #include "distance/boundary_pieces.h"
 #include "distance/candidate_store.h"
+#include "distance/closest_parameters.h"
 #include "distance/curve_pairs.h"
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
+#include "distance/distance_driver.h"
 #include "distance/frontiers.h"
+#include "distance/image_parameters.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
 #include "distance/planar_envelope.h"

@@ -1,0 +1,358 @@
+// The minimum-distance driver.
+#include "distance/distance_driver.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+#include "distance/arc_merging.h"
+#include "distance/boundary_pieces.h"
+#include "distance/candidate_store.h"
+#include "distance/curve_pairs.h"
+#include "distance/curve_surface.h"
+#include "distance/decomposition.h"
+#include "distance/piece_boxes.h"
+#include "distance/point_in_volume.h"
+#include "distance/point_pairs.h"
+#include "distance/point_surface.h"
+#include "distance/solution_images.h"
+#include "distance/solution_sorting.h"
+#include "distance/surface_pairs.h"
+#include "eval/arc_length.h"
+#include "pile/queries.h"
+#include "pile/readers.h"
+#include "pile/writers.h"
+#include "platform/database/messages.h"
+#include "platform/database/numbers.h"
+#include "platform/database/temp_records.h"
+#include "platform/runtime/entry_barrier.h"
+
+namespace qrk::distance {
+namespace {
+
+constexpr int32_t read_failed = 500;
+constexpr int32_t record_length = 32;
+constexpr int32_t block_records = 2000;
+
+int32_t passed_on(int32_t st) {
+    return st > 100 ? st : 100;
+}
+
+using PairRoutine = void (*)(const int32_t*, const int32_t*, const double*, const double*,
+                             const int32_t*, const int32_t*, double*, int32_t*, int32_t*, int32_t*,
+                             int32_t*);
+
+int32_t members(int32_t list, std::vector<int32_t>* out) {
+    out->clear();
+    if (list == 0)
+        return 0;
+    int32_t n = 0;
+    if (pile::read_int(list, "NBR_CONST", &n) != 0 || n < 0)
+        return read_failed;
+    out->resize(static_cast<std::size_t>(n));
+    if (n > 0 && pile::read_constituents(list, 1, n, out->data()) != 0)
+        return read_failed;
+    return 0;
+}
+
+int32_t write_list(std::vector<int32_t> labels, int32_t* label) {
+    const auto n = static_cast<int32_t>(labels.size());
+    int32_t st = 0;
+    vwrlst(&n, labels.data(), label, &st);
+    return st == 0 ? 0 : read_failed;
+}
+
+enum class Step12 { merge_arcs, face_parameters };
+
+struct Outputs {
+    double* dmin;
+    int32_t* lpt1;
+    int32_t* lpt2;
+    int32_t* lcod;
+};
+
+class Search {
+  public:
+    Search(int32_t e1, int32_t e2, const double* tol, double dmax, int32_t mode, Outputs out)
+        : e1_(e1), e2_(e2), tol_{tol[0], tol[1]}, dmax_(dmax), mode_(mode),
+          images_(mode == 2 ? 2 : 1), out_(out) {}
+
+    int32_t run(Step12 step12) {
+        int32_t d1 = 0, d2 = 0, st = 0;
+        vrddmp(&e1_, &d1, &st);
+        if (st == 0)
+            vrddmp(&e2_, &d2, &st);
+        if (st != 0)
+            return passed_on(st);
+        bool contact = false;
+        if (d1 == 3)
+            if (st = volume_contact(e1_, e2_, d2, &contact); st != 0 || contact)
+                return st;
+        if (d2 == 3)
+            if (st = volume_contact(e2_, e1_, d1, &contact); st != 0 || contact)
+                return st;
+        if (st = pieces(e1_, &a_); st != 0)
+            return st;
+        if (st = pieces(e2_, &b_); st != 0)
+            return st;
+        aovor8(out_.dmin);
+        if (dmax_ < 0.0) {
+            aovor8(&bound_);
+            bound_ *= 0.5;
+        } else {
+            bound_ = dmax_;
+        }
+        if (st = store_.open(record_length, block_records); st != 0)
+            return passed_on(st);
+        if (st = examine_all(); st != 0)
+            return st;
+        vdstri(store_.handle(), tol_, &mode_, out_.lpt1, out_.lpt2, out_.lcod, &st);
+        if (st != 0)
+            return passed_on(st);
+        if (st = store_.close(); st != 0)
+            return passed_on(st);
+        if (mode_ != 2)
+            return 0;
+        if (step12 == Step12::merge_arcs) {
+            vdshnl(&e1_, &e2_, out_.lpt1, out_.lpt2, &st);
+            if (st == 0)
+                vdsmg1f(&e1_, &e2_, tol_, out_.lpt1, out_.lpt2, out_.lcod, &st);
+        } else {
+            vdshnl2(&e1_, &e2_, out_.lpt1, out_.lpt2, &st);
+        }
+        return st == 0 ? 0 : passed_on(st);
+    }
+
+  private:
+    struct Pieces {
+        std::vector<int32_t> points, curves, patches;
+    };
+
+    // Whether the sample point of a part of other lies inside or on volume; the one solution
+    // written when it does.
+    int32_t volume_contact(int32_t volume, int32_t other, int32_t other_dim, bool* contact) {
+        int32_t flag = 0, parts = 0, st = 0;
+        vrdcnx(&other, &flag, &parts, &st);
+        if (st != 0)
+            return passed_on(st);
+        std::vector<int32_t> list{other};
+        if (flag == 0)
+            if (st = members(parts, &list); st != 0)
+                return st;
+        for (const int32_t part : list) {
+            int32_t p = 0, pos = 0, ienv = 0;
+            vrdech(&part, &images_, &p, &st);
+            if (st != 0)
+                return passed_on(st);
+            // The classifier may rewrite a tolerance not above 0: it gets a copy.
+            double t = tol_[0];
+            viepv1(&p, &volume, &t, &pos, &ienv, &st);
+            if (st != 0)
+                return passed_on(st);
+            if (pos >= 1)
+                continue;
+            *contact = true;
+            *out_.dmin = 0.0;
+            if (mode_ == 0)
+                return 0;
+            return write_contact(volume, p, other_dim == 0 ? 1 : 4);
+        }
+        return 0;
+    }
+
+    int32_t write_contact(int32_t volume, int32_t p, int32_t code) {
+        if (const int32_t st = write_list({p}, out_.lpt2); st != 0)
+            return st;
+        if (mode_ == 2) {
+            int32_t equation = 0, hnl = 0, img = 0, st = 0;
+            const int32_t levels = 0, no_rank = 0;
+            if (pile::read_int(p, "IDEN_EQUA", &equation) != 0)
+                return read_failed;
+            vwrhnl(&volume, &levels, &no_rank, &hnl, &st);
+            if (st == 0)
+                vwrimg(&hnl, &equation, &img, &st);
+            if (st != 0 || pile::write_int(p, "IDEN_IMA1", img) != 0)
+                return read_failed;
+        }
+        if (const int32_t st = write_list({p}, out_.lpt1); st != 0)
+            return st;
+        return write_list({code}, out_.lcod);
+    }
+
+    int32_t pieces(int32_t entity, Pieces* out) {
+        int32_t points = 0, curves = 0, patches = 0, st = 0;
+        vrddec(&entity, &images_, &points, &curves, &patches, &st);
+        if (st != 0)
+            return passed_on(st);
+        std::vector<int32_t> all_curves;
+        if (st = members(points, &out->points); st != 0)
+            return st;
+        if (st = members(curves, &all_curves); st != 0)
+            return st;
+        if (st = members(patches, &out->patches); st != 0)
+            return st;
+        // Curve pieces shorter than TOL(1) take part only through their end points.
+        for (const int32_t c : all_curves) {
+            double length = 0.0, error = 0.0;
+            int32_t flag = 0;
+            vlnmg0(&c, &tol_[0], &length, &error, &flag, &st);
+            if (st != 0)
+                return passed_on(st);
+            if (length >= tol_[0])
+                out->curves.push_back(c);
+        }
+        return 0;
+    }
+
+    int32_t examine_all() {
+        int32_t st = 0;
+        // MODE -1 empties a pair routine's saved state before its group.
+        const auto clear = [&](PairRoutine routine) {
+            const int32_t reset = -1, no_piece = 0, iopt = 0;
+            const double r = bound_;
+            double d = 0.0;
+            int32_t l1 = 0, l2 = 0, lc = 0;
+            routine(&no_piece, &no_piece, tol_, &r, &iopt, &reset, &d, &l1, &l2, &lc, &st);
+            return st == 0 ? 0 : passed_on(st);
+        };
+        if (st = examine(a_.points, b_.points, vdsu00, Side::outer_on_e1, Box::none); st != 0)
+            return st;
+        if (st = clear(vdsu01); st != 0)
+            return st;
+        if (st = examine(a_.curves, b_.points, vdsu01, Side::outer_on_e1, Box::outer); st != 0)
+            return st;
+        if (st = examine(b_.curves, a_.points, vdsu01, Side::outer_on_e2, Box::outer); st != 0)
+            return st;
+        if (st = clear(vdsu02); st != 0)
+            return st;
+        if (st = examine(a_.patches, b_.points, vdsu02, Side::outer_on_e1, Box::outer); st != 0)
+            return st;
+        if (st = examine(b_.patches, a_.points, vdsu02, Side::outer_on_e2, Box::outer); st != 0)
+            return st;
+        if (st = clear(vds111); st != 0)
+            return st;
+        if (st = examine(a_.curves, b_.curves, vds111, Side::outer_on_e1, Box::both); st != 0)
+            return st;
+        if (st = clear(vdsu12); st != 0)
+            return st;
+        if (st = examine(a_.patches, b_.curves, vdsu12, Side::outer_on_e1, Box::both); st != 0)
+            return st;
+        if (st = examine(b_.patches, a_.curves, vdsu12, Side::outer_on_e2, Box::both); st != 0)
+            return st;
+        return examine(a_.patches, b_.patches, vdsu22, Side::outer_on_e1, Box::both);
+    }
+
+    enum class Side { outer_on_e1, outer_on_e2 };
+    enum class Box { none, outer, both };
+
+    int32_t box_of(int32_t piece, int32_t* box) const {
+        const int32_t box_mode = 2, box_type = 1;
+        int32_t st = 0;
+        vrdbte(&piece, &box_mode, &box_type, box, &st);
+        return st > 0 ? passed_on(st) : 0;
+    }
+
+    int32_t examine(const std::vector<int32_t>& outer, const std::vector<int32_t>& inner,
+                    PairRoutine routine, Side side, Box boxes) {
+        const int32_t iopt = 0;
+        for (const int32_t o : outer) {
+            int32_t outer_box = o;
+            if (boxes != Box::none)
+                if (const int32_t st = box_of(o, &outer_box); st != 0)
+                    return st;
+            for (const int32_t i : inner) {
+                int32_t st = 0;
+                if (boxes != Box::none) {
+                    int32_t inner_box = i;
+                    if (boxes == Box::both)
+                        if (st = box_of(i, &inner_box); st != 0)
+                            return st;
+                    double gap = 0.0;
+                    vdsbb0(&outer_box, &inner_box, &gap, &st);
+                    if (st != 0)
+                        return passed_on(st);
+                    if (gap > bound_ + tol_[1]) {
+                        *out_.dmin = std::min(*out_.dmin, gap);
+                        continue;
+                    }
+                }
+                const int32_t p1 = side == Side::outer_on_e1 ? o : i;
+                const int32_t p2 = side == Side::outer_on_e1 ? i : o;
+                // Each call gets its own copy of the bound, so that no routine moves it.
+                const double r = bound_;
+                double d = 0.0;
+                int32_t l1 = 0, l2 = 0, lc = 0;
+                routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+                if (st > 0)
+                    return passed_on(st);
+                *out_.dmin = std::min(*out_.dmin, d);
+                if (mode_ == 0) {
+                    bound_ = std::min(bound_, d);
+                    continue;
+                }
+                vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
+                if (st != 0)
+                    return passed_on(st);
+            }
+        }
+        return 0;
+    }
+
+    int32_t e1_, e2_;
+    double tol_[2];
+    double dmax_;
+    int32_t mode_;
+    int32_t images_;
+    Outputs out_;
+    double bound_ = 0.0;
+    Pieces a_, b_;
+    db::TempRecordStore store_;
+};
+
+int32_t check(const int32_t* e1, const int32_t* e2, const int32_t* iopt, const int32_t* mode) {
+    if (*e1 < 1)
+        return 1;
+    if (*e2 < 1)
+        return 2;
+    if (*iopt != 0)
+        return 3;
+    if (*mode < 0 || *mode > 2)
+        return 4;
+    return 0;
+}
+
+void drive(std::string_view name, Step12 step12, const int32_t* e1, const int32_t* e2,
+           const double* tol, const double* dmax, const int32_t* iopt, const int32_t* mode,
+           double* dmin, int32_t* lpt1, int32_t* lpt2, int32_t* lcod, int32_t* ier) noexcept {
+    rt::guard_status(name, ier, passed_on(0), [&] {
+        const db::RoutineTrace trace(name);
+        const db::StatusReport report(name, ier);
+        *ier = check(e1, e2, iopt, mode);
+        if (*ier != 0)
+            return;
+        Search search(*e1, *e2, tol, *dmax, *mode, {dmin, lpt1, lpt2, lcod});
+        *ier = search.run(step12);
+    });
+}
+
+} // namespace
+} // namespace qrk::distance
+
+using namespace qrk::distance;
+
+extern "C" {
+
+void vdsmg1(const int32_t* e1, const int32_t* e2, const double* tol, const double* dmax,
+            const int32_t* iopt, const int32_t* mode, double* dmin, int32_t* lpt1, int32_t* lpt2,
+            int32_t* lcod, int32_t* ier) {
+    drive("VDSMG1", Step12::merge_arcs, e1, e2, tol, dmax, iopt, mode, dmin, lpt1, lpt2, lcod, ier);
+}
+
+void vdsmg2(const int32_t* e1, const int32_t* e2, const double* tol, const double* dmax,
+            const int32_t* iopt, const int32_t* mode, double* dmin, int32_t* lpt1, int32_t* lpt2,
+            int32_t* lcod, int32_t* ier) {
+    drive("VDSMG2", Step12::face_parameters, e1, e2, tol, dmax, iopt, mode, dmin, lpt1, lpt2, lcod,
+          ier);
+}
+}
