@@ -1,6 +1,6 @@
 // Topology: the local topology of a grid of patches with its shared edges coded smooth or
 // angular, the grid results (shell, aggregate patch, closed local volume), and the chaining,
-// orientation and diagnostics of trimming loops.
+// orientation and diagnostics of trimming loops, and the work tables of a trimmed grid try.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis, distance. Exceptions: none.
@@ -18,6 +18,7 @@
 //   loop_orientation.h: Orientation of trimming loops, the loop gap measure, the border test
 //   loop_votes.h: Orientation votes along loop pieces and the start cell of a trial
 //   loop_work.h: The state of a loop orientation in progress and the loop routines' helpers
+//   trimmed_tables.h: The work tables of a trimmed grid topology try and the node table manager
 #pragma once
 
 #include "topology/edge_coding.h"
@@ -30,3 +31,4 @@
 #include "topology/loop_orientation.h"
 #include "topology/loop_votes.h"
 #include "topology/loop_work.h"
+#include "topology/trimmed_tables.h"
