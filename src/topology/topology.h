@@ -18,6 +18,8 @@
 //   loop_orientation.h: Orientation of trimming loops, the loop gap measure, the border test
 //   loop_votes.h: Orientation votes along loop pieces and the start cell of a trial
 //   loop_work.h: The state of a loop orientation in progress and the loop routines' helpers
+//   trimmed_entry.h: The trimmed topology of a face on a grid: tries, checks, one-patch loops
+//   trimmed_faces.h: Trimmed faces of the crossed cells: passages, crossings, border runs
 //   trimmed_tables.h: The work tables of a trimmed grid topology try and the node table manager
 #pragma once
 
@@ -31,4 +33,6 @@
 #include "topology/loop_orientation.h"
 #include "topology/loop_votes.h"
 #include "topology/loop_work.h"
+#include "topology/trimmed_entry.h"
+#include "topology/trimmed_faces.h"
 #include "topology/trimmed_tables.h"

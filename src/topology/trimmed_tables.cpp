@@ -103,6 +103,7 @@ void TryTables::close() {
     elements.release();
     frontiers.release();
     faces.release();
+    side_lines = {};
     piece_count = node_count = hole_count = passage_count = face_count = 0;
 }
 

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 
 extern "C" {
@@ -135,6 +136,8 @@ class TryTables {
         return std::min(node_ints_.size() / node_ints, node_reals_.size() / node_reals);
     }
 
+    // The side lines u = 0, u = 1, v = 0, v = 1 as the untrimmed envelope's frontiers name them.
+    std::array<int32_t, 4> side_lines{};
     int32_t piece_count = 0;
     int32_t node_count = 0;
     int32_t hole_count = 0;
