@@ -8,6 +8,7 @@
 // Came from elsewhere: none.
 //
 // Families:
+//   connector_faces.h: Loop tolerances and the trimmed topology of connector faces
 //   edge_coding.h: Edge coding of local topology and the iso-line recognition of boundary pieces
 //   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
 //   grid_results.h: A grid surface as a shell, an aggregate patch or a closed local volume
@@ -23,6 +24,7 @@
 //   trimmed_tables.h: The work tables of a trimmed grid topology try and the node table manager
 #pragma once
 
+#include "topology/connector_faces.h"
 #include "topology/edge_coding.h"
 #include "topology/equation_reads.h"
 #include "topology/grid_results.h"
