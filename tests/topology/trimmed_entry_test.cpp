@@ -203,6 +203,14 @@ TEST_F(TrimmedCellsTest, HoleGoesToTheFaceThatContainsIt) {
     EXPECT_NEAR(total, 2.6 * 0.2 * 2 + 0.3 * 0.4 - 0.02, 1e-12);
 }
 
+TEST_F(TrimmedCellsTest, HoleThatNoFaceContainsIsRefused) {
+    const auto outer =
+        polygon({{0.5, 0.25}, {1, 0.25}, {1.5, 0.25}, {1.5, 0.75}, {1, 0.75}, {0.5, 0.75}});
+    const auto hole = polygon({{1.7, 0.4}, {1.7, 0.6}, {1.9, 0.6}, {1.9, 0.4}});
+    EXPECT_EQ(trim(2, 1, {outer}).status, 0);
+    EXPECT_EQ(trim(2, 1, {outer, hole}).status, 2);
+}
+
 TEST_F(TrimmedCellsTest, CornerAndNearNodeEndsArePlacedWithoutCut) {
     for (const double gap : {0.0, 1e-7}) {
         const auto loop = polygon({{1, 1 - gap}, {0.5, 0.5}, {1, 0.5}, {1.5, 0.5}});
