@@ -388,6 +388,95 @@ void loop_orientation_demo() {
     }
 }
 
+// The main road of a trimmed face: the 3 x 3 planar grid's topology, the square [0.5, 2.5]^2
+// with the hole [1.2, 1.8]^2 oriented from shuffled pieces, then the trimmed topology with the
+// gaps the orientation measured.
+void trimmed_face_demo() {
+    std::vector<int32_t> patches;
+    for (int32_t j = 1; j <= 3; ++j)
+        for (int32_t i = 1; i <= 3; ++i) {
+            const double k[12] = {i - 1.0, j - 1.0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+            const int32_t three = 3, two = 2;
+            int32_t eca = 0, st = 0;
+            vwreca(&three, &two, &two, k, &eca, &st);
+            patches.push_back(eca);
+        }
+    const double grid_tolerance = 1e-6;
+    const int32_t plus = 1, n3 = 3;
+    int32_t envelope = 0, detail = 0, status = 0;
+    vgrill(&grid_tolerance, &plus, &n3, &n3, patches.data(), &envelope, &detail, &status);
+    std::printf("vgrill on a 3 x 3 planar grid: status %s\n", said(status).c_str());
+
+    struct Side {
+        int32_t i, j;
+        std::array<double, 2> a, b;
+    };
+    const std::vector<Side> outer{
+        {1, 1, {0.5, 0.5}, {1, 0.5}}, {2, 1, {0, 0.5}, {1, 0.5}}, {3, 1, {0, 0.5}, {0.5, 0.5}},
+        {3, 1, {0.5, 0.5}, {0.5, 1}}, {3, 2, {0.5, 0}, {0.5, 1}}, {3, 3, {0.5, 0}, {0.5, 0.5}},
+        {3, 3, {0.5, 0.5}, {0, 0.5}}, {2, 3, {1, 0.5}, {0, 0.5}}, {1, 3, {1, 0.5}, {0.5, 0.5}},
+        {1, 3, {0.5, 0.5}, {0.5, 0}}, {1, 2, {0.5, 1}, {0.5, 0}}, {1, 1, {0.5, 1}, {0.5, 0.5}}};
+    const std::vector<Side> hole{{2, 2, {0.2, 0.2}, {0.8, 0.2}},
+                                 {2, 2, {0.8, 0.2}, {0.8, 0.8}},
+                                 {2, 2, {0.8, 0.8}, {0.2, 0.8}},
+                                 {2, 2, {0.2, 0.8}, {0.2, 0.2}}};
+    const std::vector<std::vector<int>> shuffles{{7, 2, 10, 0, 5, 11, 3, 8, 1, 6, 9, 4},
+                                                 {2, 0, 3, 1}};
+    std::vector<int32_t> pieces;
+    const std::vector<const std::vector<Side>*> loops{&outer, &hole};
+    for (std::size_t l = 0; l < loops.size(); ++l)
+        for (std::size_t k = 0; k < shuffles[l].size(); ++k) {
+            const Side& s = (*loops[l])[static_cast<std::size_t>(shuffles[l][k])];
+            const auto p = loop_piece(s.i, s.j, s.a, s.b, k % 3 == 1);
+            pieces.insert(pieces.end(), p.begin(), p.end());
+        }
+    const int32_t sense = 1, nl = 2;
+    const int32_t counts[2] = {12, 4};
+    double space = 0.0, parameter = 0.0;
+    std::vector<int32_t> orders(16);
+    vorien(&sense, &n3, &n3, patches.data(), &nl, counts, pieces.data(), &space, &parameter,
+           orders.data(), &detail, &status);
+    std::printf("vorien on the square with its hole, shuffled: status %s, gaps %g and %g\n",
+                said(status).c_str(), space, parameter);
+    // The pieces in loop order with the signs the orientation found.
+    std::vector<int32_t> oriented;
+    for (int32_t l = 0, first = 0; l < nl; first += counts[l], ++l)
+        for (int32_t k = 0; k < counts[l]; ++k) {
+            const int32_t e = orders[static_cast<std::size_t>(first + k)];
+            const int32_t* p = &pieces[static_cast<std::size_t>(5 * (first + std::abs(e) - 1))];
+            oriented.insert(oriented.end(), {p[0], p[1], p[2], p[3], e > 0 ? 1 : -1});
+        }
+    std::vector<int32_t> marks(9, 0);
+    int32_t result = 0;
+    vcompl(&space, &parameter, &plus, &n3, &n3, patches.data(), &envelope, &nl, counts,
+           oriented.data(), marks.data(), &result, &detail, &status);
+    std::printf("vcompl: status %s, %d faces\n", said(status).c_str(), int_of(result, "NBR_CONST"));
+    std::array<int32_t, 100> codes{};
+    for (int32_t f = 1; f <= int_of(result, "NBR_CONST"); ++f) {
+        int32_t face = 0, support = 0, st = 0, one = 1;
+        vrdcns(&result, &f, &one, &face, &st);
+        vrdint(&face, "IDEN_EQUA", &support, &st, 9);
+        const auto cell = std::find(patches.begin(), patches.end(), support) - patches.begin() + 1;
+        std::string sizes;
+        for (int32_t r = 1; r <= int_of(face, "NBR_CONST"); ++r) {
+            int32_t frontier = 0, n = 0;
+            vrdcns(&face, &r, &one, &frontier, &st);
+            vlrdo1(&frontier, &n);
+            sizes += " " + std::to_string(n);
+            for (int32_t k = 1; k <= n; ++k) {
+                int32_t sign = 0, edge = 0, line = 0, code = 0, equation = 0;
+                double lo = 0, hi = 0;
+                vlrdo2(&frontier, &k, &sign, &edge, &line);
+                vlrar1(&edge, &code, &equation, &lo, &hi);
+                ++codes[static_cast<std::size_t>(code)];
+            }
+        }
+        std::printf("  cell %ld: face with frontiers of%s elements\n", static_cast<long>(cell),
+                    sizes.c_str());
+    }
+    std::printf("  element uses: %d on edges 22, %d on edges 23\n", codes[22], codes[23]);
+}
+
 // An edge of the flat patch (u, v, 0) from p to q in the parameter plane: ARE on the 3D segment
 // and the 2D segment, the element (sense, edge, 2D curve) of a frontier.
 std::vector<int32_t> flat_edge(const double p[2], const double q[2]) {
@@ -1127,6 +1216,7 @@ int main() {
     nurbs_demo();
     grid_topology_demo();
     loop_orientation_demo();
+    trimmed_face_demo();
     distance_demo();
     pair_demo();
     volume_demo();

@@ -1,6 +1,8 @@
 // Topology: the local topology of a grid of patches with its shared edges coded smooth or
-// angular, the grid results (shell, aggregate patch, closed local volume), and the chaining,
-// orientation and diagnostics of trimming loops.
+// angular, the grid results (shell, aggregate patch, closed local volume), the chaining,
+// orientation and diagnostics of trimming loops, the trimmed grid topology with its work tables
+// and connector faces, and curves on surfaces (grid-line cuts, 3D curves traced on grids, the 2D
+// and 3D representations and their operators, curve ends moved onto two curves).
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis, distance. Exceptions: none.
@@ -8,6 +10,7 @@
 // Came from elsewhere: none.
 //
 // Families:
+//   connector_faces.h: Loop tolerances and the trimmed topology of connector faces
 //   curve_end_moves.h: A curve deformed so that two of its points land on two target curves
 //   edge_coding.h: Edge coding of local topology and the iso-line recognition of boundary pieces
 //   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
@@ -22,11 +25,15 @@
 //   loop_orientation.h: Orientation of trimming loops, the loop gap measure, the border test
 //   loop_votes.h: Orientation votes along loop pieces and the start cell of a trial
 //   loop_work.h: The state of a loop orientation in progress and the loop routines' helpers
+
+#include "topology/connector_faces.h"
+#include "topology/curve_end_moves.h"
+#pragma once
 //   surface_curve_operators.h: The 3D aggregate curve a 2D contour traces on a grid or FOG face
 //   surface_curve_records.h: Record helpers of the curves-on-surfaces routines
-#pragma once
-
-#include "topology/curve_end_moves.h"
+//   trimmed_entry.h: The trimmed topology of a face on a grid: tries, checks, one-patch loops
+//   trimmed_faces.h: Trimmed faces of the crossed cells: passages, crossings, border runs
+//   trimmed_tables.h: The work tables of a trimmed grid topology try and the node table manager
 #include "topology/edge_coding.h"
 #include "topology/equation_reads.h"
 #include "topology/grid_curve_approx.h"
@@ -42,3 +49,6 @@
 #include "topology/loop_work.h"
 #include "topology/surface_curve_operators.h"
 #include "topology/surface_curve_records.h"
+#include "topology/trimmed_entry.h"
+#include "topology/trimmed_faces.h"
+#include "topology/trimmed_tables.h"
