@@ -11,7 +11,8 @@
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
 //
-// Came from elsewhere: none.
+// Came from elsewhere: the parameter of a point on a composite curve (sptscr), of the evaluation
+// subsystem, which falls back on the driver.
 //
 // Families:
 //   arc_merging.h: Arc merging of the solutions of the minimum-distance search
@@ -19,6 +20,7 @@
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
 //   closest_parameters.h: Closest-point parameters of two curves
 //   curve_pairs.h: Elementary pair routine of two curve pieces
+//   curve_point_parameter.h: Parameter of a point on a composite curve, by images or distance
 //   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   distance_driver.h: Minimum distance of two entities, with their closest points and images
@@ -44,6 +46,7 @@
 #include "distance/candidate_store.h"
 #include "distance/closest_parameters.h"
 #include "distance/curve_pairs.h"
+#include "distance/curve_point_parameter.h"
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
 #include "distance/distance_driver.h"
