@@ -122,7 +122,7 @@ extern "C" {
 void sptscr(const int32_t* scr, int32_t* pnt, const double* tol, const double* dmax,
             const int32_t* opt, double* t, int32_t* flag, int32_t* ier) {
     qrk::rt::guard_status(qrk::distance::name, ier, 1, [&] {
-        const qrk::db::StatusReport report(qrk::distance::name, ier, true);
+        const qrk::db::StatusReport report(qrk::distance::name, ier);
         *ier = 0;
         *flag = 0;
         *ier = qrk::distance::locate(*scr, pnt, *tol, *dmax, *opt, t, flag);

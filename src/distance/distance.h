@@ -11,8 +11,9 @@
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
 //
-// Came from elsewhere: the parameter of a point on a composite curve (sptscr), of the evaluation
-// subsystem, which falls back on the driver.
+// Came from elsewhere: the parameter of a point on a composite curve (sptscr) and the
+// equivalent parameter of two curves (shceqe), of the evaluation subsystem, which reach the
+// driver.
 //
 // Families:
 //   arc_merging.h: Arc merging of the solutions of the minimum-distance search
@@ -25,6 +26,7 @@
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   distance_driver.h: Minimum distance of two entities, with their closest points and images
 //   entity_intersection.h: Intersection of two entities, as the closest pairs at distance 0
+//   equivalent_parameter.h: Parameter of a composite curve at the foot of a point of a curve
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   image_parameters.h: Parameters on the operand of the images a solution point carries
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
@@ -51,6 +53,7 @@
 #include "distance/decomposition.h"
 #include "distance/distance_driver.h"
 #include "distance/entity_intersection.h"
+#include "distance/equivalent_parameter.h"
 #include "distance/frontiers.h"
 #include "distance/image_parameters.h"
 #include "distance/pair_contract.h"

@@ -361,7 +361,7 @@ void vintmg(const int32_t* e1, const int32_t* e2, const double* tol, const int32
             int32_t* lpt, int32_t* lcod, int32_t* ier) {
     qrk::rt::guard_status(name, ier, 1, [&] {
         const Level2Trace trace;
-        const qrk::db::StatusReport report(name, ier, true);
+        const qrk::db::StatusReport report(name, ier);
         *ier = 0;
         *lpt = 0;
         *lcod = 0;

@@ -152,7 +152,7 @@ extern "C" {
 void iplscr(const int32_t* plane, const int32_t* scr, int32_t* code, int32_t* lpr, int32_t* ier) {
     qrk::rt::guard_status(qrk::eval::name, ier, 1, [&] {
         const qrk::eval::Level2Trace trace;
-        const qrk::db::StatusReport report(qrk::eval::name, ier, true);
+        const qrk::db::StatusReport report(qrk::eval::name, ier);
         *ier = 0;
         *ier = qrk::eval::cut(*plane, *scr, code, lpr);
     });
