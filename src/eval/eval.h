@@ -17,6 +17,7 @@
 //   flush.h: The end-of-operation flush
 //   grid_eval.h: Grid surface evaluators
 //   grid_params.h: Local and global parameters of composite grid surfaces (SCA)
+//   grid_projection.h: Newton projection of a point onto a grid surface
 //   image_points.h: Points of images on curves
 //   iso_curves.h: Iso-parametric curves of patches and grid surfaces
 //   iso_operator.h: The iso-curve operator of aggregate patches
@@ -37,6 +38,7 @@
 #include "eval/flush.h"
 #include "eval/grid_eval.h"
 #include "eval/grid_params.h"
+#include "eval/grid_projection.h"
 #include "eval/image_points.h"
 #include "eval/iso_curves.h"
 #include "eval/iso_operator.h"
