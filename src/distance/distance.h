@@ -4,14 +4,16 @@
 // boxes, connected parts, the candidate store of the minimum-distance search and box distance,
 // the elementary pair routines of that search, the sorting and merging of its solutions, their
 // images on the operands and the merging of solutions along arcs, and the minimum-distance
-// driver over them, with the parameters of a point's images on its operand and the
-// closest-point parameters of two curves; the ray direction and the point against a planar
-// envelope or a volume.
+// driver over them, with the parameters of a point's images on its operand, the closest-point
+// parameters of two curves and the intersection of two entities; the ray direction and the
+// point against a planar envelope or a volume.
 //
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
 //
-// Came from elsewhere: none.
+// Came from elsewhere: the parameter of a point on a composite curve (sptscr) and the
+// equivalent parameter of two curves (shceqe), of the evaluation subsystem, which reach the
+// driver.
 //
 // Families:
 //   arc_merging.h: Arc merging of the solutions of the minimum-distance search
@@ -19,9 +21,12 @@
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
 //   closest_parameters.h: Closest-point parameters of two curves
 //   curve_pairs.h: Elementary pair routine of two curve pieces
+//   curve_point_parameter.h: Parameter of a point on a composite curve, by images or distance
 //   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   distance_driver.h: Minimum distance of two entities, with their closest points and images
+//   entity_intersection.h: Intersection of two entities, as the closest pairs at distance 0
+//   equivalent_parameter.h: Parameter of a composite curve at the foot of a point of a curve
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   image_parameters.h: Parameters on the operand of the images a solution point carries
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
@@ -43,9 +48,12 @@
 #include "distance/candidate_store.h"
 #include "distance/closest_parameters.h"
 #include "distance/curve_pairs.h"
+#include "distance/curve_point_parameter.h"
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
 #include "distance/distance_driver.h"
+#include "distance/entity_intersection.h"
+#include "distance/equivalent_parameter.h"
 #include "distance/frontiers.h"
 #include "distance/image_parameters.h"
 #include "distance/pair_contract.h"
