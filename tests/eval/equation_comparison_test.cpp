@@ -68,5 +68,16 @@ TEST_F(EquationComparisonTest, TheKeptFirstEquationIsReadAgainWhenTheLabelChange
     EXPECT_EQ(run(a, b, -1.0).equal, 1);
 }
 
+TEST_F(EquationComparisonTest, AFirstEquationBeyondTheAreaGives500AndIsForgotten) {
+    const int32_t d = 4, n = 21;
+    std::vector<double> c(static_cast<std::size_t>(d * n * n), 0.0);
+    int32_t big = 0, st = 0;
+    vwreca(&d, &n, &n, c.data(), &big, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(run(big, big).status, 500);
+    const int32_t a = line({0, 0, 0}, {1, 0, 0});
+    EXPECT_EQ(run(a, a).equal, 1);
+}
+
 } // namespace
 } // namespace qrk::test
