@@ -14,6 +14,7 @@
 //   composite_derivatives.h: Derivatives of composite curves with respect to their global
 //   curve_eval.h: Curve evaluators with caches
 //   dispatch.h: Evaluation dispatch
+//   equation_comparison.h: Comparison of two curve or patch equations within a tolerance
 //   flush.h: The end-of-operation flush
 //   grid_eval.h: Grid surface evaluators
 //   grid_params.h: Local and global parameters of composite grid surfaces (SCA)
@@ -35,6 +36,7 @@
 #include "eval/composite_derivatives.h"
 #include "eval/curve_eval.h"
 #include "eval/dispatch.h"
+#include "eval/equation_comparison.h"
 #include "eval/flush.h"
 #include "eval/grid_eval.h"
 #include "eval/grid_params.h"
