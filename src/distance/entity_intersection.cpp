@@ -27,23 +27,6 @@ constexpr int32_t most_images = 10;
 // Single-precision 1e-8 widened to double.
 constexpr double surface_tol = 9.99999993922529e-09;
 
-class Level2Trace {
-  public:
-    Level2Trace() : on_(nfndeb() >= 2) {
-        if (on_)
-            db::write_entry_trace(name);
-    }
-    Level2Trace(const Level2Trace&) = delete;
-    Level2Trace& operator=(const Level2Trace&) = delete;
-    ~Level2Trace() {
-        if (on_)
-            db::write_exit_trace(name);
-    }
-
-  private:
-    bool on_;
-};
-
 struct Operands {
     int32_t e1 = 0, e2 = 0;
     eval::Tag t1, t2;
@@ -360,7 +343,7 @@ extern "C" {
 void vintmg(const int32_t* e1, const int32_t* e2, const double* tol, const int32_t* mode,
             int32_t* lpt, int32_t* lcod, int32_t* ier) {
     qrk::rt::guard_status(name, ier, 1, [&] {
-        const Level2Trace trace;
+        const qrk::db::RoutineTrace trace(name);
         const qrk::db::StatusReport report(name, ier);
         *ier = 0;
         *lpt = 0;

@@ -22,23 +22,6 @@ namespace {
 
 constexpr std::string_view name = "SHCEQE";
 
-class Level2Trace {
-  public:
-    Level2Trace() : on_(nfndeb() >= 2) {
-        if (on_)
-            db::write_entry_trace(name);
-    }
-    Level2Trace(const Level2Trace&) = delete;
-    Level2Trace& operator=(const Level2Trace&) = delete;
-    ~Level2Trace() {
-        if (on_)
-            db::write_exit_trace(name);
-    }
-
-  private:
-    bool on_;
-};
-
 int32_t equivalent(int32_t a, int32_t b, const double* tol, double t, double* result) {
     const int32_t order = 0, three = 3;
     std::array<double, 3> p{};
@@ -200,7 +183,7 @@ extern "C" {
 void shceqe(const int32_t* a, const int32_t* b, const double* tol, const double* t, double* result,
             int32_t* ier) {
     qrk::rt::guard_status(qrk::distance::name, ier, 1, [&] {
-        const qrk::distance::Level2Trace trace;
+        const qrk::db::RoutineTrace trace(qrk::distance::name);
         const qrk::db::StatusReport report(qrk::distance::name, ier);
         *ier = 0;
         *ier = qrk::distance::equivalent(*a, *b, tol, *t, result);

@@ -27,23 +27,6 @@ constexpr std::size_t block_reals = 63;
 // Within this factor of meps3d the root finder takes a constituent as lying in the plane.
 constexpr double in_plane_factor = 0.5;
 
-class Level2Trace {
-  public:
-    Level2Trace() : on_(nfndeb() >= 2) {
-        if (on_)
-            db::write_entry_trace(name);
-    }
-    Level2Trace(const Level2Trace&) = delete;
-    Level2Trace& operator=(const Level2Trace&) = delete;
-    ~Level2Trace() {
-        if (on_)
-            db::write_exit_trace(name);
-    }
-
-  private:
-    bool on_;
-};
-
 struct Constituent {
     int32_t label = 0, n = 0;
     std::array<double, block_reals> block{};
@@ -151,7 +134,7 @@ extern "C" {
 
 void iplscr(const int32_t* plane, const int32_t* scr, int32_t* code, int32_t* lpr, int32_t* ier) {
     qrk::rt::guard_status(qrk::eval::name, ier, 1, [&] {
-        const qrk::eval::Level2Trace trace;
+        const qrk::db::RoutineTrace trace(qrk::eval::name);
         const qrk::db::StatusReport report(qrk::eval::name, ier);
         *ier = 0;
         *ier = qrk::eval::cut(*plane, *scr, code, lpr);

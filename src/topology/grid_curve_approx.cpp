@@ -431,15 +431,6 @@ int32_t attach_images(int32_t curve, int32_t plane, std::string_view key) {
     return 0;
 }
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 } // namespace qrk::topology
 
@@ -450,7 +441,7 @@ extern "C" {
 void mrep3d(const int32_t* piece, const int32_t* support, const int32_t* parameters,
             const int32_t* max_curves, const int32_t* count, const double* tolerance,
             int32_t* result, int32_t* status) {
-    run("MREP3D", status, 600, [&] {
+    qrk::db::run_reported("MREP3D", status, 600, [&] {
         return approximate(*piece, *support, *parameters, *max_curves, -1, *count, *tolerance,
                            result);
     });
@@ -459,7 +450,7 @@ void mrep3d(const int32_t* piece, const int32_t* support, const int32_t* paramet
 void mrep3dg(const int32_t* piece, const int32_t* support, const int32_t* parameters,
              const int32_t* max_curves, const int32_t* total, const int32_t* count,
              const double* tolerance, int32_t* result, int32_t* status) {
-    run("MREP3DG", status, 600, [&] {
+    qrk::db::run_reported("MREP3DG", status, 600, [&] {
         return approximate(*piece, *support, *parameters, *max_curves, std::max(*total, 0), *count,
                            *tolerance, result);
     });
@@ -467,16 +458,17 @@ void mrep3dg(const int32_t* piece, const int32_t* support, const int32_t* parame
 
 void mpoeqg(const int32_t* dimension, const double* interval, const double* t, const int32_t* order,
             double* value, int32_t* status) {
-    run("MPOEQG", status, 1, [&] { return evaluate(*dimension, interval, *t, *order, value); });
+    qrk::db::run_reported("MPOEQG", status, 1,
+                          [&] { return evaluate(*dimension, interval, *t, *order, value); });
 }
 
 void mrep04(const int32_t* curve, double* boxes, int32_t* status) {
-    run("MREP04", status, 600, [&] { return fill_boxes(*curve, boxes); });
+    qrk::db::run_reported("MREP04", status, 600, [&] { return fill_boxes(*curve, boxes); });
 }
 
 void mrep05(const int32_t* curve, const int32_t* plane, const double* target, const char* key,
             int32_t* status, int key_len) {
-    run("MREP05", status, 600, [&] {
+    qrk::db::run_reported("MREP05", status, 600, [&] {
         static_cast<void>(target);
         return attach_images(*curve, *plane, qrk::rt::trim_right(std::string_view(key, key_len)));
     });

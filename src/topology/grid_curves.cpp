@@ -494,15 +494,6 @@ int32_t older_entry(const Request& q, int32_t check_word, int32_t* result) {
     return status;
 }
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 } // namespace qrk::topology
 
@@ -513,7 +504,7 @@ extern "C" {
 void mretopg(const int32_t* curve, const int32_t* support, const int32_t* options,
              const int32_t* max_curves, const int32_t* total, const int32_t* count,
              const double* tolerance, int32_t* result, int32_t* status) {
-    run("MRETOPG", status, 600, [&] {
+    qrk::db::run_reported("MRETOPG", status, 600, [&] {
         const Request q{*curve, *support, options[1], *max_curves,
                         *total, *count,   *tolerance, true};
         return general_entry(q, options[0], result);
@@ -523,7 +514,7 @@ void mretopg(const int32_t* curve, const int32_t* support, const int32_t* option
 void mretop(const int32_t* curve, const int32_t* support, const int32_t* options,
             const int32_t* max_curves, const int32_t* count, const double* tolerance,
             int32_t* result, int32_t* status) {
-    run("MRETOP", status, 600, [&] {
+    qrk::db::run_reported("MRETOP", status, 600, [&] {
         const Request q{*curve, *support, options[1], *max_curves, 0, *count, *tolerance, false};
         return older_entry(q, options[0], result);
     });
@@ -531,7 +522,7 @@ void mretop(const int32_t* curve, const int32_t* support, const int32_t* options
 
 void mrep2d(const int32_t* curve, const int32_t* source, const int32_t* support,
             const int32_t* options, int32_t* list, int32_t* status) {
-    run("MREP2D", status, 100, [&] {
+    qrk::db::run_reported("MREP2D", status, 100, [&] {
         static_cast<void>(options);
         return per_patch(*curve, *source, *support, list);
     });

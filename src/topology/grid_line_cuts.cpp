@@ -440,15 +440,6 @@ int32_t points_as_lists(int32_t points, int32_t* lists) {
     return 0;
 }
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 } // namespace qrk::topology
 
@@ -457,13 +448,14 @@ using namespace qrk::topology;
 extern "C" {
 
 void mrep02(const int32_t* curve, const int32_t* grid, int32_t* result, int32_t* status) {
-    run("MREP02", status, 600, [&] { return cut_at_grid_lines(*curve, *grid, result); });
+    qrk::db::run_reported("MREP02", status, 600,
+                          [&] { return cut_at_grid_lines(*curve, *grid, result); });
 }
 
 void miscsi(const int32_t* curve, const int32_t* grid, const int32_t* direction,
             const double* value, int32_t* list, int32_t* points_2d, int32_t* points_3d,
             int32_t* status) {
-    run("MISCSI", status, 600, [&] {
+    qrk::db::run_reported("MISCSI", status, 600, [&] {
         *list = *points_2d = *points_3d = 0;
         return iso_crossings(*curve, *grid, *direction, *value, list, points_2d, points_3d);
     });
@@ -471,21 +463,22 @@ void miscsi(const int32_t* curve, const int32_t* grid, const int32_t* direction,
 
 void mdcscr(const int32_t* curve, const int32_t* cuts, const double* tolerance, int32_t* result,
             int32_t* status) {
-    run("MDCSCR", status, 600, [&] { return cut_at(*curve, *cuts, *tolerance, result); });
+    qrk::db::run_reported("MDCSCR", status, 600,
+                          [&] { return cut_at(*curve, *cuts, *tolerance, result); });
 }
 
 void mfmgc1(const int32_t* curve, const double* source, const double* target, const int32_t* mode,
             const int32_t* use_given, const int32_t* reserved, int32_t* result, int32_t* status) {
-    run("MFMGC1", status, 1000, [&] {
+    qrk::db::run_reported("MFMGC1", status, 1000, [&] {
         return reexpress(*curve, source, target, *mode, *use_given != 0, *reserved, result);
     });
 }
 
 void mfmdc1(const int32_t* list, int32_t* points, int32_t* status) {
-    run("MREP13", status, 1, [&] { return intervals_as_points(*list, points); });
+    qrk::db::run_reported("MREP13", status, 1, [&] { return intervals_as_points(*list, points); });
 }
 
 void mfmdc2(const int32_t* points, int32_t* lists, int32_t* status) {
-    run("MFMDC2", status, 1, [&] { return points_as_lists(*points, lists); });
+    qrk::db::run_reported("MFMDC2", status, 1, [&] { return points_as_lists(*points, lists); });
 }
 }

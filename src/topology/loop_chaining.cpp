@@ -26,15 +26,6 @@ namespace {
 constexpr double chain_tolerance = 0.0010000000474974513;
 constexpr double fallback_tolerance = 0.009999999776482582;
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 int32_t sign_of(int32_t entry) {
     return entry < 0 ? -1 : 1;
 }
@@ -323,28 +314,33 @@ extern "C" {
 
 void voriek(int32_t* table, const int32_t* n, const int32_t* pieces, int32_t* order, int32_t* sizes,
             int32_t* entries, int32_t* detail, int32_t* status) {
-    run("VORIEK", status, 1,
-        [&] { return chain_loop(table, *n, pieces, order, sizes, entries, detail); });
+    qrk::db::run_reported("VORIEK", status, 1, [&] {
+        return chain_loop(table, *n, pieces, order, sizes, entries, detail);
+    });
 }
 
 void xfront(int32_t* dimension, const int32_t* k, int32_t* count, double* coefficients,
             int32_t* status) {
-    run("XFRONT", status, 10, [&] { return serve_curve(dimension, *k, count, coefficients); });
+    qrk::db::run_reported("XFRONT", status, 10,
+                          [&] { return serve_curve(dimension, *k, count, coefficients); });
 }
 
 void voriel(const int32_t* n, const int32_t* pieces, const double* tolerance, int32_t* order,
             int32_t* detail, int32_t* status) {
-    run("VORIEL", status, 1, [&] { return given_order(*n, pieces, *tolerance, order, detail); });
+    qrk::db::run_reported("VORIEL", status, 1,
+                          [&] { return given_order(*n, pieces, *tolerance, order, detail); });
 }
 
 void vorieb(const int32_t* n, int32_t* table, double* ends, double* tolerance, int32_t* detail,
             int32_t* status) {
-    run("VORIEB", status, 107, [&] { return chords(*n, table, ends, tolerance, detail); });
+    qrk::db::run_reported("VORIEB", status, 107,
+                          [&] { return chords(*n, table, ends, tolerance, detail); });
 }
 
 void vextre(const int32_t* curve, const int32_t* sign, const int32_t* dimension, double* first,
             double* second, int32_t* detail, int32_t* status) {
-    run("VEXTRE", status, 1,
-        [&] { return curve_ends(*curve, *sign, *dimension, first, second, detail); });
+    qrk::db::run_reported("VEXTRE", status, 1, [&] {
+        return curve_ends(*curve, *sign, *dimension, first, second, detail);
+    });
 }
 }

@@ -29,15 +29,6 @@ constexpr double seam_gap = 0.9999999;
 constexpr double closed_in_space = 1e-5;
 constexpr double border_tolerance = 1e-8;
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 double distance(int32_t d, const double* a, const double* b) {
     double value = 0.0;
     dsptpt(&d, a, b, &value);
@@ -422,7 +413,7 @@ extern "C" {
 void vorien(const int32_t* sense, const int32_t* nu, const int32_t* nv, const int32_t* patches,
             const int32_t* nl, const int32_t* counts, const int32_t* pieces, double* space,
             double* parameter, int32_t* orders, int32_t* detail, int32_t* status) {
-    run("VORIEN", status, 107, [&] {
+    qrk::db::run_reported("VORIEN", status, 107, [&] {
         return orient_all(*sense, *nu, *nv, patches, *nl, counts, pieces, space, parameter, orders,
                           detail);
     });
@@ -431,7 +422,7 @@ void vorien(const int32_t* sense, const int32_t* nu, const int32_t* nv, const in
 void vorie1(double* space, double* parameter, const int32_t* nu, const int32_t* nv,
             const int32_t* patches, const int32_t* n, const int32_t* pieces, int32_t* order,
             int32_t* row2, int32_t* row3, int32_t* orders, int32_t* detail, int32_t* status) {
-    run("VORIE1", status, 107, [&] {
+    qrk::db::run_reported("VORIE1", status, 107, [&] {
         LoopTables* tables = current_tables();
         std::optional<LoopTables> own;
         if (tables == nullptr || tables->capacity() < *n) {
@@ -449,7 +440,8 @@ void vorie1(double* space, double* parameter, const int32_t* nu, const int32_t* 
 
 void vgrtri(const double* tolerance, const int32_t* n, const int32_t* nu, const int32_t* nv,
             const int32_t* pieces, int32_t* status) {
-    run("VGRTRI", status, 1, [&] { return outer_border(*tolerance, *n, *nu, *nv, pieces); });
+    qrk::db::run_reported("VGRTRI", status, 1,
+                          [&] { return outer_border(*tolerance, *n, *nu, *nv, pieces); });
 }
 
 void voriex(const int32_t* n, int32_t* order) {
@@ -463,13 +455,14 @@ void voriex(const int32_t* n, int32_t* order) {
 
 void vorie3(const int32_t* n, const int32_t* entries, double* space_end, double* param_end,
             double* space, double* parameter, int32_t* detail, int32_t* status) {
-    run("VORIE3", status, 1,
-        [&] { return measure_gaps(*n, entries, space_end, param_end, space, parameter, detail); });
+    qrk::db::run_reported("VORIE3", status, 1, [&] {
+        return measure_gaps(*n, entries, space_end, param_end, space, parameter, detail);
+    });
 }
 
 void voriev(const int32_t* n, const int32_t* pieces, double* space_length, double* parameter_length,
             int32_t* space_piece, int32_t* parameter_piece, int32_t* detail, int32_t* status) {
-    run("VORIEV", status, 107, [&] {
+    qrk::db::run_reported("VORIEV", status, 107, [&] {
         return shortest(*n, pieces, space_length, parameter_length, space_piece, parameter_piece,
                         detail);
     });
@@ -478,7 +471,8 @@ void voriev(const int32_t* n, const int32_t* pieces, double* space_length, doubl
 void vextdf(const int32_t* curve, const int32_t* sign, const double* start, const double* end,
             const int32_t* dimension, double* first, double* second, int32_t* detail,
             int32_t* status) {
-    run("VEXTDF", status, 1,
-        [&] { return points_at(*curve, *sign, *start, *end, *dimension, first, second, detail); });
+    qrk::db::run_reported("VEXTDF", status, 1, [&] {
+        return points_at(*curve, *sign, *start, *end, *dimension, first, second, detail);
+    });
 }
 }

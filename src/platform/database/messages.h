@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 
 extern "C" {
@@ -95,6 +96,17 @@ class StatusReport {
     const int32_t* status_;
     bool every_exit_;
 };
+
+// Runs a routine with a status argument: status 0, then body()'s answer, reported under name
+// when not 0; an exception stopped inside gives failure (the barrier).
+template <typename Body>
+void run_reported(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
+    rt::guard_status(name, status, failure, [&] {
+        const StatusReport report(name, status);
+        *status = 0;
+        *status = body();
+    });
+}
 
 // The entry and exit trace lines themselves, whatever the debug level (for a routine that
 // changes the level between its entry and its exit).
