@@ -8,12 +8,15 @@
 // Came from elsewhere: the normals and curvatures of surface-like records, the patch normal
 // evaluators and singular iso-curves from evaluation, because they call analysis; the local
 // characteristics operators (walccv, walccvf, walcgs) and the merge operators (walmrgcv,
-// w1lmrgcv, walmrg2), exported operators that topology, FOG, fill and the sweep call.
+// w1lmrgcv, walmrg2), exported operators that topology, FOG, fill and the sweep call; the
+// projection onto composite surfaces (sporinit, spordire, sporfini) from evaluation, because it
+// takes the surface normal (sponmk) and the parameter box (msizeg, of composite).
 //
 // Families:
 //   aggregate_to_nurbs.h: Conversion of aggregate curves and patches into NURBS
 //   arc_fit.h: Arc fit of a plane curve and its verdict
 //   circle_recognition.h: Circle recognition of a plane or space curve
+//   composite_projection.h: Projection of space points onto a grid surface in a sampled context
 //   continuity_codes.h: Continuity codes and the continuity of two curves at a point
 //   continuity_curves.h: Continuity at the joints of a composite curve, and its database driver
 //   continuity_iso.h: Continuity of composite grid surfaces along iso lines
@@ -47,6 +50,7 @@
 #include "analysis/aggregate_to_nurbs.h"
 #include "analysis/arc_fit.h"
 #include "analysis/circle_recognition.h"
+#include "analysis/composite_projection.h"
 #include "analysis/continuity_codes.h"
 #include "analysis/continuity_curves.h"
 #include "analysis/continuity_iso.h"
