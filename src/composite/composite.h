@@ -24,6 +24,7 @@
 //   continuity_order.h: Continuity order check of an aggregate curve
 //   curve_editing.h: Composite curve editing that rewrites the constituents' equations and keeps
 //   curve_extension.h: Curve extension
+//   curve_structure_editing.h: Composite curve editing: reversal, fusion, short constituents
 //   derived_copies.h: Derivative, transformed and normalised copies of the constituents of a curve
 //   discontinuity_breaks.h: Discontinuity breaks of a composite curve
 //   division_operators.h: Division operators
@@ -44,6 +45,7 @@
 #include "composite/continuity_order.h"
 #include "composite/curve_editing.h"
 #include "composite/curve_extension.h"
+#include "composite/curve_structure_editing.h"
 #include "composite/derived_copies.h"
 #include "composite/discontinuity_breaks.h"
 #include "composite/division_operators.h"
