@@ -90,6 +90,45 @@ double squared_distance_slope(const CurvePiece& c, const std::array<double, 3>& 
     return slope;
 }
 
+// |C(t) - P|^2.
+double squared_gap(const CurvePiece& c, const std::array<double, 3>& p, double t) {
+    std::array<double, 3> x{};
+    mpocrb(&c.d, &c.n, c.c.data(), &c.d, &t, x.data());
+    double sum = 0.0;
+    for (int32_t e = 0; e < c.d; ++e)
+        sum += (x[e] - p[e]) * (x[e] - p[e]);
+    return sum;
+}
+
+// The projection settles a foot to a fraction of its parameter tolerance, the band TOL(2), which
+// leaves the distance wrong by about its square; Newton on (C - P).C' = 0 within the limits
+// carries it to the precision of the values, each step kept only while it brings C nearer.
+double polished_foot(const CurvePiece& c, const std::array<double, 3>& p,
+                     const std::array<double, 2>& limits, double t) {
+    double best = squared_gap(c, p, t);
+    for (int k = 0; k < 8; ++k) {
+        std::array<double, 3> x{}, d1{}, d2{};
+        const int32_t one = 1, two = 2;
+        mpocrb(&c.d, &c.n, c.c.data(), &c.d, &t, x.data());
+        mdrvck(&c.n, &c.d, c.c.data(), &one, &t, d1.data());
+        mdrvck(&c.n, &c.d, c.c.data(), &two, &t, d2.data());
+        double g = 0.0, h = 0.0;
+        for (int32_t e = 0; e < c.d; ++e) {
+            g += (x[e] - p[e]) * d1[e];
+            h += d1[e] * d1[e] + (x[e] - p[e]) * d2[e];
+        }
+        if (!(h > 0.0))
+            break;
+        const double next = std::clamp(t - g / h, limits[0], limits[1]);
+        const double value = squared_gap(c, p, next);
+        if (!(value < best))
+            break;
+        best = value;
+        t = next;
+    }
+    return t;
+}
+
 struct Candidate {
     double t;
     bool continuum;
@@ -123,8 +162,10 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
         out->push_back({limits[0], true});
         return 0;
     }
-    for (int32_t k = 0; k < ni; ++k)
+    for (int32_t k = 0; k < ni; ++k) {
+        isolated[k] = polished_foot(c, p, limits, isolated[k]);
         out->push_back({isolated[k], false});
+    }
     // The projection gives perpendicular feet only: an end where the distance does not
     // decrease into the piece is a closest point too.
     const auto returned = [&](double t) {

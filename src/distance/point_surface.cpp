@@ -209,9 +209,8 @@ int32_t project_split(const PatchPiece& patch, const double* point,
         std::vector<Foot> found;
         const int32_t st = project(piece.d, piece.nu, piece.nv, piece.c.data(), patch.box.data(),
                                    point, tols, &found);
-        if (st == -1)
-            return 100;
-        if (st != 0)
+        // A piece too curved for its own sampling only warns: the others still answer.
+        if (st != 0 && st != -1)
             return st;
         for (Foot f : found) {
             const std::array<double, 2> local{f.u, f.v};

@@ -1,0 +1,554 @@
+// The minimum-distance driver vdsmg1, in microseconds per call, each call inside a name mark
+// released after it: 256 fixed-seed points in [-2, 2]^3 against a helix of radius 1 made of 8
+// cubics, that helix against a second 8-cubic curve in 32 placements, and 256 points against a
+// 3 x 3 grid of bicubic patches of a smooth bump; each in MODE 0 (the distance) and MODE 2 (also
+// the points and their images), at the context's distance tolerances (DRRACSPA, ACSPACRB). The
+// counter "error" is the largest |DMIN - reference| over every call of the case, the reference
+// computed in setup by dense sampling, then Newton on the first-order conditions from the best
+// samples; "failures" counts calls with a non-zero status.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <numbers>
+#include <random>
+#include <vector>
+
+#include "distance/distance_driver.h"
+#include "pile/context_keys.h"
+#include "pile/context_read.h"
+#include "pile/context_store.h"
+#include "pile/marks.h"
+#include "pile/store.h"
+#include "pile/writers.h"
+
+namespace {
+
+using V3 = std::array<double, 3>;
+
+V3 operator+(const V3& a, const V3& b) {
+    return {a[0] + b[0], a[1] + b[1], a[2] + b[2]};
+}
+V3 operator-(const V3& a, const V3& b) {
+    return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
+V3 operator*(double s, const V3& a) {
+    return {s * a[0], s * a[1], s * a[2]};
+}
+double dot(const V3& a, const V3& b) {
+    return a[0] * b[0] + a[1] * b[1] + a[2] * b[2];
+}
+
+// A cubic C(s) = sum c[k] s^k over s in [0, 1], with its first two derivatives.
+struct Cubic {
+    std::array<V3, 4> c{};
+    V3 at(double s) const { return c[0] + s * (c[1] + s * (c[2] + s * c[3])); }
+    V3 d1(double s) const { return c[1] + s * (2.0 * c[2] + 3.0 * s * c[3]); }
+    V3 d2(double s) const { return 2.0 * c[2] + 6.0 * s * c[3]; }
+};
+
+// The cubic from P0 to P1 with end derivatives D0 and D1.
+Cubic hermite(const V3& p0, const V3& p1, const V3& d0, const V3& d1) {
+    return {{p0, d0, 3.0 * (p1 - p0) - 2.0 * d0 - d1, 2.0 * (p0 - p1) + d0 + d1}};
+}
+
+// A bicubic S(s, t) = sum c[i + 4 j] s^i t^j over [0, 1]^2.
+struct Bicubic {
+    std::array<V3, 16> c{};
+    // The value and the first and second partial derivatives at (s, t).
+    void eval(double s, double t, V3* p, V3* ps, V3* pt, V3* pss, V3* pst, V3* ptt) const {
+        const std::array<double, 4> ps_{1, s, s * s, s * s * s}, pt_{1, t, t * t, t * t * t};
+        const std::array<double, 4> ds{0, 1, 2 * s, 3 * s * s}, dt{0, 1, 2 * t, 3 * t * t};
+        const std::array<double, 4> dds{0, 0, 2, 6 * s}, ddt{0, 0, 2, 6 * t};
+        *p = *ps = *pt = *pss = *pst = *ptt = V3{};
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i) {
+                const V3& k = c[static_cast<std::size_t>(i + 4 * j)];
+                *p = *p + (ps_[i] * pt_[j]) * k;
+                *ps = *ps + (ds[i] * pt_[j]) * k;
+                *pt = *pt + (ps_[i] * dt[j]) * k;
+                *pss = *pss + (dds[i] * pt_[j]) * k;
+                *pst = *pst + (ds[i] * dt[j]) * k;
+                *ptt = *ptt + (ps_[i] * ddt[j]) * k;
+            }
+    }
+    V3 at(double s, double t) const {
+        V3 p, a, b, c2, d, e;
+        eval(s, t, &p, &a, &b, &c2, &d, &e);
+        return p;
+    }
+    // The border curve t = t0 (along s) or s = s0 (along t).
+    Cubic along_s(double t0) const {
+        Cubic r;
+        for (int i = 0; i < 4; ++i)
+            for (int j = 0; j < 4; ++j)
+                r.c[i] = r.c[i] + std::pow(t0, j) * c[static_cast<std::size_t>(i + 4 * j)];
+        return r;
+    }
+    Cubic along_t(double s0) const {
+        Cubic r;
+        for (int j = 0; j < 4; ++j)
+            for (int i = 0; i < 4; ++i)
+                r.c[j] = r.c[j] + std::pow(s0, i) * c[static_cast<std::size_t>(i + 4 * j)];
+        return r;
+    }
+};
+
+constexpr int curve_samples = 256; // per cubic
+constexpr int grid_samples = 64;   // per direction, per pair of cubics or per patch
+constexpr int newton_steps = 50;
+
+// Newton from s on g(s) = (C(s) - p).C'(s) = 0, clamped to [0, 1]; the squared distance reached.
+double polish_point_cubic(const V3& p, const Cubic& c, double s) {
+    for (int k = 0; k < newton_steps; ++k) {
+        const V3 d = c.at(s) - p, d1 = c.d1(s);
+        const double g = dot(d, d1), h = dot(d1, d1) + dot(d, c.d2(s));
+        if (h <= 0.0)
+            break;
+        const double next = std::clamp(s - g / h, 0.0, 1.0);
+        if (std::fabs(next - s) < 1e-16)
+            break;
+        s = next;
+    }
+    const V3 d = c.at(s) - p;
+    return dot(d, d);
+}
+
+// Smallest squared distance from p to the cubic.
+double point_cubic2(const V3& p, const Cubic& c) {
+    std::array<double, curve_samples + 1> f{};
+    for (int i = 0; i <= curve_samples; ++i) {
+        const V3 d = c.at(static_cast<double>(i) / curve_samples) - p;
+        f[static_cast<std::size_t>(i)] = dot(d, d);
+    }
+    double best = *std::min_element(f.begin(), f.end());
+    for (int i = 0; i <= curve_samples; ++i) {
+        const double fi = f[static_cast<std::size_t>(i)];
+        if ((i > 0 && f[static_cast<std::size_t>(i - 1)] < fi) ||
+            (i < curve_samples && f[static_cast<std::size_t>(i + 1)] < fi))
+            continue;
+        best = std::min(best, polish_point_cubic(p, c, static_cast<double>(i) / curve_samples));
+    }
+    return best;
+}
+
+// Newton on the gradient of F(x, y) over [0, 1]^2 from a sampled minimum; grad_hess writes F's
+// gradient and Hessian. The squared distance 2F reached, or -1 when the iterate leaves the
+// square (the borders are searched apart) or F is not convex there.
+template <typename GradHess> double polish_2d(double x, double y, GradHess grad_hess) {
+    for (int k = 0; k < newton_steps; ++k) {
+        double f = 0, gx = 0, gy = 0, hxx = 0, hxy = 0, hyy = 0;
+        grad_hess(x, y, &f, &gx, &gy, &hxx, &hxy, &hyy);
+        const double det = hxx * hyy - hxy * hxy;
+        if (hxx <= 0.0 || det <= 0.0)
+            return -1.0;
+        const double sx = (hyy * gx - hxy * gy) / det, sy = (hxx * gy - hxy * gx) / det;
+        x -= sx;
+        y -= sy;
+        if (x < 0.0 || x > 1.0 || y < 0.0 || y > 1.0)
+            return -1.0;
+        if (std::fabs(sx) + std::fabs(sy) < 1e-16)
+            break;
+    }
+    double f = 0, gx = 0, gy = 0, hxx = 0, hxy = 0, hyy = 0;
+    grad_hess(x, y, &f, &gx, &gy, &hxx, &hxy, &hyy);
+    return 2.0 * f;
+}
+
+// The sampled minima of a function on the (n + 1)^2 grid of [0, 1]^2, each no larger than its
+// neighbours: the best samples to start Newton from; the smallest sample in *smallest.
+template <typename F> std::vector<std::array<double, 2>> grid_minima(F value, double* smallest) {
+    constexpr int n = grid_samples;
+    std::vector<double> f(static_cast<std::size_t>((n + 1) * (n + 1)));
+    const auto at = [&](int i, int j) -> double& {
+        return f[static_cast<std::size_t>(i + (n + 1) * j)];
+    };
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i)
+            at(i, j) = value(static_cast<double>(i) / n, static_cast<double>(j) / n);
+    *smallest = *std::min_element(f.begin(), f.end());
+    std::vector<std::array<double, 2>> starts;
+    for (int j = 0; j <= n; ++j)
+        for (int i = 0; i <= n; ++i) {
+            bool lowest = true;
+            for (int dj = -1; dj <= 1 && lowest; ++dj)
+                for (int di = -1; di <= 1 && lowest; ++di) {
+                    const int a = i + di, b = j + dj;
+                    if ((di != 0 || dj != 0) && a >= 0 && a <= n && b >= 0 && b <= n)
+                        lowest = at(a, b) >= at(i, j);
+                }
+            if (lowest)
+                starts.push_back({static_cast<double>(i) / n, static_cast<double>(j) / n});
+        }
+    return starts;
+}
+
+double cubic_cubic2(const Cubic& a, const Cubic& b) {
+    double best = 0.0;
+    const auto starts = grid_minima(
+        [&](double s, double t) {
+            const V3 d = a.at(s) - b.at(t);
+            return dot(d, d);
+        },
+        &best);
+    for (const auto& [s0, t0] : starts) {
+        const double r = polish_2d(s0, t0,
+                                   [&](double s, double t, double* f, double* gx, double* gy,
+                                       double* hxx, double* hxy, double* hyy) {
+                                       const V3 d = a.at(s) - b.at(t), as = a.d1(s), bt = b.d1(t);
+                                       *f = 0.5 * dot(d, d);
+                                       *gx = dot(d, as);
+                                       *gy = -dot(d, bt);
+                                       *hxx = dot(as, as) + dot(d, a.d2(s));
+                                       *hxy = -dot(as, bt);
+                                       *hyy = dot(bt, bt) - dot(d, b.d2(t));
+                                   });
+        if (r >= 0.0)
+            best = std::min(best, r);
+    }
+    for (const double end : {0.0, 1.0})
+        best = std::min({best, point_cubic2(a.at(end), b), point_cubic2(b.at(end), a)});
+    return best;
+}
+
+double point_patch2(const V3& p, const Bicubic& patch) {
+    double best = 0.0;
+    const auto starts = grid_minima(
+        [&](double s, double t) {
+            const V3 d = patch.at(s, t) - p;
+            return dot(d, d);
+        },
+        &best);
+    for (const auto& [s0, t0] : starts) {
+        const double r = polish_2d(s0, t0,
+                                   [&](double s, double t, double* f, double* gx, double* gy,
+                                       double* hxx, double* hxy, double* hyy) {
+                                       V3 x, xs, xt, xss, xst, xtt;
+                                       patch.eval(s, t, &x, &xs, &xt, &xss, &xst, &xtt);
+                                       const V3 d = x - p;
+                                       *f = 0.5 * dot(d, d);
+                                       *gx = dot(d, xs);
+                                       *gy = dot(d, xt);
+                                       *hxx = dot(xs, xs) + dot(d, xss);
+                                       *hxy = dot(xs, xt) + dot(d, xst);
+                                       *hyy = dot(xt, xt) + dot(d, xtt);
+                                   });
+        if (r >= 0.0)
+            best = std::min(best, r);
+    }
+    for (const double end : {0.0, 1.0})
+        best = std::min(
+            {best, point_cubic2(p, patch.along_s(end)), point_cubic2(p, patch.along_t(end))});
+    return best;
+}
+
+// A started pile and tolerance context for the whole program.
+struct Kernel {
+    Kernel() {
+        int32_t st = 0, value = 0;
+        const int32_t reset = 3, mode = qrk::tol::creation_mode;
+        vztinc(&reset, &value, &st);
+        vlbini(&st);
+        wctini(&mode, &st);
+        scxrdd("DRRACSPA", &tol[0], &st, 8);
+        scxrdd("ACSPACRB", &tol[1], &st, 8);
+    }
+    ~Kernel() {
+        int32_t st = 0;
+        vlbend(&st);
+        scxucl(&st);
+    }
+    std::array<double, 2> tol{};
+};
+
+Kernel& kernel() {
+    static Kernel k;
+    return k;
+}
+
+int32_t parameters(const std::vector<double>& values) {
+    const auto n = static_cast<int32_t>(values.size());
+    int32_t label = 0, st = 0;
+    vwrlpr(&n, values.data(), &label, &st);
+    return label;
+}
+
+// The composite curve (SCR) of the cubics, each on [0, 1], over the breaks 0, 1, ..., n.
+int32_t composite_of(const std::vector<Cubic>& cubics) {
+    std::vector<int32_t> crbs;
+    std::vector<double> breaks{0.0};
+    for (const Cubic& c : cubics) {
+        std::vector<double> coefficients;
+        for (const V3& k : c.c)
+            coefficients.insert(coefficients.end(), k.begin(), k.end());
+        const int32_t d = 3, n = 4;
+        const double lo = 0.0, hi = 1.0;
+        int32_t ecb = 0, cbl = 0, crb = 0, st = 0;
+        vwrecb(&d, &n, coefficients.data(), &ecb, &st);
+        vwrcbl(&ecb, &lo, &hi, &cbl, &st);
+        vwrcrb(&cbl, &crb, &st);
+        crbs.push_back(crb);
+        breaks.push_back(static_cast<double>(crbs.size()));
+    }
+    const int32_t lpr = parameters(breaks), n = static_cast<int32_t>(crbs.size());
+    int32_t lcb = 0, scr = 0, st = 0;
+    vwrlcb(&n, crbs.data(), &lcb, &st);
+    vwrscr(&lpr, &lcb, &scr, &st);
+    return scr;
+}
+
+// The grid surface (SCA) of the patches, row by row, each on [0, 1]^2.
+int32_t grid_of(const std::vector<Bicubic>& patches, int columns, int rows) {
+    std::vector<int32_t> cars;
+    for (const Bicubic& b : patches) {
+        std::vector<double> coefficients;
+        for (const V3& k : b.c)
+            coefficients.insert(coefficients.end(), k.begin(), k.end());
+        const int32_t d = 3, nu = 4, nv = 4;
+        const double lo = 0.0, hi = 1.0;
+        int32_t eca = 0, cal = 0, car = 0, st = 0;
+        vwreca(&d, &nu, &nv, coefficients.data(), &eca, &st);
+        vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
+        vwrcar(&cal, &car, &st);
+        cars.push_back(car);
+    }
+    std::vector<double> u, v;
+    for (int i = 0; i <= columns; ++i)
+        u.push_back(i);
+    for (int j = 0; j <= rows; ++j)
+        v.push_back(j);
+    const int32_t lpru = parameters(u), lprv = parameters(v), n = static_cast<int32_t>(cars.size());
+    int32_t lca = 0, sca = 0, st = 0;
+    vwrlca(&n, cars.data(), &lca, &st);
+    vwrsca(&lpru, &lprv, &lca, &sca, &st);
+    return sca;
+}
+
+int32_t point_of(const V3& x) {
+    const int32_t n = 3;
+    int32_t ept = 0, pnt = 0, st = 0;
+    vwrept(&n, x.data(), &ept, &st);
+    vwrpnt(&ept, &pnt, &st);
+    return pnt;
+}
+
+// Two turns of radius 1 rising from z = -1 to z = 1, a quarter turn per cubic.
+std::vector<Cubic> helix() {
+    constexpr double pi = std::numbers::pi, step = pi / 2.0;
+    const auto at = [](double a) { return V3{std::cos(a), std::sin(a), a / (2.0 * pi) - 1.0}; };
+    const auto tangent = [&](double a) {
+        return step * V3{-std::sin(a), std::cos(a), 1.0 / (2.0 * pi)};
+    };
+    std::vector<Cubic> cubics;
+    for (int k = 0; k < 8; ++k) {
+        const double a = k * step, b = a + step;
+        cubics.push_back(hermite(at(a), at(b), tangent(a), tangent(b)));
+    }
+    return cubics;
+}
+
+// The wave (x, 0.4 sin 1.5x, 0.3 cos x) over x in [-2, 2], half a unit per cubic.
+std::vector<Cubic> wave() {
+    constexpr double step = 0.5;
+    const auto at = [](double x) { return V3{x, 0.4 * std::sin(1.5 * x), 0.3 * std::cos(x)}; };
+    const auto tangent = [&](double x) {
+        return step * V3{1.0, 0.6 * std::cos(1.5 * x), -0.3 * std::sin(x)};
+    };
+    std::vector<Cubic> cubics;
+    for (int k = 0; k < 8; ++k) {
+        const double a = -2.0 + k * step, b = a + step;
+        cubics.push_back(hermite(at(a), at(b), tangent(a), tangent(b)));
+    }
+    return cubics;
+}
+
+// The wave turned by a random rotation (a uniform unit quaternion) and moved in [-1, 1]^3.
+std::vector<Cubic> placed(const std::vector<Cubic>& cubics, std::mt19937& engine) {
+    std::normal_distribution<double> normal;
+    std::uniform_real_distribution<double> shift(-1.0, 1.0);
+    std::array<double, 4> q{normal(engine), normal(engine), normal(engine), normal(engine)};
+    const double norm = std::sqrt(q[0] * q[0] + q[1] * q[1] + q[2] * q[2] + q[3] * q[3]);
+    for (double& v : q)
+        v /= norm;
+    const auto [w, x, y, z] = q;
+    const std::array<V3, 3> r{
+        V3{1 - 2 * (y * y + z * z), 2 * (x * y - w * z), 2 * (x * z + w * y)},
+        V3{2 * (x * y + w * z), 1 - 2 * (x * x + z * z), 2 * (y * z - w * x)},
+        V3{2 * (x * z - w * y), 2 * (y * z + w * x), 1 - 2 * (x * x + y * y)}};
+    const V3 t{shift(engine), shift(engine), shift(engine)};
+    std::vector<Cubic> out;
+    for (const Cubic& c : cubics) {
+        Cubic m;
+        for (std::size_t k = 0; k < 4; ++k)
+            m.c[k] = {dot(r[0], c.c[k]), dot(r[1], c.c[k]), dot(r[2], c.c[k])};
+        m.c[0] = m.c[0] + t;
+        out.push_back(m);
+    }
+    return out;
+}
+
+// The bump z = exp(-(x^2 + y^2)) over [-1.5, 1.5]^2, a bicubic Hermite patch per unit cell
+// (values, slopes and twists at the corners), so that the grid is C1.
+std::vector<Bicubic> bump() {
+    const auto g = [](double x, double y) { return std::exp(-(x * x + y * y)); };
+    // The Hermite basis on [0, 1]: value and slope at 0, value and slope at 1.
+    constexpr std::array<std::array<double, 4>, 4> basis{
+        {{1, 0, -3, 2}, {0, 1, -2, 1}, {0, 0, 3, -2}, {0, 0, -1, 1}}};
+    std::vector<Bicubic> patches;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 3; ++column) {
+            const double x0 = -1.5 + column, y0 = -1.5 + row;
+            Bicubic b;
+            b.c[0] = {x0, y0, 0.0};
+            b.c[1][0] = 1.0;
+            b.c[4][1] = 1.0;
+            for (int a = 0; a < 2; ++a)
+                for (int e = 0; e < 2; ++e) {
+                    const double x = x0 + a, y = y0 + e, v = g(x, y);
+                    // Value, d/dx, d/dy and d2/dxdy of g at the corner.
+                    const std::array<double, 4> data{v, -2 * x * v, -2 * y * v, 4 * x * y * v};
+                    const std::array<const std::array<double, 4>*, 2> bs{&basis[2 * a],
+                                                                         &basis[2 * a + 1]};
+                    const std::array<const std::array<double, 4>*, 2> bt{&basis[2 * e],
+                                                                         &basis[2 * e + 1]};
+                    for (int k = 0; k < 4; ++k) {
+                        const auto& fs = *bs[k % 2];
+                        const auto& ft = *bt[k / 2];
+                        for (int j = 0; j < 4; ++j)
+                            for (int i = 0; i < 4; ++i)
+                                b.c[static_cast<std::size_t>(i + 4 * j)][2] +=
+                                    data[static_cast<std::size_t>(k)] * fs[i] * ft[j];
+                    }
+                }
+            patches.push_back(b);
+        }
+    return patches;
+}
+
+std::vector<V3> random_points() {
+    std::mt19937 engine(23);
+    std::uniform_real_distribution<double> draw(-2.0, 2.0);
+    std::vector<V3> points(256);
+    for (V3& p : points)
+        p = {draw(engine), draw(engine), draw(engine)};
+    return points;
+}
+
+// One case: the operand pairs of its calls and the reference distance of each.
+struct Case {
+    std::vector<std::array<int32_t, 2>> operands;
+    std::vector<double> reference;
+};
+
+const Case& point_curve() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const std::vector<Cubic> h = helix();
+        const int32_t scr = composite_of(h);
+        for (const V3& p : random_points()) {
+            double best = HUGE_VAL;
+            for (const Cubic& k : h)
+                best = std::min(best, point_cubic2(p, k));
+            r.operands.push_back({point_of(p), scr});
+            r.reference.push_back(std::sqrt(best));
+        }
+        return r;
+    }();
+    return c;
+}
+
+const Case& curve_curve() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const std::vector<Cubic> h = helix(), w = wave();
+        const int32_t scr = composite_of(h);
+        std::mt19937 engine(32);
+        for (int k = 0; k < 32; ++k) {
+            const std::vector<Cubic> other = placed(w, engine);
+            double best = HUGE_VAL;
+            for (const Cubic& a : h)
+                for (const Cubic& b : other)
+                    best = std::min(best, cubic_cubic2(a, b));
+            r.operands.push_back({scr, composite_of(other)});
+            r.reference.push_back(std::sqrt(best));
+        }
+        return r;
+    }();
+    return c;
+}
+
+const Case& point_surface() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const std::vector<Bicubic> patches = bump();
+        const int32_t sca = grid_of(patches, 3, 3);
+        for (const V3& p : random_points()) {
+            double best = HUGE_VAL;
+            for (const Bicubic& b : patches)
+                best = std::min(best, point_patch2(p, b));
+            r.operands.push_back({point_of(p), sca});
+            r.reference.push_back(std::sqrt(best));
+        }
+        return r;
+    }();
+    return c;
+}
+
+// vdsmg1 on the operands inside a name mark released after it; the status in *st.
+double distance(const std::array<int32_t, 2>& operands, int32_t mode, int32_t* st) {
+    const double dmax = -1.0;
+    const int32_t iopt = 0;
+    double dmin = 0.0;
+    int32_t lpt1 = 0, lpt2 = 0, lcod = 0, mark = 0;
+    vlbmem("DISTANCE_BENCH", &mark, 14);
+    vdsmg1(&operands[0], &operands[1], kernel().tol.data(), &dmax, &iopt, &mode, &dmin, &lpt1,
+           &lpt2, &lcod, st);
+    vlbbak("DISTANCE_BENCH", &mark, 14);
+    return dmin;
+}
+
+void run(benchmark::State& state, const Case& c) {
+    const auto mode = static_cast<int32_t>(state.range(0));
+    const std::size_t n = c.operands.size();
+    std::size_t i = 0;
+    int32_t st = 0;
+    const auto start = std::chrono::steady_clock::now();
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(distance(c.operands[i], mode, &st));
+        i = (i + 1) % n;
+    }
+    const std::chrono::duration<double, std::micro> elapsed =
+        std::chrono::steady_clock::now() - start;
+    double error = 0.0;
+    int failures = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double dmin = distance(c.operands[k], mode, &st);
+        failures += st != 0;
+        error = std::max(error, std::fabs(dmin - c.reference[k]));
+    }
+    state.counters["us_per_call"] = elapsed.count() / static_cast<double>(state.iterations());
+    state.counters["error"] = error;
+    state.counters["failures"] = failures;
+}
+
+void point_against_helix(benchmark::State& state) {
+    run(state, point_curve());
+}
+void helix_against_wave(benchmark::State& state) {
+    run(state, curve_curve());
+}
+void point_against_bump(benchmark::State& state) {
+    run(state, point_surface());
+}
+
+} // namespace
+
+BENCHMARK(point_against_helix)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(helix_against_wave)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(point_against_bump)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
