@@ -39,7 +39,7 @@ int32_t dimension_of(int32_t label) {
     if (type == KTDLIS) {
         const int32_t first = 1;
         const int32_t e = wdnlis(&label, &first);
-        type = wdnerr(&label) == 0 && e > 0 ? wdntyp(&e) : 0;
+        type = wdnerr(&label) <= 0 && e > 0 ? wdntyp(&e) : 0;
     }
     const auto fail = [&](int32_t code, int32_t value) {
         wdwerr(&label, &code);
@@ -51,21 +51,21 @@ int32_t dimension_of(int32_t label) {
     case KTDOPA:
     case KTCFAC: {
         const int32_t d = wdndim(&label);
-        return wdnerr(&label) != 0 ? fail(15000, 0) : d;
+        return wdnerr(&label) > 0 ? fail(15000, 0) : d;
     }
     case KTDACV: {
         int32_t curves = 0, parameters = 0;
         wdracv(&label, &curves, &parameters);
-        if (wdnerr(&label) != 0 || curves <= 0)
+        if (wdnerr(&label) > 0 || curves <= 0)
             return fail(15000, 0);
         const int32_t n = wdnsiz(&curves);
-        if (wdnerr(&curves) != 0)
+        if (wdnerr(&curves) > 0)
             return fail(15000, 0);
         int32_t first = 0;
         for (int32_t k = 1; k <= n; ++k) {
             const int32_t c = wdnlis(&curves, &k);
             const int32_t d = c > 0 ? wdndim(&c) : 0;
-            if (wdnerr(&curves) != 0 || c <= 0 || wdnerr(&c) != 0)
+            if (wdnerr(&curves) > 0 || c <= 0 || wdnerr(&c) > 0)
                 return fail(15000, first);
             if (k == 1)
                 first = d;
@@ -94,11 +94,13 @@ int32_t car_face(int32_t patch) {
             return 0;
         whole = whole && limits[k] == (k % 2 == 0 ? 0.0 : 1.0);
     }
+    // vrdeca writes all its equation holds: every count is checked against the block first.
     int32_t equation = 0, nu = 0, nv = 0, dim = 0, st = 0;
     if (pile::read_int(patch, "IDEN_EQUA", &equation) != 0 ||
+        pile::read_int(equation, "DIM_ESPAC", &dim) != 0 ||
         pile::read_int(equation, "NBR_COEFU", &nu) != 0 ||
-        pile::read_int(equation, "NBR_COEFV", &nv) != 0 || nu < 1 || nv < 1 || nu > lead ||
-        nv > lead)
+        pile::read_int(equation, "NBR_COEFV", &nv) != 0 || dim != 3 || nu < 1 || nv < 1 ||
+        nu > lead || nv > lead)
         return 0;
     math::SpacePatchBlock block{};
     vrdeca(&equation, &dim, &nu, &nv, block.data(), &st);
@@ -192,7 +194,7 @@ int32_t converted(int32_t label) {
     const int32_t left = wdnerr(&copy);
     refuse_if(left == 2, 10002);
     refuse_if(left == 1, 10001);
-    refuse_if(left != 0 || pile_label <= 0, 15000);
+    refuse_if(left > 0 || pile_label <= 0, 15000);
     return pile_label;
 }
 
@@ -212,10 +214,11 @@ Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
     refuse_if(opts != 0, 1500);
     o.point1 = t1 == KTDXYZ;
     o.point2 = t2 == KTDXYZ;
+    // A warning an input carries (a point of an earlier wadspt) leaves it usable.
     const int32_t d1 = wrdimg(&l1);
-    refuse_if(wdnerr(&l1) != 0, 15000);
+    refuse_if(wdnerr(&l1) > 0, 15000);
     const int32_t d2 = wrdimg(&l2);
-    refuse_if(wdnerr(&l2) != 0, 15000);
+    refuse_if(wdnerr(&l2) > 0, 15000);
     refuse_if(d1 != d2, 1022);
     o.p1 = converted(l1);
     o.p2 = converted(l2);
