@@ -29,14 +29,17 @@ void vrdspt(const int32_t* e, const int32_t* img, const double* tol, int32_t* su
             int32_t* ier);
 
 // Minimum distance of two objects.
-// Arguments: l1, l2 in (110004, 120008, 120014, 210002); opts in (must be 0).
+// Arguments: l1, l2 in (110004, 120008, 120014, 210002; a warning they carry is no failure);
+// opts in (must be 0).
 // Returns: a float list of the distance, or an error label: 101, 102 a type not taken as L1,
 // L2; 1500 an option set; 1022 different space dimensions; 10002, 10001 a conversion left
 // status 2, 1; 15000 any other failure.
 int32_t wadsvl(const int32_t* l1, const int32_t* l2, const int32_t* opts);
 
 // Closest points of two objects: a 2 x n list of database points, column i the points of
-// solution i on L1 then L2. A point on a curve shorter than DRRACSPA carries -11105, on a patch
+// solution i on L1 then L2, one for every pair within ACSPACRB of the minimum (the warning table
+// is sized from n). A point that is an input's own record is that input's label, and takes the
+// warning itself. A point on a curve shorter than DRRACSPA carries -11105, on a patch
 // or face of smaller area -11106. When a solution's points are not isolated it is returned
 // alone, its points and the list carrying -11107; the list then takes -11105 or -11106 when the
 // last support examined was degenerate.
