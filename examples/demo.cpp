@@ -8,7 +8,8 @@
 // local characteristics, continuity and division run on the database curve. Points are classified
 // against a face with a hole, an envelope of two faces is decomposed into pieces, two boxes are
 // measured, three points are classified against a cube with a cavity by both paths, and the
-// paraboloid-topped block is measured (shell area, solid volume, centre and inertia); the pair
+// paraboloid-topped block is measured (shell area, solid volume, centre and inertia, the distance
+// and closest points of two points to its shell); the pair
 // routines give the closest points of a point and a cubic piece, two crossing pieces and two
 // paraboloids; the shape operators tell a quarter circle, a line and a plane. The trimming loops
 // of a square with a hole, given shuffled with some pieces reversed, are chained and oriented, and
@@ -1294,6 +1295,54 @@ int main() {
                 central[0], central[4], central[8], 10817.0 / 302400, 73.0 / 1440);
     std::printf("  xy %.12g (1/192 = %.12g), xz %.12g, yz %.12g (-1/180 = %.12g)\n", central[1],
                 1.0 / 192, central[2], central[5], -1.0 / 180);
+    // Two points against the block's shell: below the bottom face, and beside the face x = 0,
+    // where the top's edge (0, v, v^2 / 2) also comes within the band ACSPACRB, its foot at
+    // v^3 / 2 + 0.9 v = 0.5.
+    struct Foot {
+        double x[3];
+        const char* closed;
+    };
+    struct Probe {
+        double from[3];
+        const char* distance;
+        std::vector<Foot> feet;
+    };
+    const Probe probes[2] = {{{0.5, 0.5, -2}, "2", {{{0.5, 0.5, 0}, "(0.5, 0.5, 0) at 2"}}},
+                             {{-1, 0.5, 0.1},
+                              "1",
+                              {{{0, 0.5, 0.1}, "(0, 0.5, 0.1) at 1"},
+                               {{0, 0.490139258, 0.120118246},
+                                "the top's edge, (0, 0.490139258, 0.120118246) at "
+                                "1.000250958"}}}};
+    const auto apart = [](const double* a, const double* b) {
+        return std::sqrt((a[0] - b[0]) * (a[0] - b[0]) + (a[1] - b[1]) * (a[1] - b[1]) +
+                         (a[2] - b[2]) * (a[2] - b[2]));
+    };
+    for (const auto& probe : probes) {
+        const int32_t space = 3;
+        const int32_t from = wdlcoo(&space, probe.from);
+        std::printf("wadsvl: (%g, %g, %g) to the block shell %s  (%s)\n", probe.from[0],
+                    probe.from[1], probe.from[2],
+                    value_of(wadsvl(&from, &shell, &no_options)).c_str(), probe.distance);
+        const int32_t grid = wadspt(&from, &shell, &no_options);
+        if (wdnerr(&grid) > 0) {
+            std::printf("wadspt: error %s\n", said(wdnerr(&grid)).c_str());
+            continue;
+        }
+        for (int32_t column = 1; column <= wdnsiz(&grid) / 2; ++column) {
+            const int32_t row = 2, one = 1;
+            int32_t on_shell = 0, dim = 0;
+            double x[3] = {};
+            wdrmxl(&grid, &row, &column, &one, &on_shell);
+            wdrcoo(&on_shell, &dim, x);
+            const Foot* nearest = &probe.feet.front();
+            for (const auto& foot : probe.feet)
+                if (apart(foot.x, x) < apart(nearest->x, x))
+                    nearest = &foot;
+            std::printf("wadspt:   (%.9f, %.9f, %.9f) at %.9f, warning %d  (%s)\n", x[0], x[1],
+                        x[2], apart(x, probe.from), wdnerr(&on_shell), nearest->closed);
+        }
+    }
 
     // Shapes: the quarter circle of radius 10 (Bezier poles (10, 0), (10, 10k), (10k, 10),
     // (0, 10), k = 4 (sqrt 2 - 1) / 3) as an aggregate, a straight aggregate, two patches.

@@ -25,6 +25,8 @@
 //   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
 //   decomposition.h: Decomposition of an entity into elementary pieces
 //   distance_driver.h: Minimum distance of two entities, with their closest points and images
+//   distance_operators.h: Distance and closest points of two database objects, input dimension,
+//       support code of a solution point
 //   entity_intersection.h: Intersection of two entities, as the closest pairs at distance 0
 //   equivalent_parameter.h: Parameter of a composite curve at the foot of a point of a curve
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
@@ -52,6 +54,7 @@
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
 #include "distance/distance_driver.h"
+#include "distance/distance_operators.h"
 #include "distance/entity_intersection.h"
 #include "distance/equivalent_parameter.h"
 #include "distance/frontiers.h"

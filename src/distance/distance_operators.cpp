@@ -1,0 +1,380 @@
+// The distance operators, the space dimension of their inputs and the support code of a
+// solution point.
+#include "distance/distance_operators.h"
+
+#include <vector>
+
+#include "analysis/face_integration.h"
+#include "distance/distance_driver.h"
+#include "eval/arc_length.h"
+#include "eval/pile_access.h"
+#include "pile/context_read.h"
+#include "pile/db_to_pile.h"
+#include "pile/image_hierarchy.h"
+#include "pile/memo.h"
+#include "pile/pile_to_db.h"
+#include "pile/readers.h"
+#include "pile/single_patch_faces.h"
+#include "pile/writers.h"
+#include "platform/database/codes.h"
+#include "platform/database/errors.h"
+#include "platform/database/geometry_readers.h"
+#include "platform/database/lists.h"
+#include "platform/database/messages.h"
+#include "platform/database/queries.h"
+#include "platform/math/block_limits.h"
+#include "platform/math/boxes.h"
+#include "platform/math/patch_blocks.h"
+#include "platform/runtime/entry_barrier.h"
+
+namespace qrk::distance {
+namespace {
+
+using namespace qrk::db;
+
+constexpr int32_t kiicrv = -11105, kiicar = -11106, kiiint = -11107;
+
+int32_t dimension_of(int32_t label) {
+    int32_t type = wdntyp(&label);
+    if (type == KTDLIS) {
+        const int32_t first = 1;
+        const int32_t e = wdnlis(&label, &first);
+        type = wdnerr(&label) <= 0 && e > 0 ? wdntyp(&e) : 0;
+    }
+    const auto fail = [&](int32_t code, int32_t value) {
+        wdwerr(&label, &code);
+        return value;
+    };
+    switch (type) {
+    case KTDXYZ:
+    case KTDOCV:
+    case KTDOPA:
+    case KTCFAC: {
+        const int32_t d = wdndim(&label);
+        return wdnerr(&label) > 0 ? fail(15000, 0) : d;
+    }
+    case KTDACV: {
+        int32_t curves = 0, parameters = 0;
+        wdracv(&label, &curves, &parameters);
+        if (wdnerr(&label) > 0 || curves <= 0)
+            return fail(15000, 0);
+        const int32_t n = wdnsiz(&curves);
+        if (wdnerr(&curves) > 0)
+            return fail(15000, 0);
+        int32_t first = 0;
+        for (int32_t k = 1; k <= n; ++k) {
+            const int32_t c = wdnlis(&curves, &k);
+            const int32_t d = c > 0 ? wdndim(&c) : 0;
+            if (wdnerr(&curves) > 0 || c <= 0 || wdnerr(&c) > 0)
+                return fail(15000, first);
+            if (k == 1)
+                first = d;
+            else if (d != first)
+                return fail(1022, first);
+        }
+        return first;
+    }
+    case KTDAPA:
+    case KTCSHL:
+        return 3;
+    default:
+        return fail(101, 0);
+    }
+}
+
+// The face a CAR stands for: its equation over its limits, restricted first when they are not
+// the unit square.
+int32_t car_face(int32_t patch) {
+    constexpr int32_t lead = math::max_coefficients;
+    double limits[4] = {0, 1, 0, 1};
+    const char* keys[4] = {"DEB_PARAU", "FIN_PARAU", "DEB_PARAV", "FIN_PARAV"};
+    bool whole = true;
+    for (int k = 0; k < 4; ++k) {
+        if (pile::read_real(patch, keys[k], &limits[k]) != 0)
+            return 0;
+        whole = whole && limits[k] == (k % 2 == 0 ? 0.0 : 1.0);
+    }
+    // vrdeca writes all its equation holds: every count is checked against the block first.
+    int32_t equation = 0, nu = 0, nv = 0, dim = 0, st = 0;
+    if (pile::read_int(patch, "IDEN_EQUA", &equation) != 0 ||
+        pile::read_int(equation, "DIM_ESPAC", &dim) != 0 ||
+        pile::read_int(equation, "NBR_COEFU", &nu) != 0 ||
+        pile::read_int(equation, "NBR_COEFV", &nv) != 0 || dim != 3 || nu < 1 || nv < 1 ||
+        nu > lead || nv > lead)
+        return 0;
+    math::SpacePatchBlock block{};
+    vrdeca(&equation, &dim, &nu, &nv, block.data(), &st);
+    if (st != 0 || dim != 3)
+        return 0;
+    const int32_t three = 3;
+    mfmca8(&three, &nu, &nv, &three, &lead, &lead, block.data(), block.data());
+    if (!whole) {
+        mcar61(&nu, &lead, &nv, block.data(), &limits[0], &limits[1], &limits[2], &limits[3],
+               block.data(), &st);
+        if (st != 0)
+            return 0;
+    }
+    int32_t face = 0;
+    swrkf1(&nu, &nv, block.data(), &face, &st);
+    return st == 0 ? face : 0;
+}
+
+int32_t support_code(int32_t e, int32_t img, const double* tol, int32_t* sup, int32_t* code) {
+    *sup = 0;
+    *code = 0;
+    int32_t mult = 0;
+    if (pile::read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2)
+        return 1;
+    pile::ImageHierarchy h;
+    if (pile::read_hierarchy(img, h) != pile::HierarchyRead::ok)
+        return 1;
+    eval::Tag tag;
+    if (eval::read_tag(e, tag) != 0)
+        return 1;
+    const bool face_or_volume = tag.is("FAC") || tag.is("EVL");
+    int32_t s = h.root;
+    if (h.levels == 0)
+        s = e;
+    else if ((h.levels == 2 && !face_or_volume) || (h.levels > 4 && h.levels != 7) || h.levels < 0)
+        return 1;
+    const int32_t steps = h.levels == 7 ? 4 : h.levels;
+    for (int32_t k = 0; k < steps; ++k)
+        if (pile::read_constituents(s, h.ranks[static_cast<std::size_t>(k)], 1, &s) != 0)
+            return 1;
+    *sup = s;
+    int32_t dim = 0;
+    if (pile::read_int(s, "UNIT_MULT", &mult) != 0)
+        return 1;
+    if (mult == 2)
+        return 0;
+    if (pile::read_int(s, "DIM_PARAM", &dim) != 0)
+        return 1;
+    int32_t st = 0;
+    if (dim == 1) {
+        double length = 0.0, error = 0.0;
+        int32_t flag = 0;
+        vlnmg0(&s, tol, &length, &error, &flag, &st);
+        if (st != 0)
+            return 1;
+        *code = length < tol[0] ? 1 : 0;
+        return 0;
+    }
+    if (dim != 2)
+        return 1;
+    if (eval::read_tag(s, tag) != 0)
+        return 1;
+    const int32_t face = tag.is("CAR") ? car_face(s) : s;
+    double area = 0.0;
+    if (face <= 0)
+        return 1;
+    vlafac(&face, tol, &area, &st);
+    if (st != 0)
+        return 1;
+    *code = std::abs(area) < tol[0] ? 2 : 0;
+    return 0;
+}
+
+// A failure that ends an operator with its error label's code.
+struct Refused {
+    int32_t code;
+};
+
+void refuse_if(bool failed, int32_t code) {
+    if (failed)
+        throw Refused{code};
+}
+
+bool accepted(int32_t type) {
+    return type == KTDXYZ || type == KTDACV || type == KTDAPA || type == KTCSHL;
+}
+
+int32_t converted(int32_t label) {
+    int32_t copy = label;
+    const int32_t pile_label = wlzall(&copy);
+    const int32_t left = wdnerr(&copy);
+    refuse_if(left == 2, 10002);
+    refuse_if(left == 1, 10001);
+    refuse_if(left > 0 || pile_label <= 0, 15000);
+    return pile_label;
+}
+
+// What both operators check and convert before the search.
+struct Operands {
+    int32_t p1 = 0, p2 = 0;
+    bool point1 = false, point2 = false;
+    double tol[2] = {0, 0};
+};
+
+Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
+    Operands o;
+    const int32_t t1 = wdntyp(&l1);
+    refuse_if(!accepted(t1), 101);
+    const int32_t t2 = wdntyp(&l2);
+    refuse_if(!accepted(t2), 102);
+    refuse_if(opts != 0, 1500);
+    o.point1 = t1 == KTDXYZ;
+    o.point2 = t2 == KTDXYZ;
+    // A warning an input carries (a point of an earlier wadspt) leaves it usable.
+    const int32_t d1 = wrdimg(&l1);
+    refuse_if(wdnerr(&l1) > 0, 15000);
+    const int32_t d2 = wrdimg(&l2);
+    refuse_if(wdnerr(&l2) > 0, 15000);
+    refuse_if(d1 != d2, 1022);
+    o.p1 = converted(l1);
+    o.p2 = converted(l2);
+    refuse_if(tol::read_real("DRRACSPA", &o.tol[0]) != 0 ||
+                  tol::read_real("ACSPACRB", &o.tol[1]) != 0,
+              15000);
+    return o;
+}
+
+// Frees the conversion memo at every exit.
+struct MemoRelease {
+    MemoRelease() = default;
+    MemoRelease(const MemoRelease&) = delete;
+    MemoRelease& operator=(const MemoRelease&) = delete;
+    ~MemoRelease() { wzclos(); }
+};
+
+int32_t labelled(int32_t (*body)(int32_t, int32_t, int32_t), int32_t l1, int32_t l2, int32_t opts) {
+    const MemoRelease memo;
+    try {
+        return body(l1, l2, opts);
+    } catch (const Refused& r) {
+        return wdlwerc(r.code);
+    }
+}
+
+int32_t distance_value(int32_t l1, int32_t l2, int32_t opts) {
+    Operands o = common_entry(l1, l2, opts);
+    const double none = -1.0;
+    const int32_t iopt = 0, mode = 0;
+    double dmin = 0.0;
+    int32_t lpt1 = 0, lpt2 = 0, lcod = 0, st = 0;
+    vdsmg1(&o.p1, &o.p2, o.tol, &none, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &st);
+    refuse_if(st != 0, 15000);
+    const int32_t one = 1;
+    const int32_t list = wdlflt(&one, &dmin);
+    refuse_if(wdnerr(&list) != 0, 15000);
+    return list;
+}
+
+std::vector<int32_t> members(int32_t list) {
+    int32_t n = 0;
+    refuse_if(pile::read_int(list, "NBR_CONST", &n) != 0 || n < 0, 15000);
+    std::vector<int32_t> out(static_cast<std::size_t>(n));
+    refuse_if(n > 0 && pile::read_constituents(list, 1, n, out.data()) != 0, 15000);
+    return out;
+}
+
+// Replaces a list of images on the point by its first image.
+void keep_first_image(int32_t point) {
+    int32_t image = 0, mult = 0;
+    refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0 ||
+                  pile::read_int(image, "UNIT_MULT", &mult) != 0,
+              15000);
+    if (mult != 2)
+        return;
+    int32_t first = 0;
+    refuse_if(pile::read_constituents(image, 1, 1, &first) != 0 ||
+                  pile::write_int(point, "IDEN_IMA1", first) != 0,
+              15000);
+}
+
+int32_t point_code(int32_t operand, int32_t point, const double* tol, int32_t* last) {
+    int32_t image = 0, sup = 0, st = 0;
+    refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0, 15000);
+    vrdspt(&operand, &image, tol, &sup, last, &st);
+    refuse_if(st != 0, 15000);
+    return *last;
+}
+
+int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
+    Operands o = common_entry(l1, l2, opts);
+    const double none = -1.0;
+    const int32_t iopt = 0, mode = 2;
+    double dmin = 0.0;
+    int32_t lpt1 = 0, lpt2 = 0, lcod = 0, st = 0;
+    vdsmg2(&o.p1, &o.p2, o.tol, &none, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &st);
+    refuse_if(st != 0, 15000);
+    std::vector<int32_t> pts1 = members(lpt1), pts2 = members(lpt2), codes = members(lcod);
+    refuse_if(pts2.size() != pts1.size() || codes.size() != pts1.size(), 15000);
+    for (std::size_t i = 0; i < pts1.size(); ++i) {
+        keep_first_image(pts1[i]);
+        keep_first_image(pts2[i]);
+    }
+    // One warning per solution, however many the search found.
+    std::vector<int32_t> warnings(pts1.size(), 0);
+    bool not_isolated = false;
+    int32_t last = 0;
+    for (std::size_t i = 0; i < pts1.size(); ++i) {
+        if (!o.point1 && point_code(o.p1, pts1[i], o.tol, &last) > 0) {
+            warnings[i] = last;
+            continue;
+        }
+        if (!o.point2 && point_code(o.p2, pts2[i], o.tol, &last) > 0) {
+            warnings[i] = last;
+            continue;
+        }
+        if (codes[i] > 1) {
+            pts1 = {pts1[i]};
+            pts2 = {pts2[i]};
+            warnings = {3};
+            not_isolated = true;
+            break;
+        }
+    }
+    refuse_if(!wzchng(), 15000);
+    const int32_t rows = 2, columns = static_cast<int32_t>(pts1.size());
+    int32_t grid = 0;
+    wdomxl(&rows, &columns, &grid);
+    refuse_if(wdnerr(&grid) != 0, 15000);
+    const int32_t flag = -1, one = 1;
+    const int32_t warning_of[4] = {0, kiicrv, kiicar, kiiint};
+    for (std::size_t i = 0; i < pts1.size(); ++i) {
+        for (const int32_t p : {pts1[i], pts2[i]}) {
+            const int32_t point = wzlpnt(&p, &flag);
+            refuse_if(point <= 0 || wdnerr(&point) > 0, 15000);
+            if (warnings[i] > 0)
+                wdwerr(&point, &warning_of[warnings[i]]);
+            wdwmxl(&grid, &one, &point);
+            refuse_if(wdnerr(&grid) != 0, 15000);
+        }
+    }
+    wdxmxl(&grid);
+    refuse_if(wdnerr(&grid) != 0, 15000);
+    if (not_isolated)
+        wdwerr(&grid, &kiiint);
+    if (last == 1 || last == 2)
+        wdwerr(&grid, &warning_of[last]);
+    return grid;
+}
+
+} // namespace
+} // namespace qrk::distance
+
+extern "C" int32_t wrdimg(const int32_t* label) {
+    return qrk::rt::guard("WRDIMG", int32_t{0},
+                          [&] { return qrk::distance::dimension_of(*label); });
+}
+
+extern "C" void vrdspt(const int32_t* e, const int32_t* img, const double* tol, int32_t* sup,
+                       int32_t* code, int32_t* ier) {
+    *ier = 0;
+    const qrk::db::StatusReport report("VRDSPT", ier);
+    const qrk::db::RoutineTrace trace("VRDSPT");
+    qrk::rt::guard_status("VRDSPT", ier, 1,
+                          [&] { *ier = qrk::distance::support_code(*e, *img, tol, sup, code); });
+}
+
+extern "C" int32_t wadsvl(const int32_t* l1, const int32_t* l2, const int32_t* opts) {
+    return qrk::rt::guard_label(
+        "WADSVL", 15000, [] { return wdlwerc(15000); },
+        [&] { return qrk::distance::labelled(qrk::distance::distance_value, *l1, *l2, *opts); });
+}
+
+extern "C" int32_t wadspt(const int32_t* l1, const int32_t* l2, const int32_t* opts) {
+    return qrk::rt::guard_label(
+        "WADSPT", 15000, [] { return wdlwerc(15000); },
+        [&] { return qrk::distance::labelled(qrk::distance::closest_points, *l1, *l2, *opts); });
+}
