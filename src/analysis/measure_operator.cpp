@@ -131,7 +131,9 @@ int32_t patch_face(int32_t patch, int32_t* sides) {
         return face;
     }
     int32_t equation = 0, nu = 0, nv = 0, dim = 0;
+    // vrdeca copies all the equation holds: its dimension and counts must fit the block first.
     refuse_if(pile::read_int(patch, "IDEN_EQUA", &equation) != 0 ||
+                  pile::read_int(equation, "DIM_ESPAC", &dim) != 0 || dim != 3 ||
                   pile::read_int(equation, "NBR_COEFU", &nu) != 0 ||
                   pile::read_int(equation, "NBR_COEFV", &nv) != 0 || nu < 1 || nv < 1 ||
                   nu > lead || nv > lead,

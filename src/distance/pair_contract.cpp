@@ -92,14 +92,15 @@ int32_t read_curve(int32_t label, CurvePiece* c) {
 int32_t read_patch(int32_t label, FaceBox face_box, PatchPiece* p) {
     eval::Tag tag;
     int32_t d = 0, nu = 0, nv = 0, st = 0;
-    if (eval::read_tag(label, tag) != 0 || pile::read_int(label, "NBR_COEFU", &nu) != 0 ||
+    if (eval::read_tag(label, tag) != 0 || pile::read_int(label, "DIM_ESPAC", &d) != 0 ||
+        pile::read_int(label, "NBR_COEFU", &nu) != 0 ||
         pile::read_int(label, "NBR_COEFV", &nv) != 0)
         return 500;
-    if (nu < 1 || nu > max_count || nv < 1 || nv > max_count)
+    if (d < 1 || d > 3 || nu < 1 || nu > max_count || nv < 1 || nv > max_count)
         return 500;
     p->label = 0;
     vrdeca(&label, &d, &nu, &nv, p->c.data(), &st);
-    if (st != 0 || d < 1 || d > 3)
+    if (st != 0)
         return 500;
     p->d = d;
     p->nu = nu;

@@ -53,8 +53,10 @@ int32_t patch_face(int32_t sides_array[4], int32_t support, int32_t* face) {
     int32_t equation = support;
     if (tag != "ECA" && read_int(support, "IDEN_EQUA", &equation) != 0)
         return 500;
-    int32_t nu = 0, nv = 0;
-    if (read_int(equation, "NBR_COEFU", &nu) != 0 || read_int(equation, "NBR_COEFV", &nv) != 0 ||
+    // vrdeca copies all the equation holds: its dimension and counts must fit the block first.
+    int32_t nu = 0, nv = 0, held = 0;
+    if (read_int(equation, "DIM_ESPAC", &held) != 0 || held != dim ||
+        read_int(equation, "NBR_COEFU", &nu) != 0 || read_int(equation, "NBR_COEFV", &nv) != 0 ||
         nu < 1 || nv < 1 || nu > lead || nv > lead)
         return 500;
     math::SpacePatchBlock block{};

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "distance/pair_contract.h"
+#include "distance_fixture.h"
+#include "pile/writers.h"
 
 namespace qrk::distance::pairs {
 namespace {
@@ -31,6 +33,20 @@ TEST(PairBand, AppendingBeyondTheCapacityIsStatusTwo) {
     EXPECT_EQ(band.offer(1.0, 3), 2);
     EXPECT_EQ(band.offer(0.5, 4), 0);
     EXPECT_EQ(band.kept(), std::vector<int>{4});
+}
+
+using PieceReads = test::DistanceTest;
+
+// A 4-D equation of 21 x 21 coefficients holds more than the space block it would be read into.
+TEST_F(PieceReads, AnEquationBeyondTheSpaceBlockIsRefusedBeforeTheRead) {
+    const int32_t four = 4, full = 21;
+    const std::vector<double> c(4 * 21 * 21, 0.0);
+    int32_t equation = 0, st = 0;
+    vwreca(&four, &full, &full, c.data(), &equation, &st);
+    ASSERT_EQ(st, 0);
+    PatchPiece piece;
+    EXPECT_EQ(read_patch(equation, FaceBox::unit, &piece), 500);
+    EXPECT_EQ(piece.d, 0);
 }
 
 } // namespace

@@ -205,6 +205,16 @@ TEST_F(SinglePatchFaces, RefusalsGiveTheirStatusAndWriteNoFace) {
         EXPECT_EQ(pile::top(), top);
         EXPECT_EQ(face, -7);
     }
+    // A 4-D equation of 21 x 21 coefficients holds more than a space block: refused before the
+    // read.
+    const int32_t four = 4, full = 21;
+    const std::vector<double> wider(4 * 21 * 21, 0.0);
+    int32_t wide_equation = 0;
+    vwreca(&four, &full, &full, wider.data(), &wide_equation, &st);
+    ASSERT_EQ(st, 0);
+    vcrfca(&wide_equation, sides.data(), &face, &st);
+    EXPECT_EQ(st, 500);
+    EXPECT_EQ(face, -7);
 }
 
 } // namespace
