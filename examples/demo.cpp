@@ -737,6 +737,100 @@ void pair_demo() {
                 status);
 }
 
+// The driver on the composite curve of the main road, (0,0,0) to (3,4,0) on [0, 5] and up to
+// (3,4,12) on [5, 17]: against a point and a second composite curve, with the closest-point
+// parameters; its intersection with a crossing curve, and that curve cut by a tilted plane.
+void driver_demo(int32_t scr) {
+    const int32_t three = 3, two = 2, iopt = 0, mode = 2;
+    const double tol[2] = {1e-6, 1e-6}, unbounded = -1.0;
+    int32_t status = 0, lpt1 = 0, lpt2 = 0, lcod = 0;
+    double dmin = 0.0;
+    const auto pile_point = [&](const double* x) {
+        int32_t ept = 0, pnt = 0;
+        vwrept(&three, x, &ept, &status);
+        vwrpnt(&ept, &pnt, &status);
+        return pnt;
+    };
+    const auto composite_of = [&](const int32_t* curves, const double* breaks) {
+        int32_t lcb = 0, lpr = 0, composite = 0;
+        vwrlcb(&two, curves, &lcb, &status);
+        vwrlpr(&three, breaks, &lpr, &status);
+        vwrscr(&lpr, &lcb, &composite, &status);
+        return composite;
+    };
+    const auto members_of = [](int32_t list) {
+        const int32_t n = list == 0 ? 0 : int_of(list, "NBR_CONST"), from = 1;
+        std::vector<int32_t> labels(static_cast<std::size_t>(n));
+        int32_t st = 0;
+        if (n > 0)
+            vrdcns(&list, &from, &n, labels.data(), &st);
+        return labels;
+    };
+    const double beside[3] = {6, 8, 3};
+    const int32_t point = pile_point(beside);
+    vdsmg1(&point, &scr, tol, &unbounded, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &status);
+    print_pairs("vdsmg1, (6, 8, 3) against the composite curve", dmin, lpt1, lpt2, lcod, status);
+    std::printf("  beside D 5 at (3, 4, 3), 3 along the second constituent\n");
+
+    // (0,5,1) to (6,5,3), then up to (6,5,11), by length: the line y = 5 runs 1 from the
+    // vertical constituent, the closest points (3, 4, 2) and (3, 5, 2).
+    const double b0[3] = {0, 5, 1}, b1[3] = {6, 5, 3}, b2[3] = {6, 5, 11};
+    const double first_length = std::sqrt(40.0);
+    const int32_t tilted_pieces[2] = {segment(b0, b1, first_length), segment(b1, b2, 8.0)};
+    const double tilted_breaks[3] = {0.0, first_length, first_length + 8.0};
+    const int32_t tilted = composite_of(tilted_pieces, tilted_breaks);
+    vdsmg1(&scr, &tilted, tol, &unbounded, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &status);
+    print_pairs("vdsmg1, the composite curve against (0,5,1)-(6,5,3)-(6,5,11)", dmin, lpt1, lpt2,
+                lcod, status);
+    std::printf("  beside D 1, 2 along the second constituent, sqrt 10 = %.9g along the first\n",
+                std::sqrt(10.0));
+    double t1 = 0.0, t2 = 0.0;
+    vdstx1(&scr, &tilted, tol, &iopt, &dmin, &t1, &t2, &lcod, &status);
+    const std::vector<int32_t> codes = members_of(lcod);
+    std::printf("vdstx1 of the same pair: D %.12g, T1 %.12g, T2 %.12g, %zu code(s), first %d  "
+                "[%s]\n",
+                dmin, t1, t2, codes.size(), codes.empty() ? 0 : codes[0], said(status).c_str());
+    std::printf("  beside D 1, T1 7, T2 sqrt 10 = %.12g\n", std::sqrt(10.0));
+
+    // (1,2,4) to (5,6,8), then to (7,2,6), each on [0, 1]: it crosses the vertical constituent at
+    // (3, 4, 6), the middle of its first constituent.
+    const double c0[3] = {1, 2, 4}, c1[3] = {5, 6, 8}, c2[3] = {7, 2, 6};
+    const int32_t crossing_pieces[2] = {segment(c0, c1, 1.0), segment(c1, c2, 1.0)};
+    const double crossing_breaks[3] = {0.0, 1.0, 2.0};
+    const int32_t crossing = composite_of(crossing_pieces, crossing_breaks);
+    const double meeting = 1e-6;
+    int32_t lpt = 0;
+    vintmg(&scr, &crossing, &meeting, &mode, &lpt, &lcod, &status);
+    std::printf("vintmg of the composite curve and (1,2,4)-(5,6,8)-(7,2,6)  [%s]\n",
+                said(status).c_str());
+    const std::vector<int32_t> met = members_of(lpt), met_codes = members_of(lcod);
+    for (std::size_t k = 0; k < met.size(); ++k) {
+        const int32_t equation = int_of(met[k], "IDEN_EQUA");
+        double x[3] = {};
+        int32_t d = 0, st = 0;
+        vrdept(&equation, &d, x, &st);
+        std::printf("  code %d at (%.9g, %.9g, %.9g) beside (3, 4, 6)\n", met_codes[k], x[0], x[1],
+                    x[2]);
+    }
+
+    // The plane y + z / 2 = 9 meets the first constituent at s = 5/6, the second at s = 0.2.
+    const double on_plane[3] = {0, 9, 0}, normal[3] = {0, 1, 0.5};
+    int32_t evc = 0, vec = 0, plane = 0, code = 0, lpr = 0;
+    vwrevc(&three, normal, &evc, &status);
+    vwrvec(&evc, &vec, &status);
+    const int32_t plane_point = pile_point(on_plane);
+    vwrpln(&plane_point, &vec, &plane, &status);
+    iplscr(&plane, &crossing, &code, &lpr, &status);
+    std::vector<double> cuts(static_cast<std::size_t>(lpr == 0 ? 0 : int_of(lpr, "NBR_PARAM")));
+    const int32_t first = 1, cut_count = static_cast<int32_t>(cuts.size());
+    int32_t read_status = 0;
+    if (cut_count > 0)
+        vrdpar(&lpr, &first, &cut_count, cuts.data(), &read_status);
+    std::printf("iplscr of that curve by the plane y + z / 2 = 9: CODE %d, LPR %s  [%s]\n", code,
+                six_places(cuts).c_str(), said(status).c_str());
+    std::printf("  beside CODE 10, LPR (5/6 = %.6f, 1.2)\n", 5.0 / 6.0);
+}
+
 // A database face over a whole patch given packed c(3, nu, nv): four iso edges and the sides of
 // the unit parameter square, counter-clockwise.
 int32_t whole_patch_face(int32_t nu, int32_t nv, const std::vector<double>& c) {
@@ -1396,6 +1490,8 @@ int main() {
     const std::string flat_square = shape_answer(w1flat(&unit_square, &no_options));
     const std::string flat_bowl = shape_answer(w1flat(&paraboloid, &no_options));
     std::printf("w1flat: unit square %s, paraboloid %s\n", flat_square.c_str(), flat_bowl.c_str());
+
+    driver_demo(scr);
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

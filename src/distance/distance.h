@@ -11,15 +11,16 @@
 // May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
 // composite, analysis. Exceptions: none.
 //
-// Came from elsewhere: the parameter of a point on a composite curve (sptscr) and the
-// equivalent parameter of two curves (shceqe), of the evaluation subsystem, which reach the
-// driver.
+// Came from elsewhere: the parameter of a point on a composite curve (sptscr), the
+// equivalent parameter of two curves (shceqe) and the comparison of composite entities
+// (scmpsc), of the evaluation subsystem, which reach the driver.
 //
 // Families:
 //   arc_merging.h: Arc merging of the solutions of the minimum-distance search
 //   boundary_pieces.h: Boundary pieces of entities and lists, and a sample point of an entity
 //   candidate_store.h: The candidate store of the minimum-distance search and box distance
 //   closest_parameters.h: Closest-point parameters of two curves
+//   composite_comparison.h: Constituents two composite curves or surfaces share, and how
 //   curve_pairs.h: Elementary pair routine of two curve pieces
 //   curve_point_parameter.h: Parameter of a point on a composite curve, by images or distance
 //   curve_surface.h: Elementary pair routine of a curve and a surface piece, its search and starts
@@ -49,6 +50,7 @@
 #include "distance/boundary_pieces.h"
 #include "distance/candidate_store.h"
 #include "distance/closest_parameters.h"
+#include "distance/composite_comparison.h"
 #include "distance/curve_pairs.h"
 #include "distance/curve_point_parameter.h"
 #include "distance/curve_surface.h"

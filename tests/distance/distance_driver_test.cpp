@@ -219,5 +219,32 @@ TEST_F(DriverTest, SecondDriverGivesAPointOnAFaceEdgeTheFaceParameters) {
     EXPECT_TRUE(same_point(uv, {0.5, 0.0}, 1e-6));
 }
 
+TEST_F(DriverTest, SegmentsPiercingTheBowlMeetItWhereverTheirEndsLie) {
+    // The upper end of the vertical segment, above the bowl's middle, used to fail the
+    // point-surface pair (status 100). Along p + s q the bowl is met where
+    // p_z + s q_z = |p_xy + s q_xy|^2, a quadratic in s.
+    const struct {
+        P3 p, q;
+    } cases[] = {{{0.3, -0.6, -1}, {0, 0, 3}}, {{-0.2, -0.3, 2.2}, {0.9, 0.7, -2.7}}};
+    for (const auto& c : cases) {
+        const double a = c.q[0] * c.q[0] + c.q[1] * c.q[1];
+        const double b = 2 * (c.p[0] * c.q[0] + c.p[1] * c.q[1]) - c.q[2];
+        const double e = c.p[0] * c.p[0] + c.p[1] * c.p[1] - c.p[2];
+        const double s = a == 0.0 ? -e / b : (-b + std::sqrt(b * b - 4 * a * e)) / (2 * a);
+        const std::vector<double> crossing{c.p[0] + s * c.q[0], c.p[1] + s * c.q[1],
+                                           c.p[2] + s * c.q[2]};
+        const int32_t surface = bowl(0.0, 1.0);
+        const Result r = run(surface, line({c.p[0], c.p[1], c.p[2]}, {c.q[0], c.q[1], c.q[2]}), 2);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_TRUE(near(r.dmin, 0.0, 1e-9));
+        EXPECT_EQ(members(r.lcod), std::vector<int32_t>{1});
+        const int32_t on_bowl = members(r.lpt1)[0];
+        EXPECT_TRUE(same_point(point_of(int_of(on_bowl, "IDEN_EQUA")), crossing, 1e-6));
+        int32_t root = 0;
+        EXPECT_TRUE(same_point(image_values(on_bowl, &root), {crossing[0], crossing[1]}, 1e-6));
+        EXPECT_EQ(root, surface);
+    }
+}
+
 } // namespace
 } // namespace qrk::test

@@ -22,6 +22,7 @@ template <int K> using Vec = Eigen::Matrix<double, K, 1>;
 template <int K> using Mat = Eigen::Matrix<double, K, K>;
 
 constexpr int iteration_limit = 50;
+constexpr int halving_limit = 30;
 constexpr double shift_ratio = 1e-9;
 constexpr double flat_ratio = 1e-3;
 constexpr int trace_divisions = 50;
@@ -158,9 +159,9 @@ bool descends_out(const Vec<K>& g, const Vec<K>& x, const Box<K>& box, double th
     return false;
 }
 
-// Bounded Newton descent from x: steps at most max_step per coordinate, iterates clamped into
-// the box. done(local, step across the flat directions, change of the value) ends it; a stalled
-// iterate on a side that the descent leaves is a border minimum.
+// Bounded Newton descent from x: steps at most max_step per coordinate, halved while they raise
+// the value, iterates clamped into the box. done(local, step across the flat directions, change of
+// the value) ends it; a stalled iterate on a side that the descent leaves is a border minimum.
 template <int K, typename Eval, typename Done>
 Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& max_step,
                   double stall, const Done& done) {
@@ -176,8 +177,15 @@ Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& m
         for (int i = 0; i < K; ++i)
             if (std::fabs(step[i]) > max_step[i])
                 scale = std::min(scale, max_step[i] / std::fabs(step[i]));
-        const Vec<K> next = box.clamp(x + scale * step);
-        const Local<K> ln = eval(next);
+        Vec<K> next = box.clamp(x + scale * step);
+        Local<K> ln = eval(next);
+        // Where the shifted matrix models the value badly (a concave region, a clamped step)
+        // a full step can climb, and such steps bounce between two points for ever: halve it.
+        for (int h = 0; h < halving_limit && ln.finite() && ln.value() > l.value(); ++h) {
+            scale *= 0.5;
+            next = box.clamp(x + scale * step);
+            ln = eval(next);
+        }
         if (!ln.finite())
             return {Outcome::overflow, next, ln};
         const Vec<K> move = next - x;

@@ -19,7 +19,8 @@
 // box side (mpjpk4, mdmgmg) or h (mnewdt); a stretch is traced in steps of 1/50 of the largest
 // box side, at most 400 steps each way, and feet within one step of a traced stretch at its
 // distance (within the space tolerance) are merged into it. mcvcrc forms the coefficients of
-// the squared distance exactly (a Cauchy product).
+// the squared distance exactly (a Cauchy product). A Newton step that raises the value is
+// halved, up to 30 times, so that a descent cannot bounce between two points of a concave region.
 #pragma once
 
 #include <cstdint>

@@ -169,6 +169,33 @@ TEST(PointPatchFeet, IsolatedFeetOnFlatTiltedAndCurvedPatches) {
     }
 }
 
+TEST(PointPatchFeet, DescentsAboveAConcaveRegionSettle) {
+    // Above the middle of the bowl the full Newton steps climbed and bounced between two points
+    // until the iterations ran out. A foot (u, v) = (x, y) / k, k = 1 + 2 (u^2 + v^2 - z), solves
+    // k^3 + (2 z - 1) k^2 = 2 (x^2 + y^2); from (0.3, -0.6, 2) the nearest point lies on the side
+    // v = -1 and no foot inside the box is a minimum.
+    const struct {
+        std::array<double, 3> p;
+        int32_t count;
+    } cases[] = {{{0.3, -0.6, 2.0}, 0}, {{0.3, -0.6, 1.2}, 1}, {{0.5, 0.3, 1.0}, 1}};
+    for (const auto& c : cases) {
+        const auto f = project(bowl(), 3, 3, {-1, 1, -1, 1}, c.p);
+        ASSERT_EQ(f.status, 0);
+        ASSERT_EQ(f.count, c.count);
+        if (c.count == 0)
+            continue;
+        const double b = 2 * c.p[2] - 1, q = 2 * (c.p[0] * c.p[0] + c.p[1] * c.p[1]);
+        double k = 1.0;
+        for (int i = 0; i < 60; ++i)
+            k -= (k * k * k + b * k * k - q) / (3 * k * k + 2 * b * k);
+        const double u = c.p[0] / k, v = c.p[1] / k, w = u * u + v * v;
+        const double distance = std::hypot(u - c.p[0], v - c.p[1], w - c.p[2]);
+        EXPECT_TRUE(near(f.solutions[0], u, 1e-9));
+        EXPECT_TRUE(near(f.solutions[1], v, 1e-9));
+        EXPECT_TRUE(near(f.solutions[5], distance, 1e-12));
+    }
+}
+
 TEST(PointPatchFeet, StretchesGiveOneFootEach) {
     // Above the bowl the feet form the ring u^2 + v^2 = 1.5 at distance sqrt(1.75), cut by the
     // box into four arcs; the bottom is a maximum.
