@@ -5,6 +5,7 @@
 
 #include "pile/readers.h"
 #include "pile/records.h"
+#include "pile/store.h"
 #include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
@@ -17,11 +18,12 @@ constexpr int32_t kind_eca = 15;
 
 // The equation record a label reaches, or 0 when there is none, with the reals its coefficient
 // array holds (from its third data word to the record's end).
-int32_t equation_record(int32_t label, int32_t equation_kind, std::size_t* room) {
+int32_t equation_record(const pile::BlockReader& pile, int32_t label, int32_t equation_kind,
+                        std::size_t* room) {
     int32_t kind = 0, length = 0, equation = label;
-    if (!pile::record_header(label, &kind, &length) || kind != equation_kind) {
-        if (pile::read_int(label, "IDEN_EQUA", &equation) != 0 ||
-            !pile::record_header(equation, &kind, &length) || kind != equation_kind)
+    if (!pile::record_header(pile, label, &kind, &length) || kind != equation_kind) {
+        if (pile::read_int_with(pile, label, "IDEN_EQUA", &equation) != 0 ||
+            !pile::record_header(pile, equation, &kind, &length) || kind != equation_kind)
             return 0;
     }
     *room = length >= 8 ? static_cast<std::size_t>(length - 8) / 8 : 0;
@@ -41,21 +43,22 @@ int32_t read_tag(int32_t label, Tag& tag) {
 }
 
 BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n) {
+    const pile::BlockReader pile;
     std::size_t room = 0;
-    const int32_t equation = equation_record(label, kind_ecb, &room);
+    const int32_t equation = equation_record(pile, label, kind_ecb, &room);
     if (equation == 0)
         return BlockRead::read_failed;
-    int32_t dim = 0, count = 0, status = 0;
+    int32_t dim = 0, count = 0;
     // The reader copies the whole array: it must fit before anything is read into the area.
     if (room > area.size()) {
-        if (pile::read_int(equation, "DIM_ESPAC", &dim) != 0 ||
-            pile::read_int(equation, "NBR_COEFU", &count) != 0)
+        if (pile::read_int_with(pile, equation, "DIM_ESPAC", &dim) != 0 ||
+            pile::read_int_with(pile, equation, "NBR_COEFU", &count) != 0)
             return BlockRead::read_failed;
         d = dim;
         n = count;
         return BlockRead::too_large;
     }
-    vrdecb(&equation, &dim, &count, area.data(), &status);
+    const int32_t status = pile::read_curve_equation(pile, equation, &dim, &count, area.data());
     if (status != 0 || dim < 0 || count < 0)
         return BlockRead::read_failed;
     d = dim;
@@ -66,7 +69,7 @@ BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, in
 BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu,
                            int32_t& nv) {
     std::size_t room = 0;
-    const int32_t equation = equation_record(label, kind_eca, &room);
+    const int32_t equation = equation_record(pile::BlockReader{}, label, kind_eca, &room);
     if (equation == 0)
         return BlockRead::read_failed;
     int32_t dim = 0, cu = 0, cv = 0, status = 0;
@@ -112,11 +115,12 @@ LevelTrace::~LevelTrace() {
 }
 
 bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c) {
+    const pile::BlockReader pile;
     int32_t list = 0;
-    return pile::read_int(curve, "IDEN_ASSO", &list) == 0 &&
-           pile::read_constituents(list, k, 1, &c.label) == 0 &&
-           pile::read_limits(c.label, &c.a, &c.b) == 0 &&
-           pile::read_int(c.label, "COD_ORIEN", &c.orientation) == 0;
+    return pile::read_int_with(pile, curve, "IDEN_ASSO", &list) == 0 &&
+           pile::read_constituents_with(pile, list, k, 1, &c.label) == 0 &&
+           pile::read_limits_with(pile, c.label, &c.a, &c.b) == 0 &&
+           pile::read_int_with(pile, c.label, "COD_ORIEN", &c.orientation) == 0;
 }
 
 // Written with the entry and exit traces, at debug level 2 or more.
