@@ -100,7 +100,10 @@ int32_t int_at(const BlockReader& pile, const Found& f, int32_t number, int32_t*
         int32_t v = 0;
         if (p < 5 || p + 3 > f.length + 4 || !pile.read_word(f.record + p - 1, &v))
             return 2;
-        *value = decode_packed(f.kind, attribute_key(number), v);
+        // Only local edges and volumes pack their words.
+        *value = f.kind == ARE || f.kind == EVL_LOCAL
+                     ? decode_packed(f.kind, attribute_key(number), v)
+                     : v;
         return 0;
     }
     case count: {
@@ -215,13 +218,20 @@ int32_t range_status(const BlockReader& pile, int32_t label, int32_t first, int3
                      void* out) {
     if (label < 1 || first < 1 || count < 1)
         return 1;
+    const int32_t count_number = attribute_number(count_key);
+    const int32_t array_number = attribute_number(array_key);
+    // The count and the array usually sit in one record: its way is then followed once.
+    Found counted;
     int32_t n = 0;
-    if (int_status(pile, label, count_key, &n) != 0)
+    if (count_number == 0 || follow(pile, label, count_number, &counted, array_number) != 0 ||
+        int_at(pile, counted, count_number, &n) != 0)
         return 2;
     if (static_cast<int64_t>(first) + count - 1 > n)
         return 1;
     Found f;
-    if (follow(pile, label, attribute_number(array_key), &f) != 0)
+    if (counted.together)
+        f = counted.with(array_number);
+    else if (follow(pile, label, array_number, &f) != 0)
         return 3;
     if (f.entry.value_kind != array)
         return 1;
