@@ -46,13 +46,16 @@ ReleaseHook& release_hook() {
     return hook;
 }
 
-// Without a place for the position the release hook runs; with one, the position goes there.
+// Without a place for the position the memos forget the freed labels here; with one, the
+// position goes there for the flush that follows, which frees the conversion memo whole.
 void release_to(const Mark& m, int32_t* position) {
     restore_top(m.top, m.record_count);
-    forget_memo_labels_from(m.top);
-    if (position != nullptr)
+    if (position != nullptr) {
         *position = m.top;
-    else if (release_hook() != nullptr)
+        return;
+    }
+    forget_memo_labels_from(m.top);
+    if (release_hook() != nullptr)
         release_hook()(m.top);
 }
 
