@@ -152,10 +152,6 @@ int32_t int_status(const BlockReader& pile, int32_t label, std::string_view key,
     return int_at(pile, f, number, value);
 }
 
-int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
-    return int_status(BlockReader{}, label, key, value);
-}
-
 // The real attribute held by the record f reached for it.
 int32_t real_at(const BlockReader& pile, const Found& f, double* value) {
     const int32_t p = f.entry.offset;
@@ -187,10 +183,6 @@ int32_t real_status(const BlockReader& pile, int32_t label, std::string_view key
     if (int32_t st = find_attribute(pile, label, key, &f, &number); st != 0)
         return st;
     return real_at(pile, f, value);
-}
-
-int32_t real_status(int32_t label, std::string_view key, double* value) {
-    return real_status(BlockReader{}, label, key, value);
 }
 
 // The dimension, count and coefficients of a curve equation, 1 when a read fails: the three
@@ -265,7 +257,7 @@ int32_t read_int_with(const BlockReader& pile, int32_t label, std::string_view k
 }
 
 int32_t read_real(int32_t label, std::string_view key, double* value) {
-    const int32_t st = real_status(label, key, value);
+    const int32_t st = real_status(BlockReader{}, label, key, value);
     db::report_failure("VRDDBL", st);
     return st;
 }

@@ -93,8 +93,8 @@ bool read_real(int32_t pos, double* value);
 bool write_real(int32_t pos, double value);
 
 // The same reads, with the same checks, for several reads in a row (a record's header and its
-// words): the block is looked up once, not at every read. Valid while nothing grows, shrinks,
-// ends or appends to the store.
+// words): the block is looked up once, not at every read. Valid while nothing writes to the
+// store or allocates scratch storage, either of which may move the block.
 class BlockReader {
   public:
     BlockReader();
