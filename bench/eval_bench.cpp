@@ -2,7 +2,8 @@
 // 10 x 10 grid of bicubic patches, in points per second, beside the bare curve block evaluation
 // (mpocrb) that both end in. Parameters sweep the whole curve or surface, so that the memos
 // find the constituent or patch of most points and relocate at every crossing. Beside them, the
-// end-of-operation flush with every memo empty, in nanoseconds.
+// end-of-operation flush with every memo empty, and an operator's road around one point, in
+// nanoseconds.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -11,6 +12,7 @@
 #include "eval/dispatch.h"
 #include "eval/flush.h"
 #include "eval/memo_registry.h"
+#include "eval/operator_road.h"
 #include "pile/context_keys.h"
 #include "pile/context_store.h"
 #include "pile/store.h"
@@ -159,9 +161,29 @@ void flush_with_nothing_to_empty(benchmark::State& state) {
     }
 }
 
+// The start and end of an operator's road around one located point on a composite curve: the
+// name mark, the entry flush, and at the end the release with the flush that frees what the
+// point filled.
+void road_around_a_point(benchmark::State& state) {
+    kernel();
+    const int32_t scr = composite_of_cubics(2);
+    const qrk::eval::RoadSteps steps{"BENCHROAD", true, true, {}};
+    const double tol = 1e-9;
+    double p[3];
+    int32_t st = 0;
+    int k = 0;
+    for (auto _ : state) {
+        const qrk::eval::OperatorRoad road(steps);
+        const double t = 0.1 + (k++ % 97) * 1.8 / 97.0;
+        sposcr(&scr, &t, &tol, p, &st);
+        benchmark::DoNotOptimize(p);
+    }
+}
+
 } // namespace
 
 BENCHMARK(flush_with_nothing_to_empty);
+BENCHMARK(road_around_a_point);
 BENCHMARK(bare_cubic_block);
 BENCHMARK(composite_curve_point);
 BENCHMARK(grid_surface_point);

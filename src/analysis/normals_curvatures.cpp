@@ -190,7 +190,10 @@ int32_t load_characteristics(int32_t curve, int32_t k) {
         return 0;
     m.curve = -1;
     ConstituentLimits limits;
-    if (!read_constituent_limits(curve, k, limits) ||
+    // The location just made for this rank has read the same constituent data.
+    const bool located =
+        located_constituent(curve, k, &limits.label, &limits.a, &limits.b, &limits.orientation);
+    if ((!located && !read_constituent_limits(curve, k, limits)) ||
         read_curve_block(limits.label, m.block, m.d, m.n) != BlockRead::ok || m.d > 3)
         return 2;
     if (limits.orientation < 0) {

@@ -8,12 +8,24 @@
 
 namespace qrk::eval {
 
-int32_t flush_operation() {
+namespace {
+
+int32_t flush_with(int32_t (*empty_memos)(int32_t), int32_t position) {
     const db::RoutineTrace trace("SIDINI");
     wzclos();
-    const int32_t status = flush_memos() == 0 ? 0 : 1;
+    const int32_t status = empty_memos(position) == 0 ? 0 : 1;
     db::report_failure("SIDINI", status);
     return status;
+}
+
+} // namespace
+
+int32_t flush_operation() {
+    return flush_with([](int32_t) { return flush_memos(); }, 0);
+}
+
+int32_t flush_operation_after_release(int32_t position) {
+    return flush_with(&forget_and_flush_memos, position);
 }
 
 } // namespace qrk::eval

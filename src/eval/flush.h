@@ -19,4 +19,9 @@ namespace qrk::eval {
 // sidini's C++ form: its status.
 int32_t flush_operation();
 
+// What a mark release's memo steps (for labels from position; none when position is 0) and
+// flush_operation right after it do, for a release made without them: the conversion memo is
+// freed whole, and each evaluation memo forgets those labels on the pass that empties it.
+int32_t flush_operation_after_release(int32_t position);
+
 } // namespace qrk::eval

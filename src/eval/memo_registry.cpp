@@ -77,6 +77,28 @@ void forget_memo_labels_from(int32_t position) {
     }
 }
 
+int32_t forget_and_flush_memos(int32_t position) {
+    const bool every_memo = announce_emptying();
+    int32_t status = 0;
+    for (const Owner& owner : owners()) {
+        if (owner.memo == nullptr) {
+            if (position != 0)
+                owner.flusher();
+            if (owner.flusher() > 0)
+                status = 1;
+            continue;
+        }
+        // A memo that holds nothing still holds nothing once it forgot the released labels.
+        if (!every_memo && !owner.memo->holds_entries())
+            continue;
+        if (position != 0)
+            owner.memo->forget_from(position);
+        if (every_memo || owner.memo->holds_entries())
+            owner.memo->empty();
+    }
+    return status;
+}
+
 std::size_t memo_owner_count() {
     return owners().size();
 }

@@ -28,6 +28,11 @@ int32_t flush_memos();
 // the flush.
 void forget_memo_labels_from(int32_t position);
 
+// What a mark release's forget_memo_labels_from(position) and the flush right after it do
+// together, in one pass: each owner forgets the labels from position (none when position is 0),
+// then is emptied. Status as flush_memos.
+int32_t forget_and_flush_memos(int32_t position);
+
 // Number of owners registered, and the name of the owner at 0-based position i ("" beyond).
 std::size_t memo_owner_count();
 std::string_view memo_owner_name(std::size_t i);

@@ -9,6 +9,7 @@
 #include "platform/database/codes.h"
 #include "platform/database/errors.h"
 #include "platform/database/lists.h"
+#include "platform/database/messages.h"
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
 #include "platform/database/queries.h"
@@ -25,10 +26,17 @@ OperatorRoad::OperatorRoad(const RoadSteps& steps) : steps_(steps) {
 }
 
 OperatorRoad::~OperatorRoad() {
-    if (marked_)
-        pile::release_mark(steps_.mark);
-    if (steps_.flush_on_exit)
-        flush_operation();
+    if (marked_ && steps_.flush_on_exit && nfndeb() == 0) {
+        // The flush empties every memo anyway: each forgets the released labels on the same pass.
+        int32_t position = 0;
+        pile::release_mark_before_flush(steps_.mark, &position);
+        flush_operation_after_release(position);
+    } else {
+        if (marked_)
+            pile::release_mark(steps_.mark);
+        if (steps_.flush_on_exit)
+            flush_operation();
+    }
     if (!steps_.report.empty()) {
         const int32_t code = wdnerrc(result_);
         aerqrk(steps_.report.data(), &code, static_cast<int>(steps_.report.size()));

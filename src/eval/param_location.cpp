@@ -432,6 +432,23 @@ int32_t locate_curve(int32_t curve, double t, double tol, CurveLocation& where) 
     return 0;
 }
 
+bool located_constituent(int32_t curve, int32_t k, int32_t* label, double* a, double* b,
+                         int32_t* orientation) {
+    if (curve == 0)
+        return false;
+    for (int32_t i = 1; i <= curve_memo.filled; ++i) {
+        const CurveSlot& s = curve_memo.slots[i];
+        if (s.curve == curve && s.k == k) {
+            *label = s.constituent;
+            *a = s.a;
+            *b = s.b;
+            *orientation = s.orientation;
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace qrk::eval
 
 using namespace qrk;

@@ -127,4 +127,9 @@ int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out);
 // spsci2 without its report: 0, or spsci2's status.
 int32_t locate_curve(int32_t curve, double t, double tol, CurveLocation& where);
 
+// Constituent k of the curve with its limits and orientation as the location memo read them
+// when it located a parameter on that constituent; false when it holds no such location.
+bool located_constituent(int32_t curve, int32_t k, int32_t* label, double* a, double* b,
+                         int32_t* orientation);
+
 } // namespace qrk::eval

@@ -5,6 +5,7 @@
 
 #include "pile/readers.h"
 #include "pile/records.h"
+#include "pile/store.h"
 #include "platform/database/debug_lines.h"
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
@@ -15,16 +16,17 @@ namespace {
 constexpr int32_t kind_ecb = 14;
 constexpr int32_t kind_eca = 15;
 
-// The equation record a label reaches, or 0 when there is none, with the reals its coefficient
-// array holds (from its third data word to the record's end).
-int32_t equation_record(int32_t label, int32_t equation_kind, std::size_t* room) {
+// The equation record a label reaches, or 0 when there is none, with the bytes of its
+// coefficient array (from its third data word to the record's end), which the reader copies whole.
+int32_t equation_record(const pile::BlockReader& pile, int32_t label, int32_t equation_kind,
+                        std::size_t* bytes) {
     int32_t kind = 0, length = 0, equation = label;
-    if (!pile::record_header(label, &kind, &length) || kind != equation_kind) {
-        if (pile::read_int(label, "IDEN_EQUA", &equation) != 0 ||
-            !pile::record_header(equation, &kind, &length) || kind != equation_kind)
+    if (!pile::record_header(pile, label, &kind, &length) || kind != equation_kind) {
+        if (pile::read_int_with(pile, label, "IDEN_EQUA", &equation) != 0 ||
+            !pile::record_header(pile, equation, &kind, &length) || kind != equation_kind)
             return 0;
     }
-    *room = length >= 8 ? static_cast<std::size_t>(length - 8) / 8 : 0;
+    *bytes = length >= 8 ? static_cast<std::size_t>(length - 8) : 0;
     return equation;
 }
 
@@ -41,36 +43,37 @@ int32_t read_tag(int32_t label, Tag& tag) {
 }
 
 BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n) {
-    std::size_t room = 0;
-    const int32_t equation = equation_record(label, kind_ecb, &room);
+    const pile::BlockReader pile;
+    std::size_t bytes = 0;
+    const int32_t equation = equation_record(pile, label, kind_ecb, &bytes);
     if (equation == 0)
         return BlockRead::read_failed;
-    int32_t dim = 0, count = 0, status = 0;
+    int32_t dim = 0, count = 0;
     // The reader copies the whole array: it must fit before anything is read into the area.
-    if (room > area.size()) {
-        if (pile::read_int(equation, "DIM_ESPAC", &dim) != 0 ||
-            pile::read_int(equation, "NBR_COEFU", &count) != 0)
+    if (bytes > area.size_bytes()) {
+        if (pile::read_int_with(pile, equation, "DIM_ESPAC", &dim) != 0 ||
+            pile::read_int_with(pile, equation, "NBR_COEFU", &count) != 0)
             return BlockRead::read_failed;
         d = dim;
         n = count;
         return BlockRead::too_large;
     }
-    vrdecb(&equation, &dim, &count, area.data(), &status);
+    const int32_t status = pile::read_curve_equation(pile, equation, &dim, &count, area.data());
     if (status != 0 || dim < 0 || count < 0)
         return BlockRead::read_failed;
     d = dim;
     n = count;
-    return product(dim, count) <= room ? BlockRead::ok : BlockRead::read_failed;
+    return product(dim, count) <= bytes / 8 ? BlockRead::ok : BlockRead::read_failed;
 }
 
 BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu,
                            int32_t& nv) {
-    std::size_t room = 0;
-    const int32_t equation = equation_record(label, kind_eca, &room);
+    std::size_t bytes = 0;
+    const int32_t equation = equation_record(pile::BlockReader{}, label, kind_eca, &bytes);
     if (equation == 0)
         return BlockRead::read_failed;
     int32_t dim = 0, cu = 0, cv = 0, status = 0;
-    if (room > area.size())
+    if (bytes > area.size_bytes())
         return BlockRead::too_large;
     vrdeca(&equation, &dim, &cu, &cv, area.data(), &status);
     if (status != 0 || dim < 0 || cu < 1 || cv < 1)
@@ -78,7 +81,7 @@ BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, in
     d = dim;
     nu = cu;
     nv = cv;
-    return product(dim, cu, cv) <= room ? BlockRead::ok : BlockRead::read_failed;
+    return product(dim, cu, cv) <= bytes / 8 ? BlockRead::ok : BlockRead::read_failed;
 }
 
 bool read_space_curve(int32_t label, std::span<double> area, int32_t& d, int32_t& n) {
@@ -112,11 +115,12 @@ LevelTrace::~LevelTrace() {
 }
 
 bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c) {
+    const pile::BlockReader pile;
     int32_t list = 0;
-    return pile::read_int(curve, "IDEN_ASSO", &list) == 0 &&
-           pile::read_constituents(list, k, 1, &c.label) == 0 &&
-           pile::read_limits(c.label, &c.a, &c.b) == 0 &&
-           pile::read_int(c.label, "COD_ORIEN", &c.orientation) == 0;
+    return pile::read_int_with(pile, curve, "IDEN_ASSO", &list) == 0 &&
+           pile::read_constituents_with(pile, list, k, 1, &c.label) == 0 &&
+           pile::read_limits_with(pile, c.label, &c.a, &c.b) == 0 &&
+           pile::read_int_with(pile, c.label, "COD_ORIEN", &c.orientation) == 0;
 }
 
 // Written with the entry and exit traces, at debug level 2 or more.

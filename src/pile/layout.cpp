@@ -410,9 +410,10 @@ constexpr Table build_table() {
     return t;
 }
 
-constexpr Table table = build_table();
-
 } // namespace
+
+constinit const std::array<std::array<int8_t, 28>, 26> key_numbers = key_index;
+constinit const Table layout_table = build_table();
 
 std::string_view kind_tag(int32_t kind) {
     if (kind < 1 || kind > kind_count)
@@ -430,16 +431,6 @@ std::string_view attribute_text(int32_t number) {
     if (number < 1 || number > attribute_count)
         return {};
     return attributes[static_cast<std::size_t>(number - 1)].text;
-}
-
-int32_t attribute_number(std::string_view key) {
-    return number_of(key);
-}
-
-LayoutEntry layout(int32_t kind, int32_t number) {
-    if (kind < 1 || kind > kind_count || number < 1 || number > attribute_count)
-        return {absent, 0};
-    return table[static_cast<std::size_t>(number - 1)][static_cast<std::size_t>(kind - 1)];
 }
 
 } // namespace qrk::pile

@@ -4,6 +4,7 @@
 // A non-zero status is reported under the routine's upper-case name.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
 
@@ -86,11 +87,32 @@ std::string_view kind_tag(int32_t kind);
 std::string_view attribute_key(int32_t number);
 std::string_view attribute_text(int32_t number);
 
+// Attribute numbers by a key's first character (A to Z) and ninth (A to Z, then 1 and 2), 0 for
+// none; and the layout pairs by attribute number and kind, both from 1. Both are built at compile
+// time; the lookups below read them inline, since every pile read makes a few.
+extern const std::array<std::array<int8_t, 28>, 26> key_numbers;
+extern const std::array<std::array<LayoutEntry, kind_count>, attribute_count> layout_table;
+
 // Attribute number of a key, 0 when the key is invalid. Keys shorter than nine characters
 // have a blank ninth character.
-int32_t attribute_number(std::string_view key);
+inline int32_t attribute_number(std::string_view key) {
+    if (key.empty() || key[0] < 'A' || key[0] > 'Z')
+        return 0;
+    const char ninth = key.size() >= 9 ? key[8] : ' ';
+    const int column = ninth >= 'A' && ninth <= 'Z' ? ninth - 'A'
+                       : ninth == '1'               ? 26
+                       : ninth == '2'               ? 27
+                                                    : -1;
+    if (column < 0)
+        return 0;
+    return key_numbers[static_cast<std::size_t>(key[0] - 'A')][static_cast<std::size_t>(column)];
+}
 
 // The layout pair; {absent, 0} outside the table.
-LayoutEntry layout(int32_t kind, int32_t number);
+inline LayoutEntry layout(int32_t kind, int32_t number) {
+    if (kind < 1 || kind > kind_count || number < 1 || number > attribute_count)
+        return {absent, 0};
+    return layout_table[static_cast<std::size_t>(number - 1)][static_cast<std::size_t>(kind - 1)];
+}
 
 } // namespace qrk::pile

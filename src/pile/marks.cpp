@@ -46,8 +46,14 @@ ReleaseHook& release_hook() {
     return hook;
 }
 
-void release_to(const Mark& m) {
+// Without a place for the position the memos forget the freed labels here; with one, the
+// position goes there for the flush that follows, which frees the conversion memo whole.
+void release_to(const Mark& m, int32_t* position) {
     restore_top(m.top, m.record_count);
+    if (position != nullptr) {
+        *position = m.top;
+        return;
+    }
     forget_memo_labels_from(m.top);
     if (release_hook() != nullptr)
         release_hook()(m.top);
@@ -87,7 +93,9 @@ int32_t push_mark(std::string_view raw_name) {
     return 0;
 }
 
-int32_t release_mark(std::string_view raw_name) {
+namespace {
+
+int32_t release_mark_to(std::string_view raw_name, int32_t* position) {
     MarkStack& s = stack();
     const MarkName name(raw_name);
     if (s.height < 1 || s.height > mark_capacity) {
@@ -96,7 +104,7 @@ int32_t release_mark(std::string_view raw_name) {
             out() << "Invalid HPILE=" << s.height;
         }
     } else if (s.entries[s.height - 1].name == name) {
-        release_to(s.entries[s.height - 1]);
+        release_to(s.entries[s.height - 1], position);
         --s.height;
     } else {
         int32_t found = -1;
@@ -109,7 +117,7 @@ int32_t release_mark(std::string_view raw_name) {
         if (found >= 0) {
             const int32_t before = s.height;
             const MarkName on_top = s.entries[s.height - 1].name;
-            release_to(s.entries[found]);
+            release_to(s.entries[found], position);
             s.height = found; // the mark and every mark above it go
             if (debugging()) {
                 out() << "= Debug Output of  VLBBAK =";
@@ -129,6 +137,17 @@ int32_t release_mark(std::string_view raw_name) {
     int32_t status = 0;
     vlbdan(&status);
     return status;
+}
+
+} // namespace
+
+int32_t release_mark(std::string_view name) {
+    return release_mark_to(name, nullptr);
+}
+
+int32_t release_mark_before_flush(std::string_view name, int32_t* position) {
+    *position = 0;
+    return release_mark_to(name, position);
 }
 
 int32_t mark_height() {

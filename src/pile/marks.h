@@ -44,6 +44,10 @@ inline constexpr std::size_t mark_name_width = 16;
 
 int32_t push_mark(std::string_view name);
 int32_t release_mark(std::string_view name);
+// release_mark leaving the memos alone, for a caller whose flush right after frees the
+// conversion memo and makes the evaluation memos forget the freed labels: position receives the
+// first label the release freed, 0 when it freed none.
+int32_t release_mark_before_flush(std::string_view name, int32_t* position);
 
 // Stack height and the stacked names from the bottom, blank-padded to 16 characters.
 int32_t mark_height();

@@ -2,6 +2,7 @@
 #include "pile/option_keys.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string_view>
 
 #include "platform/database/objects.h"
@@ -14,7 +15,12 @@ namespace {
 
 // Orders two keys as blank-padded texts of the table's width, by unsigned character code.
 bool padded_before(std::string_view a, std::string_view b) {
-    for (std::size_t i = 0; i < qrk::sys::option_key_width; ++i) {
+    constexpr std::size_t width = qrk::sys::option_key_width;
+    // The common length compares as unsigned characters in one call; past it, blanks stand in.
+    const std::size_t common = std::min({a.size(), b.size(), width});
+    if (const int c = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common); c != 0)
+        return c < 0;
+    for (std::size_t i = common; i < width && (i < a.size() || i < b.size()); ++i) {
         const unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
         const unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
         if (ca != cb)

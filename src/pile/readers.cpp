@@ -39,12 +39,13 @@ bool same_way(LayoutEntry first, LayoutEntry second) {
 // Follows the layout from label to the record that holds the attribute in a way other than
 // through a label. Returns 0, 2 (record not readable) or 4 (kind outside the table). With also
 // non-zero, out->together tells whether that attribute's way is the same.
-int32_t follow(int32_t label, int32_t number, Found* out, int32_t also = 0) {
+int32_t follow(const BlockReader& pile, int32_t label, int32_t number, Found* out,
+               int32_t also = 0) {
     int32_t current = label;
     bool together = also != 0;
     for (int hop = 0; hop < max_hops; ++hop) {
         int32_t kind = 0, length = 0;
-        if (!record_header(current, &kind, &length)) {
+        if (!record_header(pile, current, &kind, &length)) {
             db::report("VRDTPS", 1);
             return 2;
         }
@@ -58,7 +59,7 @@ int32_t follow(int32_t label, int32_t number, Found* out, int32_t also = 0) {
             *out = {current, kind, length, e, together};
             return 0;
         }
-        if (!read_word(current + e.offset - 1, &current))
+        if (!pile.read_word(current + e.offset - 1, &current))
             return 2;
     }
     return 2;
@@ -92,14 +93,17 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
 }
 
 // The integer attribute number held by the record f reached for it.
-int32_t int_at(const Found& f, int32_t number, int32_t* value) {
+int32_t int_at(const BlockReader& pile, const Found& f, int32_t number, int32_t* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
     case stored: {
         int32_t v = 0;
-        if (p < 5 || p + 3 > f.length + 4 || !read_word(f.record + p - 1, &v))
+        if (p < 5 || p + 3 > f.length + 4 || !pile.read_word(f.record + p - 1, &v))
             return 2;
-        *value = decode_packed(f.kind, attribute_key(number), v);
+        // Only local edges and volumes pack their words.
+        *value = f.kind == ARE || f.kind == EVL_LOCAL
+                     ? decode_packed(f.kind, attribute_key(number), v)
+                     : v;
         return 0;
     }
     case count: {
@@ -112,13 +116,13 @@ int32_t int_at(const Found& f, int32_t number, int32_t* value) {
         return 0;
     case array: {
         const int32_t n = bytes_to_end(f, p);
-        if (n >= 4 && !read_bytes(f.record + p - 1, n, value))
+        if (n >= 4 && !pile.read_bytes(f.record + p - 1, n, value))
             return 2;
         return 0;
     }
     case derived_dimension: {
         int32_t nu = 0, nv = 0;
-        if (!read_word(f.record + 4, &nu) || !read_word(f.record + 8, &nv))
+        if (!pile.read_word(f.record + 4, &nu) || !pile.read_word(f.record + 8, &nv))
             return 2;
         // A patch equation without coefficients has no dimension.
         *value = nu > 0 && nv > 0 ? (f.length - 8) / (8 * nu * nv) : 0;
@@ -130,30 +134,31 @@ int32_t int_at(const Found& f, int32_t number, int32_t* value) {
 }
 
 // The record of label that holds the attribute key, and the attribute's number.
-int32_t find_attribute(int32_t label, std::string_view key, Found* f, int32_t* number) {
+int32_t find_attribute(const BlockReader& pile, int32_t label, std::string_view key, Found* f,
+                       int32_t* number) {
     if (label < 1)
         return 1;
     *number = attribute_number(key);
     if (*number == 0)
         return 4;
-    return follow(label, *number, f);
+    return follow(pile, label, *number, f);
 }
 
-int32_t int_status(int32_t label, std::string_view key, int32_t* value) {
+int32_t int_status(const BlockReader& pile, int32_t label, std::string_view key, int32_t* value) {
     Found f;
     int32_t number = 0;
-    if (int32_t st = find_attribute(label, key, &f, &number); st != 0)
+    if (int32_t st = find_attribute(pile, label, key, &f, &number); st != 0)
         return st;
-    return int_at(f, number, value);
+    return int_at(pile, f, number, value);
 }
 
 // The real attribute held by the record f reached for it.
-int32_t real_at(const Found& f, double* value) {
+int32_t real_at(const BlockReader& pile, const Found& f, double* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
     case stored: {
         double v = 0.0;
-        if (p < 5 || p + 7 > f.length + 4 || !read_real(f.record + p - 1, &v))
+        if (p < 5 || p + 7 > f.length + 4 || !pile.read_real(f.record + p - 1, &v))
             return 2;
         *value = v;
         return 0;
@@ -163,7 +168,7 @@ int32_t real_at(const Found& f, double* value) {
         return 0;
     case array: {
         const int32_t n = bytes_to_end(f, p);
-        if (n >= 8 && !read_bytes(f.record + p - 1, n, value))
+        if (n >= 8 && !pile.read_bytes(f.record + p - 1, n, value))
             return 2;
         return 0;
     }
@@ -172,44 +177,53 @@ int32_t real_at(const Found& f, double* value) {
     }
 }
 
-int32_t real_status(int32_t label, std::string_view key, double* value) {
+int32_t real_status(const BlockReader& pile, int32_t label, std::string_view key, double* value) {
     Found f;
     int32_t number = 0;
-    if (int32_t st = find_attribute(label, key, &f, &number); st != 0)
+    if (int32_t st = find_attribute(pile, label, key, &f, &number); st != 0)
         return st;
-    return real_at(f, value);
+    return real_at(pile, f, value);
 }
 
 // The dimension, count and coefficients of a curve equation, 1 when a read fails: the three
 // reads in turn, with the record's header read once when the label holds them itself.
-int32_t equation_status(int32_t label, int32_t* dimension, int32_t* count, double* coefficients) {
+int32_t equation_status(const BlockReader& pile, int32_t label, int32_t* dimension, int32_t* count,
+                        double* coefficients) {
     const int32_t dim = attribute_number("DIM_ESPAC"), nbr = attribute_number("NBR_COEFU"),
                   coeff = attribute_number("TBD_COEFF");
     Found f;
-    if (label < 1 || follow(label, dim, &f, nbr) != 0 || int_at(f, dim, dimension) != 0)
+    if (label < 1 || follow(pile, label, dim, &f, nbr) != 0 || int_at(pile, f, dim, dimension) != 0)
         return 1;
-    if (f.together ? int_at(f.with(nbr), nbr, count) != 0
-                   : int_status(label, "NBR_COEFU", count) != 0)
+    if (f.together ? int_at(pile, f.with(nbr), nbr, count) != 0
+                   : int_status(pile, label, "NBR_COEFU", count) != 0)
         return 1;
     const bool held = f.record == label && layout(f.kind, coeff).value_kind != indirect;
-    return (held ? real_at(f.with(coeff), coefficients)
-                 : real_status(label, "TBD_COEFF", coefficients)) != 0
+    return (held ? real_at(pile, f.with(coeff), coefficients)
+                 : real_status(pile, label, "TBD_COEFF", coefficients)) != 0
                ? 1
                : 0;
 }
 
 // Shared by the range readers: the array attribute's record and start after the count check.
-int32_t range_status(int32_t label, int32_t first, int32_t count, std::string_view count_key,
-                     std::string_view array_key, int32_t width, void* out) {
+int32_t range_status(const BlockReader& pile, int32_t label, int32_t first, int32_t count,
+                     std::string_view count_key, std::string_view array_key, int32_t width,
+                     void* out) {
     if (label < 1 || first < 1 || count < 1)
         return 1;
+    const int32_t count_number = attribute_number(count_key);
+    const int32_t array_number = attribute_number(array_key);
+    // The count and the array usually sit in one record: its way is then followed once.
+    Found counted;
     int32_t n = 0;
-    if (int_status(label, count_key, &n) != 0)
+    if (count_number == 0 || follow(pile, label, count_number, &counted, array_number) != 0 ||
+        int_at(pile, counted, count_number, &n) != 0)
         return 2;
     if (static_cast<int64_t>(first) + count - 1 > n)
         return 1;
     Found f;
-    if (follow(label, attribute_number(array_key), &f) != 0)
+    if (counted.together)
+        f = counted.with(array_number);
+    else if (follow(pile, label, array_number, &f) != 0)
         return 3;
     if (f.entry.value_kind != array)
         return 1;
@@ -218,13 +232,13 @@ int32_t range_status(int32_t label, int32_t first, int32_t count, std::string_vi
     if (f.kind == FRN) {
         // Elements of three words: the constituent label is the second one of each.
         for (int32_t k = 0; k < count; ++k)
-            if (!read_bytes(f.record + p - 1 + 12 * (first - 1 + k) + 4, 4, bytes + 4 * k))
+            if (!pile.read_bytes(f.record + p - 1 + 12 * (first - 1 + k) + 4, 4, bytes + 4 * k))
                 return 2;
         return 0;
     }
     const int32_t start = p + width * (first - 1);
     if (start + width * count - 1 > f.length + 4 ||
-        !read_bytes(f.record + start - 1, width * count, out))
+        !pile.read_bytes(f.record + start - 1, width * count, out))
         return 2;
     return 0;
 }
@@ -232,43 +246,73 @@ int32_t range_status(int32_t label, int32_t first, int32_t count, std::string_vi
 } // namespace
 
 int32_t read_int(int32_t label, std::string_view key, int32_t* value) {
-    const int32_t st = int_status(label, key, value);
+    return read_int_with(BlockReader{}, label, key, value);
+}
+
+int32_t read_int_with(const BlockReader& pile, int32_t label, std::string_view key,
+                      int32_t* value) {
+    const int32_t st = int_status(pile, label, key, value);
     db::report_failure("VRDINT", st);
     return st;
 }
 
 int32_t read_real(int32_t label, std::string_view key, double* value) {
-    const int32_t st = real_status(label, key, value);
+    const int32_t st = real_status(BlockReader{}, label, key, value);
     db::report_failure("VRDDBL", st);
     return st;
 }
 
 int32_t read_limits(int32_t label, double* lower, double* upper) {
+    return read_limits_with(BlockReader{}, label, lower, upper);
+}
+
+int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, double* upper) {
     const int32_t first = attribute_number("DEB_PARAU"), last = attribute_number("FIN_PARAU");
     // Both limits usually sit in one record reached one way: that way is then followed once.
     Found f;
-    int32_t st = label < 1 ? 1 : follow(label, first, &f, last);
+    int32_t st = label < 1 ? 1 : follow(pile, label, first, &f, last);
     if (st == 0)
-        st = real_at(f, lower);
+        st = real_at(pile, f, lower);
     db::report_failure("VRDDBL", st);
     if (st != 0)
         return st;
-    if (!f.together)
-        return read_real(label, "FIN_PARAU", upper);
-    st = real_at(f.with(last), upper);
+    if (!f.together) {
+        st = real_status(pile, label, "FIN_PARAU", upper);
+        db::report_failure("VRDDBL", st);
+        return st;
+    }
+    st = real_at(pile, f.with(last), upper);
     db::report_failure("VRDDBL", st);
     return st;
 }
 
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels) {
-    const int32_t st = range_status(label, first, count, "NBR_CONST", "TBI_CONST", 4, labels);
+    return read_constituents_with(BlockReader{}, label, first, count, labels);
+}
+
+int32_t read_constituents_with(const BlockReader& pile, int32_t label, int32_t first, int32_t count,
+                               int32_t* labels) {
+    const int32_t st = range_status(pile, label, first, count, "NBR_CONST", "TBI_CONST", 4, labels);
     db::report_failure("VRDCNS", st);
     return st;
 }
 
 int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* values) {
-    const int32_t st = range_status(label, first, count, "NBR_PARAM", "TBD_PARAM", 8, values);
+    const int32_t st =
+        range_status(BlockReader{}, label, first, count, "NBR_PARAM", "TBD_PARAM", 8, values);
     db::report_failure("VRDPAR", st);
+    return st;
+}
+
+int32_t read_curve_equation(const BlockReader& pile, int32_t label, int32_t* dimension,
+                            int32_t* count, double* coefficients) {
+    int32_t d = 0, n = 0;
+    const int32_t st = equation_status(pile, label, &d, &n, coefficients);
+    if (st == 0) {
+        *dimension = d;
+        *count = n;
+    }
+    db::report_failure("VRDECB", st);
     return st;
 }
 
@@ -304,24 +348,19 @@ void vrdpar(const int32_t* label, const int32_t* first, const int32_t* count, do
 void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* coefficients,
             int32_t* status) {
     rt::guard_status("VRDECB", status, 1, [&] {
-        int32_t d = 0, n = 0;
-        *status = equation_status(*label, &d, &n, coefficients);
-        if (*status == 0) {
-            *dimension = d;
-            *count = n;
-        }
-        db::report_failure("VRDECB", *status);
+        *status = read_curve_equation(BlockReader{}, *label, dimension, count, coefficients);
     });
 }
 
 void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
             double* coefficients, int32_t* status) {
     rt::guard_status("VRDECA", status, 1, [&] {
+        const BlockReader pile;
         int32_t d = 0, nu = 0, nv = 0;
-        *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
-                          int_status(*label, "NBR_COEFU", &nu) != 0 ||
-                          int_status(*label, "NBR_COEFV", &nv) != 0 ||
-                          real_status(*label, "TBD_COEFF", coefficients) != 0
+        *status = int_status(pile, *label, "DIM_ESPAC", &d) != 0 ||
+                          int_status(pile, *label, "NBR_COEFU", &nu) != 0 ||
+                          int_status(pile, *label, "NBR_COEFV", &nv) != 0 ||
+                          real_status(pile, *label, "TBD_COEFF", coefficients) != 0
                       ? 1
                       : 0;
         if (*status == 0) {
@@ -335,9 +374,10 @@ void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t*
 
 void vrdept(const int32_t* label, int32_t* dimension, double* coordinates, int32_t* status) {
     rt::guard_status("VRDEPT", status, 1, [&] {
+        const BlockReader pile;
         int32_t d = 0;
-        *status = int_status(*label, "DIM_ESPAC", &d) != 0 ||
-                          real_status(*label, "TBD_COEFF", coordinates) != 0
+        *status = int_status(pile, *label, "DIM_ESPAC", &d) != 0 ||
+                          real_status(pile, *label, "TBD_COEFF", coordinates) != 0
                       ? 1
                       : 0;
         if (*status == 0)

@@ -54,4 +54,15 @@ int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* val
 // The U limits (DEB_PARAU, FIN_PARAU) of a record: the status of the first read that fails, else 0.
 int32_t read_limits(int32_t label, double* lower, double* upper);
 
+class BlockReader;
+
+// The same reads through a reader already holding the block, for several reads in a row that
+// nothing writes or allocates between; read_curve_equation is vrdecb's read and report.
+int32_t read_int_with(const BlockReader& pile, int32_t label, std::string_view key, int32_t* value);
+int32_t read_constituents_with(const BlockReader& pile, int32_t label, int32_t first, int32_t count,
+                               int32_t* labels);
+int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, double* upper);
+int32_t read_curve_equation(const BlockReader& pile, int32_t label, int32_t* dimension,
+                            int32_t* count, double* coefficients);
+
 } // namespace qrk::pile

@@ -15,13 +15,7 @@ namespace qrk::pile {
 namespace {
 
 bool header(int32_t label, int32_t* word) {
-    const int64_t end = top();
-    if (label < 1 || static_cast<int64_t>(label) >= end - 4)
-        return false;
-    if (!read_word(label, word))
-        return false;
-    const int32_t length = *word & length_mask;
-    return length >= 1 && static_cast<int64_t>(label) + 4 + length <= end;
+    return header_word(BlockReader{}, label, word);
 }
 
 } // namespace

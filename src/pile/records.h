@@ -11,6 +11,9 @@
 
 #include <cstdint>
 
+#include "pile/layout.h"
+#include "pile/store.h"
+
 extern "C" {
 // Appends a record of kind 0.
 // Arguments: length in (bytes); data in [length]; label out (0 on failure).
@@ -61,6 +64,25 @@ int32_t record_kind(int32_t label);
 // Kind and data length of the record at label from one header read; false when the label is not
 // readable.
 bool record_header(int32_t label, int32_t* kind, int32_t* length);
+
+// The header word of a readable label, through a reader already holding the block.
+inline bool header_word(const BlockReader& pile, int32_t label, int32_t* word) {
+    const int64_t end = pile.top();
+    if (label < 1 || static_cast<int64_t>(label) >= end - 4 || !pile.read_word(label, word))
+        return false;
+    const int32_t length = *word & length_mask;
+    return length >= 1 && static_cast<int64_t>(label) + 4 + length <= end;
+}
+
+// record_header through a reader already holding the block.
+inline bool record_header(const BlockReader& pile, int32_t label, int32_t* kind, int32_t* length) {
+    int32_t word = 0;
+    if (!header_word(pile, label, &word))
+        return false;
+    *kind = word >> 24;
+    *length = word & length_mask;
+    return true;
+}
 
 // Appends a record with the given data and kind; returns its label, 0 on failure.
 int32_t append_typed(int32_t kind, int32_t length, const void* data);

@@ -179,6 +179,8 @@ bool write_real(int32_t pos, double value) {
     return write_value(pos, value);
 }
 
+BlockReader::BlockReader() : block_(bytes()), top_(state().top) {}
+
 void set_flush_hook(FlushHook hook) {
     state().flush = hook;
 }

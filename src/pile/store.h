@@ -8,6 +8,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
+#include <span>
 
 extern "C" {
 // Creates the store of 512000 bytes (ending a held one first) and empties the mark stack.
@@ -89,6 +91,34 @@ bool read_word(int32_t pos, int32_t* value);
 bool write_word(int32_t pos, int32_t value);
 bool read_real(int32_t pos, double* value);
 bool write_real(int32_t pos, double value);
+
+// The same reads, with the same checks, for several reads in a row (a record's header and its
+// words): the block is looked up once, not at every read. Valid while nothing writes to the
+// store or allocates scratch storage, either of which may move the block.
+class BlockReader {
+  public:
+    BlockReader();
+
+    int32_t top() const { return top_; }
+    bool read_bytes(int32_t pos, int32_t n, void* out) const {
+        if (!inside(pos, n))
+            return false;
+        if (n > 0)
+            std::memcpy(out, block_.data() + (pos - 1), static_cast<std::size_t>(n));
+        return true;
+    }
+    bool read_word(int32_t pos, int32_t* value) const { return read_bytes(pos, 4, value); }
+    bool read_real(int32_t pos, double* value) const { return read_bytes(pos, 8, value); }
+
+  private:
+    bool inside(int32_t pos, int32_t n) const {
+        return pos >= 1 && n >= 0 &&
+               static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(block_.size());
+    }
+
+    std::span<const std::byte> block_;
+    int32_t top_;
+};
 
 // The evaluation layer registers here the routine that empties its caches (its status: 0, or
 // positive when a cache could not be emptied); the pile end calls it first, and the kernel end
