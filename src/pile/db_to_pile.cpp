@@ -77,6 +77,15 @@ bool read_attr(int32_t label, int32_t attr, double* value) {
     return read_attribute(label, attr, value) && !has_error(label);
 }
 
+// The same on an object already found: one lookup serves all of a source's reads.
+bool read_attr(const QrkObject& object, int32_t attr, int32_t* value) {
+    return read_elements(object, attr, 1, 1, value) && object.status() <= 0;
+}
+
+bool read_attr(const QrkObject& object, int32_t attr, double* value) {
+    return read_elements(object, attr, 1, 1, value) && object.status() <= 0;
+}
+
 bool read_ints(int32_t label, int32_t attr, int32_t count, std::span<int32_t> values) {
     return (count == 0 || read_elements(label, attr, 1, count, values.data())) && !has_error(label);
 }
@@ -464,14 +473,19 @@ bool read_assembly(int32_t* label, const int32_t* level, const TopologyKind& kin
 
 // Common start of the plain converters: error status, type, memo. Returns true when the
 // caller converts; otherwise *result holds what to return.
+// The source object, found once, is left in *source when the caller converts.
 bool start(int32_t* label, std::initializer_list<int32_t> types, int32_t mode, int32_t kind,
-           std::string_view name, int32_t* result, bool* pending = nullptr) {
+           std::string_view name, int32_t* result, bool* pending = nullptr,
+           QrkObject** source = nullptr) {
     *result = 0;
-    if (has_error(*label)) {
+    QrkObject* const o = Store::find(*label);
+    if (o == nullptr || o->status() > 0) {
         fail(label, read_failed, name);
         return false;
     }
-    if (!is_one_of(wdntypc(*label), types)) {
+    if (source != nullptr)
+        *source = o;
+    if (!is_one_of(o->type(), types)) {
         fail(label, not_accepted, name);
         return false;
     }
@@ -719,18 +733,18 @@ int32_t wlzeq1(int32_t* label) {
         "WLZEQ1", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDEQ1}, 1, pile::ECB, "WLZEQ1", &result))
+            QrkObject* source = nullptr;
+            if (!start(label, {KTDEQ1}, 1, pile::ECB, "WLZEQ1", &result, nullptr, &source))
                 return result;
-            const int32_t source = *label;
-            const int32_t dim = wdndimc(source), order = wdnord(&source);
-            if (has_error(source) || dim < 1 || order < 1 ||
+            const int32_t dim = space_dimension(*source), order = source->int_value(W_INT_UORDER);
+            if (source->status() > 0 || dim < 1 || order < 1 ||
                 static_cast<std::size_t>(dim) * static_cast<std::size_t>(order) !=
-                    curve_equation_size(source))
+                    source->reals(W_EQU_PARAME).size())
                 return fail(label, read_failed, "WLZEQ1");
             const int32_t n = dim * order;
             return reals_record(
                 label, n, "WLZEQ1",
-                [&](double* c) { return read_elements(source, W_EQU_PARAME, 1, n, c); },
+                [&](double* c) { return read_elements(*source, W_EQU_PARAME, 1, n, c); },
                 [&](const double* c, int32_t* ecb, int32_t* st) {
                     vwrecb(&dim, &order, c, ecb, st);
                 });
@@ -797,24 +811,23 @@ int32_t wlzlcv(int32_t* label) {
         "WLZLCV", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDLCV}, 1, pile::CBL, "WLZLCV", &result))
+            QrkObject* source = nullptr;
+            if (!start(label, {KTDLCV}, 1, pile::CBL, "WLZLCV", &result, nullptr, &source))
                 return result;
-            const int32_t source = *label;
             double umin = 0.0, umax = 0.0, length = -1.0;
             int32_t equation = 0, warping = -1, skew = not_written;
-            wdrlcv(&source, &umin, &umax, &equation);
-            if (has_error(source) || !read_attr(source, W_FLT_LENGTH, &length) ||
-                !read_attr(source, W_COD_WARPIN, &warping))
+            if (!read_limited_curve(*source, &umin, &umax, &equation) ||
+                !read_attr(*source, W_FLT_LENGTH, &length) ||
+                !read_attr(*source, W_COD_WARPIN, &warping))
                 return fail(label, read_failed, "WLZLCV");
             if (!warping_code(warping, Warped::curve, &skew))
                 return fail(label, internal, "WLZLCV");
             const int32_t ecb = convert(equation, wlzeq1);
             if (ecb == 0)
                 return fail(label, internal, "WLZLCV");
-            int32_t cbl = 0, st = 0;
-            vwrcbl(&ecb, &umin, &umax, &cbl, &st);
-            if (st != 0 || (length != -1.0 && pile::write_real(cbl, "DBL__LONG", length) != 0) ||
-                write_code(cbl, "COD_GAUCH", skew) != 0)
+            int32_t cbl = 0;
+            if (pile::write_limited_curve(ecb, umin, umax, skew == not_written ? 0 : skew, length,
+                                          &cbl) != 0)
                 return fail(label, write_failed, "WLZLCV");
             return save(label, cbl, 1) ? cbl : 0;
         });
@@ -830,27 +843,24 @@ int32_t wlzocv(int32_t* label, const int32_t* mode) {
             const int32_t memo = memo_mode(*mode);
             int32_t result = 0;
             bool pending = false;
-            if (!start(label, {KTDOCV, KTDLCV}, memo, pile::CRB, "WLZOCV", &result, &pending))
+            QrkObject* object = nullptr;
+            if (!start(label, {KTDOCV, KTDLCV}, memo, pile::CRB, "WLZOCV", &result, &pending,
+                       &object))
                 return result;
             if (pending)
                 return complete(label, pile::CRB, false, "WLZOCV");
             const int32_t source = *label;
-            const bool oriented = wdntypc(source) == KTDOCV;
+            const bool oriented = object->type() == KTDOCV;
             int32_t lcv = source, orientation = W_CST_SAME, number = 0, sense = 1;
-            if (oriented) {
-                wdrocv(&source, &lcv, &orientation);
-                if (has_error(source))
-                    return fail(label, read_failed, "WLZOCV");
-            }
-            if (!read_attr(source, W_ARR_APLNUM, &number))
+            if (oriented)
+                read_oriented_curve(*object, &lcv, &orientation);
+            if (!read_attr(*object, W_ARR_APLNUM, &number))
                 return fail(label, read_failed, "WLZOCV");
             const int32_t cbl = convert(lcv, wlzlcv);
             if (cbl == 0 || !orientation_code(orientation, &sense))
                 return fail(label, internal, "WLZOCV");
-            int32_t crb = 0, st = 0;
-            vwrcrb(&cbl, &crb, &st);
-            if (st != 0 || (sense == -1 && pile::write_int(crb, "COD_ORIEN", -1) != 0) ||
-                (number != 0 && pile::write_int(crb, "APL_NUMEN", number) != 0))
+            int32_t crb = 0;
+            if (pile::write_oriented_curve(cbl, number, sense, &crb) != 0)
                 return fail(label, write_failed, "WLZOCV");
             if (memo == 2 || !oriented)
                 return save(label, crb, memo) ? crb : 0;
@@ -926,7 +936,8 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
             const int32_t memo = memo_mode(*mode);
             int32_t result = 0;
             bool pending = false;
-            if (!start(label, {KTDACV}, memo, pile::SCR, "WLZACV", &result, &pending))
+            QrkObject* object = nullptr;
+            if (!start(label, {KTDACV}, memo, pile::SCR, "WLZACV", &result, &pending, &object))
                 return result;
             const int32_t source = *label;
             std::vector<int32_t> crbs;
@@ -940,11 +951,11 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
                 return save(label, found.answer, 3) ? found.answer : 0;
             }
             int32_t geocon = -1, closure = -1, number = 0, parametrisation = -1, repartition = -1;
-            if (!read_attr(source, W_COD_GEOCON, &geocon) ||
-                !read_attr(source, W_COD_CLOSTR, &closure) ||
-                !read_attr(source, W_ARR_APLNUM, &number) ||
-                !read_attr(source, W_COD_PARAME, &parametrisation) ||
-                !read_attr(source, W_COD_REPART, &repartition))
+            if (!read_attr(*object, W_COD_GEOCON, &geocon) ||
+                !read_attr(*object, W_COD_CLOSTR, &closure) ||
+                !read_attr(*object, W_ARR_APLNUM, &number) ||
+                !read_attr(*object, W_COD_PARAME, &parametrisation) ||
+                !read_attr(*object, W_COD_REPART, &repartition))
                 return fail(label, read_failed, "WLZACV");
             int32_t conti = 0, ferme = 0, param = 1, repar = 0;
             if (!continuity_code(geocon, false, &conti) || !closure_code(closure, &ferme) ||
@@ -953,21 +964,21 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
                 return fail(label, internal, "WLZACV");
             if (!aggregate_curves(source, *mode, &crbs, &params))
                 return fail(label, read_failed, "WLZACV");
-            const int32_t n = count_of(crbs);
-            int32_t lcb = 0, scr = 0, st = 0;
-            vwrlcb(&n, crbs.data(), &lcb, &st);
-            if (st != 0)
+            pile::CurveListCodes codes;
+            codes.number = number;
+            codes.order = 1;
+            if (ferme != not_written)
+                codes.closure = ferme;
+            if (conti != not_written)
+                codes.continuity = conti;
+            int32_t lcb = 0, scr = 0;
+            if (pile::write_curve_list(crbs, codes, &lcb) != 0)
                 return fail(label, write_failed, "WLZACV");
             const int32_t lpr = convert(params, wlzflt);
             if (lpr == 0)
                 return fail(label, read_failed, "WLZACV");
-            vwrscr(&lpr, &lcb, &scr, &st);
-            if (st != 0 || written(pile::write_int(lcb, "COD_ORDLS", 1)) != 0 ||
-                write_code(lcb, "COD_CONTI", conti) != 0 ||
-                write_code(lcb, "COD_FERME", ferme) != 0 ||
-                (number != 0 && pile::write_int(lcb, "APL_NUMEN", number) != 0) ||
-                (param == 2 && pile::write_int(scr, "COD_PARAM", 2) != 0) ||
-                (repar != not_written && pile::write_int(scr, "COD_REPAR", repar) != 0))
+            if (pile::write_curve_set(lpr, lcb, param == 2 ? 2 : 1,
+                                      repar != not_written ? repar : 0, &scr) != 0)
                 return fail(label, write_failed, "WLZACV");
             return save(label, scr, memo) ? scr : 0;
         });

@@ -109,12 +109,20 @@ std::vector<Attribute> defaults_for(int32_t type) {
     return d;
 }
 
+TypeDefaults indexed(std::vector<Attribute> list) {
+    TypeDefaults d;
+    d.list = std::move(list);
+    for (std::size_t k = 0; k < d.list.size(); ++k)
+        d.place[static_cast<std::size_t>(d.list[k].number)] = static_cast<uint8_t>(k + 1);
+    return d;
+}
+
 // Each object keeps a pointer to its type's table, so the tables never move once built.
-const std::vector<Attribute>& defaults_of(int32_t type) {
+const TypeDefaults& defaults_of(int32_t type) {
     // Types are few; one table per type met, built on first use.
-    static std::vector<std::pair<int32_t, std::unique_ptr<const std::vector<Attribute>>>> tables;
+    static std::vector<std::pair<int32_t, std::unique_ptr<const TypeDefaults>>> tables;
     // Objects come in runs of a type (an equation and its point, the constituents of a list).
-    static std::pair<int32_t, const std::vector<Attribute>*> last{0, nullptr};
+    static std::pair<int32_t, const TypeDefaults*> last{0, nullptr};
     if (last.second != nullptr && last.first == type)
         return *last.second;
     for (const auto& [t, list] : tables)
@@ -122,7 +130,7 @@ const std::vector<Attribute>& defaults_of(int32_t type) {
             last = {type, list.get()};
             return *list;
         }
-    tables.emplace_back(type, std::make_unique<const std::vector<Attribute>>(defaults_for(type)));
+    tables.emplace_back(type, std::make_unique<const TypeDefaults>(indexed(defaults_for(type))));
     last = {type, tables.back().second.get()};
     return *tables.back().second;
 }
@@ -243,6 +251,11 @@ Attribute* AttributeTable::insert(Attribute* at, int32_t number, bool real,
         a.ints.clear();
         a.reals.clear();
     };
+    if (!spilled() && i == local_size_ && local_size_ < inline_count) {
+        fill(local_[i]);
+        ++local_size_;
+        return &local_[i];
+    }
     if (spilled()) {
         auto it = spill_.emplace(spill_.begin() + static_cast<std::ptrdiff_t>(i));
         fill(*it);
@@ -281,16 +294,23 @@ void QrkObject::operator delete(void* object, std::size_t size) noexcept {
 
 QrkObject::QrkObject(int32_t type) : type_(type) {}
 
-const std::vector<Attribute>& QrkObject::defaults() const {
-    if (defaults_ == nullptr)
-        defaults_ = &defaults_of(type_);
+const TypeDefaults& QrkObject::first_defaults() const {
+    defaults_ = &defaults_of(type_);
     return *defaults_;
+}
+
+const Attribute* QrkObject::default_of(int32_t number) const {
+    if (number < 0 || number > max_attribute)
+        return nullptr;
+    const TypeDefaults& d = defaults();
+    const uint8_t place = d.place[static_cast<std::size_t>(number)];
+    return place != 0 ? &d.list[place - 1u] : nullptr;
 }
 
 const Attribute* QrkObject::attribute(int32_t number) const {
     if (const Attribute* a = find_in({attributes_.begin(), attributes_.end()}, number))
         return a;
-    return find_in(defaults(), number);
+    return default_of(number);
 }
 
 int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {
@@ -315,11 +335,16 @@ std::span<const double> QrkObject::reals(int32_t number) const {
 }
 
 Attribute& QrkObject::slot(int32_t number, bool real) {
-    auto it = std::lower_bound(attributes_.begin(), attributes_.end(), number,
+    Attribute* const end = attributes_.end();
+    // Creators write attributes in increasing number: a new last one needs no search.
+    Attribute* it =
+        attributes_.begin() == end || (end - 1)->number < number
+            ? end
+            : std::lower_bound(attributes_.begin(), end, number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
-    if (it == attributes_.end() || it->number != number)
+    if (it == end || it->number != number)
         // An array appended to starts from its default content.
-        it = attributes_.insert(it, number, real, find_in(defaults(), number));
+        it = attributes_.insert(it, number, real, default_of(number));
     if (it->real != real) {
         it->real = real;
         it->ints.clear();

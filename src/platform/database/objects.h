@@ -99,7 +99,11 @@ template <typename T, std::size_t N> class SmallVector {
     template <std::forward_iterator It> void append(It first, It last) {
         const auto n = static_cast<std::size_t>(std::distance(first, last));
         reserve(size_ + n);
-        std::copy(first, last, data() + size_);
+        // Most attributes are one value: a plain store, not a call to copy.
+        if (n == 1)
+            data()[size_] = *first;
+        else
+            std::copy(first, last, data() + size_);
         size_ += static_cast<uint32_t>(n);
     }
     void erase(const T* at) {
@@ -177,6 +181,13 @@ class AttributeTable {
     std::vector<Attribute> spill_; // every attribute, once there are more than fit inline
 };
 
+// What an object of a type answers for the attributes nobody wrote on it, sorted by number,
+// with each number's place in the list so that a read finds a default without a search.
+struct TypeDefaults {
+    std::vector<Attribute> list;
+    std::array<uint8_t, max_attribute + 1> place{}; // 1 + index in list, 0 for none
+};
+
 // A stored object. The registry classes (registry.h) derive from it and add the members their
 // callers use; all their data lives in the attributes.
 class QrkObject {
@@ -247,10 +258,14 @@ class QrkObject {
     bool open_ = false;
     std::vector<int32_t> warnings_;
     AttributeTable attributes_;
-    // The type's defaults, sorted by number; found at the first read, so that making an object
-    // allocates nothing (a constructor may run where no barrier can catch).
-    mutable const std::vector<Attribute>* defaults_ = nullptr;
-    const std::vector<Attribute>& defaults() const;
+    // The type's defaults; found at the first read, so that making an object allocates nothing
+    // (a constructor may run where no barrier can catch).
+    mutable const TypeDefaults* defaults_ = nullptr;
+    const TypeDefaults& defaults() const {
+        return defaults_ != nullptr ? *defaults_ : first_defaults();
+    }
+    const TypeDefaults& first_defaults() const;
+    const Attribute* default_of(int32_t number) const;
 };
 
 // The store itself: labels index its table.

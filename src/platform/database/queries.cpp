@@ -36,6 +36,15 @@ QrkObject* walk_to_equation(int32_t label, int32_t equation_type, QrkObject** re
     return nullptr;
 }
 
+int32_t space_dimension(QrkObject& object) {
+    const Attribute* a = object.attribute(W_INT_SPADIM);
+    if (a == nullptr || a->ints.empty()) {
+        object.report_failure(wrong_type);
+        return 0;
+    }
+    return a->ints.front();
+}
+
 const QrkObject* equation_of(int32_t label, int32_t equation_type) {
     QrkObject* refused = nullptr;
     const QrkObject* equation = walk_to_equation(label, equation_type, &refused);
@@ -138,14 +147,7 @@ int32_t wdndimc(int32_t label) {
         "WDNDIMC", int32_t{0},
         [&] {
             QrkObject* o = Store::find(label);
-            if (o == nullptr)
-                return 0;
-            const Attribute* a = o->attribute(W_INT_SPADIM);
-            if (a == nullptr || a->ints.empty()) {
-                o->report_failure(wrong_type);
-                return 0;
-            }
-            return a->ints.front();
+            return o != nullptr ? space_dimension(*o) : 0;
         },
         qrk::db::read_failure);
 }
