@@ -1,11 +1,13 @@
 // Database to pile conversion.
 #include "pile/db_to_pile.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -521,20 +523,22 @@ int32_t complete(int32_t* label, int32_t kind, bool point, std::string_view name
 }
 
 // The curves of an aggregate converted with a mode; false when one fails.
-bool aggregate_curves(int32_t acv, int32_t mode, std::vector<int32_t>* crbs, int32_t* params) {
-    int32_t list = 0;
-    wdracv(&acv, &list, params);
-    if (has_error(acv))
+bool aggregate_curves(QrkObject& acv, int32_t mode, std::vector<int32_t>* crbs, int32_t* params) {
+    int32_t label = 0;
+    if (!read_aggregate_curve(acv, &label, params) || acv.status() > 0)
         return false;
-    const int32_t n = wdnsizc(list);
-    if (has_error(list) || n < 0)
+    QrkObject* const list = Store::find(label);
+    if (list == nullptr || list->status() > 0)
+        return false;
+    const int32_t n = element_count(*list);
+    if (list->status() > 0 || n < 0)
         return false;
     WorkArray<int32_t> curves(n);
     if (curves.status() != 0)
         return false;
-    if (n > 0)
-        wdrlisc(list, 1, n, curves.data());
-    if (has_error(list))
+    if (n > 0 && !read_list_labels(*list, 1, n, curves.data()))
+        return false;
+    if (list->status() > 0)
         return false;
     crbs->assign(static_cast<std::size_t>(n), 0);
     for (int32_t k = 0; k < n; ++k) {
@@ -946,7 +950,7 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
                 const Lookup found = lookup(source, 2, pile::SCR);
                 if (!found.hit())
                     return fail(label, internal, "WLZACV");
-                if (!aggregate_curves(source, 1, &crbs, &params))
+                if (!aggregate_curves(*object, 1, &crbs, &params))
                     return fail(label, read_failed, "WLZACV");
                 return save(label, found.answer, 3) ? found.answer : 0;
             }
@@ -962,7 +966,7 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
                 !parametrisation_code(parametrisation, &param) ||
                 !repartition_code(repartition, &repar))
                 return fail(label, internal, "WLZACV");
-            if (!aggregate_curves(source, *mode, &crbs, &params))
+            if (!aggregate_curves(*object, *mode, &crbs, &params))
                 return fail(label, read_failed, "WLZACV");
             pile::CurveListCodes codes;
             codes.number = number;
@@ -1039,17 +1043,16 @@ int32_t wlzflt(int32_t* label) {
         "WLZFLT", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDFLT}, 1, pile::LPR, "WLZFLT", &result))
+            QrkObject* source = nullptr;
+            if (!start(label, {KTDFLT}, 1, pile::LPR, "WLZFLT", &result, nullptr, &source))
                 return result;
-            const int32_t source = *label;
-            const int32_t n = wdnsizc(source);
-            if (has_error(source) || n < 0)
-                return fail(label, read_failed, "WLZFLT");
+            const std::span<const double> floats = source->reals(W_ARR_FLOAT);
+            const auto n = static_cast<int32_t>(floats.size());
             return reals_record(
                 label, n, "WLZFLT",
                 [&](double* v) {
-                    wdrfltc(source, 1, n, v);
-                    return !has_error(source);
+                    std::copy(floats.begin(), floats.end(), v);
+                    return true;
                 },
                 [&](const double* v, int32_t* lpr, int32_t* st) { vwrlpr(&n, v, lpr, st); });
         });

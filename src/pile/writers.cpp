@@ -27,6 +27,10 @@ int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
             return 1;
         if (tag.empty())
             continue;
+        // A readable record of the tag passes without the reader; any other goes through it,
+        // which reports the refusal.
+        if (kind_tag(record_kind(l)) == tag)
+            continue;
         std::array<char, 3> t{};
         int32_t status = 0;
         vrdtyp(&l, t.data(), &status, 3);

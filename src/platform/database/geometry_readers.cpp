@@ -113,6 +113,16 @@ void read_oriented_curve(const QrkObject& ocv, int32_t* lcv, int32_t* orientatio
     *orientation = ocv.int_value(W_COD_ORIENT);
 }
 
+bool read_aggregate_curve(QrkObject& acv, int32_t* curves, int32_t* parameters) {
+    if (acv.is_open()) {
+        acv.report_failure(read_failure);
+        return false;
+    }
+    *curves = acv.int_value(W_PTR_HERDAT);
+    *parameters = acv.int_value(W_LBL_U_PARA);
+    return true;
+}
+
 } // namespace qrk::db
 
 extern "C" {
@@ -188,15 +198,8 @@ void wdropa(const int32_t* opa, int32_t* lpa, int32_t* orientation) {
 
 void wdracv(const int32_t* acv, int32_t* curves, int32_t* parameters) {
     qrk::db::guard_object("WDRACV", *acv, qrk::db::read_failure, [&] {
-        QrkObject* o = Store::find_typed(*acv, {KTDACV});
-        if (o == nullptr)
-            return;
-        if (o->is_open()) {
-            o->report_failure(read_failure);
-            return;
-        }
-        *curves = o->int_value(W_PTR_HERDAT);
-        *parameters = o->int_value(W_LBL_U_PARA);
+        if (QrkObject* o = Store::find_typed(*acv, {KTDACV}))
+            read_aggregate_curve(*o, curves, parameters);
     });
 }
 

@@ -75,5 +75,7 @@ QrkObject* walk_to_equation(int32_t label, int32_t equation_type, QrkObject** re
 
 // What wdndimc answers for an object already found, with the same status on it.
 int32_t space_dimension(QrkObject& object);
+// What wdnsizc answers for an object already found, with the same status on it.
+int32_t element_count(QrkObject& object);
 
 } // namespace qrk::db
