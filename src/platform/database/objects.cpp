@@ -211,35 +211,8 @@ StoreState& state() {
 
 } // namespace
 
-int32_t count_attribute_of(int32_t array) {
-    switch (array) {
-    case W_ARR_INTGER:
-    case W_ARR_FLOAT:
-    case W_ARR_LABELS:
-        return W_NBR_ELEMEN;
-    case W_ARR_BRANCH:
-        return W_NBR_BRANCH;
-    case W_ARR_PNTCTL:
-        return W_NBR_PNTCTL;
-    case W_ARR_IMAGES:
-        return W_NBR_IMAGES;
-    case W_ARR_CONNEC:
-        return W_NBR_CONNEC;
-    case W_ARR_SUPIMA:
-        return W_NBR_SUPIMA;
-    case W_ARR_SUPCON:
-        return W_NBR_SUPCON;
-    case W_ARR_ASSCNX:
-        return W_NBR_ASSCNX;
-    case W_ARR_SUPCNX:
-        return W_NBR_SUPCNX;
-    default:
-        return 0;
-    }
-}
-
-Attribute* AttributeTable::insert(Attribute* at, int32_t number, bool real,
-                                  const Attribute* initial) {
+Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool real,
+                                           const Attribute* initial) {
     const auto i = static_cast<std::size_t>(at - begin());
     auto fill = [&](Attribute& a) {
         if (initial != nullptr) {
@@ -251,11 +224,6 @@ Attribute* AttributeTable::insert(Attribute* at, int32_t number, bool real,
         a.ints.clear();
         a.reals.clear();
     };
-    if (!spilled() && i == local_size_ && local_size_ < inline_count) {
-        fill(local_[i]);
-        ++local_size_;
-        return &local_[i];
-    }
     if (spilled()) {
         auto it = spill_.emplace(spill_.begin() + static_cast<std::ptrdiff_t>(i));
         fill(*it);
@@ -297,14 +265,6 @@ QrkObject::QrkObject(int32_t type) : type_(type) {}
 const TypeDefaults& QrkObject::first_defaults() const {
     defaults_ = &defaults_of(type_);
     return *defaults_;
-}
-
-const Attribute* QrkObject::default_of(int32_t number) const {
-    if (number < 0 || number > max_attribute)
-        return nullptr;
-    const TypeDefaults& d = defaults();
-    const uint8_t place = d.place[static_cast<std::size_t>(number)];
-    return place != 0 ? &d.list[place - 1u] : nullptr;
 }
 
 const Attribute* QrkObject::attribute(int32_t number) const {

@@ -170,9 +170,22 @@ class AttributeTable {
     std::size_t size() const { return spilled() ? spill_.size() : local_size_; }
     // Inserts a copy of initial, or an empty attribute of that number and kind when initial is
     // null, before at (an element or end()) and returns where it now stands.
-    Attribute* insert(Attribute* at, int32_t number, bool real, const Attribute* initial);
+    Attribute* insert(Attribute* at, int32_t number, bool real, const Attribute* initial) {
+        // The usual case, a new last attribute of a small object, is a few stores.
+        if (initial == nullptr && !spilled() && local_size_ < inline_count &&
+            at == local_.data() + local_size_) {
+            Attribute& a = local_[local_size_++];
+            a.number = number;
+            a.real = real;
+            a.ints.clear();
+            a.reals.clear();
+            return &a;
+        }
+        return insert_shifting(at, number, real, initial);
+    }
 
   private:
+    Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
     static constexpr std::size_t inline_count = 3;
     bool spilled() const { return !spill_.empty(); }
 
@@ -265,7 +278,13 @@ class QrkObject {
         return defaults_ != nullptr ? *defaults_ : first_defaults();
     }
     const TypeDefaults& first_defaults() const;
-    const Attribute* default_of(int32_t number) const;
+    const Attribute* default_of(int32_t number) const {
+        if (number < 0 || number > max_attribute)
+            return nullptr;
+        const TypeDefaults& d = defaults();
+        const uint8_t place = d.place[static_cast<std::size_t>(number)];
+        return place != 0 ? &d.list[place - 1u] : nullptr;
+    }
 };
 
 // The store itself: labels index its table.
@@ -301,7 +320,32 @@ int32_t error_label(int32_t code);
 std::unique_ptr<QrkObject> make_object(int32_t type);
 
 // The count attribute that goes with an array attribute, 0 when none.
-int32_t count_attribute_of(int32_t array);
+inline int32_t count_attribute_of(int32_t array) {
+    switch (array) {
+    case W_ARR_INTGER:
+    case W_ARR_FLOAT:
+    case W_ARR_LABELS:
+        return W_NBR_ELEMEN;
+    case W_ARR_BRANCH:
+        return W_NBR_BRANCH;
+    case W_ARR_PNTCTL:
+        return W_NBR_PNTCTL;
+    case W_ARR_IMAGES:
+        return W_NBR_IMAGES;
+    case W_ARR_CONNEC:
+        return W_NBR_CONNEC;
+    case W_ARR_SUPIMA:
+        return W_NBR_SUPIMA;
+    case W_ARR_SUPCON:
+        return W_NBR_SUPCON;
+    case W_ARR_ASSCNX:
+        return W_NBR_ASSCNX;
+    case W_ARR_SUPCNX:
+        return W_NBR_SUPCNX;
+    default:
+        return 0;
+    }
+}
 
 // The barrier of a routine that answers through an object's status word: an exception leaves
 // failure on the object the label names (when there is one) and is reported under routine.
