@@ -229,9 +229,10 @@ bool support_dimension(int32_t support, int32_t* dimension) {
 // Converts the images of a point or oriented curve into an image list set on its record.
 // A point's images on supports of dimension 1 or more are converted, a curve's on supports of
 // dimension 2 or more; the others leave 0 in the list. The status code of a failure, else 0.
-int32_t convert_images(int32_t element, int32_t record, bool point) {
-    const int32_t n = wdnima(&element);
-    if (has_error(element))
+int32_t convert_images(const QrkObject& object, int32_t record, bool point) {
+    const int32_t element = object.label();
+    const auto n = static_cast<int32_t>(object.ints(W_ARR_IMAGES).size());
+    if (object.status() > 0)
         return read_failed;
     // Most elements have no image or a few: their labels stay off the heap.
     SmallVector<int32_t, 8> images;
@@ -268,7 +269,7 @@ int32_t convert_images(int32_t element, int32_t record, bool point) {
     return written(pile::write_int(record, "IDEN_IMAG", lim));
 }
 
-int32_t preferred_image(int32_t curve, int32_t crb) {
+int32_t preferred_image(const QrkObject& curve, int32_t crb) {
     int32_t rank = 0;
     if (!read_attr(curve, W_COD_PREIMA, &rank))
         return read_failed;
@@ -508,16 +509,17 @@ bool start(int32_t* label, std::initializer_list<int32_t> types, int32_t mode, i
 }
 
 // Completion of a pending point or curve: its recorded record gains its images.
-int32_t complete(int32_t* label, int32_t kind, bool point, std::string_view name) {
+int32_t complete(int32_t* label, const QrkObject& object, int32_t kind, bool point,
+                 std::string_view name) {
     const Lookup found = lookup(*label, 2, kind);
     if (!found.hit())
         return fail(label, internal, name);
-    if (wdntypc(*label) == KTDLCV)
+    if (object.type() == KTDLCV)
         return save(label, found.answer, 3) ? found.answer : 0;
     if (!point)
-        if (int32_t code = preferred_image(*label, found.answer); code != 0)
+        if (int32_t code = preferred_image(object, found.answer); code != 0)
             return fail(label, code, name);
-    if (int32_t code = convert_images(*label, found.answer, point); code != 0)
+    if (int32_t code = convert_images(object, found.answer, point); code != 0)
         return fail(label, code, name);
     return save(label, found.answer, 3) ? found.answer : 0;
 }
@@ -594,7 +596,7 @@ int32_t dispatched(const int32_t* label, int32_t result) {
 // and wlzpim pick among the same, so that one type always converts one way.
 int32_t convert_any(int32_t* label) {
     const int32_t complete_mode = -1, level = 2;
-    switch (wdntypc(*label)) {
+    switch (type_of(*label)) {
     case KTDXYZ:
         return wlzxyz(label, &complete_mode);
     case KTDEQ0:
@@ -667,14 +669,15 @@ int32_t wlzall(int32_t* label) {
     return rt::guard_label(
         "WLZALL", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
-            if (has_error(*label))
+            const QrkObject* o = Store::find(*label);
+            if (o == nullptr || o->status() > 0)
                 return fail(label, read_failed, "WLZALL");
-            switch (wdntypc(*label)) {
+            switch (o->type()) {
             case KTDFLT:
                 return wlzflt(label);
             case KTDLIS: {
                 int32_t element_type = 0;
-                if (!read_attr(*label, W_TYP_COMPON, &element_type))
+                if (!read_attr(*o, W_TYP_COMPON, &element_type))
                     return fail(label, read_failed, "WLZALL");
                 return is_one_of(element_type, {KTDXYZ, KTDOCV, KTDOPA}) ? wlzlis(label)
                                                                          : wlzrmu(label);
@@ -852,7 +855,7 @@ int32_t wlzocv(int32_t* label, const int32_t* mode) {
                        &object))
                 return result;
             if (pending)
-                return complete(label, pile::CRB, false, "WLZOCV");
+                return complete(label, *object, pile::CRB, false, "WLZOCV");
             const int32_t source = *label;
             const bool oriented = object->type() == KTDOCV;
             int32_t lcv = source, orientation = W_CST_SAME, number = 0, sense = 1;
@@ -868,9 +871,9 @@ int32_t wlzocv(int32_t* label, const int32_t* mode) {
                 return fail(label, write_failed, "WLZOCV");
             if (memo == 2 || !oriented)
                 return save(label, crb, memo) ? crb : 0;
-            if (int32_t code = preferred_image(source, crb); code != 0)
+            if (int32_t code = preferred_image(*object, crb); code != 0)
                 return fail(label, code, "WLZOCV");
-            if (int32_t code = convert_images(source, crb, false); code != 0)
+            if (int32_t code = convert_images(*object, crb, false); code != 0)
                 return fail(label, code, "WLZOCV");
             return save(label, crb, 1) ? crb : 0;
         });
@@ -1131,10 +1134,11 @@ int32_t wlzxyz(int32_t* label, const int32_t* mode) {
             const int32_t memo = memo_mode(*mode);
             int32_t result = 0;
             bool pending = false;
-            if (!start(label, {KTDXYZ}, memo, pile::PNT, "WLZXYZ", &result, &pending))
+            QrkObject* object = nullptr;
+            if (!start(label, {KTDXYZ}, memo, pile::PNT, "WLZXYZ", &result, &pending, &object))
                 return result;
             if (pending)
-                return complete(label, pile::PNT, true, "WLZXYZ");
+                return complete(label, *object, pile::PNT, true, "WLZXYZ");
             const int32_t source = *label;
             int32_t equation = 0, number = 0;
             if (!read_attr(source, W_PTR_HERDAT, &equation) ||
@@ -1149,7 +1153,7 @@ int32_t wlzxyz(int32_t* label, const int32_t* mode) {
                 return fail(label, write_failed, "WLZXYZ");
             if (memo == 2)
                 return save(label, pnt, 2) ? pnt : 0;
-            if (int32_t code = convert_images(source, pnt, true); code != 0)
+            if (int32_t code = convert_images(*object, pnt, true); code != 0)
                 return fail(label, code, "WLZXYZ");
             return save(label, pnt, 1) ? pnt : 0;
         });

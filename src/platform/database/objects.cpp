@@ -136,6 +136,14 @@ const TypeDefaults& defaults_of(int32_t type) {
 }
 
 const Attribute* find_in(std::span<const Attribute> list, int32_t number) {
+    // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
+    constexpr std::size_t scanned = 8;
+    if (list.size() <= scanned) {
+        for (const Attribute& a : list)
+            if (a.number >= number)
+                return a.number == number ? &a : nullptr;
+        return nullptr;
+    }
     auto it = std::lower_bound(list.begin(), list.end(), number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
     return it != list.end() && it->number == number ? &*it : nullptr;
