@@ -201,6 +201,8 @@ struct TypeDefaults {
     std::array<uint8_t, max_attribute + 1> place{}; // 1 + index in list, 0 for none
 };
 
+class OptionSet;
+
 // A stored object. The registry classes (registry.h) derive from it and add the members their
 // callers use; all their data lives in the attributes.
 class QrkObject {
@@ -215,6 +217,9 @@ class QrkObject {
     static void operator delete(void* object, std::size_t size) noexcept;
 
     int32_t type() const { return type_; }
+    // The option set this object is, or null: what a cast answers, for one virtual call.
+    virtual OptionSet* as_option_set() { return nullptr; }
+    virtual const OptionSet* as_option_set() const { return nullptr; }
     // 0 until the object is registered in the store.
     int32_t label() const { return label_; }
 

@@ -2,6 +2,7 @@
 #include "platform/database/queries.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
@@ -46,7 +47,7 @@ int32_t space_dimension(QrkObject& object) {
 }
 
 int32_t element_count(QrkObject& object) {
-    if (const auto* set = dynamic_cast<const OptionSet*>(&object))
+    if (const OptionSet* set = std::as_const(object).as_option_set())
         return static_cast<int32_t>(set->items().size());
     switch (object.type()) {
     case KTDFLT:
