@@ -763,21 +763,21 @@ int32_t wlzeq2(int32_t* label) {
         "WLZEQ2", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDEQ2}, 1, pile::ECA, "WLZEQ2", &result))
+            QrkObject* source = nullptr;
+            if (!start(label, {KTDEQ2}, 1, pile::ECA, "WLZEQ2", &result, nullptr, &source))
                 return result;
-            const int32_t source = *label;
-            int32_t nu = 0, nv = 0;
-            const int32_t dim = wdndimc(source);
-            wdrordc(source, &nu, &nv);
-            if (has_error(source) || dim < 1 || nu < 1 || nv < 1 ||
+            const int32_t dim = space_dimension(*source);
+            const int32_t nu = source->int_value(W_INT_UORDER),
+                          nv = source->int_value(W_INT_VORDER);
+            if (source->status() > 0 || dim < 1 || nu < 1 || nv < 1 ||
                 static_cast<std::size_t>(dim) * static_cast<std::size_t>(nu) *
                         static_cast<std::size_t>(nv) !=
-                    patch_equation_size(source))
+                    source->reals(W_EQU_PARAME).size())
                 return fail(label, read_failed, "WLZEQ2");
             const int32_t n = dim * nu * nv;
             return reals_record(
                 label, n, "WLZEQ2",
-                [&](double* c) { return read_elements(source, W_EQU_PARAME, 1, n, c); },
+                [&](double* c) { return read_elements(*source, W_EQU_PARAME, 1, n, c); },
                 [&](const double* c, int32_t* eca, int32_t* st) {
                     vwreca(&dim, &nu, &nv, c, eca, st);
                 });
@@ -908,16 +908,14 @@ int32_t wlzopa(int32_t* label) {
         "WLZOPA", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDOPA, KTDLPA}, 1, pile::CAR, "WLZOPA", &result))
+            QrkObject* object = nullptr;
+            if (!start(label, {KTDOPA, KTDLPA}, 1, pile::CAR, "WLZOPA", &result, nullptr, &object))
                 return result;
             const int32_t source = *label;
             int32_t lpa = source, orientation = W_CST_SAME, number = 0;
-            if (wdntypc(source) == KTDOPA) {
-                wdropa(&source, &lpa, &orientation);
-                if (has_error(source))
-                    return fail(label, read_failed, "WLZOPA");
-            }
-            if (!read_attr(source, W_ARR_APLNUM, &number))
+            if (object->type() == KTDOPA)
+                read_oriented_patch(*object, &lpa, &orientation);
+            if (!read_attr(*object, W_ARR_APLNUM, &number))
                 return fail(label, write_failed, "WLZOPA");
             const int32_t cal = convert(lpa, wlzlpa);
             if (cal == 0)

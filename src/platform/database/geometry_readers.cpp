@@ -113,6 +113,11 @@ void read_oriented_curve(const QrkObject& ocv, int32_t* lcv, int32_t* orientatio
     *orientation = ocv.int_value(W_COD_ORIENT);
 }
 
+void read_oriented_patch(const QrkObject& opa, int32_t* lpa, int32_t* orientation) {
+    *lpa = opa.int_value(W_PTR_RELDAT);
+    *orientation = opa.int_value(W_COD_ORIENT);
+}
+
 bool read_aggregate_curve(QrkObject& acv, int32_t* curves, int32_t* parameters) {
     if (acv.is_open()) {
         acv.report_failure(read_failure);
@@ -189,10 +194,8 @@ void wdrlpac(int32_t lpa, double* u_range, double* v_range, int32_t* equation) {
 
 void wdropa(const int32_t* opa, int32_t* lpa, int32_t* orientation) {
     qrk::db::guard_object("WDROPA", *opa, qrk::db::read_failure, [&] {
-        if (const QrkObject* o = Store::find_typed(*opa, {KTDOPA})) {
-            *lpa = o->int_value(W_PTR_RELDAT);
-            *orientation = o->int_value(W_COD_ORIENT);
-        }
+        if (const QrkObject* o = Store::find_typed(*opa, {KTDOPA}))
+            read_oriented_patch(*o, lpa, orientation);
     });
 }
 

@@ -98,6 +98,8 @@ class QrkObject;
 // statuses; read_limited_curve is false when it left status 2 on the object.
 bool read_limited_curve(QrkObject& lcv, double* umin, double* umax, int32_t* equation);
 void read_oriented_curve(const QrkObject& ocv, int32_t* lcv, int32_t* orientation);
+// wdropa on an oriented patch already found.
+void read_oriented_patch(const QrkObject& opa, int32_t* lpa, int32_t* orientation);
 // wdracv on an aggregate curve already found; false when it left status 2 on it (still open).
 bool read_aggregate_curve(QrkObject& acv, int32_t* curves, int32_t* parameters);
 
