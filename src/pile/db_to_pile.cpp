@@ -1,11 +1,13 @@
 // Database to pile conversion.
 #include "pile/db_to_pile.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
 #include <initializer_list>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -75,6 +77,15 @@ bool read_attr(int32_t label, int32_t attr, int32_t* value) {
 
 bool read_attr(int32_t label, int32_t attr, double* value) {
     return read_attribute(label, attr, value) && !has_error(label);
+}
+
+// The same on an object already found: one lookup serves all of a source's reads.
+bool read_attr(const QrkObject& object, int32_t attr, int32_t* value) {
+    return read_elements(object, attr, 1, 1, value) && object.status() <= 0;
+}
+
+bool read_attr(const QrkObject& object, int32_t attr, double* value) {
+    return read_elements(object, attr, 1, 1, value) && object.status() <= 0;
 }
 
 bool read_ints(int32_t label, int32_t attr, int32_t count, std::span<int32_t> values) {
@@ -218,9 +229,10 @@ bool support_dimension(int32_t support, int32_t* dimension) {
 // Converts the images of a point or oriented curve into an image list set on its record.
 // A point's images on supports of dimension 1 or more are converted, a curve's on supports of
 // dimension 2 or more; the others leave 0 in the list. The status code of a failure, else 0.
-int32_t convert_images(int32_t element, int32_t record, bool point) {
-    const int32_t n = wdnima(&element);
-    if (has_error(element))
+int32_t convert_images(const QrkObject& object, int32_t record, bool point) {
+    const int32_t element = object.label();
+    const auto n = static_cast<int32_t>(object.ints(W_ARR_IMAGES).size());
+    if (object.status() > 0)
         return read_failed;
     // Most elements have no image or a few: their labels stay off the heap.
     SmallVector<int32_t, 8> images;
@@ -257,7 +269,7 @@ int32_t convert_images(int32_t element, int32_t record, bool point) {
     return written(pile::write_int(record, "IDEN_IMAG", lim));
 }
 
-int32_t preferred_image(int32_t curve, int32_t crb) {
+int32_t preferred_image(const QrkObject& curve, int32_t crb) {
     int32_t rank = 0;
     if (!read_attr(curve, W_COD_PREIMA, &rank))
         return read_failed;
@@ -464,14 +476,19 @@ bool read_assembly(int32_t* label, const int32_t* level, const TopologyKind& kin
 
 // Common start of the plain converters: error status, type, memo. Returns true when the
 // caller converts; otherwise *result holds what to return.
+// The source object, found once, is left in *source when the caller converts.
 bool start(int32_t* label, std::initializer_list<int32_t> types, int32_t mode, int32_t kind,
-           std::string_view name, int32_t* result, bool* pending = nullptr) {
+           std::string_view name, int32_t* result, bool* pending = nullptr,
+           QrkObject** source = nullptr) {
     *result = 0;
-    if (has_error(*label)) {
+    QrkObject* const o = Store::find(*label);
+    if (o == nullptr || o->status() > 0) {
         fail(label, read_failed, name);
         return false;
     }
-    if (!is_one_of(wdntypc(*label), types)) {
+    if (source != nullptr)
+        *source = o;
+    if (!is_one_of(o->type(), types)) {
         fail(label, not_accepted, name);
         return false;
     }
@@ -492,35 +509,38 @@ bool start(int32_t* label, std::initializer_list<int32_t> types, int32_t mode, i
 }
 
 // Completion of a pending point or curve: its recorded record gains its images.
-int32_t complete(int32_t* label, int32_t kind, bool point, std::string_view name) {
+int32_t complete(int32_t* label, const QrkObject& object, int32_t kind, bool point,
+                 std::string_view name) {
     const Lookup found = lookup(*label, 2, kind);
     if (!found.hit())
         return fail(label, internal, name);
-    if (wdntypc(*label) == KTDLCV)
+    if (object.type() == KTDLCV)
         return save(label, found.answer, 3) ? found.answer : 0;
     if (!point)
-        if (int32_t code = preferred_image(*label, found.answer); code != 0)
+        if (int32_t code = preferred_image(object, found.answer); code != 0)
             return fail(label, code, name);
-    if (int32_t code = convert_images(*label, found.answer, point); code != 0)
+    if (int32_t code = convert_images(object, found.answer, point); code != 0)
         return fail(label, code, name);
     return save(label, found.answer, 3) ? found.answer : 0;
 }
 
 // The curves of an aggregate converted with a mode; false when one fails.
-bool aggregate_curves(int32_t acv, int32_t mode, std::vector<int32_t>* crbs, int32_t* params) {
-    int32_t list = 0;
-    wdracv(&acv, &list, params);
-    if (has_error(acv))
+bool aggregate_curves(QrkObject& acv, int32_t mode, std::vector<int32_t>* crbs, int32_t* params) {
+    int32_t label = 0;
+    if (!read_aggregate_curve(acv, &label, params) || acv.status() > 0)
         return false;
-    const int32_t n = wdnsizc(list);
-    if (has_error(list) || n < 0)
+    QrkObject* const list = Store::find(label);
+    if (list == nullptr || list->status() > 0)
+        return false;
+    const int32_t n = element_count(*list);
+    if (list->status() > 0 || n < 0)
         return false;
     WorkArray<int32_t> curves(n);
     if (curves.status() != 0)
         return false;
-    if (n > 0)
-        wdrlisc(list, 1, n, curves.data());
-    if (has_error(list))
+    if (n > 0 && !read_list_labels(*list, 1, n, curves.data()))
+        return false;
+    if (list->status() > 0)
         return false;
     crbs->assign(static_cast<std::size_t>(n), 0);
     for (int32_t k = 0; k < n; ++k) {
@@ -576,7 +596,7 @@ int32_t dispatched(const int32_t* label, int32_t result) {
 // and wlzpim pick among the same, so that one type always converts one way.
 int32_t convert_any(int32_t* label) {
     const int32_t complete_mode = -1, level = 2;
-    switch (wdntypc(*label)) {
+    switch (type_of(*label)) {
     case KTDXYZ:
         return wlzxyz(label, &complete_mode);
     case KTDEQ0:
@@ -649,14 +669,15 @@ int32_t wlzall(int32_t* label) {
     return rt::guard_label(
         "WLZALL", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
-            if (has_error(*label))
+            const QrkObject* o = Store::find(*label);
+            if (o == nullptr || o->status() > 0)
                 return fail(label, read_failed, "WLZALL");
-            switch (wdntypc(*label)) {
+            switch (o->type()) {
             case KTDFLT:
                 return wlzflt(label);
             case KTDLIS: {
                 int32_t element_type = 0;
-                if (!read_attr(*label, W_TYP_COMPON, &element_type))
+                if (!read_attr(*o, W_TYP_COMPON, &element_type))
                     return fail(label, read_failed, "WLZALL");
                 return is_one_of(element_type, {KTDXYZ, KTDOCV, KTDOPA}) ? wlzlis(label)
                                                                          : wlzrmu(label);
@@ -719,18 +740,18 @@ int32_t wlzeq1(int32_t* label) {
         "WLZEQ1", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDEQ1}, 1, pile::ECB, "WLZEQ1", &result))
+            QrkObject* source = nullptr;
+            if (!start(label, {KTDEQ1}, 1, pile::ECB, "WLZEQ1", &result, nullptr, &source))
                 return result;
-            const int32_t source = *label;
-            const int32_t dim = wdndimc(source), order = wdnord(&source);
-            if (has_error(source) || dim < 1 || order < 1 ||
+            const int32_t dim = space_dimension(*source), order = source->int_value(W_INT_UORDER);
+            if (source->status() > 0 || dim < 1 || order < 1 ||
                 static_cast<std::size_t>(dim) * static_cast<std::size_t>(order) !=
-                    curve_equation_size(source))
+                    source->reals(W_EQU_PARAME).size())
                 return fail(label, read_failed, "WLZEQ1");
             const int32_t n = dim * order;
             return reals_record(
                 label, n, "WLZEQ1",
-                [&](double* c) { return read_elements(source, W_EQU_PARAME, 1, n, c); },
+                [&](double* c) { return read_elements(*source, W_EQU_PARAME, 1, n, c); },
                 [&](const double* c, int32_t* ecb, int32_t* st) {
                     vwrecb(&dim, &order, c, ecb, st);
                 });
@@ -742,21 +763,21 @@ int32_t wlzeq2(int32_t* label) {
         "WLZEQ2", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDEQ2}, 1, pile::ECA, "WLZEQ2", &result))
+            QrkObject* source = nullptr;
+            if (!start(label, {KTDEQ2}, 1, pile::ECA, "WLZEQ2", &result, nullptr, &source))
                 return result;
-            const int32_t source = *label;
-            int32_t nu = 0, nv = 0;
-            const int32_t dim = wdndimc(source);
-            wdrordc(source, &nu, &nv);
-            if (has_error(source) || dim < 1 || nu < 1 || nv < 1 ||
+            const int32_t dim = space_dimension(*source);
+            const int32_t nu = source->int_value(W_INT_UORDER),
+                          nv = source->int_value(W_INT_VORDER);
+            if (source->status() > 0 || dim < 1 || nu < 1 || nv < 1 ||
                 static_cast<std::size_t>(dim) * static_cast<std::size_t>(nu) *
                         static_cast<std::size_t>(nv) !=
-                    patch_equation_size(source))
+                    source->reals(W_EQU_PARAME).size())
                 return fail(label, read_failed, "WLZEQ2");
             const int32_t n = dim * nu * nv;
             return reals_record(
                 label, n, "WLZEQ2",
-                [&](double* c) { return read_elements(source, W_EQU_PARAME, 1, n, c); },
+                [&](double* c) { return read_elements(*source, W_EQU_PARAME, 1, n, c); },
                 [&](const double* c, int32_t* eca, int32_t* st) {
                     vwreca(&dim, &nu, &nv, c, eca, st);
                 });
@@ -797,24 +818,23 @@ int32_t wlzlcv(int32_t* label) {
         "WLZLCV", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDLCV}, 1, pile::CBL, "WLZLCV", &result))
+            QrkObject* source = nullptr;
+            if (!start(label, {KTDLCV}, 1, pile::CBL, "WLZLCV", &result, nullptr, &source))
                 return result;
-            const int32_t source = *label;
             double umin = 0.0, umax = 0.0, length = -1.0;
             int32_t equation = 0, warping = -1, skew = not_written;
-            wdrlcv(&source, &umin, &umax, &equation);
-            if (has_error(source) || !read_attr(source, W_FLT_LENGTH, &length) ||
-                !read_attr(source, W_COD_WARPIN, &warping))
+            if (!read_limited_curve(*source, &umin, &umax, &equation) ||
+                !read_attr(*source, W_FLT_LENGTH, &length) ||
+                !read_attr(*source, W_COD_WARPIN, &warping))
                 return fail(label, read_failed, "WLZLCV");
             if (!warping_code(warping, Warped::curve, &skew))
                 return fail(label, internal, "WLZLCV");
             const int32_t ecb = convert(equation, wlzeq1);
             if (ecb == 0)
                 return fail(label, internal, "WLZLCV");
-            int32_t cbl = 0, st = 0;
-            vwrcbl(&ecb, &umin, &umax, &cbl, &st);
-            if (st != 0 || (length != -1.0 && pile::write_real(cbl, "DBL__LONG", length) != 0) ||
-                write_code(cbl, "COD_GAUCH", skew) != 0)
+            int32_t cbl = 0;
+            if (pile::write_limited_curve(ecb, umin, umax, skew == not_written ? 0 : skew, length,
+                                          &cbl) != 0)
                 return fail(label, write_failed, "WLZLCV");
             return save(label, cbl, 1) ? cbl : 0;
         });
@@ -830,33 +850,30 @@ int32_t wlzocv(int32_t* label, const int32_t* mode) {
             const int32_t memo = memo_mode(*mode);
             int32_t result = 0;
             bool pending = false;
-            if (!start(label, {KTDOCV, KTDLCV}, memo, pile::CRB, "WLZOCV", &result, &pending))
+            QrkObject* object = nullptr;
+            if (!start(label, {KTDOCV, KTDLCV}, memo, pile::CRB, "WLZOCV", &result, &pending,
+                       &object))
                 return result;
             if (pending)
-                return complete(label, pile::CRB, false, "WLZOCV");
+                return complete(label, *object, pile::CRB, false, "WLZOCV");
             const int32_t source = *label;
-            const bool oriented = wdntypc(source) == KTDOCV;
+            const bool oriented = object->type() == KTDOCV;
             int32_t lcv = source, orientation = W_CST_SAME, number = 0, sense = 1;
-            if (oriented) {
-                wdrocv(&source, &lcv, &orientation);
-                if (has_error(source))
-                    return fail(label, read_failed, "WLZOCV");
-            }
-            if (!read_attr(source, W_ARR_APLNUM, &number))
+            if (oriented)
+                read_oriented_curve(*object, &lcv, &orientation);
+            if (!read_attr(*object, W_ARR_APLNUM, &number))
                 return fail(label, read_failed, "WLZOCV");
             const int32_t cbl = convert(lcv, wlzlcv);
             if (cbl == 0 || !orientation_code(orientation, &sense))
                 return fail(label, internal, "WLZOCV");
-            int32_t crb = 0, st = 0;
-            vwrcrb(&cbl, &crb, &st);
-            if (st != 0 || (sense == -1 && pile::write_int(crb, "COD_ORIEN", -1) != 0) ||
-                (number != 0 && pile::write_int(crb, "APL_NUMEN", number) != 0))
+            int32_t crb = 0;
+            if (pile::write_oriented_curve(cbl, number, sense, &crb) != 0)
                 return fail(label, write_failed, "WLZOCV");
             if (memo == 2 || !oriented)
                 return save(label, crb, memo) ? crb : 0;
-            if (int32_t code = preferred_image(source, crb); code != 0)
+            if (int32_t code = preferred_image(*object, crb); code != 0)
                 return fail(label, code, "WLZOCV");
-            if (int32_t code = convert_images(source, crb, false); code != 0)
+            if (int32_t code = convert_images(*object, crb, false); code != 0)
                 return fail(label, code, "WLZOCV");
             return save(label, crb, 1) ? crb : 0;
         });
@@ -891,16 +908,14 @@ int32_t wlzopa(int32_t* label) {
         "WLZOPA", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDOPA, KTDLPA}, 1, pile::CAR, "WLZOPA", &result))
+            QrkObject* object = nullptr;
+            if (!start(label, {KTDOPA, KTDLPA}, 1, pile::CAR, "WLZOPA", &result, nullptr, &object))
                 return result;
             const int32_t source = *label;
             int32_t lpa = source, orientation = W_CST_SAME, number = 0;
-            if (wdntypc(source) == KTDOPA) {
-                wdropa(&source, &lpa, &orientation);
-                if (has_error(source))
-                    return fail(label, read_failed, "WLZOPA");
-            }
-            if (!read_attr(source, W_ARR_APLNUM, &number))
+            if (object->type() == KTDOPA)
+                read_oriented_patch(*object, &lpa, &orientation);
+            if (!read_attr(*object, W_ARR_APLNUM, &number))
                 return fail(label, write_failed, "WLZOPA");
             const int32_t cal = convert(lpa, wlzlpa);
             if (cal == 0)
@@ -926,7 +941,8 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
             const int32_t memo = memo_mode(*mode);
             int32_t result = 0;
             bool pending = false;
-            if (!start(label, {KTDACV}, memo, pile::SCR, "WLZACV", &result, &pending))
+            QrkObject* object = nullptr;
+            if (!start(label, {KTDACV}, memo, pile::SCR, "WLZACV", &result, &pending, &object))
                 return result;
             const int32_t source = *label;
             std::vector<int32_t> crbs;
@@ -935,39 +951,39 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
                 const Lookup found = lookup(source, 2, pile::SCR);
                 if (!found.hit())
                     return fail(label, internal, "WLZACV");
-                if (!aggregate_curves(source, 1, &crbs, &params))
+                if (!aggregate_curves(*object, 1, &crbs, &params))
                     return fail(label, read_failed, "WLZACV");
                 return save(label, found.answer, 3) ? found.answer : 0;
             }
             int32_t geocon = -1, closure = -1, number = 0, parametrisation = -1, repartition = -1;
-            if (!read_attr(source, W_COD_GEOCON, &geocon) ||
-                !read_attr(source, W_COD_CLOSTR, &closure) ||
-                !read_attr(source, W_ARR_APLNUM, &number) ||
-                !read_attr(source, W_COD_PARAME, &parametrisation) ||
-                !read_attr(source, W_COD_REPART, &repartition))
+            if (!read_attr(*object, W_COD_GEOCON, &geocon) ||
+                !read_attr(*object, W_COD_CLOSTR, &closure) ||
+                !read_attr(*object, W_ARR_APLNUM, &number) ||
+                !read_attr(*object, W_COD_PARAME, &parametrisation) ||
+                !read_attr(*object, W_COD_REPART, &repartition))
                 return fail(label, read_failed, "WLZACV");
             int32_t conti = 0, ferme = 0, param = 1, repar = 0;
             if (!continuity_code(geocon, false, &conti) || !closure_code(closure, &ferme) ||
                 !parametrisation_code(parametrisation, &param) ||
                 !repartition_code(repartition, &repar))
                 return fail(label, internal, "WLZACV");
-            if (!aggregate_curves(source, *mode, &crbs, &params))
+            if (!aggregate_curves(*object, *mode, &crbs, &params))
                 return fail(label, read_failed, "WLZACV");
-            const int32_t n = count_of(crbs);
-            int32_t lcb = 0, scr = 0, st = 0;
-            vwrlcb(&n, crbs.data(), &lcb, &st);
-            if (st != 0)
+            pile::CurveListCodes codes;
+            codes.number = number;
+            codes.order = 1;
+            if (ferme != not_written)
+                codes.closure = ferme;
+            if (conti != not_written)
+                codes.continuity = conti;
+            int32_t lcb = 0, scr = 0;
+            if (pile::write_curve_list(crbs, codes, &lcb) != 0)
                 return fail(label, write_failed, "WLZACV");
             const int32_t lpr = convert(params, wlzflt);
             if (lpr == 0)
                 return fail(label, read_failed, "WLZACV");
-            vwrscr(&lpr, &lcb, &scr, &st);
-            if (st != 0 || written(pile::write_int(lcb, "COD_ORDLS", 1)) != 0 ||
-                write_code(lcb, "COD_CONTI", conti) != 0 ||
-                write_code(lcb, "COD_FERME", ferme) != 0 ||
-                (number != 0 && pile::write_int(lcb, "APL_NUMEN", number) != 0) ||
-                (param == 2 && pile::write_int(scr, "COD_PARAM", 2) != 0) ||
-                (repar != not_written && pile::write_int(scr, "COD_REPAR", repar) != 0))
+            if (pile::write_curve_set(lpr, lcb, param == 2 ? 2 : 1,
+                                      repar != not_written ? repar : 0, &scr) != 0)
                 return fail(label, write_failed, "WLZACV");
             return save(label, scr, memo) ? scr : 0;
         });
@@ -1028,17 +1044,16 @@ int32_t wlzflt(int32_t* label) {
         "WLZFLT", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
             int32_t result = 0;
-            if (!start(label, {KTDFLT}, 1, pile::LPR, "WLZFLT", &result))
+            QrkObject* source = nullptr;
+            if (!start(label, {KTDFLT}, 1, pile::LPR, "WLZFLT", &result, nullptr, &source))
                 return result;
-            const int32_t source = *label;
-            const int32_t n = wdnsizc(source);
-            if (has_error(source) || n < 0)
-                return fail(label, read_failed, "WLZFLT");
+            const std::span<const double> floats = source->reals(W_ARR_FLOAT);
+            const auto n = static_cast<int32_t>(floats.size());
             return reals_record(
                 label, n, "WLZFLT",
                 [&](double* v) {
-                    wdrfltc(source, 1, n, v);
-                    return !has_error(source);
+                    std::copy(floats.begin(), floats.end(), v);
+                    return true;
                 },
                 [&](const double* v, int32_t* lpr, int32_t* st) { vwrlpr(&n, v, lpr, st); });
         });
@@ -1117,10 +1132,11 @@ int32_t wlzxyz(int32_t* label, const int32_t* mode) {
             const int32_t memo = memo_mode(*mode);
             int32_t result = 0;
             bool pending = false;
-            if (!start(label, {KTDXYZ}, memo, pile::PNT, "WLZXYZ", &result, &pending))
+            QrkObject* object = nullptr;
+            if (!start(label, {KTDXYZ}, memo, pile::PNT, "WLZXYZ", &result, &pending, &object))
                 return result;
             if (pending)
-                return complete(label, pile::PNT, true, "WLZXYZ");
+                return complete(label, *object, pile::PNT, true, "WLZXYZ");
             const int32_t source = *label;
             int32_t equation = 0, number = 0;
             if (!read_attr(source, W_PTR_HERDAT, &equation) ||
@@ -1135,7 +1151,7 @@ int32_t wlzxyz(int32_t* label, const int32_t* mode) {
                 return fail(label, write_failed, "WLZXYZ");
             if (memo == 2)
                 return save(label, pnt, 2) ? pnt : 0;
-            if (int32_t code = convert_images(source, pnt, true); code != 0)
+            if (int32_t code = convert_images(*object, pnt, true); code != 0)
                 return fail(label, code, "WLZXYZ");
             return save(label, pnt, 1) ? pnt : 0;
         });

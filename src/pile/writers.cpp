@@ -27,6 +27,10 @@ int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
             return 1;
         if (tag.empty())
             continue;
+        // A readable record of the tag passes without the reader; any other goes through it,
+        // which reports the refusal.
+        if (kind_tag(record_kind(l)) == tag)
+            continue;
         std::array<char, 3> t{};
         int32_t status = 0;
         vrdtyp(&l, t.data(), &status, 3);
@@ -129,7 +133,78 @@ int32_t update(int32_t label, std::string_view key, const void* value, int32_t w
     return 2;
 }
 
+// The fixed words of an LCB, before its count.
+std::array<int32_t, 7> curve_list_fixed(const CurveListCodes& c) {
+    return {c.number, 0, c.closure, c.order, c.continuity, 0, 0};
+}
+
 } // namespace
+
+int32_t write_limited_curve(int32_t equation, double lower, double upper, int32_t warping,
+                            double length, int32_t* label) {
+    int32_t status = 2;
+    rt::guard_status("VWRCBL", &status, 2, [&] {
+        *label = 0;
+        // Written so that NaN limits are refused too.
+        if (equation < 1 || !(lower <= upper)) {
+            status = reported("VWRCBL", 1);
+            return;
+        }
+        const auto data =
+            RecordData().word(equation).word(warping).real(length).real(lower).real(upper).word(0);
+        status = reported("VWRCBL", append(data, CBL, label));
+    });
+    return status;
+}
+
+int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label) {
+    int32_t status = 2;
+    rt::guard_status("VWRCRB", &status, 2, [&] {
+        *label = 0;
+        if (curve < 1) {
+            status = reported("VWRCRB", 1);
+            return;
+        }
+        const int32_t lim = empty_image_list();
+        if (lim == 0) {
+            status = reported("VWRCRB", 2);
+            return;
+        }
+        const auto data =
+            RecordData().word(number).word(curve).word(0).word(lim).word(1).word(orientation);
+        status = reported("VWRCRB", append(data, CRB, label));
+    });
+    return status;
+}
+
+int32_t write_curve_list(std::span<const int32_t> curves, const CurveListCodes& codes,
+                         int32_t* label) {
+    int32_t status = 2;
+    rt::guard_status("VWRLCB", &status, 2, [&] {
+        status = write_labels("VWRLCB", LCB, 7, curve_list_fixed(codes),
+                              static_cast<int32_t>(curves.size()), curves.data(), "CRB", label);
+    });
+    return status;
+}
+
+int32_t write_curve_set(int32_t parameters, int32_t curves, int32_t parametrisation,
+                        int32_t repartition, int32_t* label) {
+    int32_t status = 2;
+    rt::guard_status("VWRSCR", &status, 2, [&] {
+        *label = 0;
+        int32_t st = check_label(parameters, "LPR");
+        if (st == 0)
+            st = check_label(curves, "LCB");
+        if (st != 0) {
+            status = reported("VWRSCR", st);
+            return;
+        }
+        const auto data =
+            RecordData().word(parameters).word(curves).word(parametrisation).word(repartition);
+        status = reported("VWRSCR", append(data, SCR, label));
+    });
+    return status;
+}
 
 int32_t reported(std::string_view name, int32_t status) {
     db::report_failure(name, status);
@@ -218,34 +293,11 @@ void vwrpnt(const int32_t* equation, int32_t* label, int32_t* status) {
 
 void vwrcbl(const int32_t* equation, const double* lower, const double* upper, int32_t* label,
             int32_t* status) {
-    rt::guard_status("VWRCBL", status, 2, [&] {
-        *label = 0;
-        // Written so that NaN limits are refused too.
-        if (*equation < 1 || !(*lower <= *upper)) {
-            *status = reported("VWRCBL", 1);
-            return;
-        }
-        const auto data =
-            RecordData().word(*equation).word(0).real(-1.0).real(*lower).real(*upper).word(0);
-        *status = reported("VWRCBL", append(data, CBL, label));
-    });
+    *status = write_limited_curve(*equation, *lower, *upper, 0, -1.0, label);
 }
 
 void vwrcrb(const int32_t* curve, int32_t* label, int32_t* status) {
-    rt::guard_status("VWRCRB", status, 2, [&] {
-        *label = 0;
-        if (*curve < 1) {
-            *status = reported("VWRCRB", 1);
-            return;
-        }
-        const int32_t lim = empty_image_list();
-        if (lim == 0) {
-            *status = reported("VWRCRB", 2);
-            return;
-        }
-        const auto data = RecordData().word(0).word(*curve).word(0).word(lim).word(1).word(1);
-        *status = reported("VWRCRB", append(data, CRB, label));
-    });
+    *status = write_oriented_curve(*curve, 0, 1, label);
 }
 
 void vwrcal(const int32_t* equation, const double* u_lower, const double* u_upper,
@@ -306,8 +358,8 @@ void vwrlpt(const int32_t* count, const int32_t* points, int32_t* label, int32_t
 
 void vwrlcb(const int32_t* count, const int32_t* curves, int32_t* label, int32_t* status) {
     rt::guard_status("VWRLCB", status, 2, [&] {
-        const std::array<int32_t, 7> fixed{0, 0, 0, 0, -2, 0, 0};
-        *status = write_labels("VWRLCB", LCB, 7, fixed, *count, curves, "CRB", label);
+        *status =
+            write_labels("VWRLCB", LCB, 7, curve_list_fixed({}), *count, curves, "CRB", label);
     });
 }
 
@@ -392,18 +444,7 @@ void vwrimg(const int32_t* hierarchy, const int32_t* equation, int32_t* label, i
 }
 
 void vwrscr(const int32_t* parameters, const int32_t* curves, int32_t* label, int32_t* status) {
-    rt::guard_status("VWRSCR", status, 2, [&] {
-        *label = 0;
-        int32_t st = check_label(*parameters, "LPR");
-        if (st == 0)
-            st = check_label(*curves, "LCB");
-        if (st != 0) {
-            *status = reported("VWRSCR", st);
-            return;
-        }
-        const auto data = RecordData().word(*parameters).word(*curves).word(1).word(0);
-        *status = reported("VWRSCR", append(data, SCR, label));
-    });
+    *status = write_curve_set(*parameters, *curves, 1, 0, label);
 }
 
 void vwrlca(const int32_t* count, const int32_t* patches, int32_t* label, int32_t* status) {

@@ -176,4 +176,26 @@ int32_t write_real(int32_t label, std::string_view key, double value);
 // status, or 1 for another kind.
 int32_t write_label_list(int32_t kind, std::span<const int32_t> labels, int32_t* label);
 
+// The writers below make the record of vwrcbl, vwrcrb, vwrlcb or vwrscr with some of the
+// attributes those leave at their defaults already set, as the writer followed by the updaters
+// would leave it, in one write. Arguments as the writer's, then the attribute values; status,
+// label and reports as the writer's.
+// CBL: COD_GAUCH warping, DBL__LONG length.
+int32_t write_limited_curve(int32_t equation, double lower, double upper, int32_t warping,
+                            double length, int32_t* label);
+// CRB: APL_NUMEN number, COD_ORIEN orientation.
+int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label);
+// LCB: APL_NUMEN, COD_FERME, COD_ORDLS and COD_CONTI.
+struct CurveListCodes {
+    int32_t number = 0;
+    int32_t closure = 0;
+    int32_t order = 0;
+    int32_t continuity = -2;
+};
+int32_t write_curve_list(std::span<const int32_t> curves, const CurveListCodes& codes,
+                         int32_t* label);
+// SCR: COD_PARAM parametrisation, COD_REPAR repartition.
+int32_t write_curve_set(int32_t parameters, int32_t curves, int32_t parametrisation,
+                        int32_t repartition, int32_t* label);
+
 } // namespace qrk::pile

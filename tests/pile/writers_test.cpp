@@ -12,6 +12,8 @@
 #include "pile/layout.h"
 #include "pile/local_topology.h"
 #include "pile/readers.h"
+#include "pile/records.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "pile_fixture.h"
 #include "vocabulary_builders.h"
@@ -304,6 +306,69 @@ TEST_F(WritersTest, Updaters) {
     }
     EXPECT_EQ(int_of(edge, "COD_GAUCH"), 2);
     EXPECT_EQ(db::message_trace().back().name, "VWRDBL");
+}
+
+// The whole-record writers the conversion uses must leave the bytes the plain writer followed by
+// its updaters leaves.
+TEST_F(WritersTest, WholeRecordWritersMatchTheWriterAndItsUpdaters) {
+    const auto data_of = [](int32_t label) {
+        std::vector<std::byte> bytes(static_cast<std::size_t>(record_length(label)));
+        EXPECT_TRUE(read_bytes(label + 4, static_cast<int32_t>(bytes.size()), bytes.data()));
+        return bytes;
+    };
+    const int32_t crb = curve(), cbl = int_of(crb, "IDEN_ASSO"), ecb = int_of(cbl, "IDEN_EQUA");
+    int32_t st = 0, plain = 0, whole = 0;
+
+    const double lower = 0.25, upper = 2.5;
+    vwrcbl(&ecb, &lower, &upper, &plain, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(write_int(plain, "COD_GAUCH", 2), 0);
+    ASSERT_EQ(write_real(plain, "DBL__LONG", 7.75), 0);
+    ASSERT_EQ(write_limited_curve(ecb, lower, upper, 2, 7.75, &whole), 0);
+    EXPECT_EQ(record_kind(whole), CBL);
+    EXPECT_EQ(data_of(whole), data_of(plain));
+
+    vwrcrb(&cbl, &plain, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(write_int(plain, "APL_NUMEN", 9), 0);
+    ASSERT_EQ(write_int(plain, "COD_ORIEN", -1), 0);
+    ASSERT_EQ(write_oriented_curve(cbl, 9, -1, &whole), 0);
+    EXPECT_EQ(record_kind(whole), CRB);
+    // Each has an empty image list of its own.
+    for (const std::string key : {"APL_NUMEN", "IDEN_ASSO", "IDEN_INIT", "RANG_PREF", "COD_ORIEN"})
+        EXPECT_EQ(int_of(whole, key), int_of(plain, key)) << key;
+    EXPECT_NE(int_of(whole, "IDEN_IMAG"), int_of(plain, "IDEN_IMAG"));
+    EXPECT_EQ(data_of(int_of(whole, "IDEN_IMAG")), data_of(int_of(plain, "IDEN_IMAG")));
+
+    const int32_t two = 2, curves[2] = {crb, curve()};
+    vwrlcb(&two, curves, &plain, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(write_int(plain, "APL_NUMEN", 4), 0);
+    ASSERT_EQ(write_int(plain, "COD_FERME", 2), 0);
+    ASSERT_EQ(write_int(plain, "COD_ORDLS", 1), 0);
+    ASSERT_EQ(write_int(plain, "COD_CONTI", 0), 0);
+    CurveListCodes codes;
+    codes.number = 4;
+    codes.closure = 2;
+    codes.order = 1;
+    codes.continuity = 0;
+    ASSERT_EQ(write_curve_list(curves, codes, &whole), 0);
+    EXPECT_EQ(record_kind(whole), LCB);
+    EXPECT_EQ(data_of(whole), data_of(plain));
+
+    const int32_t params = lpr({0, 1, 2}), curve_list = plain;
+    vwrscr(&params, &curve_list, &plain, &st);
+    ASSERT_EQ(st, 0);
+    ASSERT_EQ(write_int(plain, "COD_PARAM", 2), 0);
+    ASSERT_EQ(write_int(plain, "COD_REPAR", 3), 0);
+    ASSERT_EQ(write_curve_set(params, curve_list, 2, 3, &whole), 0);
+    EXPECT_EQ(record_kind(whole), SCR);
+    EXPECT_EQ(data_of(whole), data_of(plain));
+
+    // The refusals stay the plain writers': a list element of another kind.
+    EXPECT_EQ(write_curve_list(std::vector<int32_t>{crb, params}, codes, &whole), 1);
+    EXPECT_EQ(whole, 0);
+    EXPECT_EQ(write_curve_set(curve_list, curve_list, 1, 0, &whole), 1);
 }
 
 } // namespace

@@ -94,6 +94,42 @@ void read_centre_point(int32_t label, int32_t* point) {
 
 } // namespace
 
+namespace qrk::db {
+
+bool read_limited_curve(QrkObject& lcv, double* umin, double* umax, int32_t* equation) {
+    const auto range = lcv.reals(W_ARR_U_BOX);
+    if (range.size() != 2) {
+        lcv.report_failure(read_failure);
+        return false;
+    }
+    *umin = range[0];
+    *umax = range[1];
+    *equation = lcv.int_value(W_PTR_HERDAT);
+    return true;
+}
+
+void read_oriented_curve(const QrkObject& ocv, int32_t* lcv, int32_t* orientation) {
+    *lcv = ocv.int_value(W_PTR_RELDAT);
+    *orientation = ocv.int_value(W_COD_ORIENT);
+}
+
+void read_oriented_patch(const QrkObject& opa, int32_t* lpa, int32_t* orientation) {
+    *lpa = opa.int_value(W_PTR_RELDAT);
+    *orientation = opa.int_value(W_COD_ORIENT);
+}
+
+bool read_aggregate_curve(QrkObject& acv, int32_t* curves, int32_t* parameters) {
+    if (acv.is_open()) {
+        acv.report_failure(read_failure);
+        return false;
+    }
+    *curves = acv.int_value(W_PTR_HERDAT);
+    *parameters = acv.int_value(W_LBL_U_PARA);
+    return true;
+}
+
+} // namespace qrk::db
+
 extern "C" {
 
 void wdreq0(const int32_t* label, int32_t* dim, double* coordinates) {
@@ -134,26 +170,15 @@ void wdreq2c(int32_t label, int32_t* dim, int32_t* nu, int32_t* nv, double* coef
 
 void wdrlcv(const int32_t* lcv, double* umin, double* umax, int32_t* equation) {
     qrk::db::guard_object("WDRLCV", *lcv, qrk::db::read_failure, [&] {
-        QrkObject* o = Store::find_typed(*lcv, {KTDLCV});
-        if (o == nullptr)
-            return;
-        const auto range = o->reals(W_ARR_U_BOX);
-        if (range.size() != 2) {
-            o->report_failure(read_failure);
-            return;
-        }
-        *umin = range[0];
-        *umax = range[1];
-        *equation = o->int_value(W_PTR_HERDAT);
+        if (QrkObject* o = Store::find_typed(*lcv, {KTDLCV}))
+            read_limited_curve(*o, umin, umax, equation);
     });
 }
 
 void wdrocv(const int32_t* ocv, int32_t* lcv, int32_t* orientation) {
     qrk::db::guard_object("WDROCV", *ocv, qrk::db::read_failure, [&] {
-        if (const QrkObject* o = Store::find_typed(*ocv, {KTDOCV})) {
-            *lcv = o->int_value(W_PTR_RELDAT);
-            *orientation = o->int_value(W_COD_ORIENT);
-        }
+        if (const QrkObject* o = Store::find_typed(*ocv, {KTDOCV}))
+            read_oriented_curve(*o, lcv, orientation);
     });
 }
 
@@ -169,24 +194,15 @@ void wdrlpac(int32_t lpa, double* u_range, double* v_range, int32_t* equation) {
 
 void wdropa(const int32_t* opa, int32_t* lpa, int32_t* orientation) {
     qrk::db::guard_object("WDROPA", *opa, qrk::db::read_failure, [&] {
-        if (const QrkObject* o = Store::find_typed(*opa, {KTDOPA})) {
-            *lpa = o->int_value(W_PTR_RELDAT);
-            *orientation = o->int_value(W_COD_ORIENT);
-        }
+        if (const QrkObject* o = Store::find_typed(*opa, {KTDOPA}))
+            read_oriented_patch(*o, lpa, orientation);
     });
 }
 
 void wdracv(const int32_t* acv, int32_t* curves, int32_t* parameters) {
     qrk::db::guard_object("WDRACV", *acv, qrk::db::read_failure, [&] {
-        QrkObject* o = Store::find_typed(*acv, {KTDACV});
-        if (o == nullptr)
-            return;
-        if (o->is_open()) {
-            o->report_failure(read_failure);
-            return;
-        }
-        *curves = o->int_value(W_PTR_HERDAT);
-        *parameters = o->int_value(W_LBL_U_PARA);
+        if (QrkObject* o = Store::find_typed(*acv, {KTDACV}))
+            read_aggregate_curve(*o, curves, parameters);
     });
 }
 

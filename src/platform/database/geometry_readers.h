@@ -89,3 +89,18 @@ void wdrcbx(const int32_t* box, int32_t* dim, double* first_corner, double* seco
 void wdrcc0(const int32_t* lcc, int32_t* point);
 void wdrcf0(const int32_t* lcf, int32_t* point);
 }
+
+namespace qrk::db {
+
+class QrkObject;
+
+// wdrlcv and wdrocv on an object already found and of their type, with the same outputs and
+// statuses; read_limited_curve is false when it left status 2 on the object.
+bool read_limited_curve(QrkObject& lcv, double* umin, double* umax, int32_t* equation);
+void read_oriented_curve(const QrkObject& ocv, int32_t* lcv, int32_t* orientation);
+// wdropa on an oriented patch already found.
+void read_oriented_patch(const QrkObject& opa, int32_t* lpa, int32_t* orientation);
+// wdracv on an aggregate curve already found; false when it left status 2 on it (still open).
+bool read_aggregate_curve(QrkObject& acv, int32_t* curves, int32_t* parameters);
+
+} // namespace qrk::db

@@ -40,9 +40,10 @@ Made make(int32_t type) {
     return {label, Store::find(label)};
 }
 
+// In increasing number, so that each lands last in the object's table.
 void set_dims(QrkObject& o, int32_t space, int32_t parametric) {
-    o.set_int(W_INT_SPADIM, space);
     o.set_int(W_INT_PARDIM, parametric);
+    o.set_int(W_INT_SPADIM, space);
 }
 
 int32_t make_equation(int32_t type, int32_t dim, int32_t nu, int32_t nv,

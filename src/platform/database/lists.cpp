@@ -98,16 +98,8 @@ int32_t element(int32_t label, int32_t k) {
 }
 
 void read_labels(int32_t label, int32_t start, int32_t count, int32_t* labels) {
-    QrkObject* o = Store::find(label);
-    if (o == nullptr)
-        return;
-    const Attribute* a = o->attribute(W_ARR_LABELS);
-    if (a == nullptr || a->real || start < 1 || count < 0 ||
-        static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > a->ints.size()) {
-        o->report_failure(read_failure);
-        return;
-    }
-    std::copy_n(a->ints.begin() + (start - 1), count, labels);
+    if (QrkObject* o = Store::find(label))
+        read_list_labels(*o, start, count, labels);
 }
 
 // A 2-D list, opened when labels is null, else closed on rows x columns labels.
@@ -187,6 +179,17 @@ void append_values(int32_t label, int32_t type, int32_t count, const T* values) 
 } // namespace
 
 namespace qrk::db {
+
+bool read_list_labels(QrkObject& list, int32_t start, int32_t count, int32_t* labels) {
+    const Attribute* a = list.attribute(W_ARR_LABELS);
+    if (a == nullptr || a->real || start < 1 || count < 0 ||
+        static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > a->ints.size()) {
+        list.report_failure(read_failure);
+        return false;
+    }
+    std::copy_n(a->ints.begin() + (start - 1), count, labels);
+    return true;
+}
 
 bool append_elements(QrkObject& container, std::span<const int32_t> labels) {
     const int32_t wanted = element_type_for(container.type());

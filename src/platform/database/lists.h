@@ -170,4 +170,8 @@ bool append_elements(QrkObject& container, std::span<const int32_t> labels);
 // an error label (102 a label naming no object, 1 a full store).
 int32_t make_label_list(int32_t type, std::span<const int32_t> labels);
 
+// wdrlisc on an object already found: count labels from element start (1-based); false when it
+// left status 2 on the object.
+bool read_list_labels(QrkObject& list, int32_t start, int32_t count, int32_t* labels);
+
 } // namespace qrk::db

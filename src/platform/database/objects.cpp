@@ -109,12 +109,20 @@ std::vector<Attribute> defaults_for(int32_t type) {
     return d;
 }
 
+TypeDefaults indexed(std::vector<Attribute> list) {
+    TypeDefaults d;
+    d.list = std::move(list);
+    for (std::size_t k = 0; k < d.list.size(); ++k)
+        d.place[static_cast<std::size_t>(d.list[k].number)] = static_cast<uint8_t>(k + 1);
+    return d;
+}
+
 // Each object keeps a pointer to its type's table, so the tables never move once built.
-const std::vector<Attribute>& defaults_of(int32_t type) {
+const TypeDefaults& defaults_of(int32_t type) {
     // Types are few; one table per type met, built on first use.
-    static std::vector<std::pair<int32_t, std::unique_ptr<const std::vector<Attribute>>>> tables;
+    static std::vector<std::pair<int32_t, std::unique_ptr<const TypeDefaults>>> tables;
     // Objects come in runs of a type (an equation and its point, the constituents of a list).
-    static std::pair<int32_t, const std::vector<Attribute>*> last{0, nullptr};
+    static std::pair<int32_t, const TypeDefaults*> last{0, nullptr};
     if (last.second != nullptr && last.first == type)
         return *last.second;
     for (const auto& [t, list] : tables)
@@ -122,12 +130,20 @@ const std::vector<Attribute>& defaults_of(int32_t type) {
             last = {type, list.get()};
             return *list;
         }
-    tables.emplace_back(type, std::make_unique<const std::vector<Attribute>>(defaults_for(type)));
+    tables.emplace_back(type, std::make_unique<const TypeDefaults>(indexed(defaults_for(type))));
     last = {type, tables.back().second.get()};
     return *tables.back().second;
 }
 
 const Attribute* find_in(std::span<const Attribute> list, int32_t number) {
+    // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
+    constexpr std::size_t scanned = 8;
+    if (list.size() <= scanned) {
+        for (const Attribute& a : list)
+            if (a.number >= number)
+                return a.number == number ? &a : nullptr;
+        return nullptr;
+    }
     auto it = std::lower_bound(list.begin(), list.end(), number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
     return it != list.end() && it->number == number ? &*it : nullptr;
@@ -203,35 +219,8 @@ StoreState& state() {
 
 } // namespace
 
-int32_t count_attribute_of(int32_t array) {
-    switch (array) {
-    case W_ARR_INTGER:
-    case W_ARR_FLOAT:
-    case W_ARR_LABELS:
-        return W_NBR_ELEMEN;
-    case W_ARR_BRANCH:
-        return W_NBR_BRANCH;
-    case W_ARR_PNTCTL:
-        return W_NBR_PNTCTL;
-    case W_ARR_IMAGES:
-        return W_NBR_IMAGES;
-    case W_ARR_CONNEC:
-        return W_NBR_CONNEC;
-    case W_ARR_SUPIMA:
-        return W_NBR_SUPIMA;
-    case W_ARR_SUPCON:
-        return W_NBR_SUPCON;
-    case W_ARR_ASSCNX:
-        return W_NBR_ASSCNX;
-    case W_ARR_SUPCNX:
-        return W_NBR_SUPCNX;
-    default:
-        return 0;
-    }
-}
-
-Attribute* AttributeTable::insert(Attribute* at, int32_t number, bool real,
-                                  const Attribute* initial) {
+Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool real,
+                                           const Attribute* initial) {
     const auto i = static_cast<std::size_t>(at - begin());
     auto fill = [&](Attribute& a) {
         if (initial != nullptr) {
@@ -281,16 +270,15 @@ void QrkObject::operator delete(void* object, std::size_t size) noexcept {
 
 QrkObject::QrkObject(int32_t type) : type_(type) {}
 
-const std::vector<Attribute>& QrkObject::defaults() const {
-    if (defaults_ == nullptr)
-        defaults_ = &defaults_of(type_);
+const TypeDefaults& QrkObject::first_defaults() const {
+    defaults_ = &defaults_of(type_);
     return *defaults_;
 }
 
 const Attribute* QrkObject::attribute(int32_t number) const {
     if (const Attribute* a = find_in({attributes_.begin(), attributes_.end()}, number))
         return a;
-    return find_in(defaults(), number);
+    return default_of(number);
 }
 
 int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {
@@ -315,11 +303,16 @@ std::span<const double> QrkObject::reals(int32_t number) const {
 }
 
 Attribute& QrkObject::slot(int32_t number, bool real) {
-    auto it = std::lower_bound(attributes_.begin(), attributes_.end(), number,
+    Attribute* const end = attributes_.end();
+    // Creators write attributes in increasing number: a new last one needs no search.
+    Attribute* it =
+        attributes_.begin() == end || (end - 1)->number < number
+            ? end
+            : std::lower_bound(attributes_.begin(), end, number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
-    if (it == attributes_.end() || it->number != number)
+    if (it == end || it->number != number)
         // An array appended to starts from its default content.
-        it = attributes_.insert(it, number, real, find_in(defaults(), number));
+        it = attributes_.insert(it, number, real, default_of(number));
     if (it->real != real) {
         it->real = real;
         it->ints.clear();

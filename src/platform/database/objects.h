@@ -99,7 +99,11 @@ template <typename T, std::size_t N> class SmallVector {
     template <std::forward_iterator It> void append(It first, It last) {
         const auto n = static_cast<std::size_t>(std::distance(first, last));
         reserve(size_ + n);
-        std::copy(first, last, data() + size_);
+        // Most attributes are one value: a plain store, not a call to copy.
+        if (n == 1)
+            data()[size_] = *first;
+        else
+            std::copy(first, last, data() + size_);
         size_ += static_cast<uint32_t>(n);
     }
     void erase(const T* at) {
@@ -166,9 +170,22 @@ class AttributeTable {
     std::size_t size() const { return spilled() ? spill_.size() : local_size_; }
     // Inserts a copy of initial, or an empty attribute of that number and kind when initial is
     // null, before at (an element or end()) and returns where it now stands.
-    Attribute* insert(Attribute* at, int32_t number, bool real, const Attribute* initial);
+    Attribute* insert(Attribute* at, int32_t number, bool real, const Attribute* initial) {
+        // The usual case, a new last attribute of a small object, is a few stores.
+        if (initial == nullptr && !spilled() && local_size_ < inline_count &&
+            at == local_.data() + local_size_) {
+            Attribute& a = local_[local_size_++];
+            a.number = number;
+            a.real = real;
+            a.ints.clear();
+            a.reals.clear();
+            return &a;
+        }
+        return insert_shifting(at, number, real, initial);
+    }
 
   private:
+    Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
     static constexpr std::size_t inline_count = 3;
     bool spilled() const { return !spill_.empty(); }
 
@@ -176,6 +193,15 @@ class AttributeTable {
     std::size_t local_size_ = 0;
     std::vector<Attribute> spill_; // every attribute, once there are more than fit inline
 };
+
+// What an object of a type answers for the attributes nobody wrote on it, sorted by number,
+// with each number's place in the list so that a read finds a default without a search.
+struct TypeDefaults {
+    std::vector<Attribute> list;
+    std::array<uint8_t, max_attribute + 1> place{}; // 1 + index in list, 0 for none
+};
+
+class OptionSet;
 
 // A stored object. The registry classes (registry.h) derive from it and add the members their
 // callers use; all their data lives in the attributes.
@@ -191,6 +217,9 @@ class QrkObject {
     static void operator delete(void* object, std::size_t size) noexcept;
 
     int32_t type() const { return type_; }
+    // The option set this object is, or null: what a cast answers, for one virtual call.
+    virtual OptionSet* as_option_set() { return nullptr; }
+    virtual const OptionSet* as_option_set() const { return nullptr; }
     // 0 until the object is registered in the store.
     int32_t label() const { return label_; }
 
@@ -247,10 +276,20 @@ class QrkObject {
     bool open_ = false;
     std::vector<int32_t> warnings_;
     AttributeTable attributes_;
-    // The type's defaults, sorted by number; found at the first read, so that making an object
-    // allocates nothing (a constructor may run where no barrier can catch).
-    mutable const std::vector<Attribute>* defaults_ = nullptr;
-    const std::vector<Attribute>& defaults() const;
+    // The type's defaults; found at the first read, so that making an object allocates nothing
+    // (a constructor may run where no barrier can catch).
+    mutable const TypeDefaults* defaults_ = nullptr;
+    const TypeDefaults& defaults() const {
+        return defaults_ != nullptr ? *defaults_ : first_defaults();
+    }
+    const TypeDefaults& first_defaults() const;
+    const Attribute* default_of(int32_t number) const {
+        if (number < 0 || number > max_attribute)
+            return nullptr;
+        const TypeDefaults& d = defaults();
+        const uint8_t place = d.place[static_cast<std::size_t>(number)];
+        return place != 0 ? &d.list[place - 1u] : nullptr;
+    }
 };
 
 // The store itself: labels index its table.
@@ -286,7 +325,32 @@ int32_t error_label(int32_t code);
 std::unique_ptr<QrkObject> make_object(int32_t type);
 
 // The count attribute that goes with an array attribute, 0 when none.
-int32_t count_attribute_of(int32_t array);
+inline int32_t count_attribute_of(int32_t array) {
+    switch (array) {
+    case W_ARR_INTGER:
+    case W_ARR_FLOAT:
+    case W_ARR_LABELS:
+        return W_NBR_ELEMEN;
+    case W_ARR_BRANCH:
+        return W_NBR_BRANCH;
+    case W_ARR_PNTCTL:
+        return W_NBR_PNTCTL;
+    case W_ARR_IMAGES:
+        return W_NBR_IMAGES;
+    case W_ARR_CONNEC:
+        return W_NBR_CONNEC;
+    case W_ARR_SUPIMA:
+        return W_NBR_SUPIMA;
+    case W_ARR_SUPCON:
+        return W_NBR_SUPCON;
+    case W_ARR_ASSCNX:
+        return W_NBR_ASSCNX;
+    case W_ARR_SUPCNX:
+        return W_NBR_SUPCNX;
+    default:
+        return 0;
+    }
+}
 
 // The barrier of a routine that answers through an object's status word: an exception leaves
 // failure on the object the label names (when there is one) and is reported under routine.

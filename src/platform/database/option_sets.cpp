@@ -42,7 +42,8 @@ bool OptionSet::put(OptionItem item) {
 namespace {
 
 OptionSet* option_set(int32_t label) {
-    return dynamic_cast<OptionSet*>(Store::find_typed(label, {KTPPPP}));
+    QrkObject* o = Store::find_typed(label, {KTPPPP});
+    return o != nullptr ? o->as_option_set() : nullptr;
 }
 
 void write_item(int32_t label, std::string_view key, OptionItem item) {

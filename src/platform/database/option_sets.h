@@ -73,6 +73,8 @@ struct OptionItem {
 class OptionSet : public QrkObject {
   public:
     OptionSet() : QrkObject(KTPPPP) {}
+    OptionSet* as_option_set() override { return this; }
+    const OptionSet* as_option_set() const override { return this; }
     const std::vector<OptionItem>& items() const { return items_; }
     // The item under a key (compared blank-padded to 16 characters), or null.
     const OptionItem* find(std::string_view key) const;

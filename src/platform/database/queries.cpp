@@ -2,6 +2,7 @@
 #include "platform/database/queries.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
@@ -34,6 +35,41 @@ QrkObject* walk_to_equation(int32_t label, int32_t equation_type, QrkObject** re
         }
     }
     return nullptr;
+}
+
+int32_t space_dimension(QrkObject& object) {
+    const Attribute* a = object.attribute(W_INT_SPADIM);
+    if (a == nullptr || a->ints.empty()) {
+        object.report_failure(wrong_type);
+        return 0;
+    }
+    return a->ints.front();
+}
+
+int32_t element_count(QrkObject& object) {
+    if (const OptionSet* set = std::as_const(object).as_option_set())
+        return static_cast<int32_t>(set->items().size());
+    switch (object.type()) {
+    case KTDFLT:
+        return static_cast<int32_t>(object.reals(W_ARR_FLOAT).size());
+    case KTDINT:
+        return static_cast<int32_t>(object.ints(W_ARR_INTGER).size());
+    case KTDLIS:
+    case KTDCLL:
+    case KTDRMU:
+    case KTDMXL:
+    case KTDACV:
+    case KTDAPA:
+    case KTCSOL:
+    case KTCSHL:
+    case KTCENV:
+    case KTCFAC:
+    case KTCBND:
+        return static_cast<int32_t>(object.ints(W_ARR_LABELS).size());
+    default:
+        object.report_failure(wrong_type);
+        return 0;
+    }
 }
 
 const QrkObject* equation_of(int32_t label, int32_t equation_type) {
@@ -99,31 +135,7 @@ int32_t wdnsizc(int32_t label) {
         "WDNSIZC", int32_t{0},
         [&] {
             QrkObject* o = Store::find(label);
-            if (o == nullptr)
-                return 0;
-            if (const auto* set = dynamic_cast<const OptionSet*>(o))
-                return static_cast<int32_t>(set->items().size());
-            switch (o->type()) {
-            case KTDFLT:
-                return static_cast<int32_t>(o->reals(W_ARR_FLOAT).size());
-            case KTDINT:
-                return static_cast<int32_t>(o->ints(W_ARR_INTGER).size());
-            case KTDLIS:
-            case KTDCLL:
-            case KTDRMU:
-            case KTDMXL:
-            case KTDACV:
-            case KTDAPA:
-            case KTCSOL:
-            case KTCSHL:
-            case KTCENV:
-            case KTCFAC:
-            case KTCBND:
-                return static_cast<int32_t>(o->ints(W_ARR_LABELS).size());
-            default:
-                o->report_failure(wrong_type);
-                return 0;
-            }
+            return o != nullptr ? element_count(*o) : 0;
         },
         qrk::db::read_failure);
 }
@@ -138,14 +150,7 @@ int32_t wdndimc(int32_t label) {
         "WDNDIMC", int32_t{0},
         [&] {
             QrkObject* o = Store::find(label);
-            if (o == nullptr)
-                return 0;
-            const Attribute* a = o->attribute(W_INT_SPADIM);
-            if (a == nullptr || a->ints.empty()) {
-                o->report_failure(wrong_type);
-                return 0;
-            }
-            return a->ints.front();
+            return o != nullptr ? space_dimension(*o) : 0;
         },
         qrk::db::read_failure);
 }

@@ -73,4 +73,9 @@ const QrkObject* equation_of(int32_t label, int32_t equation_type);
 // null; *refused is the object met of a type that carries no equation, else null.
 QrkObject* walk_to_equation(int32_t label, int32_t equation_type, QrkObject** refused);
 
+// What wdndimc answers for an object already found, with the same status on it.
+int32_t space_dimension(QrkObject& object);
+// What wdnsizc answers for an object already found, with the same status on it.
+int32_t element_count(QrkObject& object);
+
 } // namespace qrk::db
