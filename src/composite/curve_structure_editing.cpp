@@ -355,18 +355,6 @@ int32_t drop_short(int32_t scr, int32_t* result) {
     return st == 0 ? 0 : 1;
 }
 
-// The common entry of the five routines: traced, status 0 on entry, reported when not 0; an
-// exception gives failure.
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 } // namespace qrk::composite
 
@@ -375,24 +363,26 @@ using namespace qrk::composite;
 extern "C" {
 
 void vinmu1(const int32_t* curve, int32_t* reversed, int32_t* status) {
-    run("VINMU1", status, 500, [&] { return reverse_curve(*curve, reversed); });
+    qrk::db::run_traced("VINMU1", status, 500, [&] { return reverse_curve(*curve, reversed); });
 }
 
 void vinmg1(const int32_t* entity, const int32_t* mode, int32_t* result, int32_t* status) {
-    run("VINMG1", status, 600, [&] { return reverse_entity(*entity, *mode, result); });
+    qrk::db::run_traced("VINMG1", status, 600,
+                        [&] { return reverse_entity(*entity, *mode, result); });
 }
 
 void vinscr(const int32_t* curve, int32_t* reversed, int32_t* status) {
-    run("VINSCR", status, 100, [&] { return reverse_composite(*curve, reversed); });
+    qrk::db::run_traced("VINSCR", status, 100, [&] { return reverse_composite(*curve, reversed); });
 }
 
 void scrfus(const int32_t* count, const int32_t* curves, const int32_t* code,
             const int32_t* cod_param, int32_t* result, int32_t* status) {
-    run("SCRFUS", status, 100, [&] { return fuse(*count, curves, *code, *cod_param, result); });
+    qrk::db::run_traced("SCRFUS", status, 100,
+                        [&] { return fuse(*count, curves, *code, *cod_param, result); });
 }
 
 void shclft1(const int32_t* curve, int32_t* result, int32_t* status) {
-    run("SHCLFT", status, 1, [&] { return drop_short(*curve, result); });
+    qrk::db::run_traced("SHCLFT", status, 1, [&] { return drop_short(*curve, result); });
 }
 
 } // extern "C"

@@ -271,16 +271,6 @@ int32_t classify(int32_t pt, int32_t vol, double* tol, int32_t* pos, int32_t* ie
     return 0;
 }
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 } // namespace qrk::distance
 
@@ -290,11 +280,12 @@ extern "C" {
 
 void viepv1(const int32_t* pt, const int32_t* vol, double* tol, int32_t* pos, int32_t* ienv,
             int32_t* status) {
-    run("VIEPV1", status, 100, [&] { return classify(*pt, *vol, tol, pos, ienv); });
+    qrk::db::run_traced("VIEPV1", status, 100, [&] { return classify(*pt, *vol, tol, pos, ienv); });
 }
 
 void viepe1(const int32_t* pt, const int32_t* env, double* tol, int32_t* res, int32_t* iface,
             int32_t* status) {
-    run("VIEPE1", status, 600, [&] { return ray_cast(*pt, *env, tol, res, iface); });
+    qrk::db::run_traced("VIEPE1", status, 600,
+                        [&] { return ray_cast(*pt, *env, tol, res, iface); });
 }
 }

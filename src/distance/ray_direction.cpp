@@ -132,16 +132,6 @@ int32_t direction(const double* p, int32_t n, const double* boxes, double* d, in
     return 0;
 }
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 
 RayCell last_ray_cell() {
@@ -155,11 +145,11 @@ using namespace qrk::distance;
 extern "C" {
 
 void vieang(const double* p, const double* box, int32_t* win, int32_t* status) {
-    run("VIEANG", status, 100, [&] { return window(p, box, win); });
+    qrk::db::run_traced("VIEANG", status, 100, [&] { return window(p, box, win); });
 }
 
 void viedir(const double* p, const int32_t* n, const double* boxes, double* d, int32_t* m,
             int32_t* list, int32_t* status) {
-    run("VIEDIR", status, 600, [&] { return direction(p, *n, boxes, d, m, list); });
+    qrk::db::run_traced("VIEDIR", status, 600, [&] { return direction(p, *n, boxes, d, m, list); });
 }
 }

@@ -156,16 +156,6 @@ int32_t end_points(int32_t curve, int32_t n, double* start, double* end) {
     return st == 0 ? 0 : 1;
 }
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 } // namespace qrk::eval
 
@@ -175,16 +165,19 @@ extern "C" {
 
 void shcci0(const int32_t* point, const int32_t* selector, double* t, int32_t* rank,
             int32_t* status) {
-    run("SHCCI0", status, 1, [&] { return support_parameter(*point, *selector, t, rank); });
+    qrk::db::run_traced("SHCCI0", status, 1,
+                        [&] { return support_parameter(*point, *selector, t, rank); });
 }
 
 void shfci0(const int32_t* curve, const int32_t* point, const int32_t* selector, double* t,
             int32_t* rank, int32_t* status) {
-    run("SHFCI0", status, 1, [&] { return global_parameter(*curve, *point, *selector, t, rank); });
+    qrk::db::run_traced("SHFCI0", status, 1,
+                        [&] { return global_parameter(*curve, *point, *selector, t, rank); });
 }
 
 void sexmg1(const int32_t* curve, const int32_t* order, double* start, double* end,
             int32_t* status) {
-    run("SEXMG1", status, 1, [&] { return end_points(*curve, *order, start, end); });
+    qrk::db::run_traced("SEXMG1", status, 1,
+                        [&] { return end_points(*curve, *order, start, end); });
 }
 }

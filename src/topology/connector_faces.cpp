@@ -22,16 +22,6 @@ namespace {
 constexpr double least_gap = 1e-8;
 constexpr std::string_view incompatible = "VFOGF0 : donnees incompatibles";
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 int32_t measure(int32_t nl, const int32_t* counts, const int32_t* pieces, double* space,
                 double* parameter) {
     *space = least_gap;
@@ -173,11 +163,13 @@ extern "C" {
 
 void vcotol(const int32_t* nl, const int32_t* counts, const int32_t* pieces, double* space,
             double* parameter, int32_t* status) {
-    run("VCOTOL", status, 1, [&] { return measure(*nl, counts, pieces, space, parameter); });
+    qrk::db::run_traced("VCOTOL", status, 1,
+                        [&] { return measure(*nl, counts, pieces, space, parameter); });
 }
 
 void vfogf0(const int32_t* face, double* space, double* parameter, int32_t* result,
             int32_t* status) {
-    run("VFOGF0", status, 600, [&] { return connector_face(*face, space, parameter, result); });
+    qrk::db::run_traced("VFOGF0", status, 600,
+                        [&] { return connector_face(*face, space, parameter, result); });
 }
 }

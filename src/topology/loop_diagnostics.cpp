@@ -13,16 +13,6 @@
 namespace qrk::topology::loops {
 namespace {
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 // A typed work table whose release status is seen.
 template <typename T> class Table {
   public:
@@ -143,7 +133,7 @@ extern "C" {
 void vobldb(const int32_t* mode, const double*, const double*, const int32_t*, const int32_t* nu,
             const int32_t* nv, const int32_t*, const int32_t*, const int32_t* nl,
             const int32_t* counts, const int32_t* pieces, const int32_t*, int32_t* status) {
-    run("VOBLDB", status, 1, [&] {
+    qrk::db::run_traced("VOBLDB", status, 1, [&] {
         if (*mode != 1 && *mode != 2)
             return 1;
         describe(*mode, *nu, *nv, *nl, counts, pieces);
@@ -153,7 +143,8 @@ void vobldb(const int32_t* mode, const double*, const double*, const int32_t*, c
 
 void vdscfr(const int32_t* nl, const int32_t* counts, const int32_t* pieces, double* parameter,
             double* space, int32_t* pairs, int32_t* status) {
-    run("VDSCFR", status, 100,
-        [&] { return measure_loops(*nl, counts, pieces, parameter, space, pairs); });
+    qrk::db::run_traced("VDSCFR", status, 100, [&] {
+        return measure_loops(*nl, counts, pieces, parameter, space, pairs);
+    });
 }
 }

@@ -47,21 +47,11 @@ int32_t& call_counter() {
     return calls;
 }
 
-template <typename Body>
-void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 // A routine with a detail status that reports under its own name.
 template <typename Body> Outcome step(std::string_view name, Body&& body) {
     int32_t status = 0;
     Outcome o;
-    run(name, &status, 1, [&] {
+    qrk::db::run_traced(name, &status, 1, [&] {
         o = body();
         return o.status;
     });
@@ -575,7 +565,7 @@ void vcompl(const double* space, const double* tolerance, const int32_t* orienta
             const int32_t* nl, const int32_t* counts, int32_t* pieces, int32_t* marks,
             int32_t* result, int32_t* detail, int32_t* status) {
     *detail = 0;
-    run("VCOMPL", status, 1, [&] {
+    qrk::db::run_traced("VCOMPL", status, 1, [&] {
         return trimmed_topology(*space, *tolerance, *orientation, *nu, *nv, patches, *envelope, *nl,
                                 counts, pieces, marks, result, detail);
     });
@@ -586,7 +576,7 @@ void vcompu(const double* space, const double* tolerance, const int32_t* orienta
             const int32_t* nl, const int32_t* counts, const int32_t* pieces, int32_t* marks,
             int32_t* result, int32_t* detail, int32_t* status) {
     *detail = 0;
-    run("VCOMPU", status, 1, [&] {
+    qrk::db::run_traced("VCOMPU", status, 1, [&] {
         const Outcome o = checked_try(*space, *tolerance, *orientation, *nu, *nv, *envelope, *nl,
                                       counts, pieces, marks, result);
         *detail = o.detail;
@@ -599,7 +589,7 @@ void vcompz(const double*, const double* tolerance, const int32_t* orientation, 
             const int32_t* counts, const int32_t* pieces, int32_t* marks, int32_t* result,
             int32_t* detail, int32_t* status) {
     *detail = 0;
-    run("VCOMPZ", status, 1, [&] {
+    qrk::db::run_traced("VCOMPZ", status, 1, [&] {
         if (current_try() == nullptr)
             return 1;
         const Outcome o =
@@ -611,7 +601,8 @@ void vcompz(const double*, const double* tolerance, const int32_t* orientation, 
 
 void vfcnul(const double* tolerance, int32_t* pieces, const int32_t* nl, const int32_t* counts,
             const int32_t* nu, const int32_t* nv, int32_t* status) {
-    run("VFCNUL", status, 1,
-        [&] { return move_side_pieces(*tolerance, pieces, *nl, counts, *nu, *nv); });
+    qrk::db::run_traced("VFCNUL", status, 1, [&] {
+        return move_side_pieces(*tolerance, pieces, *nl, counts, *nu, *nv);
+    });
 }
 }

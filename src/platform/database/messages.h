@@ -130,4 +130,15 @@ class RoutineTrace {
     std::string_view name_;
 };
 
+// run_reported with the routine's entry and exit traces around it.
+template <typename Body>
+void run_traced(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {
+    rt::guard_status(name, status, failure, [&] {
+        const RoutineTrace trace(name);
+        const StatusReport report(name, status);
+        *status = 0;
+        *status = body();
+    });
+}
+
 } // namespace qrk::db
