@@ -271,16 +271,6 @@ int32_t direct(int32_t mode, const double* p, double* seed, double* uv, double* 
     return 0;
 }
 
-// The common exit of sporinit and spordire; an exception (memory exhausted) gives status 1.
-template <typename Body> void run(std::string_view name, int32_t* status, Body&& body) noexcept {
-    rt::guard_status(name, status, 1, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 
 ProjectionState projection_state() {
@@ -295,13 +285,13 @@ using namespace qrk::analysis;
 extern "C" {
 
 void sporinit(const int32_t* surface, const int32_t* curves, const double* tol, int32_t* status) {
-    run(init_name, status, [&] { return init(*surface, *curves, tol); });
+    qrk::db::run_traced(init_name, status, 1, [&] { return init(*surface, *curves, tol); });
 }
 
 void spordire(const int32_t* mode, const double* p, double* seed, double* uv, double* foot,
               double* distance, int32_t* flag, double* residual, int32_t* status) {
-    run(direct_name, status,
-        [&] { return direct(*mode, p, seed, uv, foot, distance, flag, residual); });
+    qrk::db::run_traced(direct_name, status, 1,
+                        [&] { return direct(*mode, p, seed, uv, foot, distance, flag, residual); });
 }
 
 void sporfini(int32_t* status) {

@@ -438,16 +438,6 @@ int32_t as_composite(int32_t curve, int32_t list_only, int32_t* unchanged, std::
     return 0;
 }
 
-// The common exit of the exported routines; an exception (memory exhausted) gives status 1.
-template <typename Body> void run(std::string_view name, int32_t* status, Body&& body) noexcept {
-    rt::guard_status(name, status, 1, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 
 int32_t write_composite_curve(std::span<const double> parameters, std::span<const int32_t> curves,
@@ -469,35 +459,40 @@ extern "C" {
 
 void slcbsc(const int32_t* curve, const int32_t* code, const int32_t* cod_param, int32_t* result,
             int32_t* status) {
-    run("SLCBSC", status, [&] { return distribute(*curve, *code, *cod_param, result); });
+    qrk::db::run_traced("SLCBSC", status, 1,
+                        [&] { return distribute(*curve, *code, *cod_param, result); });
 }
 
 void sscpcf(const int32_t* curve, const double* angle, int32_t* result, int32_t* breaks,
             int32_t* status) {
-    run("SSCPCF", status, [&] { return c1_curve(*curve, *angle, result, breaks); });
+    qrk::db::run_traced("SSCPCF", status, 1,
+                        [&] { return c1_curve(*curve, *angle, result, breaks); });
 }
 
 void sscpc1(const int32_t* list, const double* angle, int32_t* result, int32_t* breaks,
             int32_t* status) {
-    run("SSCPC1", status, [&] { return c1_distribution(*list, *angle, result, breaks); });
+    qrk::db::run_traced("SSCPC1", status, 1,
+                        [&] { return c1_distribution(*list, *angle, result, breaks); });
 }
 
 void sscpc2(const int32_t* curve, const int32_t* end, const int32_t* k, double* vector,
             int32_t* orientation, int32_t* status) {
-    run("SSCPC2", status, [&] { return end_derivative(*curve, *end, *k, vector, orientation); });
+    qrk::db::run_traced("SSCPC2", status, 1,
+                        [&] { return end_derivative(*curve, *end, *k, vector, orientation); });
 }
 
 void ssclim(const int32_t* curve, const double* bounds, const double* target,
             const int32_t* max_dimension, const int32_t* max_count, int32_t* count,
             double* coefficients, int32_t* status) {
-    run("SSCLIM", status, [&] {
+    qrk::db::run_traced("SSCLIM", status, 1, [&] {
         return piece_block(*curve, bounds, target, *max_dimension, *max_count, count, coefficients);
     });
 }
 
 void sskpcf(const int32_t* grid, const double* angle, int32_t* result, int32_t* breaks_u,
             int32_t* breaks_v, int32_t* status) {
-    run("SSKPCF", status, [&] { return c1_grid(*grid, *angle, result, breaks_u, breaks_v); });
+    qrk::db::run_traced("SSKPCF", status, 1,
+                        [&] { return c1_grid(*grid, *angle, result, breaks_u, breaks_v); });
 }
 
 void vmgscr(const int32_t* curve, const int32_t* list_only, int32_t* unchanged, char* kind,
@@ -506,8 +501,8 @@ void vmgscr(const int32_t* curve, const int32_t* list_only, int32_t* unchanged, 
     *result = 0;
     rt::write_text(kind, kind_len, "");
     std::string name;
-    run("VMGSCR", status,
-        [&] { return as_composite(*curve, *list_only, unchanged, &name, result); });
+    qrk::db::run_traced("VMGSCR", status, 1,
+                        [&] { return as_composite(*curve, *list_only, unchanged, &name, result); });
     rt::write_text(kind, kind_len, name);
 }
 }

@@ -147,16 +147,6 @@ int32_t order_breaks(int32_t curve, int32_t n, const double* tolerances, int32_t
     return collect_breaks(curve, test, list);
 }
 
-// The common exit of the three routines; an exception (memory exhausted) gives status 1.
-template <typename Body> void run(std::string_view name, int32_t* status, Body&& body) noexcept {
-    rt::guard_status(name, status, 1, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
 } // namespace qrk::analysis
 
@@ -165,15 +155,18 @@ using namespace qrk::analysis;
 extern "C" {
 
 void sscdc1(const int32_t* curve, const double* tolerance, int32_t* list, int32_t* status) {
-    run("SSCDC1", status, [&] { return derivative_breaks(*curve, *tolerance, false, list); });
+    qrk::db::run_traced("SSCDC1", status, 1,
+                        [&] { return derivative_breaks(*curve, *tolerance, false, list); });
 }
 
 void sscdc2(const int32_t* curve, const double* tolerance, int32_t* list, int32_t* status) {
-    run("SSCDC2", status, [&] { return derivative_breaks(*curve, *tolerance, true, list); });
+    qrk::db::run_traced("SSCDC2", status, 1,
+                        [&] { return derivative_breaks(*curve, *tolerance, true, list); });
 }
 
 void sscdcn(const int32_t* curve, const int32_t* order, const double* tolerances, int32_t* list,
             int32_t* status) {
-    run("SSCDCN", status, [&] { return order_breaks(*curve, *order, tolerances, list); });
+    qrk::db::run_traced("SSCDCN", status, 1,
+                        [&] { return order_breaks(*curve, *order, tolerances, list); });
 }
 }
