@@ -267,8 +267,8 @@ TEST_F(DistanceOperators, ParallelSegmentsAreOneSolutionNotIsolated) {
 
 // The centre of a regular 60-gon of circumradius 10 in the tilted plane: the foot on every
 // side, its midpoint at 10 cos(pi / 60); the vertices, about 0.014 farther, stay out of the
-// band. More solutions than a fixed table of 50 would hold. The feet are checked to the length
-// tolerance: along a side the distance moves only to second order.
+// band. More solutions than a fixed table of 50 would hold. Along a side the distance moves only
+// to second order, so the feet are checked on their own, at the midpoints.
 TEST_F(DistanceOperators, CentreOfASixtyGonFindsEverySide) {
     constexpr int n = 60;
     const double pi = std::numbers::pi;
@@ -277,8 +277,6 @@ TEST_F(DistanceOperators, CentreOfASixtyGonFindsEverySide) {
         corners.push_back(tilted(10 * std::cos(2 * pi * k / n), 10 * std::sin(2 * pi * k / n), 0));
     const int32_t gon = polygon(corners), centre = point(as_vector(tilted(0, 0, 0))), none = 0;
     const double apothem = 10 * std::cos(pi / n);
-    double length = 0.0;
-    ASSERT_EQ(tol::read_real("DRRACSPA", &length), 0);
     EXPECT_NEAR(value(wadsvl(&centre, &gon, &none)), apothem, 1e-9);
     const int32_t grid = wadspt(&centre, &gon, &none);
     EXPECT_EQ(wdnerr(&grid), 0);
@@ -292,7 +290,7 @@ TEST_F(DistanceOperators, CentreOfASixtyGonFindsEverySide) {
         for (int k = 0; k < n; ++k) {
             const double angle = 2 * pi * (k + 0.5) / n;
             if (gap(x.q, as_vector(tilted(apothem * std::cos(angle), apothem * std::sin(angle),
-                                          0))) < length)
+                                          0))) < 1e-9)
                 sides.insert(k);
         }
     }
