@@ -18,22 +18,31 @@ struct Owner {
     MemoOwner* memo;
 };
 
-// Built on first use, so that owners registering from other files' static initialisers find it.
+// Every owner in registration order; the owners every pass asks (the flushers and the memos that
+// do not note their stores); the noted memos that stored since the last flush emptied them.
+struct Registry {
+    std::vector<Owner> owners;
+    std::vector<Owner> asked;
+    std::vector<MemoOwner*> listed;
+};
+
+// Built on first use, so that owners registering from other files' static initialisers find it,
+// and whole, so that it outlives every owner.
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
 std::vector<Owner>& owners() {
-    static std::vector<Owner> list;
-    return list;
+    return registry().owners;
 }
 
-// The owners every pass asks: the flushers and the memos that do not note their stores.
 std::vector<Owner>& asked() {
-    static std::vector<Owner> list;
-    return list;
+    return registry().asked;
 }
 
-// The noted memos that stored since the last flush emptied them.
 std::vector<MemoOwner*>& listed() {
-    static std::vector<MemoOwner*> list;
-    return list;
+    return registry().listed;
 }
 
 // A pile label can name another record once its space is released: the pile end empties the
