@@ -18,9 +18,10 @@ using MemoFlusher = int32_t (*)();
 // empties such an owner's memo whole.
 bool register_memo_owner(std::string_view name, MemoFlusher flusher);
 
-// Empties every registered memo, in registration order. Every owner is called, also after a
-// failing one; status 1 when any returned a positive status, else 0. A memo that holds nothing is
-// passed over below debug level 2, where emptying it would change nothing.
+// Empties every registered memo, in registration order from debug level 2 on. Every owner is
+// called, also after a failing one; status 1 when any returned a positive status, else 0. Below
+// level 2, where emptying it would change nothing, a memo that holds nothing is passed over, and
+// a noted memo that noted no store since the last flush is not even asked.
 int32_t flush_memos();
 
 // Makes every owner forget the entries holding a pile label at or above position, which a mark
