@@ -7,6 +7,7 @@
 #include "analysis/patch_normals_eval.h"
 #include "analysis/surface_curvatures.h"
 #include "eval/arc_length.h"
+#include "eval/curve_eval.h"
 #include "eval/iso_curves.h"
 #include "eval/memo_registry.h"
 #include "eval/param_location.h"
@@ -51,7 +52,7 @@ struct GridNormalMemo {
     }
 };
 
-LabelMemo<GridNormalMemo> grid_normal{"SPONML"};
+LabelMemo<GridNormalMemo> grid_normal{"SPONML", StoreNotes::noted};
 
 int32_t kernel_status(int32_t st) {
     return st == 100 || st == 200 ? st : (st != 0 ? 1 : 0);
@@ -63,6 +64,7 @@ int32_t grid_normal_at(int32_t dimension, int32_t grid, const double* tol, doubl
     const bool inside =
         m.grid == grid && m.rank != 0 && m.u0 < u && u < m.u1 && m.v0 < v && v < m.v1;
     if (!inside) {
+        grid_normal.note_store();
         if (m.grid != grid) {
             m.grid = 0;
             m.rank = 0;
@@ -182,7 +184,7 @@ struct CharacteristicsMemo {
     }
 };
 
-LabelMemo<CharacteristicsMemo> characteristics{"SPRSCR"};
+LabelMemo<CharacteristicsMemo> characteristics{"SPRSCR", StoreNotes::noted};
 
 int32_t load_characteristics(int32_t curve, int32_t k) {
     CharacteristicsMemo& m = characteristics;
@@ -193,8 +195,11 @@ int32_t load_characteristics(int32_t curve, int32_t k) {
     // The location just made for this rank has read the same constituent data.
     const bool located =
         located_constituent(curve, k, &limits.label, &limits.a, &limits.b, &limits.orientation);
+    // The point just evaluated has usually read the same block into the evaluator's memo.
     if ((!located && !read_constituent_limits(curve, k, limits)) ||
-        read_curve_block(limits.label, m.block, m.d, m.n) != BlockRead::ok || m.d > 3)
+        (!cached_curve_block(limits.label, m.block, m.d, m.n) &&
+         read_curve_block(limits.label, m.block, m.d, m.n) != BlockRead::ok) ||
+        m.d > 3)
         return 2;
     if (limits.orientation < 0) {
         // The same numbers run backwards: Q(s) = P(a + b - s) over [b, a].
@@ -204,6 +209,7 @@ int32_t load_characteristics(int32_t curve, int32_t k) {
         if (st != 0)
             return 2;
     }
+    characteristics.note_store();
     m.a = limits.a;
     m.b = limits.b;
     m.orientation = limits.orientation;
@@ -258,7 +264,7 @@ struct InverseLengths {
     bool holds_entries() const { return filled > 0; }
 };
 
-LabelMemo<InverseLengths> inverse_lengths{"SMTSCR"};
+LabelMemo<InverseLengths> inverse_lengths{"SMTSCR", StoreNotes::noted};
 
 // 1 / L of a constituent, from the memo or its stored (or measured) length.
 int32_t inverse_length(int32_t constituent, double* inverse) {
@@ -283,6 +289,7 @@ int32_t inverse_length(int32_t constituent, double* inverse) {
         if (st != 0 || !(length > 0.0))
             return 1;
     }
+    inverse_lengths.note_store();
     m.last = (m.last + 1) % 20;
     m.labels[m.last] = constituent;
     m.inverse[m.last] = 1.0 / length;
@@ -329,7 +336,7 @@ struct GridMemo {
     bool holds_entries() const { return filled > 0; }
 };
 
-LabelMemo<GridMemo> grids{"SMTSCA"};
+LabelMemo<GridMemo> grids{"SMTSCA", StoreNotes::noted};
 
 // The 11 iso-curves of one direction as composite curves on the other direction's list.
 int32_t iso_curves(int32_t surface, int32_t direction, double start, double step,
@@ -373,6 +380,7 @@ int32_t grid_entry(int32_t surface, const GridIsoCurves** entry) {
         iso_curves(surface, 2, e.v0, e.dv, e.at_v) != 0)
         return 1;
     e.surface = surface;
+    grids.note_store();
     m.last = (m.last + 1) % 20;
     m.entries[m.last] = e;
     if (m.filled < 20)

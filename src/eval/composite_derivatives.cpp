@@ -128,19 +128,20 @@ template <bool linear_only> class ConstituentCache {
     int32_t last_ = 0;
 };
 
-LabelMemo<ConstituentCache<false>> second_cache{"SD2SCR"};
-LabelMemo<ConstituentCache<true>> third_cache{"SD3SCR"};
+LabelMemo<ConstituentCache<false>> second_cache{"SD2SCR", StoreNotes::noted};
+LabelMemo<ConstituentCache<true>> third_cache{"SD3SCR", StoreNotes::noted};
 
 // Second or third derivative through a constituent cache.
 template <bool linear_only>
-int32_t higher_derivative(ConstituentCache<linear_only>& cache, int32_t order, int32_t curve,
-                          double t, double tol, int32_t* dimension, double* values) {
+int32_t higher_derivative(LabelMemo<ConstituentCache<linear_only>>& cache, int32_t order,
+                          int32_t curve, double t, double tol, int32_t* dimension, double* values) {
     ConstituentSlot* s = nullptr;
     int32_t k = 0, position = 0, st = 0;
     double u = 0.0;
     spscip(&curve, &t, &tol, &k, &u, &position, &st);
     if (st != 0)
         return st;
+    cache.note_store();
     st = cache.fetch(curve, k, &s);
     if (st != 0)
         return st;

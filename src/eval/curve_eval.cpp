@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 #include "eval/arc_length.h"
 #include "eval/composite_derivatives.h"
@@ -30,6 +31,7 @@ struct EquationSlot {
     int32_t label = 0;
     int32_t d = 0;
     int32_t n = 0;
+    std::size_t bytes = 0; // of the coefficient array the read copied into block
     std::array<double, curve_area> block{};
 };
 
@@ -48,7 +50,7 @@ struct EquationCache {
     bool holds_entries() const { return filled > 0; }
 };
 
-LabelMemo<EquationCache> equation_cache{"MPOMC2"};
+LabelMemo<EquationCache> equation_cache{"MPOMC2", StoreNotes::noted};
 
 const EquationSlot* find_equation(int32_t label) {
     for (int32_t i = equation_cache.last; i >= 1; --i)
@@ -67,13 +69,14 @@ int32_t load_equation(int32_t label, const EquationSlot** found) {
                               : equation_cache.last % equation_slots + 1;
     EquationSlot& s = equation_cache.slots[index];
     s.label = 0;
-    const BlockRead read = read_curve_block(label, s.block, s.d, s.n);
+    const BlockRead read = read_curve_block(label, s.block, s.d, s.n, &s.bytes);
     if (read == BlockRead::read_failed)
         return 1;
     if (s.d >= 19)
         return 2;
     if (read == BlockRead::too_large)
         return 1;
+    equation_cache.note_store();
     s.label = label;
     equation_cache.last = index;
     if (index > equation_cache.filled)
@@ -98,7 +101,7 @@ struct InversionMemo : math::SpaceCurvePiece {
     }
 };
 
-LabelMemo<InversionMemo> inversion{"MPOSCW"};
+LabelMemo<InversionMemo> inversion{"MPOSCW", StoreNotes::noted};
 
 int32_t read_inversion(int32_t label, InversionMemo& m) {
     if (read_curve_block(label, m.block, m.d, m.n) != BlockRead::ok || m.d > 3 ||
@@ -144,6 +147,7 @@ int32_t invert_length(int32_t label, double s, double tol, double* parameter) {
         m.label = 0;
         return 1;
     }
+    inversion.note_store();
     m.label = label;
     m.fraction = oriented;
     m.parameter = found;
@@ -152,6 +156,18 @@ int32_t invert_length(int32_t label, double s, double tol, double* parameter) {
 }
 
 } // namespace
+
+bool cached_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n) {
+    const EquationSlot* s = label != 0 ? find_equation(label) : nullptr;
+    // A kept block came from a successful read, which a read into a smaller area repeats only
+    // when the whole array fits it.
+    if (s == nullptr || s->bytes > area.size_bytes())
+        return false;
+    std::memcpy(area.data(), s->block.data(), s->bytes);
+    d = s->d;
+    n = s->n;
+    return true;
+}
 
 int32_t evaluate_equation(int32_t label, double t, int32_t k, int32_t* dimension, double* values) {
     if (k < 0)

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 extern "C" {
 // Point (k = 0) or k-th derivative of the curve equation a label reaches, at t (no limits
@@ -47,5 +48,9 @@ namespace qrk::eval {
 
 // mpomc2 into values of room for 18 reals; returns its status and sets the dimension.
 int32_t evaluate_equation(int32_t label, double t, int32_t k, int32_t* dimension, double* values);
+
+// The block read_curve_block(label, area, d, n) would read, when mpomc2 keeps label's block and
+// the whole array fits area: copied then, with d and n, and true; false, nothing written, else.
+bool cached_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n);
 
 } // namespace qrk::eval

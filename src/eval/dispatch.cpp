@@ -130,7 +130,7 @@ struct CompositionMemo {
     bool holds_entries() const { return curves.holds_entries() || patches.holds_entries(); }
 };
 
-LabelMemo<CompositionMemo> composition{"SPOCMP"};
+LabelMemo<CompositionMemo> composition{"SPOCMP", StoreNotes::noted};
 
 // Image selector column of spomg1: the record the image is read from, and the selector to use
 // (0 when falling back to space); a status otherwise.
@@ -448,6 +448,7 @@ void spocmp(const int32_t* curve, const int32_t* patch, const int32_t* count,
             *status = 1;
             return;
         }
+        composition.note_store();
         const auto* plane = composition.curves.fetch(*curve, [](int32_t label, auto& slot) {
             int32_t d = 0;
             return read_curve_block(label, slot.block, d, slot.nu) == BlockRead::ok && d == 2;

@@ -58,7 +58,7 @@ struct FirstEquation {
 };
 
 LabelMemo<FirstEquation>& first_memo() {
-    static LabelMemo<FirstEquation> memo(name);
+    static LabelMemo<FirstEquation> memo(name, StoreNotes::noted);
     return memo;
 }
 
@@ -80,6 +80,7 @@ int32_t read_block(int32_t label, Family family, std::vector<double>* block) {
 
 int32_t compare(int32_t a, int32_t b, double tol, int32_t* equal) {
     FirstEquation& m = first_memo();
+    first_memo().note_store();
     if (a == 0 && b == 0) {
         m.clear();
         return 0;

@@ -120,10 +120,10 @@ struct TripleMemo {
 };
 
 // Registered in this order, the order in which the flush empties them.
-LabelMemo<GridMemo> point_memo{"MPOGR2"};
-LabelMemo<GridMemo> orders_memo{"MPOGR3"};
-LabelMemo<TripleMemo> triple_memo{"MPO2ID"};
-LabelMemo<ListsMemo> line_memo{"MPOSCA"};
+LabelMemo<GridMemo> point_memo{"MPOGR2", StoreNotes::noted};
+LabelMemo<GridMemo> orders_memo{"MPOGR3", StoreNotes::noted};
+LabelMemo<TripleMemo> triple_memo{"MPO2ID", StoreNotes::noted};
+LabelMemo<ListsMemo> line_memo{"MPOSCA", StoreNotes::noted};
 
 // Locates (u, v) in the memo's grid and loads its patch unless it is the loaded one.
 bool relocate(GridMemo& m, double u, double tol_u, double v, double tol_v) {
@@ -228,6 +228,7 @@ void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const doub
         const db::StatusReport report("MPOGR2", status);
         *status = 0;
         GridMemo& m = point_memo;
+        point_memo.note_store();
         if (*grid == 0) {
             point_memo.clear();
             return;
@@ -271,6 +272,7 @@ void mpogr3(const int32_t* d, const int32_t* grid, const int32_t* lists, const d
         const db::StatusReport report("MPOGR3", status);
         *status = 0;
         GridMemo& m = orders_memo;
+        orders_memo.note_store();
         if (*grid == 0) {
             orders_memo.clear();
             return;
@@ -336,6 +338,7 @@ void mposca(const int32_t* grid, const int32_t* direction, const double* w, cons
             return;
         }
         ListsMemo& m = line_memo;
+        line_memo.note_store();
         if (m.grid != *grid) {
             ListsMemo fresh;
             if (pile::read_int(*grid, "IDEN_ASSO", &fresh.patches) != 0 ||
@@ -360,6 +363,7 @@ void mpo2id(const int32_t* d, const int32_t* record, const double* u, const doub
         const db::StatusReport report("MPO2ID", status);
         *status = 0;
         TripleMemo& m = triple_memo;
+        triple_memo.note_store();
         if (*record == 0) {
             triple_memo.clear();
             return;

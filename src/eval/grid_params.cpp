@@ -56,8 +56,8 @@ class CellMemo {
     int used_ = 0;
 };
 
-LabelMemo<CellMemo> local_to_global{"SPSCAG"};
-LabelMemo<CellMemo> global_to_local{"SPSCAL"};
+LabelMemo<CellMemo> local_to_global{"SPSCAG", StoreNotes::noted};
+LabelMemo<CellMemo> global_to_local{"SPSCAL", StoreNotes::noted};
 
 bool read_box(int32_t patch, double box[4]) {
     return pile::read_real(patch, "DEB_PARAU", &box[0]) == 0 &&
@@ -154,6 +154,7 @@ void spscag(const int32_t* surface, const int32_t* k, const double* local, const
                 *status = 1;
                 return;
             }
+            local_to_global.note_store();
             cell = local_to_global.add(fresh);
         }
         for (int dir = 0; dir < 2 && *status == 0; ++dir) {
@@ -195,6 +196,7 @@ void spscal(const int32_t* surface, const double* global, const double* tol, int
                 db::report("SPSCAL", *status);
                 return;
             }
+            global_to_local.note_store();
             cell = global_to_local.add(fresh);
         }
         cell_out[0] = cell->column;

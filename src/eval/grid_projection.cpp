@@ -52,7 +52,7 @@ struct GridMemo {
 };
 
 LabelMemo<GridMemo>& grid_memo() {
-    static LabelMemo<GridMemo> memo(name);
+    static LabelMemo<GridMemo> memo(name, StoreNotes::noted);
     return memo;
 }
 
@@ -82,6 +82,7 @@ double clamped(double x, double lo, double hi) {
 int32_t project(const double* start, const double* target, int32_t grid, double tol, double* uv,
                 double* point) {
     GridMemo& m = grid_memo();
+    grid_memo().note_store();
     if (grid == 0) {
         m.clear();
         return 0;

@@ -18,10 +18,31 @@ struct Owner {
     MemoOwner* memo;
 };
 
-// Built on first use, so that owners registering from other files' static initialisers find it.
+// Every owner in registration order; the owners every pass asks (the flushers and the memos that
+// do not note their stores); the noted memos that stored since the last flush emptied them.
+struct Registry {
+    std::vector<Owner> owners;
+    std::vector<Owner> asked;
+    std::vector<MemoOwner*> listed;
+};
+
+// Built on first use, so that owners registering from other files' static initialisers find it,
+// and whole, so that it outlives every owner.
+Registry& registry() {
+    static Registry r;
+    return r;
+}
+
 std::vector<Owner>& owners() {
-    static std::vector<Owner> list;
-    return list;
+    return registry().owners;
+}
+
+std::vector<Owner>& asked() {
+    return registry().asked;
+}
+
+std::vector<MemoOwner*>& listed() {
+    return registry().listed;
 }
 
 // A pile label can name another record once its space is released: the pile end empties the
@@ -37,65 +58,101 @@ bool announce_emptying() {
     return nfndeb() >= 2;
 }
 
+// Runs step on every owner a pass must reach: all of them, in registration order, when every
+// memo is emptied; else the asked owners and the listed memos (a noted memo that is not listed
+// holds nothing).
+template <class Step> void each_owner(bool every_memo, Step step) {
+    if (every_memo) {
+        for (const Owner& owner : owners())
+            step(owner);
+        return;
+    }
+    for (const Owner& owner : asked())
+        step(owner);
+    for (MemoOwner* memo : listed())
+        step(Owner{{}, nullptr, memo});
+}
+
 } // namespace
+
+// The flush's side of the listing: once every memo is emptied, none is listed.
+class MemoRegistryAccess {
+  public:
+    static void unlist_all() {
+        for (MemoOwner* memo : listed())
+            memo->listed_ = false;
+        listed().clear();
+    }
+};
 
 bool register_memo_owner(std::string_view name, MemoFlusher flusher) {
     owners().push_back({name, flusher, nullptr});
+    asked().push_back({name, flusher, nullptr});
     return true;
 }
 
-MemoOwner::MemoOwner(std::string_view name) {
+MemoOwner::MemoOwner(std::string_view name, StoreNotes notes) {
     owners().push_back({name, nullptr, this});
+    if (notes == StoreNotes::unnoted)
+        asked().push_back({name, nullptr, this});
 }
 
 MemoOwner::~MemoOwner() {
-    auto& list = owners();
-    std::erase_if(list, [this](const Owner& o) { return o.memo == this; });
+    std::erase_if(owners(), [this](const Owner& o) { return o.memo == this; });
+    std::erase_if(asked(), [this](const Owner& o) { return o.memo == this; });
+    std::erase(listed(), this);
+}
+
+void MemoOwner::list_for_flush() {
+    listed().push_back(this);
+    listed_ = true;
 }
 
 int32_t flush_memos() {
     const bool every_memo = announce_emptying();
     int32_t status = 0;
-    for (const Owner& owner : owners()) {
+    each_owner(every_memo, [&](const Owner& owner) {
         if (owner.memo == nullptr) {
             if (owner.flusher() > 0)
                 status = 1;
         } else if (every_memo || owner.memo->holds_entries()) {
             owner.memo->empty();
         }
-    }
+    });
+    MemoRegistryAccess::unlist_all();
     return status;
 }
 
 void forget_memo_labels_from(int32_t position) {
     const bool every_memo = announce_emptying();
-    for (const Owner& owner : owners()) {
+    each_owner(every_memo, [&](const Owner& owner) {
         if (owner.memo == nullptr)
             owner.flusher();
         else if (every_memo || owner.memo->holds_entries())
             owner.memo->forget_from(position);
-    }
+    });
 }
 
 int32_t forget_and_flush_memos(int32_t position) {
     const bool every_memo = announce_emptying();
     int32_t status = 0;
-    for (const Owner& owner : owners()) {
+    each_owner(every_memo, [&](const Owner& owner) {
         if (owner.memo == nullptr) {
             if (position != 0)
                 owner.flusher();
             if (owner.flusher() > 0)
                 status = 1;
-            continue;
+            return;
         }
         // A memo that holds nothing still holds nothing once it forgot the released labels.
         if (!every_memo && !owner.memo->holds_entries())
-            continue;
+            return;
         if (position != 0)
             owner.memo->forget_from(position);
         if (every_memo || owner.memo->holds_entries())
             owner.memo->empty();
-    }
+    });
+    MemoRegistryAccess::unlist_all();
     return status;
 }
 

@@ -18,9 +18,10 @@ using MemoFlusher = int32_t (*)();
 // empties such an owner's memo whole.
 bool register_memo_owner(std::string_view name, MemoFlusher flusher);
 
-// Empties every registered memo, in registration order. Every owner is called, also after a
-// failing one; status 1 when any returned a positive status, else 0. A memo that holds nothing is
-// passed over below debug level 2, where emptying it would change nothing.
+// Empties every registered memo, in registration order from debug level 2 on. Every owner is
+// called, also after a failing one; status 1 when any returned a positive status, else 0. Below
+// level 2, where emptying it would change nothing, a memo that holds nothing is passed over, and
+// a noted memo that noted no store since the last flush is not even asked.
 int32_t flush_memos();
 
 // Makes every owner forget the entries holding a pile label at or above position, which a mark
@@ -37,11 +38,15 @@ int32_t forget_and_flush_memos(int32_t position);
 std::size_t memo_owner_count();
 std::string_view memo_owner_name(std::size_t i);
 
+// Whether a memo tells the registry of its stores (note_store before each), so that a flush
+// passes over it unless it stored since the last flush; an unnoted memo is asked every time.
+enum class StoreNotes { unnoted, noted };
+
 // The registry's side of a label-keyed memo: registers itself when constructed and leaves when
 // destroyed.
 class MemoOwner {
   public:
-    explicit MemoOwner(std::string_view name);
+    explicit MemoOwner(std::string_view name, StoreNotes notes = StoreNotes::unnoted);
     MemoOwner(const MemoOwner&) = delete;
     MemoOwner& operator=(const MemoOwner&) = delete;
     virtual ~MemoOwner();
@@ -49,6 +54,17 @@ class MemoOwner {
     virtual bool holds_entries() const = 0;
     virtual void empty() = 0;
     virtual void forget_from(int32_t position) = 0;
+
+    // A noted memo calls this before it stores an entry; the next flush then looks at it.
+    void note_store() {
+        if (!listed_)
+            list_for_flush();
+    }
+
+  private:
+    friend class MemoRegistryAccess;
+    void list_for_flush();
+    bool listed_ = false;
 };
 
 // A memo keyed by pile labels: the memo value T (with clear(), optionally forget_from(position)
@@ -56,9 +72,12 @@ class MemoOwner {
 // clear() would find nothing to empty) that registers itself under its routine's name. Without
 // forget_from a release empties it whole; without holds_entries every flush empties it. clear()
 // should take time in proportion to the entries held, not to the memo's capacity.
+// A memo built with StoreNotes::noted calls note_store() before every store, so that a flush
+// after nothing stored walks none of those memos.
 template <class T> class LabelMemo final : public T, public MemoOwner {
   public:
-    explicit LabelMemo(std::string_view name) : MemoOwner(name) {}
+    explicit LabelMemo(std::string_view name, StoreNotes notes = StoreNotes::unnoted)
+        : MemoOwner(name, notes) {}
 
     bool holds_entries() const override {
         if constexpr (requires(const T& t) { t.holds_entries(); })

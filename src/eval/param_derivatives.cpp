@@ -107,10 +107,10 @@ struct LinearMemo {
 };
 
 // Registered in this order, the order in which the flush empties them.
-LabelMemo<ArcMemo> arc_memo{"SSCACR"};
-LabelMemo<FactorMemo> first_factor_memo{"SSDACR"};
-LabelMemo<LinearMemo> linear_memo{"SSDCAN"};
-LabelMemo<FactorMemo> second_factor_memo{"SSD2AC"};
+LabelMemo<ArcMemo> arc_memo{"SSCACR", StoreNotes::noted};
+LabelMemo<FactorMemo> first_factor_memo{"SSDACR", StoreNotes::noted};
+LabelMemo<LinearMemo> linear_memo{"SSDCAN", StoreNotes::noted};
+LabelMemo<FactorMemo> second_factor_memo{"SSD2AC", StoreNotes::noted};
 
 int32_t fill_arc_memo(int32_t curve, int32_t k, double space_tol, ArcMemo& m) {
     int32_t repar = 0;
@@ -143,6 +143,7 @@ int32_t arc_local(int32_t curve, double t, int32_t k, double* u) {
         tol::read_real("DDPARNUL", &parameter_tol) != 0)
         return 1;
     if (arc_memo.curve != curve || arc_memo.k != k) {
+        arc_memo.note_store();
         arc_memo.curve = 0;
         if (const int32_t st = fill_arc_memo(curve, k, space_tol, arc_memo); st != 0) {
             arc_memo.curve = 0;
@@ -220,6 +221,7 @@ void constituent_derivatives(const Constituent& c, double u, double* d1, double*
 
 int32_t first_factor(int32_t curve, double u, int32_t k, double* factor) {
     FactorMemo& m = first_factor_memo;
+    first_factor_memo.note_store();
     const int32_t st = prepare_factor(m, curve, k);
     if (st != 0)
         return st;
@@ -234,6 +236,7 @@ int32_t first_factor(int32_t curve, double u, int32_t k, double* factor) {
 
 int32_t second_factor(int32_t curve, double u, int32_t k, double* factor) {
     FactorMemo& m = second_factor_memo;
+    second_factor_memo.note_store();
     const int32_t st = prepare_factor(m, curve, k);
     if (st != 0)
         return st;
@@ -248,6 +251,7 @@ int32_t second_factor(int32_t curve, double u, int32_t k, double* factor) {
 
 int32_t linear_factor(int32_t curve, int32_t k, double* factor) {
     LinearMemo& m = linear_memo;
+    linear_memo.note_store();
     if (m.curve != curve || m.k != k) {
         m.curve = 0;
         if (!read_constituent_limits(curve, k, m.c))

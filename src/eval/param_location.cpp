@@ -38,7 +38,7 @@ struct ListMemo {
     }
 };
 
-LabelMemo<ListMemo> list_memo{"SPLPIN"};
+LabelMemo<ListMemo> list_memo{"SPLPIN", StoreNotes::noted};
 
 // Windows up to this size are read into a local buffer; larger ones into a work block.
 constexpr int32_t local_window = 23;
@@ -131,6 +131,7 @@ int32_t locate_in_list(int32_t list, double t, double tol, ListMemo& found) {
         m.list = 0;
         return 1;
     }
+    list_memo.note_store();
     m = found;
     return status;
 }
@@ -166,7 +167,7 @@ struct IntervalMemo {
     }
 };
 
-LabelMemo<IntervalMemo> interval_memo{"SPLPI2"};
+LabelMemo<IntervalMemo> interval_memo{"SPLPI2", StoreNotes::noted};
 
 // ---- location on a composite curve ---------------------------------------------------------
 
@@ -206,7 +207,7 @@ struct CurveMemo {
     }
 };
 
-LabelMemo<CurveMemo> curve_memo{"SPSCI2"};
+LabelMemo<CurveMemo> curve_memo{"SPSCI2", StoreNotes::noted};
 
 bool slot_holds(const CurveSlot& s, int32_t curve, double tt) {
     return s.curve == curve && (s.first || s.t0 <= tt) && (s.last || tt < s.t1);
@@ -289,7 +290,7 @@ struct InverseMemo {
     }
 };
 
-LabelMemo<InverseMemo> inverse_memo{"SPSCI4"};
+LabelMemo<InverseMemo> inverse_memo{"SPSCI4", StoreNotes::noted};
 
 int32_t fill_inverse(int32_t curve, int32_t k, InverseMemo& m) {
     int32_t lprm = 0;
@@ -320,6 +321,7 @@ int32_t global_parameter(int32_t curve, int32_t k, double u, double tol, double*
             static_cast<InverseMemo&>(inverse_memo) = {};
             return 1;
         }
+        inverse_memo.note_store();
         static_cast<InverseMemo&>(inverse_memo) = m;
     }
     const InverseMemo& m = inverse_memo;
@@ -382,6 +384,7 @@ int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out) {
     ListMemo found;
     if (locate_in_list(list, t, tol, found) == 1)
         return 1;
+    interval_memo.note_store();
     if (interval_memo.used == interval_entries) {
         for (int e = 1; e < interval_entries; ++e)
             entries[e - 1] = entries[e];
@@ -423,6 +426,7 @@ int32_t locate_curve(int32_t curve, double t, double tol, CurveLocation& where) 
             return st;
     }
     if (slot == &fresh) {
+        curve_memo.note_store();
         const int32_t index = curve_memo.last % curve_slots + 1;
         curve_memo.slots[index] = fresh;
         curve_memo.last = index;

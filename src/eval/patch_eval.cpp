@@ -59,9 +59,9 @@ class PatchCache {
     int next_ = 0;
 };
 
-LabelMemo<PatchCache> line_cache{"MPNMCA"};
-LabelMemo<PatchCache> all_orders_cache{"MDNMCA"};
-LabelMemo<PatchCache> point_cache{"MPOMCA"};
+LabelMemo<PatchCache> line_cache{"MPNMCA", StoreNotes::noted};
+LabelMemo<PatchCache> all_orders_cache{"MDNMCA", StoreNotes::noted};
+LabelMemo<PatchCache> point_cache{"MPOMCA", StoreNotes::noted};
 
 // Iso-parameter block of the e-th derivative across the line, and its value or f-th derivative
 // along it at t, written into out (the patch's dimension).
@@ -88,6 +88,7 @@ int32_t patch_derivative(int32_t label, double u, double v, int32_t i, int32_t j
                          double* values) {
     if (i < 0 || j < 0 || d > 3)
         return 2;
+    point_cache.note_store();
     const PatchSlot* p = point_cache.fetch(label);
     if (p == nullptr)
         return 1;
@@ -122,6 +123,7 @@ void mpnmca(const int32_t* label, const int32_t* direction, const double* value,
     qrk::rt::guard_status("MPOCAR", status, 1, [&] {
         *status = 0;
         const PatchSlot* p = nullptr;
+        line_cache.note_store();
         if (*label == 0) {
             line_cache.clear();
         } else if (*i < 0 || *j < 0 || *d > 3 || (*direction != 1 && *direction != 2)) {
@@ -149,6 +151,7 @@ void mdnmca(const int32_t* label, const int32_t* direction, const double* value,
     qrk::rt::guard_status("MDNMCA", status, 1, [&] {
         *status = 0;
         const PatchSlot* p = nullptr;
+        all_orders_cache.note_store();
         if (*label == 0) {
             all_orders_cache.clear();
         } else if (*m < 0 || *i < 0 || *j < 0 || *i > *m || *j > *m ||

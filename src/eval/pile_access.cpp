@@ -42,7 +42,8 @@ int32_t read_tag(int32_t label, Tag& tag) {
     return status;
 }
 
-BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n) {
+BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n,
+                           std::size_t* copied) {
     const pile::BlockReader pile;
     std::size_t bytes = 0;
     const int32_t equation = equation_record(pile, label, kind_ecb, &bytes);
@@ -63,6 +64,8 @@ BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, in
         return BlockRead::read_failed;
     d = dim;
     n = count;
+    if (copied != nullptr)
+        *copied = bytes;
     return product(dim, count) <= bytes / 8 ? BlockRead::ok : BlockRead::read_failed;
 }
 

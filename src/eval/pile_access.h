@@ -3,6 +3,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
@@ -23,8 +24,10 @@ enum class BlockRead { ok, read_failed, too_large };
 
 // Reads the curve equation that label reaches (dimension, count, coefficients) into area,
 // after checking that the equation's coefficients fit: d and n are set whenever they were
-// read (also when the block is too large), the area only on success.
-BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n);
+// read (also when the block is too large), the area only on success; bytes (when given) to the
+// size of the coefficient array whenever it was copied into the area.
+BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n,
+                           std::size_t* bytes = nullptr);
 
 // The same for a patch equation (dimension, counts in U and V).
 BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu,

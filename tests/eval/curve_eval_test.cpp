@@ -6,9 +6,11 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 #include "eval/arc_length.h"
 #include "eval/patch_eval.h"
+#include "eval/pile_access.h"
 #include "eval_fixture.h"
 #include "pile/records.h"
 
@@ -189,6 +191,35 @@ TEST_F(CurveEvalTest, PatchDerivativesAlongIsoLines) {
     // Orders above the maximum order are refused.
     mdnmca(&car, &direction, &u, &n, ts, &m, &two, &j, &d, all.data(), &st);
     EXPECT_EQ(st, 2);
+}
+
+// A block the evaluator keeps stands for a fresh read into another area: the same numbers when
+// the whole array fits that area, no answer where the read finds it too large or unread.
+TEST_F(CurveEvalTest, AKeptBlockAnswersAsAReadIntoTheSameArea) {
+    const std::vector<double> c{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12};
+    const int32_t arc = curve(3, c, 0.0, 1.0);
+    int32_t st = 0, d = 0, n = 0;
+    std::vector<double> area(12, -1.0);
+    EXPECT_FALSE(eval::cached_curve_block(arc, area, d, n)); // not evaluated yet
+    at(arc, 0.5, 0, &st);
+    ASSERT_EQ(st, 0);
+    for (const std::size_t size : {11u, 12u, 13u}) {
+        std::vector<double> kept(size, -1.0), read(size, -1.0);
+        int32_t kd = 0, kn = 0, rd = 0, rn = 0;
+        const bool cached = eval::cached_curve_block(arc, kept, kd, kn);
+        const eval::BlockRead outcome = eval::read_curve_block(arc, read, rd, rn);
+        EXPECT_EQ(cached, outcome == eval::BlockRead::ok) << size;
+        if (cached) {
+            EXPECT_EQ(kd, 3);
+            EXPECT_EQ(kn, 4);
+            EXPECT_EQ(kept, read) << size;
+        } else {
+            EXPECT_EQ(kept, std::vector<double>(size, -1.0)) << size;
+        }
+    }
+    const int32_t none = 0;
+    mpomc2(&none, nullptr, nullptr, nullptr, nullptr, &st);
+    EXPECT_FALSE(eval::cached_curve_block(arc, area, d, n));
 }
 
 TEST_F(CurveEvalTest, FractionsOfArcLength) {

@@ -9,6 +9,7 @@
 
 #include "eval/composite_derivatives.h"
 #include "eval/dispatch.h"
+#include "eval/flush.h"
 #include "eval/param_location.h"
 #include "eval_fixture.h"
 #include "pile/marks.h"
@@ -89,6 +90,62 @@ TEST(MemoRegistryTest, AFlushPassesOverAMemoThatHoldsNothing) {
 }
 
 using ReleaseTest = EvalTest;
+
+// A noted memo holding two labels; a release drops only the second when it was freed.
+struct NotedPair {
+    int32_t first = 0, second = 0;
+    int emptied = 0;
+    void clear() {
+        first = second = 0;
+        ++emptied;
+    }
+    bool holds_entries() const { return first != 0 || second != 0; }
+    void forget_from(int32_t position) {
+        if (second >= position)
+            second = 0;
+    }
+};
+
+// Each flush starts the listing afresh: a store noted after one flush is emptied by the next,
+// also when a release in between left part of it, and a memo that left the registry while
+// listed is not reached.
+TEST(MemoRegistryTest, AFlushEmptiesTheNotedMemosThatStoredSinceTheLast) {
+    eval::LabelMemo<NotedPair> memo("TESTNOTED", eval::StoreNotes::noted);
+    for (int round = 1; round <= 3; ++round) {
+        memo.note_store();
+        memo.first = 10;
+        memo.second = 100;
+        eval::forget_memo_labels_from(100);
+        EXPECT_EQ(memo.first, 10) << round;
+        EXPECT_EQ(memo.second, 0) << round;
+        EXPECT_EQ(round == 2 ? eval::forget_and_flush_memos(50) : eval::flush_memos(), 0);
+        EXPECT_EQ(memo.emptied, round);
+        EXPECT_FALSE(memo.holds_entries()) << round;
+    }
+    {
+        eval::LabelMemo<NotedPair> brief("TESTBRIEF", eval::StoreNotes::noted);
+        brief.note_store();
+        brief.first = 1;
+    }
+    EXPECT_EQ(eval::flush_memos(), 0);
+}
+
+// Once the operator's flush ran, the location it made is gone: nothing located answers for the
+// curve's constituents.
+TEST_F(ReleaseTest, TheFlushEmptiesTheLocationMemo) {
+    const int32_t scr = composite({0.0, 1.0, 2.0}, {line({0, 0}, {1, 0}), line({1, 0}, {0, 1})});
+    const double t = 1.5, tol = 1e-9;
+    int32_t k = 0, position = 0, st = 0;
+    double u = 0.0;
+    spscip(&scr, &t, &tol, &k, &u, &position, &st);
+    ASSERT_EQ(st, 0);
+    int32_t label = 0, orientation = 0;
+    double a = 0.0, b = 0.0;
+    EXPECT_TRUE(eval::located_constituent(scr, 2, &label, &a, &b, &orientation));
+    sidini(&st);
+    EXPECT_EQ(st, 0);
+    EXPECT_FALSE(eval::located_constituent(scr, 2, &label, &a, &b, &orientation));
+}
 
 // A mark release alone, with no flush: the entries of the records it freed must not answer for
 // the records that take their labels, and those below the mark stay right.
