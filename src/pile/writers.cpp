@@ -106,12 +106,14 @@ int32_t update(int32_t label, std::string_view key, const void* value, int32_t w
     const int32_t number = attribute_number(key);
     if (number == 0)
         return 3;
-    const std::string_view name = attribute_key(number);
-    const bool image = width == 4 && (name == "IDEN_IMA1" || name == "IDEN_IMA2");
+    // Keys name their numbers one to one, so the image keys are recognised by number.
+    static const int32_t first_image = attribute_number("IDEN_IMA1");
+    static const int32_t second_image = attribute_number("IDEN_IMA2");
+    const bool image = width == 4 && (number == first_image || number == second_image);
     int32_t current = label;
     for (int hop = 0; hop < max_hops; ++hop) {
         int32_t kind = 0, length = 0;
-        if (!record_header(current, &kind, &length))
+        if (!record_header(BlockReader{}, current, &kind, &length))
             return 2;
         if (kind >= ARE && kind <= EVL_LOCAL)
             return 5;
@@ -213,6 +215,14 @@ int32_t reported(std::string_view name, int32_t status) {
 
 bool record_fits(int64_t length) {
     return length >= 0 && length <= length_mask;
+}
+
+void RecordData::spill(const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::byte*>(data);
+    if (spill_.empty())
+        spill_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+    spill_.insert(spill_.end(), p, p + n);
+    size_ += n;
 }
 
 int32_t RecordData::append(int32_t kind) const {

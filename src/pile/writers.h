@@ -144,20 +144,18 @@ class RecordData {
     int32_t append(int32_t kind) const;
 
   private:
+    // Once spilled the size stays above the inline room, so the first test alone keeps the
+    // inline path.
     void put(const void* data, std::size_t n) {
-        if (n == 0)
+        if (size_ + n <= inline_.size()) {
+            if (n != 0)
+                std::memcpy(inline_.data() + size_, data, n);
+            size_ += n;
             return;
-        const auto* p = static_cast<const std::byte*>(data);
-        if (spill_.empty() && size_ + n <= inline_.size()) {
-            std::memcpy(inline_.data() + size_, p, n);
-        } else {
-            if (spill_.empty())
-                spill_.assign(inline_.begin(),
-                              inline_.begin() + static_cast<std::ptrdiff_t>(size_));
-            spill_.insert(spill_.end(), p, p + n);
         }
-        size_ += n;
+        spill(data, n);
     }
+    void spill(const void* data, std::size_t n);
 
     // Most records are a few words: they are gathered without a heap block.
     std::array<std::byte, 128> inline_;
