@@ -262,9 +262,8 @@ int32_t convert_images(const QrkObject& object, int32_t record, bool point) {
             return internal;
         images[static_cast<std::size_t>(k - 1)] = img;
     }
-    int32_t lim = 0, st = 0;
-    vwrlim(&n, images.data(), &lim, &st);
-    if (st != 0)
+    int32_t lim = 0;
+    if (pile::write_image_list(std::span(images.data(), static_cast<std::size_t>(n)), &lim) != 0)
         return write_failed;
     return written(pile::write_int(record, "IDEN_IMAG", lim));
 }

@@ -22,6 +22,7 @@ constexpr int max_hops = 64;
 // 0 when every label is >= 1 and, with a tag given, carries that tag; 1 for a bad label, 2 when a
 // tag cannot be read.
 int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
+    BlockReader pile;
     for (const int32_t l : labels) {
         if (l < 1)
             return 1;
@@ -29,7 +30,8 @@ int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
             continue;
         // A readable record of the tag passes without the reader; any other goes through it,
         // which reports the refusal.
-        if (kind_tag(record_kind(l)) == tag)
+        int32_t kind = 0, length = 0;
+        if (record_header(pile, l, &kind, &length) && kind_tag(kind) == tag)
             continue;
         std::array<char, 3> t{};
         int32_t status = 0;
@@ -38,6 +40,7 @@ int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
             return 2;
         if (std::string_view(t.data(), t.size()) != tag)
             return 1;
+        pile = BlockReader{};
     }
     return 0;
 }
@@ -94,10 +97,8 @@ int32_t write_on(std::string_view name, int32_t kind, int32_t on, std::string_vi
 
 // The empty image list that a new point or curve starts with; 0 when it could not be written.
 int32_t empty_image_list() {
-    const int32_t zero = 0;
-    int32_t lim = 0, st = 0;
-    vwrlim(&zero, nullptr, &lim, &st);
-    return st <= 0 ? lim : 0;
+    int32_t lim = 0;
+    return write_image_list({}, &lim) <= 0 ? lim : 0;
 }
 
 int32_t update(int32_t label, std::string_view key, const void* value, int32_t width) {
@@ -208,15 +209,6 @@ int32_t write_curve_set(int32_t parameters, int32_t curves, int32_t parametrisat
     return status;
 }
 
-int32_t reported(std::string_view name, int32_t status) {
-    db::report_failure(name, status);
-    return status;
-}
-
-bool record_fits(int64_t length) {
-    return length >= 0 && length <= length_mask;
-}
-
 void RecordData::spill(const void* data, std::size_t n) {
     const auto* p = static_cast<const std::byte*>(data);
     if (spill_.empty())
@@ -242,6 +234,19 @@ int32_t read_tag(int32_t label, std::string* tag) {
     vrdtyp(&label, t.data(), &status, 3);
     tag->assign(status == 0 ? std::string_view(t.data(), t.size()) : std::string_view());
     return status;
+}
+
+int32_t write_image_list(std::span<const int32_t> images, int32_t* label) {
+    *label = 0;
+    if (!record_fits(4 * static_cast<int64_t>(images.size())))
+        return reported("VWRLIM", 1);
+    // IDEN_IMA1 and IDEN_IMA2 are always present: missing images are 0.
+    if (images.size() < 2) {
+        std::array<int32_t, 2> first{0, 0};
+        std::copy(images.begin(), images.end(), first.begin());
+        return reported("VWRLIM", append(RecordData().words(first), LIM, label));
+    }
+    return reported("VWRLIM", append(RecordData().words(images), LIM, label));
 }
 
 int32_t write_int(int32_t label, std::string_view key, int32_t value) {
@@ -496,19 +501,11 @@ void vwrsca(const int32_t* parameters_u, const int32_t* parameters_v, const int3
 void vwrlim(const int32_t* count, const int32_t* images, int32_t* label, int32_t* status) {
     rt::guard_status("VWRLIM", status, 2, [&] {
         *label = 0;
-        if (*count < 0 || !record_fits(4 * static_cast<int64_t>(*count))) {
+        if (*count < 0) {
             *status = reported("VWRLIM", 1);
             return;
         }
-        // IDEN_IMA1 and IDEN_IMA2 are always present: missing images are 0.
-        std::array<int32_t, 2> first{0, 0};
-        const auto list = items(images, *count);
-        if (list.size() < 2) {
-            std::copy(list.begin(), list.end(), first.begin());
-            *status = reported("VWRLIM", append(RecordData().words(first), LIM, label));
-            return;
-        }
-        *status = reported("VWRLIM", append(RecordData().words(list), LIM, label));
+        *status = write_image_list(items(images, *count), label);
     });
 }
 

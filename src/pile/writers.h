@@ -20,6 +20,9 @@
 #include <string_view>
 #include <vector>
 
+#include "pile/layout.h"
+#include "platform/database/messages.h"
+
 extern "C" {
 // PNT on a new empty image list; APL_NUMEN 0, RANG_PREF 1.
 // Arguments: equation in (EPT); label out; status out.
@@ -119,11 +122,16 @@ namespace qrk::pile {
 inline constexpr int32_t max_coefficients = 21;
 
 // Reports a non-zero status under a routine's name and returns it.
-int32_t reported(std::string_view name, int32_t status);
+inline int32_t reported(std::string_view name, int32_t status) {
+    db::report_failure(name, status);
+    return status;
+}
 
 // Whether a record of that data length can be written: at most 2^24 - 1 bytes (0 stands for the one
 // placeholder byte of an empty record).
-bool record_fits(int64_t length);
+inline bool record_fits(int64_t length) {
+    return length >= 0 && length <= length_mask;
+}
 
 // The data of one record, built field by field, then appended with its kind.
 class RecordData {
@@ -165,6 +173,9 @@ class RecordData {
 
 // The three-letter tag of a record through vrdtyp; vrdtyp's status (the tag is "" unless 0).
 int32_t read_tag(int32_t label, std::string* tag);
+
+// The C++ form of vwrlim: same record, statuses and reports.
+int32_t write_image_list(std::span<const int32_t> images, int32_t* label);
 
 // C++ forms of the updaters: same statuses and reports.
 int32_t write_int(int32_t label, std::string_view key, int32_t value);
