@@ -743,14 +743,19 @@ int32_t wlzeq1(int32_t* label) {
             if (!start(label, {KTDEQ1}, 1, pile::ECB, "WLZEQ1", &result, nullptr, &source))
                 return result;
             const int32_t dim = space_dimension(*source), order = source->int_value(W_INT_UORDER);
+            // The coefficients found once serve the size check and the copy.
+            const std::span<const double> coefficients = source->reals(W_EQU_PARAME);
             if (source->status() > 0 || dim < 1 || order < 1 ||
                 static_cast<std::size_t>(dim) * static_cast<std::size_t>(order) !=
-                    source->reals(W_EQU_PARAME).size())
+                    coefficients.size())
                 return fail(label, read_failed, "WLZEQ1");
             const int32_t n = dim * order;
             return reals_record(
                 label, n, "WLZEQ1",
-                [&](double* c) { return read_elements(*source, W_EQU_PARAME, 1, n, c); },
+                [&](double* c) {
+                    std::copy(coefficients.begin(), coefficients.end(), c);
+                    return true;
+                },
                 [&](const double* c, int32_t* ecb, int32_t* st) {
                     vwrecb(&dim, &order, c, ecb, st);
                 });
@@ -768,15 +773,19 @@ int32_t wlzeq2(int32_t* label) {
             const int32_t dim = space_dimension(*source);
             const int32_t nu = source->int_value(W_INT_UORDER),
                           nv = source->int_value(W_INT_VORDER);
+            const std::span<const double> coefficients = source->reals(W_EQU_PARAME);
             if (source->status() > 0 || dim < 1 || nu < 1 || nv < 1 ||
                 static_cast<std::size_t>(dim) * static_cast<std::size_t>(nu) *
                         static_cast<std::size_t>(nv) !=
-                    source->reals(W_EQU_PARAME).size())
+                    coefficients.size())
                 return fail(label, read_failed, "WLZEQ2");
             const int32_t n = dim * nu * nv;
             return reals_record(
                 label, n, "WLZEQ2",
-                [&](double* c) { return read_elements(*source, W_EQU_PARAME, 1, n, c); },
+                [&](double* c) {
+                    std::copy(coefficients.begin(), coefficients.end(), c);
+                    return true;
+                },
                 [&](const double* c, int32_t* eca, int32_t* st) {
                     vwreca(&dim, &nu, &nv, c, eca, st);
                 });

@@ -270,7 +270,8 @@ void wzsave(int32_t* source, int32_t* result, const int32_t* mode) {
         const auto e = entries();
         const auto at = static_cast<std::size_t>(3 * insertion_point(e, *source));
         const auto end = static_cast<std::size_t>(3 * m.count);
-        std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
+        if (at < end)
+            std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
         e[at] = *source;
         e[at + 1] = std::abs(*mode) == 2 ? -*result : *result;
         e[at + 2] = type;

@@ -131,7 +131,16 @@ int32_t update(int32_t label, std::string_view key, const void* value, int32_t w
         // A record shorter than its kind's layout cannot take the value.
         if (e.offset < 5 || e.offset + width - 1 > length + 4)
             return 2;
-        return write_bytes(current + e.offset - 1, width, value) ? 0 : 2;
+        // The two widths copy without a library call.
+        const int32_t at = current + e.offset - 1;
+        if (width == 4) {
+            int32_t word = 0;
+            std::memcpy(&word, value, 4);
+            return write_word(at, word) ? 0 : 2;
+        }
+        double real = 0.0;
+        std::memcpy(&real, value, 8);
+        return write_real(at, real) ? 0 : 2;
     }
     return 2;
 }
