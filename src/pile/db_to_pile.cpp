@@ -524,7 +524,10 @@ int32_t complete(int32_t* label, const QrkObject& object, int32_t kind, bool poi
 }
 
 // The curves of an aggregate converted with a mode; false when one fails.
-bool aggregate_curves(QrkObject& acv, int32_t mode, std::vector<int32_t>* crbs, int32_t* params) {
+// Most aggregates hold a few curves: their records' labels stay off the heap.
+using CurveRecords = SmallVector<int32_t, 16>;
+
+bool aggregate_curves(QrkObject& acv, int32_t mode, CurveRecords* crbs, int32_t* params) {
     int32_t label = 0;
     if (!read_aggregate_curve(acv, &label, params) || acv.status() > 0)
         return false;
@@ -953,7 +956,7 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
             if (!start(label, {KTDACV}, memo, pile::SCR, "WLZACV", &result, &pending, &object))
                 return result;
             const int32_t source = *label;
-            std::vector<int32_t> crbs;
+            CurveRecords crbs;
             int32_t params = 0;
             if (pending) {
                 const Lookup found = lookup(source, 2, pile::SCR);
@@ -985,7 +988,7 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
             if (conti != not_written)
                 codes.continuity = conti;
             int32_t lcb = 0, scr = 0;
-            if (pile::write_curve_list(crbs, codes, &lcb) != 0)
+            if (pile::write_curve_list(std::span(crbs.data(), crbs.size()), codes, &lcb) != 0)
                 return fail(label, write_failed, "WLZACV");
             const int32_t lpr = convert(params, wlzflt);
             if (lpr == 0)
