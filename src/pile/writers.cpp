@@ -226,17 +226,6 @@ void RecordData::spill(const void* data, std::size_t n) {
     size_ += n;
 }
 
-int32_t RecordData::append(int32_t kind) const {
-    // An empty record keeps one placeholder byte of its own.
-    const std::byte placeholder{0};
-    const void* data =
-        size_ == 0 ? &placeholder : (spill_.empty() ? inline_.data() : spill_.data());
-    const auto size = static_cast<int64_t>(std::max<std::size_t>(size_, 1));
-    if (!record_fits(size))
-        return 0;
-    return append_with_kind(kind, static_cast<int32_t>(size), data);
-}
-
 int32_t read_tag(int32_t label, std::string* tag) {
     std::array<char, 3> t{};
     int32_t status = 0;

@@ -11,6 +11,7 @@
 // at most 2^24 - 1 bytes. An empty list, parameter or coordinate record has one data byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "pile/layout.h"
+#include "pile/records.h"
 #include "platform/database/messages.h"
 
 extern "C" {
@@ -149,7 +151,16 @@ class RecordData {
     }
     // Appends the record through vlwrec (one zero byte when nothing was put) and sets its kind;
     // returns its label, 0 when either step failed.
-    int32_t append(int32_t kind) const;
+    int32_t append(int32_t kind) const {
+        // An empty record keeps one placeholder byte of its own.
+        const std::byte placeholder{0};
+        const void* data =
+            size_ == 0 ? &placeholder : (spill_.empty() ? inline_.data() : spill_.data());
+        const auto size = static_cast<int64_t>(std::max<std::size_t>(size_, 1));
+        if (!record_fits(size))
+            return 0;
+        return append_with_kind(kind, static_cast<int32_t>(size), data);
+    }
 
   private:
     // Once spilled the size stays above the inline room, so the first test alone keeps the
