@@ -262,9 +262,8 @@ int32_t convert_images(const QrkObject& object, int32_t record, bool point) {
             return internal;
         images[static_cast<std::size_t>(k - 1)] = img;
     }
-    int32_t lim = 0, st = 0;
-    vwrlim(&n, images.data(), &lim, &st);
-    if (st != 0)
+    int32_t lim = 0;
+    if (pile::write_image_list(std::span(images.data(), static_cast<std::size_t>(n)), &lim) != 0)
         return write_failed;
     return written(pile::write_int(record, "IDEN_IMAG", lim));
 }
@@ -525,7 +524,10 @@ int32_t complete(int32_t* label, const QrkObject& object, int32_t kind, bool poi
 }
 
 // The curves of an aggregate converted with a mode; false when one fails.
-bool aggregate_curves(QrkObject& acv, int32_t mode, std::vector<int32_t>* crbs, int32_t* params) {
+// Most aggregates hold a few curves: their records' labels stay off the heap.
+using CurveRecords = SmallVector<int32_t, 16>;
+
+bool aggregate_curves(QrkObject& acv, int32_t mode, CurveRecords* crbs, int32_t* params) {
     int32_t label = 0;
     if (!read_aggregate_curve(acv, &label, params) || acv.status() > 0)
         return false;
@@ -744,14 +746,19 @@ int32_t wlzeq1(int32_t* label) {
             if (!start(label, {KTDEQ1}, 1, pile::ECB, "WLZEQ1", &result, nullptr, &source))
                 return result;
             const int32_t dim = space_dimension(*source), order = source->int_value(W_INT_UORDER);
+            // The coefficients found once serve the size check and the copy.
+            const std::span<const double> coefficients = source->reals(W_EQU_PARAME);
             if (source->status() > 0 || dim < 1 || order < 1 ||
                 static_cast<std::size_t>(dim) * static_cast<std::size_t>(order) !=
-                    source->reals(W_EQU_PARAME).size())
+                    coefficients.size())
                 return fail(label, read_failed, "WLZEQ1");
             const int32_t n = dim * order;
             return reals_record(
                 label, n, "WLZEQ1",
-                [&](double* c) { return read_elements(*source, W_EQU_PARAME, 1, n, c); },
+                [&](double* c) {
+                    std::copy(coefficients.begin(), coefficients.end(), c);
+                    return true;
+                },
                 [&](const double* c, int32_t* ecb, int32_t* st) {
                     vwrecb(&dim, &order, c, ecb, st);
                 });
@@ -769,15 +776,19 @@ int32_t wlzeq2(int32_t* label) {
             const int32_t dim = space_dimension(*source);
             const int32_t nu = source->int_value(W_INT_UORDER),
                           nv = source->int_value(W_INT_VORDER);
+            const std::span<const double> coefficients = source->reals(W_EQU_PARAME);
             if (source->status() > 0 || dim < 1 || nu < 1 || nv < 1 ||
                 static_cast<std::size_t>(dim) * static_cast<std::size_t>(nu) *
                         static_cast<std::size_t>(nv) !=
-                    source->reals(W_EQU_PARAME).size())
+                    coefficients.size())
                 return fail(label, read_failed, "WLZEQ2");
             const int32_t n = dim * nu * nv;
             return reals_record(
                 label, n, "WLZEQ2",
-                [&](double* c) { return read_elements(*source, W_EQU_PARAME, 1, n, c); },
+                [&](double* c) {
+                    std::copy(coefficients.begin(), coefficients.end(), c);
+                    return true;
+                },
                 [&](const double* c, int32_t* eca, int32_t* st) {
                     vwreca(&dim, &nu, &nv, c, eca, st);
                 });
@@ -945,7 +956,7 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
             if (!start(label, {KTDACV}, memo, pile::SCR, "WLZACV", &result, &pending, &object))
                 return result;
             const int32_t source = *label;
-            std::vector<int32_t> crbs;
+            CurveRecords crbs;
             int32_t params = 0;
             if (pending) {
                 const Lookup found = lookup(source, 2, pile::SCR);
@@ -977,7 +988,7 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
             if (conti != not_written)
                 codes.continuity = conti;
             int32_t lcb = 0, scr = 0;
-            if (pile::write_curve_list(crbs, codes, &lcb) != 0)
+            if (pile::write_curve_list(std::span(crbs.data(), crbs.size()), codes, &lcb) != 0)
                 return fail(label, write_failed, "WLZACV");
             const int32_t lpr = convert(params, wlzflt);
             if (lpr == 0)

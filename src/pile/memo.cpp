@@ -2,7 +2,9 @@
 #include "pile/memo.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdlib>
+#include <span>
 
 #include "pile/records.h"
 #include "platform/database/errors.h"
@@ -22,6 +24,9 @@ struct Memo {
     int32_t count = 0;
     int32_t capacity = 0;
     int64_t block = 0;
+    // The block's entries as last placed: only the memo grows or releases its block, so they
+    // move only when it does.
+    std::span<int32_t> view;
 };
 
 Memo& memo() {
@@ -30,7 +35,7 @@ Memo& memo() {
 }
 
 std::span<int32_t> entries() {
-    return db::int_block(memo().block);
+    return memo().view;
 }
 
 int32_t source_of(std::span<const int32_t> e, int32_t k) {
@@ -38,8 +43,7 @@ int32_t source_of(std::span<const int32_t> e, int32_t k) {
 }
 
 // Entries stay sorted on their source, so the first of a source is found by bisection.
-int32_t lower_bound_of(int32_t label) {
-    const auto e = entries();
+int32_t lower_bound_of(std::span<const int32_t> e, int32_t label) {
     int32_t lo = 0, hi = memo().count;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
@@ -51,17 +55,27 @@ int32_t lower_bound_of(int32_t label) {
     return lo;
 }
 
+// Whether label lies above every recorded source: a conversion meets its sources mostly in
+// increasing order, so most lookups and saves end here without a bisection.
+bool above_all(std::span<const int32_t> e, int32_t label) {
+    const int32_t n = memo().count;
+    return n == 0 || source_of(e, n - 1) < label;
+}
+
 // The first entry whose source is label, or -1.
-int32_t first_of(int32_t label) {
-    const int32_t k = lower_bound_of(label);
-    return k < memo().count && source_of(entries(), k) == label ? k : -1;
+int32_t first_of(std::span<const int32_t> e, int32_t label) {
+    if (above_all(e, label))
+        return -1;
+    const int32_t k = lower_bound_of(e, label);
+    return k < memo().count && source_of(e, k) == label ? k : -1;
 }
 
 // Where a new entry of the source goes: after every entry of the same or a smaller source, the
 // place a stable sort of the appended entry gives it.
-int32_t insertion_point(int32_t label) {
-    const auto e = entries();
+int32_t insertion_point(std::span<const int32_t> e, int32_t label) {
     int32_t lo = 0, hi = memo().count;
+    if (hi == 0 || source_of(e, hi - 1) <= label)
+        return hi;
     while (lo < hi) {
         const int32_t mid = lo + (hi - lo) / 2;
         if (source_of(e, mid) <= label)
@@ -70,6 +84,27 @@ int32_t insertion_point(int32_t label) {
             hi = mid;
     }
     return lo;
+}
+
+// Room for more entries. The block doubles, so that a memo of n entries costs O(n) copying in
+// all; when that much cannot be had it grows by the one step of room it needs.
+bool grow_block() {
+    Memo& m = memo();
+    const int32_t tag = allocation_tag;
+    const int32_t doubled =
+        m.capacity <= INT32_MAX - m.capacity ? std::max(capacity_step, m.capacity) : capacity_step;
+    for (const int32_t increment : {doubled, capacity_step}) {
+        int32_t status = 0;
+        acrii4(&m.capacity, &increment, &tag, nullptr, &m.block, &status);
+        if (status == 0) {
+            m.capacity += increment;
+            m.view = db::int_block(m.block);
+            return true;
+        }
+        if (increment == capacity_step)
+            break;
+    }
+    return false;
 }
 
 void sort_entries() {
@@ -151,6 +186,7 @@ int32_t wzopen(const int32_t* mode) {
             m.capacity = capacity_step;
             m.count = 0;
             m.block = block;
+            m.view = db::int_block(block);
             return 1;
         },
         1);
@@ -169,6 +205,7 @@ int32_t wzclos() {
                 acrdi4(&m.capacity, &tag, nullptr, &m.block, &status);
                 m.block = 0;
             }
+            m.view = {};
             m.capacity = 0;
             return 1;
         },
@@ -186,10 +223,10 @@ int32_t wzmemo(const int32_t* label, const int32_t* mode, const int32_t* type) {
                 if (!wzopen(mode))
                     return -10;
             }
-            int32_t k = first_of(*label);
+            const auto e = entries();
+            int32_t k = first_of(e, *label);
             if (k < 0)
                 return 0;
-            const auto e = entries();
             for (; k < m.count && e[static_cast<std::size_t>(3 * k)] == *label; ++k) {
                 if (e[static_cast<std::size_t>(3 * k + 2)] != *type)
                     continue;
@@ -211,12 +248,13 @@ void wzsave(int32_t* source, int32_t* result, const int32_t* mode) {
             return;
         }
         if (std::abs(*mode) == 3) {
-            const int32_t k = first_of(*source);
+            const auto e = entries();
+            const int32_t k = first_of(e, *source);
             if (k < 0) {
                 fail_save(source, result);
                 return;
             }
-            auto& r = entries()[static_cast<std::size_t>(3 * k + 1)];
+            auto& r = e[static_cast<std::size_t>(3 * k + 1)];
             r = std::abs(r);
             return;
         }
@@ -225,20 +263,15 @@ void wzsave(int32_t* source, int32_t* result, const int32_t* mode) {
             fail_save(source, result);
             return;
         }
-        if (3 * (m.count + 1) > m.capacity) {
-            int32_t status = 0;
-            const int32_t tag = allocation_tag;
-            acrii4(&m.capacity, &capacity_step, &tag, nullptr, &m.block, &status);
-            if (status != 0) {
-                fail_save(source, result);
-                return;
-            }
-            m.capacity += capacity_step;
+        if (3 * (m.count + 1) > m.capacity && !grow_block()) {
+            fail_save(source, result);
+            return;
         }
         const auto e = entries();
-        const auto at = static_cast<std::size_t>(3 * insertion_point(*source));
+        const auto at = static_cast<std::size_t>(3 * insertion_point(e, *source));
         const auto end = static_cast<std::size_t>(3 * m.count);
-        std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
+        if (at < end)
+            std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
         e[at] = *source;
         e[at + 1] = std::abs(*mode) == 2 ? -*result : *result;
         e[at + 2] = type;

@@ -49,21 +49,19 @@ int32_t append_typed(int32_t kind, int32_t length, const void* data) {
 }
 
 int32_t append_with_kind(int32_t kind, int32_t length, const void* data) {
+    const bool typed = kind >= 1 && kind <= 127;
     int32_t label = 0;
     rt::guard_void("VLWREC", 1, [&] {
         int32_t status = 0;
-        label = append_record(length, data, &status);
+        label = append_record(length, data, &status, typed ? kind * kind_unit : 0);
         if (label == 0)
             format_error("VLWREC", 1);
     });
-    if (label == 0)
-        return 0;
-    if (kind < 1 || kind > 127) {
-        int32_t status = 0;
-        vwrtyp(&label, &kind, &status);
-        return status == 0 ? label : 0;
-    }
-    return write_word(label, length + kind * kind_unit) ? label : 0;
+    if (label == 0 || typed)
+        return label;
+    int32_t status = 0;
+    vwrtyp(&label, &kind, &status);
+    return status == 0 ? label : 0;
 }
 
 } // namespace qrk::pile

@@ -102,7 +102,7 @@ void restore_top(int32_t top, int32_t record_count) {
     state().record_count = record_count;
 }
 
-int32_t append_record(int32_t length, const void* data, int32_t* status) {
+int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t kind_bits) {
     PileState& s = state();
     *status = 0;
     // The header keeps the data length in 24 bits: a longer record would spill into its kind.
@@ -119,13 +119,16 @@ int32_t append_record(int32_t length, const void* data, int32_t* status) {
         }
     }
     const int32_t label = s.top;
-    if (!has_block() || !inside(label, length + 4, bytes().size())) {
+    // The block is looked up once for the header and the data.
+    const auto b = s.block_offset != 0 ? bytes() : std::span<std::byte>();
+    if (b.empty() || !inside(label, length + 4, b.size())) {
         *status = 1;
         return 0;
     }
-    write_word(label, length);
+    const int32_t header = length + kind_bits;
+    std::memcpy(b.data() + (label - 1), &header, 4);
     if (data != nullptr)
-        write_bytes(label + 4, length, data);
+        std::memmove(b.data() + (label + 3), data, static_cast<std::size_t>(length));
     s.top += length + 4;
     s.record_count += 1;
     return label;

@@ -80,8 +80,9 @@ void restore_top(int32_t top, int32_t record_count);
 
 // Appends a record header of kind 0 and data length n (1 to max_data_length) at the top, growing
 // the store first, and copies the data when given. Returns the label, or 0 with status 1 when the
-// store cannot hold it (the pile is left unchanged).
-int32_t append_record(int32_t length, const void* data, int32_t* status);
+// store cannot hold it (the pile is left unchanged). kind_bits (a kind times 2^24) go into the
+// header beside the length, so that a typed record is written in one step.
+int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t kind_bits = 0);
 
 // Bounds-checked access to the bytes at 1-based positions pos .. pos + n - 1 of the block;
 // false (and nothing read or written) when they do not lie inside the block.

@@ -22,6 +22,7 @@ constexpr int max_hops = 64;
 // 0 when every label is >= 1 and, with a tag given, carries that tag; 1 for a bad label, 2 when a
 // tag cannot be read.
 int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
+    BlockReader pile;
     for (const int32_t l : labels) {
         if (l < 1)
             return 1;
@@ -29,7 +30,8 @@ int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
             continue;
         // A readable record of the tag passes without the reader; any other goes through it,
         // which reports the refusal.
-        if (kind_tag(record_kind(l)) == tag)
+        int32_t kind = 0, length = 0;
+        if (record_header(pile, l, &kind, &length) && kind_tag(kind) == tag)
             continue;
         std::array<char, 3> t{};
         int32_t status = 0;
@@ -38,6 +40,7 @@ int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
             return 2;
         if (std::string_view(t.data(), t.size()) != tag)
             return 1;
+        pile = BlockReader{};
     }
     return 0;
 }
@@ -94,10 +97,8 @@ int32_t write_on(std::string_view name, int32_t kind, int32_t on, std::string_vi
 
 // The empty image list that a new point or curve starts with; 0 when it could not be written.
 int32_t empty_image_list() {
-    const int32_t zero = 0;
-    int32_t lim = 0, st = 0;
-    vwrlim(&zero, nullptr, &lim, &st);
-    return st <= 0 ? lim : 0;
+    int32_t lim = 0;
+    return write_image_list({}, &lim) <= 0 ? lim : 0;
 }
 
 int32_t update(int32_t label, std::string_view key, const void* value, int32_t width) {
@@ -106,12 +107,14 @@ int32_t update(int32_t label, std::string_view key, const void* value, int32_t w
     const int32_t number = attribute_number(key);
     if (number == 0)
         return 3;
-    const std::string_view name = attribute_key(number);
-    const bool image = width == 4 && (name == "IDEN_IMA1" || name == "IDEN_IMA2");
+    // Keys name their numbers one to one, so the image keys are recognised by number.
+    static const int32_t first_image = attribute_number("IDEN_IMA1");
+    static const int32_t second_image = attribute_number("IDEN_IMA2");
+    const bool image = width == 4 && (number == first_image || number == second_image);
     int32_t current = label;
     for (int hop = 0; hop < max_hops; ++hop) {
         int32_t kind = 0, length = 0;
-        if (!record_header(current, &kind, &length))
+        if (!record_header(BlockReader{}, current, &kind, &length))
             return 2;
         if (kind >= ARE && kind <= EVL_LOCAL)
             return 5;
@@ -128,7 +131,16 @@ int32_t update(int32_t label, std::string_view key, const void* value, int32_t w
         // A record shorter than its kind's layout cannot take the value.
         if (e.offset < 5 || e.offset + width - 1 > length + 4)
             return 2;
-        return write_bytes(current + e.offset - 1, width, value) ? 0 : 2;
+        // The two widths copy without a library call.
+        const int32_t at = current + e.offset - 1;
+        if (width == 4) {
+            int32_t word = 0;
+            std::memcpy(&word, value, 4);
+            return write_word(at, word) ? 0 : 2;
+        }
+        double real = 0.0;
+        std::memcpy(&real, value, 8);
+        return write_real(at, real) ? 0 : 2;
     }
     return 2;
 }
@@ -206,24 +218,12 @@ int32_t write_curve_set(int32_t parameters, int32_t curves, int32_t parametrisat
     return status;
 }
 
-int32_t reported(std::string_view name, int32_t status) {
-    db::report_failure(name, status);
-    return status;
-}
-
-bool record_fits(int64_t length) {
-    return length >= 0 && length <= length_mask;
-}
-
-int32_t RecordData::append(int32_t kind) const {
-    // An empty record keeps one placeholder byte of its own.
-    const std::byte placeholder{0};
-    const void* data =
-        size_ == 0 ? &placeholder : (spill_.empty() ? inline_.data() : spill_.data());
-    const auto size = static_cast<int64_t>(std::max<std::size_t>(size_, 1));
-    if (!record_fits(size))
-        return 0;
-    return append_with_kind(kind, static_cast<int32_t>(size), data);
+void RecordData::spill(const void* data, std::size_t n) {
+    const auto* p = static_cast<const std::byte*>(data);
+    if (spill_.empty())
+        spill_.assign(inline_.begin(), inline_.begin() + static_cast<std::ptrdiff_t>(size_));
+    spill_.insert(spill_.end(), p, p + n);
+    size_ += n;
 }
 
 int32_t read_tag(int32_t label, std::string* tag) {
@@ -232,6 +232,19 @@ int32_t read_tag(int32_t label, std::string* tag) {
     vrdtyp(&label, t.data(), &status, 3);
     tag->assign(status == 0 ? std::string_view(t.data(), t.size()) : std::string_view());
     return status;
+}
+
+int32_t write_image_list(std::span<const int32_t> images, int32_t* label) {
+    *label = 0;
+    if (!record_fits(4 * static_cast<int64_t>(images.size())))
+        return reported("VWRLIM", 1);
+    // IDEN_IMA1 and IDEN_IMA2 are always present: missing images are 0.
+    if (images.size() < 2) {
+        std::array<int32_t, 2> first{0, 0};
+        std::copy(images.begin(), images.end(), first.begin());
+        return reported("VWRLIM", append(RecordData().words(first), LIM, label));
+    }
+    return reported("VWRLIM", append(RecordData().words(images), LIM, label));
 }
 
 int32_t write_int(int32_t label, std::string_view key, int32_t value) {
@@ -486,19 +499,11 @@ void vwrsca(const int32_t* parameters_u, const int32_t* parameters_v, const int3
 void vwrlim(const int32_t* count, const int32_t* images, int32_t* label, int32_t* status) {
     rt::guard_status("VWRLIM", status, 2, [&] {
         *label = 0;
-        if (*count < 0 || !record_fits(4 * static_cast<int64_t>(*count))) {
+        if (*count < 0) {
             *status = reported("VWRLIM", 1);
             return;
         }
-        // IDEN_IMA1 and IDEN_IMA2 are always present: missing images are 0.
-        std::array<int32_t, 2> first{0, 0};
-        const auto list = items(images, *count);
-        if (list.size() < 2) {
-            std::copy(list.begin(), list.end(), first.begin());
-            *status = reported("VWRLIM", append(RecordData().words(first), LIM, label));
-            return;
-        }
-        *status = reported("VWRLIM", append(RecordData().words(list), LIM, label));
+        *status = write_image_list(items(images, *count), label);
     });
 }
 

@@ -11,6 +11,7 @@
 // at most 2^24 - 1 bytes. An empty list, parameter or coordinate record has one data byte.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,10 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "pile/layout.h"
+#include "pile/records.h"
+#include "platform/database/messages.h"
 
 extern "C" {
 // PNT on a new empty image list; APL_NUMEN 0, RANG_PREF 1.
@@ -119,11 +124,16 @@ namespace qrk::pile {
 inline constexpr int32_t max_coefficients = 21;
 
 // Reports a non-zero status under a routine's name and returns it.
-int32_t reported(std::string_view name, int32_t status);
+inline int32_t reported(std::string_view name, int32_t status) {
+    db::report_failure(name, status);
+    return status;
+}
 
 // Whether a record of that data length can be written: at most 2^24 - 1 bytes (0 stands for the one
 // placeholder byte of an empty record).
-bool record_fits(int64_t length);
+inline bool record_fits(int64_t length) {
+    return length >= 0 && length <= length_mask;
+}
 
 // The data of one record, built field by field, then appended with its kind.
 class RecordData {
@@ -141,23 +151,30 @@ class RecordData {
     }
     // Appends the record through vlwrec (one zero byte when nothing was put) and sets its kind;
     // returns its label, 0 when either step failed.
-    int32_t append(int32_t kind) const;
+    int32_t append(int32_t kind) const {
+        // An empty record keeps one placeholder byte of its own.
+        const std::byte placeholder{0};
+        const void* data =
+            size_ == 0 ? &placeholder : (spill_.empty() ? inline_.data() : spill_.data());
+        const auto size = static_cast<int64_t>(std::max<std::size_t>(size_, 1));
+        if (!record_fits(size))
+            return 0;
+        return append_with_kind(kind, static_cast<int32_t>(size), data);
+    }
 
   private:
+    // Once spilled the size stays above the inline room, so the first test alone keeps the
+    // inline path.
     void put(const void* data, std::size_t n) {
-        if (n == 0)
+        if (size_ + n <= inline_.size()) {
+            if (n != 0)
+                std::memcpy(inline_.data() + size_, data, n);
+            size_ += n;
             return;
-        const auto* p = static_cast<const std::byte*>(data);
-        if (spill_.empty() && size_ + n <= inline_.size()) {
-            std::memcpy(inline_.data() + size_, p, n);
-        } else {
-            if (spill_.empty())
-                spill_.assign(inline_.begin(),
-                              inline_.begin() + static_cast<std::ptrdiff_t>(size_));
-            spill_.insert(spill_.end(), p, p + n);
         }
-        size_ += n;
+        spill(data, n);
     }
+    void spill(const void* data, std::size_t n);
 
     // Most records are a few words: they are gathered without a heap block.
     std::array<std::byte, 128> inline_;
@@ -167,6 +184,9 @@ class RecordData {
 
 // The three-letter tag of a record through vrdtyp; vrdtyp's status (the tag is "" unless 0).
 int32_t read_tag(int32_t label, std::string* tag);
+
+// The C++ form of vwrlim: same record, statuses and reports.
+int32_t write_image_list(std::span<const int32_t> images, int32_t* label);
 
 // C++ forms of the updaters: same statuses and reports.
 int32_t write_int(int32_t label, std::string_view key, int32_t value);

@@ -1,6 +1,8 @@
 // Conversion label memo: lookups, pending entries, growth, direction changes and reversal.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "pile/layout.h"
 #include "pile/marks.h"
 #include "pile/memo.h"
@@ -8,6 +10,7 @@
 #include "platform/database/errors.h"
 #include "platform/database/geometry_writers.h"
 #include "platform/database/queries.h"
+#include "platform/database/scratch.h"
 
 namespace qrk::test {
 namespace {
@@ -94,6 +97,51 @@ TEST_F(MemoTest, ManyEntriesGrowTheBlockAndStaySorted) {
     EXPECT_EQ(pile::memo_count(), 150);
     for (const auto& [source, result] : saved)
         EXPECT_EQ(lookup(source, 1, pile::EPT), result);
+}
+
+TEST_F(MemoTest, ALargeMemoKeepsEachSourcesEntriesAndCompletesAPendingOneInsideIt) {
+    constexpr int n = 1000;
+    std::vector<int32_t> sources, points, lists;
+    lookup(1, 1, pile::EPT);
+    for (int k = 0; k < n; ++k) {
+        sources.push_back(db_point(k));
+        points.push_back(pile_point());
+        lists.push_back(put(pile::LST, Data().i(points.back())));
+    }
+    const auto at = [](int k) { return static_cast<std::size_t>(k); };
+    // In increasing order, as a conversion meets its sources, then a second type for every third
+    // source out of order, and one pending entry among them.
+    for (int k = 0; k < n; ++k)
+        ASSERT_TRUE(save(sources[at(k)], points[at(k)], k == n / 2 ? 2 : 1));
+    for (int k = n - 1; k >= 0; k -= 3)
+        ASSERT_TRUE(save(sources[at(k)], lists[at(k)], 1));
+    EXPECT_EQ(lookup(sources[at(n / 2)], 1, pile::EPT), -1);
+    ASSERT_TRUE(save(sources[at(n / 2)], points[at(n / 2)], 3));
+    for (int k = 0; k < n; ++k) {
+        EXPECT_EQ(lookup(sources[at(k)], 1, pile::EPT), points[at(k)]) << k;
+        EXPECT_EQ(lookup(sources[at(k)], 1, pile::LST), (n - 1 - k) % 3 == 0 ? lists[at(k)] : 0)
+            << k;
+    }
+    EXPECT_EQ(pile::memo_count(), n + (n + 2) / 3);
+}
+
+TEST_F(MemoTest, AGrowthThatCannotDoubleTakesOneStepAndOneThatCannotStepFails) {
+    // 200 entries fill the block after its first growth; the 201st needs room for 100 more at
+    // least.
+    lookup(1, 1, pile::EPT);
+    for (int k = 0; k < 200; ++k)
+        ASSERT_TRUE(save(db_point(k), pile_point(), 1));
+    const int32_t source = db_point(200.0), result = pile_point();
+    db::set_memory_cap(db::bytes_in_use() + 100 * 3 * sizeof(int32_t));
+    EXPECT_TRUE(save(source, result, 1));
+    for (int k = 201; k < 300; ++k)
+        ASSERT_TRUE(save(db_point(k), pile_point(), 1));
+    const int32_t refused = db_point(300.0), unsaved = pile_point();
+    EXPECT_FALSE(save(refused, unsaved, 1));
+    db::set_memory_cap(0);
+    EXPECT_EQ(pile::memo_count(), 300);
+    EXPECT_EQ(lookup(source, 1, pile::EPT), result);
+    EXPECT_EQ(lookup(refused, 1, pile::EPT), 0);
 }
 
 TEST_F(MemoTest, ALookupInTheOtherDirectionDropsTheEntries) {
