@@ -265,7 +265,9 @@ class QrkObject {
 
   private:
     friend class Store;
-    Attribute& slot(int32_t number, bool real);
+    // The attribute to write, made when absent: from the type's default when from_default (an
+    // append or removal keeps what the default holds), empty otherwise.
+    Attribute& slot(int32_t number, bool real, bool from_default);
     void sync_count(int32_t array);
 
     int32_t type_;
