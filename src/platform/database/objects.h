@@ -145,8 +145,9 @@ template <typename T, std::size_t N> class SmallVector {
 
     uint32_t size_ = 0;
     uint32_t heap_capacity_ = 0; // 0 while the values are inline
+    // Left unset: only the first size_ values are ever read, so a new object writes no zeros.
     union {
-        T local_[N]{};
+        T local_[N];
         T* heap_;
     };
 };
