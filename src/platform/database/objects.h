@@ -190,7 +190,7 @@ class AttributeTable {
     static constexpr std::size_t inline_count = 3;
     bool spilled() const { return !spill_.empty(); }
 
-    std::array<Attribute, inline_count> local_{};
+    std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
     std::size_t local_size_ = 0;
     std::vector<Attribute> spill_; // every attribute, once there are more than fit inline
 };
