@@ -123,8 +123,6 @@ TypeDefaults indexed(std::vector<Attribute> list) {
 
 // Each object keeps a pointer to its type's table, so the tables never move once built.
 const TypeDefaults& defaults_of(int32_t type) {
-    // Types are few; one table per type met, built on first use.
-    static std::vector<std::pair<int32_t, std::unique_ptr<const TypeDefaults>>> tables;
     // A call makes objects of several types in turn (a point, its equation, vectors, lists): a
     // small table by type finds them without a scan. A slot taken by another type only costs one.
     struct Cached {
@@ -136,6 +134,8 @@ const TypeDefaults& defaults_of(int32_t type) {
     Cached& slot = cache[(key + key / 10000u * 7u) & 63u];
     if (slot.table != nullptr && slot.type == type)
         return *slot.table;
+    // Types are few; one table per type met, built on first use.
+    static std::vector<std::pair<int32_t, std::unique_ptr<const TypeDefaults>>> tables;
     for (const auto& [t, list] : tables)
         if (t == type) {
             slot = {type, list.get()};
