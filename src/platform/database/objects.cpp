@@ -220,8 +220,8 @@ void* pool_take(std::size_t size) {
     const std::size_t bytes = c * pool_grain;
     if (p.left < bytes) {
         const std::size_t size = p.next_chunk;
-        p.chunks.reserve(p.chunks.size() + 1);
-        p.chunks.emplace_back(new_chunk(size));
+        std::unique_ptr<std::byte, ChunkRelease> chunk(new_chunk(size));
+        p.chunks.push_back(std::move(chunk));
         p.cursor = p.chunks.back().get();
         p.left = size;
         p.next_chunk = std::min(2 * size, pool_last_chunk);
@@ -349,9 +349,9 @@ Attribute& QrkObject::slot(int32_t number, bool real, bool from_default) {
             : std::lower_bound(attributes_.begin(), end, number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
     if (it == end || it->number != number) {
-        // The type's defaults are found at the first write, where their building (which
-        // allocates) always happened. An array appended to starts from its default content; one
-        // written whole needs none, and so takes the short insertion.
+        // The type's defaults are still found at the first write, so that building them (which
+        // allocates) happens where it did. An array appended to starts from its default content;
+        // one written whole needs none, and so takes the short insertion.
         const Attribute* initial = default_of(number);
         it = attributes_.insert(it, number, real, from_default ? initial : nullptr);
     }
