@@ -1,12 +1,15 @@
 // Cost of an exported operator call on database aggregates of 2 to 2 000 cubic constituents:
 // walccv (CODE_ORDER 1001 and 1003), walcgs (1003), waccty, and the conversion wlzall alone, in
-// microseconds per call and per constituent. A call's cost should grow with the conversion of
-// its entity, never with the square of its size.
+// microseconds per call and per constituent. The walccv variants named _deleted give back the
+// parameter point and the results after each call, as an application does; the others leave
+// them in the database, which then grows by a few objects a call. A call's cost should grow with
+// the conversion of its entity, never with the square of its size.
 //
 // Goals on the development machine: walccv 1003 on 2 constituents at most 2 us; on 200 at most
 // 25 times that; on 2 000 at most 12 times the 200 figure.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string>
@@ -23,8 +26,10 @@
 #include "platform/database/errors.h"
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
+#include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
 #include "platform/database/queries.h"
+#include "platform/database/registry.h"
 
 namespace {
 
@@ -104,11 +109,33 @@ void per_constituent(benchmark::State& state, int n) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// A new parameter point at every call, as an application asks for one.
-void walccv_order(benchmark::State& state, int32_t order) {
+// Deletes an object and, once no holder is left on them, the objects it held (a result's
+// point, vectors and float lists; a point's equation), as an application gives back a result.
+void release(int32_t label) {
+    const qrk::db::QrkObject* o = LabelHandling::GiveObject(label);
+    if (o == nullptr)
+        return;
+    std::vector<int32_t> held;
+    for (const int32_t attr :
+         {qrk::db::W_PTR_HERDAT, qrk::db::W_LBL_COOR, qrk::db::W_LBL_TANGNT, qrk::db::W_LBL_NORMAL,
+          qrk::db::W_LBL_CURVAT, qrk::db::W_LBL_TORSIO, qrk::db::W_LBL_DCURVA})
+        if (const int32_t item = o->int_value(attr); item != 0)
+            held.push_back(item);
+    if (!LabelHandling::DeleteObject(label))
+        return;
+    for (const int32_t item : held) {
+        LabelHandling::UpdateCountRef(item, -1);
+        release(item);
+    }
+}
+
+// A new parameter point at every call, as an application asks for one; with keep false the
+// point and the results are deleted after the call, otherwise the database grows with them.
+void walccv_order(benchmark::State& state, int32_t order, bool keep) {
     start_kernel();
     const int n = static_cast<int>(state.range(0));
     const int32_t curve = aggregate_curve(n), set = code_order(order), dim = 1;
+    const std::size_t objects_before = qrk::db::Store::size();
     int k = 0;
     for (auto _ : state) {
         const double t = 0.3 + (k++ % 97) * (n - 0.6) / 97.0;
@@ -117,16 +144,31 @@ void walccv_order(benchmark::State& state, int32_t order) {
         if (wdnerrc(lcc) > 0)
             state.SkipWithError("walccv failed");
         benchmark::DoNotOptimize(lcc);
+        if (!keep) {
+            release(lcc);
+            release(point);
+        }
     }
     per_constituent(state, n);
+    state.counters["objects_left_per_call"] =
+        (static_cast<double>(qrk::db::Store::size()) - static_cast<double>(objects_before)) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void walccv_point(benchmark::State& state) {
-    walccv_order(state, qrk::db::W_CST_G0);
+    walccv_order(state, qrk::db::W_CST_G0, true);
 }
 
 void walccv_curvature(benchmark::State& state) {
-    walccv_order(state, qrk::db::W_CST_G2);
+    walccv_order(state, qrk::db::W_CST_G2, true);
+}
+
+void walccv_point_deleted(benchmark::State& state) {
+    walccv_order(state, qrk::db::W_CST_G0, false);
+}
+
+void walccv_curvature_deleted(benchmark::State& state) {
+    walccv_order(state, qrk::db::W_CST_G2, false);
 }
 
 void walcgs_curvature(benchmark::State& state) {
@@ -190,6 +232,8 @@ void sizes(benchmark::internal::Benchmark* b) {
 
 BENCHMARK(walccv_point)->Apply(sizes);
 BENCHMARK(walccv_curvature)->Apply(sizes);
+BENCHMARK(walccv_point_deleted)->Apply(sizes);
+BENCHMARK(walccv_curvature_deleted)->Apply(sizes);
 BENCHMARK(walcgs_curvature)->Apply(sizes);
 BENCHMARK(waccty_curve)->Apply(sizes);
 BENCHMARK(conversion_alone)->Apply(sizes);

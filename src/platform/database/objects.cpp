@@ -5,9 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <new>
 #include <span>
+
+#include <sys/mman.h>
 
 // Freed pool blocks stay poisoned for the address sanitizer, so a use after delete is still
 // caught there.
@@ -119,19 +123,26 @@ TypeDefaults indexed(std::vector<Attribute> list) {
 
 // Each object keeps a pointer to its type's table, so the tables never move once built.
 const TypeDefaults& defaults_of(int32_t type) {
+    // A call makes objects of several types in turn (a point, its equation, vectors, lists): a
+    // small table by type finds them without a scan. A slot taken by another type only costs one.
+    struct Cached {
+        int32_t type;
+        const TypeDefaults* table;
+    };
+    static std::array<Cached, 64> cache{};
+    const auto key = static_cast<uint32_t>(type);
+    Cached& slot = cache[(key + key / 10000u * 7u) & 63u];
+    if (slot.table != nullptr && slot.type == type)
+        return *slot.table;
     // Types are few; one table per type met, built on first use.
     static std::vector<std::pair<int32_t, std::unique_ptr<const TypeDefaults>>> tables;
-    // Objects come in runs of a type (an equation and its point, the constituents of a list).
-    static std::pair<int32_t, const TypeDefaults*> last{0, nullptr};
-    if (last.second != nullptr && last.first == type)
-        return *last.second;
     for (const auto& [t, list] : tables)
         if (t == type) {
-            last = {type, list.get()};
+            slot = {type, list.get()};
             return *list;
         }
     tables.emplace_back(type, std::make_unique<const TypeDefaults>(indexed(defaults_for(type))));
-    last = {type, tables.back().second.get()};
+    slot = {type, tables.back().second.get()};
     return *tables.back().second;
 }
 
@@ -150,21 +161,43 @@ const Attribute* find_in(std::span<const Attribute> list, int32_t number) {
 }
 
 // The object pool: blocks of a few sizes (multiples of 16 bytes) carved from large chunks; a
-// freed block waits on its size's free list. Larger objects use the ordinary heap.
+// freed block waits on its size's free list and is taken before fresh storage. Larger objects
+// use the ordinary heap. Chunks double from 64 KB up to a huge page, so that a growing database
+// faults its objects in a few large pages rather than one small page at a time.
 constexpr std::size_t pool_grain = 16;
 constexpr std::size_t pool_largest = 512;
-constexpr std::size_t pool_chunk = 64 * 1024;
+constexpr std::size_t pool_first_chunk = 64 * 1024;
+constexpr std::size_t pool_last_chunk = 2 * 1024 * 1024;
 
 struct FreeBlock {
     FreeBlock* next;
 };
 
+struct ChunkRelease {
+    void operator()(std::byte* chunk) const noexcept { std::free(chunk); }
+};
+
 struct ObjectPool {
-    std::vector<std::unique_ptr<std::byte[]>> chunks;
+    std::vector<std::unique_ptr<std::byte, ChunkRelease>> chunks;
     std::array<FreeBlock*, pool_largest / pool_grain + 1> free{};
     std::byte* cursor = nullptr;
     std::size_t left = 0;
+    std::size_t next_chunk = pool_first_chunk;
 };
+
+// Uninitialised storage for a chunk; the largest, aligned on their size, are offered to the
+// system as huge pages.
+std::byte* new_chunk(std::size_t size) {
+    const std::size_t alignment = size == pool_last_chunk ? size : alignof(std::max_align_t);
+    auto* chunk = static_cast<std::byte*>(std::aligned_alloc(alignment, size));
+    if (chunk == nullptr)
+        throw std::bad_alloc();
+#if defined(MADV_HUGEPAGE)
+    if (size == pool_last_chunk)
+        madvise(chunk, size, MADV_HUGEPAGE);
+#endif
+    return chunk;
+}
 
 // Never destroyed: objects still held by the store at exit return here after it is gone.
 ObjectPool& pool() {
@@ -186,9 +219,12 @@ void* pool_take(std::size_t size) {
     }
     const std::size_t bytes = c * pool_grain;
     if (p.left < bytes) {
-        p.chunks.push_back(std::make_unique_for_overwrite<std::byte[]>(pool_chunk));
+        const std::size_t size = p.next_chunk;
+        std::unique_ptr<std::byte, ChunkRelease> chunk(new_chunk(size));
+        p.chunks.push_back(std::move(chunk));
         p.cursor = p.chunks.back().get();
-        p.left = pool_chunk;
+        p.left = size;
+        p.next_chunk = std::min(2 * size, pool_last_chunk);
         QRK_POISON(p.cursor, p.left);
     }
     void* block = p.cursor;
@@ -212,9 +248,11 @@ struct StoreState {
     std::size_t live = 0;
 };
 
+// Built before any code runs, so a label lookup tests no first-use guard.
+constinit StoreState store_state;
+
 StoreState& state() {
-    static StoreState s;
-    return s;
+    return store_state;
 }
 
 } // namespace
@@ -302,7 +340,7 @@ std::span<const double> QrkObject::reals(int32_t number) const {
     return a != nullptr && a->real ? std::span<const double>(a->reals) : std::span<const double>();
 }
 
-Attribute& QrkObject::slot(int32_t number, bool real) {
+Attribute& QrkObject::slot(int32_t number, bool real, bool from_default) {
     Attribute* const end = attributes_.end();
     // Creators write attributes in increasing number: a new last one needs no search.
     Attribute* it =
@@ -310,9 +348,13 @@ Attribute& QrkObject::slot(int32_t number, bool real) {
             ? end
             : std::lower_bound(attributes_.begin(), end, number,
                                [](const Attribute& a, int32_t n) { return a.number < n; });
-    if (it == end || it->number != number)
-        // An array appended to starts from its default content.
-        it = attributes_.insert(it, number, real, default_of(number));
+    if (it == end || it->number != number) {
+        // The type's defaults are still found at the first write, so that building them (which
+        // allocates) happens where it did. An array appended to starts from its default content;
+        // one written whole needs none, and so takes the short insertion.
+        const Attribute* initial = default_of(number);
+        it = attributes_.insert(it, number, real, from_default ? initial : nullptr);
+    }
     if (it->real != real) {
         it->real = real;
         it->ints.clear();
@@ -328,30 +370,30 @@ void QrkObject::sync_count(int32_t number) {
     // The array is found again: a count written for the first time may move it.
     const Attribute& array = *find_in({attributes_.begin(), attributes_.end()}, number);
     const auto n = static_cast<int32_t>(array.real ? array.reals.size() : array.ints.size());
-    Attribute& c = slot(count, false);
+    Attribute& c = slot(count, false, false);
     c.ints.assign(1, n);
 }
 
 void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
-    Attribute& a = slot(number, false);
+    Attribute& a = slot(number, false, false);
     a.ints.assign(values.begin(), values.end());
     sync_count(number);
 }
 
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
-    Attribute& a = slot(number, true);
+    Attribute& a = slot(number, true, false);
     a.reals.assign(values.begin(), values.end());
     sync_count(number);
 }
 
 void QrkObject::append_ints(int32_t number, std::span<const int32_t> values) {
-    Attribute& a = slot(number, false);
+    Attribute& a = slot(number, false, true);
     a.ints.append(values.begin(), values.end());
     sync_count(number);
 }
 
 void QrkObject::append_reals(int32_t number, std::span<const double> values) {
-    Attribute& a = slot(number, true);
+    Attribute& a = slot(number, true, true);
     a.reals.append(values.begin(), values.end());
     sync_count(number);
 }
@@ -359,7 +401,7 @@ void QrkObject::append_reals(int32_t number, std::span<const double> values) {
 bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     if (index >= ints(number).size())
         return false;
-    Attribute& a = slot(number, false);
+    Attribute& a = slot(number, false, true);
     a.ints.erase(a.ints.begin() + index);
     sync_count(number);
     return true;

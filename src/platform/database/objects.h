@@ -145,8 +145,9 @@ template <typename T, std::size_t N> class SmallVector {
 
     uint32_t size_ = 0;
     uint32_t heap_capacity_ = 0; // 0 while the values are inline
+    // Left unset: only the first size_ values are ever read, so a new object writes no zeros.
     union {
-        T local_[N]{};
+        T local_[N];
         T* heap_;
     };
 };
@@ -189,7 +190,7 @@ class AttributeTable {
     static constexpr std::size_t inline_count = 3;
     bool spilled() const { return !spill_.empty(); }
 
-    std::array<Attribute, inline_count> local_{};
+    std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
     std::size_t local_size_ = 0;
     std::vector<Attribute> spill_; // every attribute, once there are more than fit inline
 };
@@ -265,7 +266,9 @@ class QrkObject {
 
   private:
     friend class Store;
-    Attribute& slot(int32_t number, bool real);
+    // The attribute to write, made when absent: from the type's default when from_default (an
+    // append or removal keeps what the default holds), empty otherwise.
+    Attribute& slot(int32_t number, bool real, bool from_default);
     void sync_count(int32_t array);
 
     int32_t type_;

@@ -11,15 +11,28 @@ using namespace qrk::db;
 
 namespace qrk::db {
 
+namespace {
+
+// The length of a key without its trailing blanks.
+std::size_t unpadded_size(std::string_view key) {
+    std::size_t n = key.size();
+    while (n > 0 && key[n - 1] == ' ')
+        --n;
+    return n;
+}
+
+} // namespace
+
 const OptionItem* OptionSet::find(std::string_view key) const {
-    // Item keys are held padded to the full length, so the key matches when it starts the
-    // item's key and only blanks follow it there.
-    const std::string_view wanted = key.substr(0, std::min(key.size(), option_key_length));
-    for (const OptionItem& item : items_) {
-        const std::string_view held = item.key;
-        if (held.size() == option_key_length && held.starts_with(wanted) &&
-            held.find_first_not_of(' ', wanted.size()) == std::string_view::npos)
-            return &item;
+    // Item keys are held padded to the full length, so the key matches when, blanks after it
+    // aside, it is the item's key before its padding.
+    std::string_view wanted = key.substr(0, std::min(key.size(), option_key_length));
+    wanted = wanted.substr(0, unpadded_size(wanted));
+    for (std::size_t k = 0; k < items_.size(); ++k) {
+        const std::string_view held = items_[k].key;
+        if (key_sizes_[k] == wanted.size() && held.size() == option_key_length &&
+            held.starts_with(wanted))
+            return &items_[k];
     }
     return nullptr;
 }
@@ -33,7 +46,9 @@ bool OptionSet::put(OptionItem item) {
         }
     if (items_.size() >= max_option_items)
         return false;
+    key_sizes_.reserve(items_.size() + 1);
     items_.push_back(std::move(item));
+    key_sizes_.push_back(unpadded_size(items_.back().key));
     return true;
 }
 

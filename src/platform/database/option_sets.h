@@ -83,6 +83,7 @@ class OptionSet : public QrkObject {
 
   private:
     std::vector<OptionItem> items_;
+    std::vector<std::size_t> key_sizes_; // each item's key without its padding
 };
 
 } // namespace qrk::db

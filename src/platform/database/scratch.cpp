@@ -23,7 +23,8 @@ struct Block {
 };
 
 struct Allocator {
-    std::vector<Block> slots{1}; // slot 0 is never used: offset 0 names no block
+    // Slot 0, made with the first block, is never used: offset 0 names no block.
+    std::vector<Block> slots;
     std::vector<uint32_t> free_slots;
     std::size_t in_use = 0;
     std::size_t reserved = 0;
@@ -32,9 +33,11 @@ struct Allocator {
     uint64_t epoch = 0;
 };
 
+// Built before any code runs, so the reads of every block test no first-use guard.
+constinit Allocator the_allocator;
+
 Allocator& allocator() {
-    static Allocator a;
-    return a;
+    return the_allocator;
 }
 
 Block* find(int64_t offset) {
@@ -72,6 +75,10 @@ int32_t request(std::size_t n, int64_t* offset) {
         index = a.free_slots.back();
         a.free_slots.pop_back();
     } else {
+        if (a.slots.empty()) {
+            a.slots.reserve(2);
+            a.slots.emplace_back();
+        }
         index = static_cast<uint32_t>(a.slots.size());
         a.slots.emplace_back();
     }

@@ -95,5 +95,37 @@ TEST_F(OptionSets, BadSetsAndKeysAreRefused) {
     EXPECT_EQ(found * 10 + value, 13);
 }
 
+// A key matches only the whole of an item's key: one that starts another key, or runs on past
+// a blank inside it, names a different item or none.
+TEST_F(OptionSets, KeysMatchWholeNotByPrefix) {
+    int32_t set = 0;
+    wdopar(&set);
+    const int32_t one = 1, two = 2, three = 3;
+    wdwpai(&set, "SIDE A", &one, 6);
+    wdwpai(&set, "SIDE", &two, 4);
+    wdwpai(&set, "SIXTEEN_LETTERSX", &three, 16);
+    wdxpar(&set);
+    struct Case {
+        std::string key;
+        int32_t found_and_value; // found * 10 + value
+    };
+    const Case cases[] = {{"SIDE", 12},
+                          {"SIDE   ", 12},
+                          {"SIDE A", 11},
+                          {"SIDE A  ", 11},
+                          {"SID", 0},
+                          {"SIDE B", 0},
+                          {"SIDE AB", 0},
+                          {"SIXTEEN_LETTERSX", 13},
+                          {"SIXTEEN_LETTERS", 0},
+                          {"", 0}};
+    for (const Case& c : cases) {
+        int32_t found = -1, value = -1;
+        wdrpai(&set, c.key.c_str(), &found, &value, static_cast<int>(c.key.size()));
+        EXPECT_EQ(found * 10 + value, c.found_and_value) << '"' << c.key << '"';
+    }
+    EXPECT_EQ(wdnerr(&set), 0);
+}
+
 } // namespace
 } // namespace qrk::db::test
