@@ -77,7 +77,9 @@ struct Context {
 };
 
 eval::LabelMemo<Context>& context() {
-    static eval::LabelMemo<Context> memo(init_name);
+    static eval::LabelMemo<Context> memo(init_name, eval::StoreNotes::noted);
+    // Every store goes through here; a read noted with them costs only a flush's look.
+    memo.note_store();
     return memo;
 }
 

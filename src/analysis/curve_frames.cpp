@@ -19,10 +19,10 @@
 namespace qrk::analysis {
 namespace {
 
-eval::LabelMemo<ConstituentMemo> tangent_memo{"SSTGTE"};
-eval::LabelMemo<ConstituentMemo> frenet_memo{"SSTRFT"};
-eval::LabelMemo<ConstituentMemo> direction_memo{"SSTRDR"};
-eval::LabelMemo<DarbouxMemo> darboux_memo{"SSTRCA"};
+eval::LabelMemo<ConstituentMemo> tangent_memo{"SSTGTE", eval::StoreNotes::noted};
+eval::LabelMemo<ConstituentMemo> frenet_memo{"SSTRFT", eval::StoreNotes::noted};
+eval::LabelMemo<ConstituentMemo> direction_memo{"SSTRDR", eval::StoreNotes::noted};
+eval::LabelMemo<DarbouxMemo> darboux_memo{"SSTRCA", eval::StoreNotes::noted};
 // |dC/dt| of the last sstgte, for sstgtn.
 double kept_length = 0.0;
 
@@ -127,20 +127,22 @@ bool tangent_start(int32_t no_tangent, const int32_t* n, const double* block, co
 
 } // namespace
 
-int32_t locate_3d(ConstituentMemo& memo, int32_t label, double t, double tol, Located& where) {
+int32_t locate_3d(eval::LabelMemo<ConstituentMemo>& memo, int32_t label, double t, double tol,
+                  Located& where) {
     if (const int32_t st = locate_constituent(memo, label, t, tol, where); st != 0)
         return service_status(st);
     return memo.d == 3 ? 0 : 1;
 }
 
-int32_t locate_3d(DarbouxMemo& memo, int32_t label, double t, double tol, Located& where) {
+int32_t locate_3d(eval::LabelMemo<DarbouxMemo>& memo, int32_t label, double t, double tol,
+                  Located& where) {
     if (const int32_t st = locate_on_support(memo, label, t, tol, where); st != 0)
         return service_status(st);
     return memo.constituent.d == 3 ? 0 : 1;
 }
 
-int32_t locate_for_tangent(ConstituentMemo& memo, int32_t label, double t, double tol,
-                           Located& where, double* eps) {
+int32_t locate_for_tangent(eval::LabelMemo<ConstituentMemo>& memo, int32_t label, double t,
+                           double tol, Located& where, double* eps) {
     const int32_t st = locate_constituent(memo, label, t, tol, where);
     if (st == too_large)
         return 3;

@@ -30,6 +30,7 @@
 #include <string_view>
 #include <utility>
 
+#include "eval/memo_registry.h"
 #include "platform/database/messages.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -146,13 +147,15 @@ struct Located;
 // Locates t on the constituent of a frame service that needs a 3D curve (locate_constituent,
 // or locate_on_support for a Darboux service): 0; the failed location (service_status); 1 a
 // constituent not in 3D.
-int32_t locate_3d(ConstituentMemo& memo, int32_t label, double t, double tol, Located& where);
-int32_t locate_3d(DarbouxMemo& memo, int32_t label, double t, double tol, Located& where);
+int32_t locate_3d(eval::LabelMemo<ConstituentMemo>& memo, int32_t label, double t, double tol,
+                  Located& where);
+int32_t locate_3d(eval::LabelMemo<DarbouxMemo>& memo, int32_t label, double t, double tol,
+                  Located& where);
 
 // Locates t for a tangent service and reads DDSPANUL into eps: 0; 3 a constituent of dimension
 // above 3; the failed location (service_status); 1 DDSPANUL not read.
-int32_t locate_for_tangent(ConstituentMemo& memo, int32_t label, double t, double tol,
-                           Located& where, double* eps);
+int32_t locate_for_tangent(eval::LabelMemo<ConstituentMemo>& memo, int32_t label, double t,
+                           double tol, Located& where, double* eps);
 
 // The point of the located constituent in point(3), zero-padded beyond its dimension; 0 or
 // the evaluator's status.

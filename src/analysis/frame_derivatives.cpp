@@ -19,10 +19,10 @@
 namespace qrk::analysis {
 namespace {
 
-eval::LabelMemo<ConstituentMemo> tangent_memo{"SSTGTD"};
-eval::LabelMemo<ConstituentMemo> frenet_memo{"SSTDFT"};
-eval::LabelMemo<ConstituentMemo> direction_memo{"SSTDDR"};
-eval::LabelMemo<DarbouxMemo> darboux_memo{"SSTDCA"};
+eval::LabelMemo<ConstituentMemo> tangent_memo{"SSTGTD", eval::StoreNotes::noted};
+eval::LabelMemo<ConstituentMemo> frenet_memo{"SSTDFT", eval::StoreNotes::noted};
+eval::LabelMemo<ConstituentMemo> direction_memo{"SSTDDR", eval::StoreNotes::noted};
+eval::LabelMemo<DarbouxMemo> darboux_memo{"SSTDCA", eval::StoreNotes::noted};
 
 constexpr double null_length = 1e-6;
 

@@ -11,9 +11,10 @@
 
 namespace qrk::analysis {
 
-MemoRead load_constituent(ConstituentMemo& memo, int32_t curve, int32_t k) {
+MemoRead load_constituent(ConstituentMemo& memo, eval::MemoOwner& owner, int32_t curve, int32_t k) {
     if (memo.holds(curve, k))
         return MemoRead::ok;
+    owner.note_store();
     memo.clear();
     eval::ConstituentLimits limits;
     if (!eval::read_constituent_limits(curve, k, limits))
@@ -32,7 +33,8 @@ MemoRead load_constituent(ConstituentMemo& memo, int32_t curve, int32_t k) {
     return MemoRead::ok;
 }
 
-bool load_support(SupportMemo& memo, int32_t constituent) {
+bool load_support(SupportMemo& memo, eval::MemoOwner& owner, int32_t constituent) {
+    owner.note_store();
     memo.image_count = 0;
     int32_t image = 0, support = 0, d = 0, n = 0;
     if (pile::read_int(constituent, "IDEN_IMA1", &image) != 0 || image <= 0 ||

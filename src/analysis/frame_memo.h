@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "eval/memo_registry.h"
 #include "platform/math/block_limits.h"
 
 namespace qrk::analysis {
@@ -35,8 +36,8 @@ enum class MemoRead { ok, failed, too_large };
 
 // Reads constituent k of the curve into the memo unless it already holds it; the key is set
 // only when every read succeeded (a failure leaves the memo empty). too_large: a dimension
-// above 3 or more than 21 coefficients.
-MemoRead load_constituent(ConstituentMemo& memo, int32_t curve, int32_t k);
+// above 3 or more than 21 coefficients. The owner of the memo hears of the store first.
+MemoRead load_constituent(ConstituentMemo& memo, eval::MemoOwner& owner, int32_t curve, int32_t k);
 
 // The image of a constituent on its support: the plane block (dimension 2, at most 21
 // coefficients) and the support patch block (3D, at most 21 x 21) laid in 21 x 21 slots, with
@@ -60,8 +61,8 @@ struct SupportMemo {
 
 // Reads the first image of a constituent and, when the support changed, the support's patch
 // block and orientation; false when the constituent has no image or a read fails (the support
-// key is then emptied).
-bool load_support(SupportMemo& memo, int32_t constituent);
+// key is then emptied). The owner of the memo hears of the store first.
+bool load_support(SupportMemo& memo, eval::MemoOwner& owner, int32_t constituent);
 
 // The memo of a Darboux service: the constituent and its support.
 struct DarbouxMemo {

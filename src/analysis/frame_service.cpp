@@ -6,14 +6,15 @@
 #include "eval/param_location.h"
 
 namespace qrk::analysis {
+namespace {
 
-int32_t locate_constituent(ConstituentMemo& memo, int32_t curve, double t, double tol,
-                           Located& where) {
+int32_t locate_in(ConstituentMemo& memo, eval::MemoOwner& owner, int32_t curve, double t,
+                  double tol, Located& where) {
     int32_t flag = 0, st = 0;
     spscip(&curve, &t, &tol, &where.rank, &where.tl, &flag, &st);
     if (st != 0)
         return st;
-    switch (load_constituent(memo, curve, where.rank)) {
+    switch (load_constituent(memo, owner, curve, where.rank)) {
     case MemoRead::ok:
         return 0;
     case MemoRead::too_large:
@@ -24,14 +25,22 @@ int32_t locate_constituent(ConstituentMemo& memo, int32_t curve, double t, doubl
     return read_failed;
 }
 
-int32_t locate_on_support(DarbouxMemo& memo, int32_t curve, double t, double tol, Located& where) {
+} // namespace
+
+int32_t locate_constituent(eval::LabelMemo<ConstituentMemo>& memo, int32_t curve, double t,
+                           double tol, Located& where) {
+    return locate_in(memo, memo, curve, t, tol, where);
+}
+
+int32_t locate_on_support(eval::LabelMemo<DarbouxMemo>& memo, int32_t curve, double t, double tol,
+                          Located& where) {
     const bool was_held = memo.constituent.curve != 0;
     const int32_t before = memo.constituent.label;
-    const int32_t st = locate_constituent(memo.constituent, curve, t, tol, where);
+    const int32_t st = locate_in(memo.constituent, memo, curve, t, tol, where);
     if (st != 0)
         return st;
     if (!was_held || before != memo.constituent.label || memo.support.image_count == 0) {
-        if (!load_support(memo.support, memo.constituent.label)) {
+        if (!load_support(memo.support, memo, memo.constituent.label)) {
             memo.constituent.clear();
             return read_failed;
         }

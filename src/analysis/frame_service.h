@@ -49,13 +49,14 @@ struct Located {
 // constituent is larger than the memo (dimension above 3 or more than 21 coefficients).
 inline constexpr int32_t read_failed = -4;
 inline constexpr int32_t too_large = -3;
-int32_t locate_constituent(ConstituentMemo& memo, int32_t curve, double t, double tol,
-                           Located& where);
+int32_t locate_constituent(eval::LabelMemo<ConstituentMemo>& memo, int32_t curve, double t,
+                           double tol, Located& where);
 
 // locate_constituent for a Darboux service, with the constituent's first image and support
 // read when the constituent changed (a missing image or a failed read gives read_failed and
 // empties the memo).
-int32_t locate_on_support(DarbouxMemo& memo, int32_t curve, double t, double tol, Located& where);
+int32_t locate_on_support(eval::LabelMemo<DarbouxMemo>& memo, int32_t curve, double t, double tol,
+                          Located& where);
 
 // du/dt on the located constituent (sspder); 1 when it fails.
 int32_t chain_factor(int32_t curve, const Located& where, double* s);

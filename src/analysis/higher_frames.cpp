@@ -17,8 +17,8 @@
 namespace qrk::analysis {
 namespace {
 
-eval::LabelMemo<ConstituentMemo> direction_memo{"STRDIR"};
-eval::LabelMemo<ConstituentMemo> frenet_memo{"STRFRT"};
+eval::LabelMemo<ConstituentMemo> direction_memo{"STRDIR", eval::StoreNotes::noted};
+eval::LabelMemo<ConstituentMemo> frenet_memo{"STRFRT", eval::StoreNotes::noted};
 
 int32_t direction_frame(int32_t label, double t, const double* direction, double tol,
                         int32_t normalise, int32_t order, double* point, double* frame) {

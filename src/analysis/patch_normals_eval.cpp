@@ -43,18 +43,20 @@ struct NormalSlot {
 
 using analysis::TwoSlots;
 
-LabelMemo<TwoSlots<NormalSlot>> point_memo{"MDRNMK"};
-LabelMemo<TwoSlots<NormalSlot>> line_memo{"MDNNMK"};
-LabelMemo<TwoSlots<Block>> plain_memo{"MPONMQ"};
+LabelMemo<TwoSlots<NormalSlot>> point_memo{"MDRNMK", StoreNotes::noted};
+LabelMemo<TwoSlots<NormalSlot>> line_memo{"MDNNMK", StoreNotes::noted};
+LabelMemo<TwoSlots<Block>> plain_memo{"MPONMQ", StoreNotes::noted};
 
 bool read_block(int32_t label, Block& b) {
     return read_patch_block(label, b.c, b.d, b.nu, b.nv) == BlockRead::ok;
 }
 
 // Loads a patch, its degenerate sides and its auxiliary patch into a slot.
-int32_t load(TwoSlots<NormalSlot>& memo, int32_t label, double space_tol, const NormalSlot** out) {
+int32_t load(LabelMemo<TwoSlots<NormalSlot>>& memo, int32_t label, double space_tol,
+             const NormalSlot** out) {
     if ((*out = memo.find(label)) != nullptr)
         return 0;
+    memo.note_store();
     NormalSlot& s = memo.take();
     if (!read_block(label, s.patch))
         return 1;
@@ -177,6 +179,7 @@ int32_t plain_normal(int32_t label, const double* uv, const int32_t* orders, int
         return 2;
     const Block* b = plain_memo.find(label);
     if (b == nullptr) {
+        plain_memo.note_store();
         Block& s = plain_memo.take();
         if (!read_block(label, s))
             return 1;

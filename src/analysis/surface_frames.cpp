@@ -28,12 +28,13 @@ struct Slot {
     int32_t nv = 0;
 };
 
-qrk::eval::LabelMemo<qrk::analysis::TwoSlots<Slot>> patches{"STRMG2"};
+qrk::eval::LabelMemo<qrk::analysis::TwoSlots<Slot>> patches{"STRMG2", qrk::eval::StoreNotes::noted};
 
 // The slot holding the patch, reading it on a miss; nullptr when the read fails.
 const Slot* patch_slot(int32_t label) {
     if (const Slot* held = patches.find(label))
         return held;
+    patches.note_store();
     Slot& s = patches.take();
     int32_t d = 0;
     if (qrk::eval::read_patch_block(label, s.block, d, s.nu, s.nv) != qrk::eval::BlockRead::ok ||

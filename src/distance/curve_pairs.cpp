@@ -31,7 +31,9 @@ struct CurvePairMemo {
 };
 
 eval::LabelMemo<CurvePairMemo>& curve_pair_memo() {
-    static eval::LabelMemo<CurvePairMemo> memo("VDS111");
+    static eval::LabelMemo<CurvePairMemo> memo("VDS111", eval::StoreNotes::noted);
+    // Every store goes through here; a read noted with them costs only a flush's look.
+    memo.note_store();
     return memo;
 }
 

@@ -272,7 +272,9 @@ struct CurveSurfaceMemo {
 };
 
 eval::LabelMemo<CurveSurfaceMemo>& curve_surface_memo() {
-    static eval::LabelMemo<CurveSurfaceMemo> memo("VDSU12");
+    static eval::LabelMemo<CurveSurfaceMemo> memo("VDSU12", eval::StoreNotes::noted);
+    // Every store goes through here; a read noted with them costs only a flush's look.
+    memo.note_store();
     return memo;
 }
 

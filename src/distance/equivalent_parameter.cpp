@@ -75,7 +75,9 @@ struct PairMemo {
 };
 
 eval::LabelMemo<PairMemo>& pair_memo() {
-    static eval::LabelMemo<PairMemo> memo("MPAREQ");
+    static eval::LabelMemo<PairMemo> memo("MPAREQ", eval::StoreNotes::noted);
+    // Every store goes through here; a read noted with them costs only a flush's look.
+    memo.note_store();
     return memo;
 }
 

@@ -41,7 +41,9 @@ struct BoxOwners {
 };
 
 eval::LabelMemo<BoxOwners>& box_owners() {
-    static eval::LabelMemo<BoxOwners> memo("VRDBTE");
+    static eval::LabelMemo<BoxOwners> memo("VRDBTE", eval::StoreNotes::noted);
+    // Every store goes through here; a read noted with them costs only a flush's look.
+    memo.note_store();
     return memo;
 }
 

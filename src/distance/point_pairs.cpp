@@ -74,7 +74,9 @@ struct PointCurveMemo {
 };
 
 eval::LabelMemo<PointCurveMemo>& point_curve_memo() {
-    static eval::LabelMemo<PointCurveMemo> memo("VDSU01");
+    static eval::LabelMemo<PointCurveMemo> memo("VDSU01", eval::StoreNotes::noted);
+    // Every store goes through here; a read noted with them costs only a flush's look.
+    memo.note_store();
     return memo;
 }
 

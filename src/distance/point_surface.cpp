@@ -37,7 +37,9 @@ struct SplitMemo : NineSplit {
 };
 
 eval::LabelMemo<SplitMemo>& split_memo() {
-    static eval::LabelMemo<SplitMemo> memo("SPLITPATCHINNINE");
+    static eval::LabelMemo<SplitMemo> memo("SPLITPATCHINNINE", eval::StoreNotes::noted);
+    // Every store goes through here; a read noted with them costs only a flush's look.
+    memo.note_store();
     return memo;
 }
 
@@ -157,7 +159,9 @@ struct PointPatchMemo {
 };
 
 eval::LabelMemo<PointPatchMemo>& point_patch_memo() {
-    static eval::LabelMemo<PointPatchMemo> memo("VDSU02");
+    static eval::LabelMemo<PointPatchMemo> memo("VDSU02", eval::StoreNotes::noted);
+    // Every store goes through here; a read noted with them costs only a flush's look.
+    memo.note_store();
     return memo;
 }
 

@@ -156,6 +156,14 @@ int32_t forget_and_flush_memos(int32_t position) {
     return status;
 }
 
+std::vector<std::string_view> memos_holding_entries() {
+    std::vector<std::string_view> names;
+    for (const Owner& owner : owners())
+        if (owner.memo != nullptr && owner.memo->holds_entries())
+            names.push_back(owner.name);
+    return names;
+}
+
 std::size_t memo_owner_count() {
     return owners().size();
 }

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace qrk::eval {
 
@@ -33,6 +34,10 @@ void forget_memo_labels_from(int32_t position);
 // together, in one pass: each owner forgets the labels from position (none when position is 0),
 // then is emptied. Status as flush_memos.
 int32_t forget_and_flush_memos(int32_t position);
+
+// The names of the memos that hold entries, in registration order; a flush below debug level 2
+// leaves none unless a noted memo stored without noting it.
+std::vector<std::string_view> memos_holding_entries();
 
 // Number of owners registered, and the name of the owner at 0-based position i ("" beyond).
 std::size_t memo_owner_count();

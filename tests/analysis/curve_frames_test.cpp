@@ -196,5 +196,34 @@ TEST_F(FramesTest, FlushEmptiesEveryMemo) {
     expect_vector(p, helix_frame(1.0, 0.0, 0.5).point, 1e-12, "point after flush");
 }
 
+// A memo that stores without telling the registry is passed over by the flush and keeps its
+// entry: each service's memo, the Darboux support included, must be empty after one.
+TEST_F(FramesTest, EveryServiceMemoIsEmptiedByTheFlush) {
+    const int32_t car = patch(3, 2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});
+    const std::vector<double> block = helix_block(2.0, 0.0);
+    std::vector<double> plane;
+    for (int k = 0; k < 21; ++k) {
+        plane.push_back(block[3 * k]);
+        plane.push_back(block[3 * k + 1]);
+    }
+    const int32_t crb = curve(3, block, 0.0, 1.0);
+    const int32_t scr = composite({0.0, 1.0}, {crb});
+    give_image(crb, plane, car);
+    ASSERT_EQ(eval::flush_memos(), 0);
+    const double t = 0.6;
+    double point[3], frame[9], tangent[3];
+    int32_t st = -1;
+    sstgte(&scr, &t, &tol9, tangent, &st);
+    ASSERT_EQ(st, 0);
+    sstrft(&scr, &t, &tol9, point, frame, &st);
+    ASSERT_EQ(st, 0);
+    sstrca(&scr, &t, &tol9, point, frame, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_FALSE(eval::memos_holding_entries().empty());
+    ASSERT_EQ(eval::flush_memos(), 0);
+    for (std::string_view name : eval::memos_holding_entries())
+        ADD_FAILURE() << name << " still holds an entry after the flush";
+}
+
 } // namespace
 } // namespace qrk::test
