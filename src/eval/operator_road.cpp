@@ -1,6 +1,8 @@
 // The road of one operator call.
 #include "eval/operator_road.h"
 
+#include <span>
+
 #include "eval/flush.h"
 #include "pile/marks.h"
 #include "pile/mnemonics.h"
@@ -13,6 +15,7 @@
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 
 namespace qrk::eval {
 
@@ -95,16 +98,29 @@ bool listed_labels(int32_t answer, std::vector<int32_t>* out) {
 }
 
 bool parameter_range(int32_t aggregate, int32_t list_attr, double* first, double* last) {
+    // The reads and statuses of wriattc, wdnsizc and two wdrfltc, on objects found once.
+    db::QrkObject* holder = db::Store::find(aggregate);
+    if (holder == nullptr)
+        return false;
     int32_t list = 0;
-    wriattc(aggregate, list_attr, &list);
-    if (carries_error(aggregate))
+    if (!db::read_elements(*holder, list_attr, 1, 1, &list))
+        holder->report_failure(db::read_failure);
+    if (holder->status() > 0)
         return false;
-    const int32_t n = wdnsizc(list);
-    if (carries_error(list) || n < 1)
+    db::QrkObject* values = db::Store::find(list);
+    if (values == nullptr)
         return false;
-    wdrfltc(list, 1, 1, first);
-    wdrfltc(list, n, 1, last);
-    return !carries_error(list);
+    const int32_t n = db::element_count(*values);
+    if (values->status() > 0 || n < 1)
+        return false;
+    if (values->type() != db::KTDFLT) {
+        values->report_failure(db::wrong_type);
+        return false;
+    }
+    const std::span<const double> reals = values->reals(db::W_ARR_FLOAT);
+    *first = reals.front();
+    *last = reals[static_cast<std::size_t>(n) - 1];
+    return true;
 }
 
 int32_t error_result(int32_t code) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
@@ -13,33 +14,52 @@
 
 namespace {
 
-// Orders two keys as blank-padded texts of the table's width, by unsigned character code.
-bool padded_before(std::string_view a, std::string_view b) {
-    constexpr std::size_t width = qrk::sys::option_key_width;
-    // The common length compares as unsigned characters in one call; past it, blanks stand in.
-    const std::size_t common = std::min({a.size(), b.size(), width});
-    if (const int c = common == 0 ? 0 : std::memcmp(a.data(), b.data(), common); c != 0)
-        return c < 0;
-    for (std::size_t i = common; i < width && (i < a.size() || i < b.size()); ++i) {
-        const unsigned char ca = i < a.size() ? static_cast<unsigned char>(a[i]) : ' ';
-        const unsigned char cb = i < b.size() ? static_cast<unsigned char>(b[i]) : ' ';
-        if (ca != cb)
-            return ca < cb;
+constexpr std::size_t width = qrk::sys::option_key_width;
+
+// A key as the table compares it: cut or blank-padded to the table's width, in two words whose
+// order as unsigned integers is that of the bytes as unsigned characters.
+struct PaddedKey {
+    uint64_t high = 0;
+    uint64_t low = 0;
+
+    explicit PaddedKey(std::string_view key) {
+        unsigned char bytes[width];
+        std::memset(bytes, ' ', width);
+        std::memcpy(bytes, key.data(), std::min(key.size(), width));
+        for (std::size_t i = 0; i < 8; ++i) {
+            high = high << 8 | bytes[i];
+            low = low << 8 | bytes[8 + i];
+        }
     }
-    return false;
+    bool operator<(const PaddedKey& o) const {
+        return high != o.high ? high < o.high : low < o.low;
+    }
+    bool operator==(const PaddedKey& o) const = default;
+};
+static_assert(width == 16);
+
+// The table's keys padded once, in the table's order (sorted and unique as padded texts).
+const std::vector<PaddedKey>& padded_table() {
+    static const std::vector<PaddedKey> padded = [] {
+        std::vector<PaddedKey> out;
+        for (const qrk::sys::AllowedKey& entry : qrk::sys::allowed_option_keys())
+            out.emplace_back(entry.key);
+        return out;
+    }();
+    return padded;
 }
 
-// A set's key (blank-padded to the table's width) is accepted when the table holds it for the
-// rounded code. The table is sorted and its keys unique, so a bisection finds the one entry.
+// A set's key is accepted when the table holds it for the rounded code; a bisection finds the
+// one entry.
 bool accepted(std::string_view key, int32_t rounded) {
-    const auto keys = qrk::sys::allowed_option_keys();
-    const auto it = std::lower_bound(keys.begin(), keys.end(), key,
-                                     [](const qrk::sys::AllowedKey& entry, std::string_view k) {
-                                         return padded_before(entry.key, k);
-                                     });
-    if (it == keys.end() || padded_before(key, it->key))
+    const std::vector<PaddedKey>& padded = padded_table();
+    const PaddedKey k(key);
+    const auto it = std::lower_bound(padded.begin(), padded.end(), k);
+    if (it == padded.end() || !(*it == k))
         return false;
-    return std::find(it->codes.begin(), it->codes.end(), rounded) != it->codes.end();
+    const auto& codes =
+        qrk::sys::allowed_option_keys()[static_cast<std::size_t>(it - padded.begin())].codes;
+    return std::find(codes.begin(), codes.end(), rounded) != codes.end();
 }
 
 } // namespace
@@ -61,8 +81,8 @@ void w0lpar(const int32_t* code, const int32_t* set, int32_t* count, char* keys,
         if (rounded == 0)
             return;
         // The set's own items, in their order: what wdrpar lists, without copying the keys.
-        const auto* options = dynamic_cast<const qrk::db::OptionSet*>(
-            qrk::db::Store::find_typed(*set, {qrk::db::KTPPPP}));
+        const qrk::db::QrkObject* object = qrk::db::Store::find_typed(*set, {qrk::db::KTPPPP});
+        const qrk::db::OptionSet* options = object != nullptr ? object->as_option_set() : nullptr;
         if (options == nullptr)
             return;
         const auto& items = options->items();
