@@ -11,7 +11,9 @@
 #include "eval/param_derivatives.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
+#include "pile/layout.h"
 #include "pile/readers.h"
+#include "pile/store.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 #include "platform/math/search.h"
@@ -56,7 +58,7 @@ int32_t search_window(int32_t list, double t, double tol, int32_t n_all, int32_t
     const int32_t n = last - first + 1;
     if (n < 2)
         return 1;
-    std::array<double, local_window> local{};
+    std::array<double, local_window> local;
     std::optional<db::WorkArray<double>> block;
     double* w = local.data();
     if (n > local_window) {
@@ -229,8 +231,16 @@ CurveSlot* find_curve_slot(int32_t curve, double tt) {
 
 // Reads the location data of t on the curve into a fresh slot.
 int32_t fill_curve_slot(int32_t curve, double t, double tol, CurveSlot& s) {
-    int32_t lprm = 0;
-    if (pile::read_int(curve, "IDEN_LPRM", &lprm) != 0)
+    // The curve's own words in one pass when it holds them all; otherwise each is read where it
+    // is needed, with its report.
+    std::array<int32_t, 3> own{};
+    const bool at_hand = pile::read_own_ints_with(pile::BlockReader{}, curve,
+                                                  {pile::attribute_number("IDEN_LPRM"),
+                                                   pile::attribute_number("COD_PARAM"),
+                                                   pile::attribute_number("IDEN_ASSO")},
+                                                  own.data());
+    int32_t lprm = own[0];
+    if (!at_hand && pile::read_int(curve, "IDEN_LPRM", &lprm) != 0)
         return 1;
     ListMemo found;
     const int32_t st = locate_in_list(lprm, t, tol, found);
@@ -243,10 +253,14 @@ int32_t fill_curve_slot(int32_t curve, double t, double tol, CurveSlot& s) {
     s.t0 = found.lo;
     s.t1 = found.hi;
     ConstituentLimits c;
-    if (pile::read_int(curve, "COD_PARAM", &s.cod_param) != 0 ||
-        (s.cod_param != 1 && s.cod_param != 2))
+    if (at_hand)
+        s.cod_param = own[1];
+    else if (pile::read_int(curve, "COD_PARAM", &s.cod_param) != 0)
         return 1;
-    if (!read_constituent_limits(curve, s.k, c))
+    if (s.cod_param != 1 && s.cod_param != 2)
+        return 1;
+    if (!(at_hand ? read_listed_constituent(own[2], s.k, c)
+                  : read_constituent_limits(curve, s.k, c)))
         return 1;
     s.constituent = c.label;
     s.a = c.a;

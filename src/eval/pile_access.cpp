@@ -117,13 +117,26 @@ LevelTrace::~LevelTrace() {
         gsomsg(name_.data(), static_cast<int>(name_.size()));
 }
 
+namespace {
+
+bool listed_constituent(const pile::BlockReader& pile, int32_t list, int32_t k,
+                        ConstituentLimits& c) {
+    return pile::read_constituents_with(pile, list, k, 1, &c.label) == 0 &&
+           pile::read_limits_with(pile, c.label, &c.a, &c.b) == 0 &&
+           pile::read_int_with(pile, c.label, "COD_ORIEN", &c.orientation) == 0;
+}
+
+} // namespace
+
 bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c) {
     const pile::BlockReader pile;
     int32_t list = 0;
     return pile::read_int_with(pile, curve, "IDEN_ASSO", &list) == 0 &&
-           pile::read_constituents_with(pile, list, k, 1, &c.label) == 0 &&
-           pile::read_limits_with(pile, c.label, &c.a, &c.b) == 0 &&
-           pile::read_int_with(pile, c.label, "COD_ORIEN", &c.orientation) == 0;
+           listed_constituent(pile, list, k, c);
+}
+
+bool read_listed_constituent(int32_t list, int32_t k, ConstituentLimits& c) {
+    return listed_constituent(pile::BlockReader{}, list, k, c);
 }
 
 // Written with the entry and exit traces, at debug level 2 or more.

@@ -76,5 +76,7 @@ struct ConstituentLimits {
 
 // Reads them; false when a read fails.
 bool read_constituent_limits(int32_t curve, int32_t k, ConstituentLimits& c);
+// The same from the curve's list of constituents (its IDEN_ASSO) already read.
+bool read_listed_constituent(int32_t list, int32_t k, ConstituentLimits& c);
 
 } // namespace qrk::eval

@@ -316,6 +316,20 @@ int32_t read_curve_equation(const BlockReader& pile, int32_t label, int32_t* dim
     return st;
 }
 
+bool read_own_ints_with(const BlockReader& pile, int32_t label,
+                        std::initializer_list<int32_t> numbers, int32_t* values) {
+    int32_t kind = 0, length = 0;
+    if (label < 1 || !record_header(pile, label, &kind, &length) || kind < 1 || kind > kind_count)
+        return false;
+    for (const int32_t number : numbers) {
+        const LayoutEntry e = layout(kind, number);
+        if ((e.value_kind != stored && e.value_kind != count && e.value_kind != constant) ||
+            int_at(pile, Found{label, kind, length, e}, number, values++) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace qrk::pile
 
 using namespace qrk;

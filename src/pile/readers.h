@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
 #include <string_view>
 
 extern "C" {
@@ -64,5 +65,11 @@ int32_t read_constituents_with(const BlockReader& pile, int32_t label, int32_t f
 int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, double* upper);
 int32_t read_curve_equation(const BlockReader& pile, int32_t label, int32_t* dimension,
                             int32_t* count, double* coefficients);
+// Integer attributes (by number) that the record at label holds itself, read in one pass into
+// values in their order: true when each reads as read_int gives it; false, reporting nothing,
+// when the record is not readable or one of them is reached through a label, is an array or
+// does not read, so that the caller reads them one by one with their reports.
+bool read_own_ints_with(const BlockReader& pile, int32_t label,
+                        std::initializer_list<int32_t> numbers, int32_t* values);
 
 } // namespace qrk::pile
