@@ -106,6 +106,44 @@ TEST_F(ReadersTest, LimitsOfACurveAndTheFirstFailingStatus) {
     EXPECT_EQ(upper, -1.0);
 }
 
+// The one-pass read of a record's own words gives what the keyed reads give, and declines,
+// reporting nothing, wherever a keyed read would follow a label or fail.
+TEST_F(ReadersTest, OwnWordsInOnePass) {
+    const int32_t crb = curve();
+    const int32_t are = put(ARE, Data().i(33).i(0).r(0).r(1));
+    const int32_t shortened = put(CRB, Data().i(11).i(cbl_));
+    const auto n = [](std::string_view key) { return attribute_number(key); };
+    struct Case {
+        int32_t label;
+        std::initializer_list<int32_t> numbers;
+        bool read;
+    };
+    const Case cases[] = {
+        {crb, {n("APL_NUMEN"), n("COD_ORIEN"), n("DIM_PARAM"), n("IDEN_ASSO")}, true},
+        {are, {n("COD_GAUCH"), n("COD_ADJAC"), n("DBL__LONG")}, true},
+        {crb, {n("APL_NUMEN"), n("IDEN_EQUA")}, false}, // reached through the CBL
+        {crb, {n("NBR_CONST")}, false},                 // not an attribute of the kind
+        {shortened, {n("APL_NUMEN"), n("COD_ORIEN")}, false},
+        {0, {n("APL_NUMEN")}, false},
+        {pile::top() + 8, {n("APL_NUMEN")}, false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t reports = db::message_trace().size();
+        int32_t values[4] = {};
+        EXPECT_EQ(read_own_ints_with(BlockReader{}, c.label, c.numbers, values), c.read) << c.label;
+        EXPECT_EQ(db::message_trace().size(), reports) << c.label;
+        if (!c.read)
+            continue;
+        int k = 0;
+        for (const int32_t number : c.numbers) {
+            int32_t st = -1;
+            EXPECT_EQ(values[k++], int_of(c.label, std::string(attribute_key(number)), &st))
+                << c.label << " " << attribute_key(number);
+            EXPECT_EQ(st, 0);
+        }
+    }
+}
+
 TEST_F(ReadersTest, CountsConstantsAndDerivedValues) {
     const int32_t lst3 = put(LST, Data().i(7).i(8).i(9));
     int32_t n = 1;
