@@ -252,6 +252,10 @@ class QrkObject {
     double real_value(int32_t number, double fallback = 0.0) const;
     std::span<const int32_t> ints(int32_t number) const;
     std::span<const double> reals(int32_t number) const;
+    // The first integer of each attribute of numbers into values, in one walk of the object's
+    // attributes when the numbers increase; false when one is absent, real or empty (the values
+    // before it are then written, the others untouched).
+    bool first_ints(std::initializer_list<int32_t> numbers, int32_t* values) const;
 
     // Writers; an array with a count attribute (W_ARR_LABELS and W_NBR_ELEMEN, W_ARR_IMAGES and
     // W_NBR_IMAGES...) keeps its count attribute equal to its size.
@@ -302,8 +306,12 @@ class Store {
     static int32_t add(std::unique_ptr<QrkObject> object);
     // A new object of the type, of the registry class that type has; 0 when the store is full.
     static int32_t create(int32_t type);
-    // The object a label names, or null.
-    static QrkObject* find(int32_t label);
+    // The object a label names, or null. Inline: a call makes dozens of these lookups.
+    static QrkObject* find(int32_t label) {
+        if (label <= 0 || static_cast<std::size_t>(label) > objects_.size())
+            return nullptr;
+        return objects_[static_cast<std::size_t>(label) - 1].get();
+    }
     // The object when it has one of the types; otherwise null, and status 101 on an object
     // that exists.
     static QrkObject* find_typed(int32_t label, std::initializer_list<int32_t> types);
@@ -313,6 +321,9 @@ class Store {
     static void clear();
     // Number of live objects.
     static std::size_t size();
+
+  private:
+    static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
 };
 
 // True when the label names an object of the type.
