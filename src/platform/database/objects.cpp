@@ -390,12 +390,20 @@ void QrkObject::sync_count(int32_t number) {
 }
 
 void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
+    if (Attribute* a = new_last(number, false)) {
+        a->ints.assign(values.begin(), values.end());
+        return;
+    }
     Attribute& a = slot(number, false, false);
     a.ints.assign(values.begin(), values.end());
     sync_count(number);
 }
 
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
+    if (Attribute* a = new_last(number, true)) {
+        a->reals.assign(values.begin(), values.end());
+        return;
+    }
     Attribute& a = slot(number, true, false);
     a.reals.assign(values.begin(), values.end());
     sync_count(number);

@@ -152,6 +152,34 @@ template <typename T, std::size_t N> class SmallVector {
     };
 };
 
+// The count attribute that goes with an array attribute, 0 when none.
+inline int32_t count_attribute_of(int32_t array) {
+    switch (array) {
+    case W_ARR_INTGER:
+    case W_ARR_FLOAT:
+    case W_ARR_LABELS:
+        return W_NBR_ELEMEN;
+    case W_ARR_BRANCH:
+        return W_NBR_BRANCH;
+    case W_ARR_PNTCTL:
+        return W_NBR_PNTCTL;
+    case W_ARR_IMAGES:
+        return W_NBR_IMAGES;
+    case W_ARR_CONNEC:
+        return W_NBR_CONNEC;
+    case W_ARR_SUPIMA:
+        return W_NBR_SUPIMA;
+    case W_ARR_SUPCON:
+        return W_NBR_SUPCON;
+    case W_ARR_ASSCNX:
+        return W_NBR_ASSCNX;
+    case W_ARR_SUPCNX:
+        return W_NBR_SUPCNX;
+    default:
+        return 0;
+    }
+}
+
 // One attribute: integers (also codes and labels) or reals.
 struct Attribute {
     int32_t number = 0;
@@ -183,6 +211,12 @@ class AttributeTable {
             return &a;
         }
         return insert_shifting(at, number, real, initial);
+    }
+
+    // True when an attribute of that number would be the object's new last one, inline.
+    bool takes_last(int32_t number) const {
+        return !spilled() && local_size_ < inline_count &&
+               (local_size_ == 0 || local_[local_size_ - 1].number < number);
     }
 
   private:
@@ -260,9 +294,19 @@ class QrkObject {
     // Writers; an array with a count attribute (W_ARR_LABELS and W_NBR_ELEMEN, W_ARR_IMAGES and
     // W_NBR_IMAGES...) keeps its count attribute equal to its size.
     void set_ints(int32_t number, std::span<const int32_t> values);
-    void set_int(int32_t number, int32_t value) { set_ints(number, {&value, 1}); }
+    void set_int(int32_t number, int32_t value) {
+        if (Attribute* a = new_last(number, false))
+            a->ints.assign(&value, &value + 1);
+        else
+            set_ints(number, {&value, 1});
+    }
     void set_reals(int32_t number, std::span<const double> values);
-    void set_real(int32_t number, double value) { set_reals(number, {&value, 1}); }
+    void set_real(int32_t number, double value) {
+        if (Attribute* a = new_last(number, true))
+            a->reals.assign(&value, &value + 1);
+        else
+            set_reals(number, {&value, 1});
+    }
     void append_ints(int32_t number, std::span<const int32_t> values);
     void append_reals(int32_t number, std::span<const double> values);
     // Removes element index (0-based) of an integer array; false when there is none.
@@ -270,6 +314,14 @@ class QrkObject {
 
   private:
     friend class Store;
+    // A creator's write of a new last attribute without a count, made in place; null when the
+    // write takes the general path. The type's defaults are found as the general path does.
+    Attribute* new_last(int32_t number, bool real) {
+        if (count_attribute_of(number) != 0 || !attributes_.takes_last(number))
+            return nullptr;
+        (void)defaults();
+        return attributes_.insert(attributes_.end(), number, real, nullptr);
+    }
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.
     Attribute& slot(int32_t number, bool real, bool from_default);
@@ -337,34 +389,6 @@ int32_t error_label(int32_t code);
 
 // A new object of the registry class for the type (defined with the classes, registry.cpp).
 std::unique_ptr<QrkObject> make_object(int32_t type);
-
-// The count attribute that goes with an array attribute, 0 when none.
-inline int32_t count_attribute_of(int32_t array) {
-    switch (array) {
-    case W_ARR_INTGER:
-    case W_ARR_FLOAT:
-    case W_ARR_LABELS:
-        return W_NBR_ELEMEN;
-    case W_ARR_BRANCH:
-        return W_NBR_BRANCH;
-    case W_ARR_PNTCTL:
-        return W_NBR_PNTCTL;
-    case W_ARR_IMAGES:
-        return W_NBR_IMAGES;
-    case W_ARR_CONNEC:
-        return W_NBR_CONNEC;
-    case W_ARR_SUPIMA:
-        return W_NBR_SUPIMA;
-    case W_ARR_SUPCON:
-        return W_NBR_SUPCON;
-    case W_ARR_ASSCNX:
-        return W_NBR_ASSCNX;
-    case W_ARR_SUPCNX:
-        return W_NBR_SUPCNX;
-    default:
-        return 0;
-    }
-}
 
 // The barrier of a routine that answers through an object's status word: an exception leaves
 // failure on the object the label names (when there is one) and is reported under routine.
