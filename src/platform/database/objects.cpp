@@ -306,10 +306,8 @@ const TypeDefaults& QrkObject::first_defaults() const {
     return *defaults_;
 }
 
-const Attribute* QrkObject::attribute(int32_t number) const {
-    if (const Attribute* a = find_in({attributes_.begin(), attributes_.end()}, number))
-        return a;
-    return default_of(number);
+const Attribute* AttributeTable::find_spilled(int32_t number) const {
+    return find_in(spill_, number);
 }
 
 int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {

@@ -213,6 +213,16 @@ class AttributeTable {
         return insert_shifting(at, number, real, initial);
     }
 
+    // The attribute of that number the object holds, or null. The usual small object's few
+    // attributes are scanned inline.
+    const Attribute* find(int32_t number) const {
+        if (spilled())
+            return find_spilled(number);
+        for (std::size_t k = 0; k < local_size_; ++k)
+            if (local_[k].number >= number)
+                return local_[k].number == number ? &local_[k] : nullptr;
+        return nullptr;
+    }
     // True when an attribute of that number would be the object's new last one, inline.
     bool takes_last(int32_t number) const {
         return !spilled() && local_size_ < inline_count &&
@@ -220,6 +230,7 @@ class AttributeTable {
     }
 
   private:
+    const Attribute* find_spilled(int32_t number) const;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
     static constexpr std::size_t inline_count = 3;
     bool spilled() const { return !spill_.empty(); }
@@ -280,7 +291,11 @@ class QrkObject {
 
     // The attribute as stored or, when the object does not hold it, its type's default; null
     // when the object's type has no such attribute.
-    const Attribute* attribute(int32_t number) const;
+    const Attribute* attribute(int32_t number) const {
+        if (const Attribute* a = attributes_.find(number))
+            return a;
+        return default_of(number);
+    }
     // First integer of an integer attribute; fallback when absent, real or empty.
     int32_t int_value(int32_t number, int32_t fallback = 0) const;
     double real_value(int32_t number, double fallback = 0.0) const;
