@@ -306,7 +306,7 @@ const TypeDefaults& QrkObject::first_defaults() const {
     return *defaults_;
 }
 
-const Attribute* AttributeTable::find_spilled(int32_t number) const {
+const Attribute* AttributeTable::find_sorted(int32_t number) const {
     return find_in(spill_, number);
 }
 

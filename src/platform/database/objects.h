@@ -213,14 +213,16 @@ class AttributeTable {
         return insert_shifting(at, number, real, initial);
     }
 
-    // The attribute of that number the object holds, or null. The usual small object's few
-    // attributes are scanned inline.
+    // The attribute of that number the object holds, or null. The usual object's few attributes
+    // are scanned inline; a long table is bisected.
     const Attribute* find(int32_t number) const {
-        if (spilled())
-            return find_spilled(number);
-        for (std::size_t k = 0; k < local_size_; ++k)
-            if (local_[k].number >= number)
-                return local_[k].number == number ? &local_[k] : nullptr;
+        const std::size_t n = size();
+        if (n > scanned)
+            return find_sorted(number);
+        const Attribute* const first = begin();
+        for (std::size_t k = 0; k < n; ++k)
+            if (first[k].number >= number)
+                return first[k].number == number ? &first[k] : nullptr;
         return nullptr;
     }
     // True when an attribute of that number would be the object's new last one, inline.
@@ -230,7 +232,9 @@ class AttributeTable {
     }
 
   private:
-    const Attribute* find_spilled(int32_t number) const;
+    const Attribute* find_sorted(int32_t number) const;
+    // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
+    static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
     static constexpr std::size_t inline_count = 3;
     bool spilled() const { return !spill_.empty(); }
