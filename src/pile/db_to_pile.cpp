@@ -966,13 +966,13 @@ int32_t wlzacv(int32_t* label, const int32_t* mode) {
                     return fail(label, read_failed, "WLZACV");
                 return save(label, found.answer, 3) ? found.answer : 0;
             }
-            int32_t geocon = -1, closure = -1, number = 0, parametrisation = -1, repartition = -1;
-            if (!read_attr(*object, W_COD_GEOCON, &geocon) ||
-                !read_attr(*object, W_COD_CLOSTR, &closure) ||
-                !read_attr(*object, W_ARR_APLNUM, &number) ||
-                !read_attr(*object, W_COD_PARAME, &parametrisation) ||
-                !read_attr(*object, W_COD_REPART, &repartition))
+            std::array<int32_t, 5> read{};
+            if (!object->first_ints(
+                    {W_ARR_APLNUM, W_COD_GEOCON, W_COD_CLOSTR, W_COD_PARAME, W_COD_REPART},
+                    read.data()) ||
+                object->status() > 0)
                 return fail(label, read_failed, "WLZACV");
+            const auto [number, geocon, closure, parametrisation, repartition] = read;
             int32_t conti = 0, ferme = 0, param = 1, repar = 0;
             if (!continuity_code(geocon, false, &conti) || !closure_code(closure, &ferme) ||
                 !parametrisation_code(parametrisation, &param) ||

@@ -243,19 +243,12 @@ void pool_give(void* block, std::size_t size) {
     QRK_POISON(block, c * pool_grain);
 }
 
-struct StoreState {
-    std::vector<std::unique_ptr<QrkObject>> objects; // label k at index k - 1
-    std::size_t live = 0;
-};
-
-// Built before any code runs, so a label lookup tests no first-use guard.
-constinit StoreState store_state;
-
-StoreState& state() {
-    return store_state;
-}
+std::size_t live_objects = 0;
 
 } // namespace
+
+// Built before any code runs, so a label lookup tests no first-use guard.
+constinit std::vector<std::unique_ptr<QrkObject>> Store::objects_;
 
 Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool real,
                                            const Attribute* initial) {
@@ -313,10 +306,8 @@ const TypeDefaults& QrkObject::first_defaults() const {
     return *defaults_;
 }
 
-const Attribute* QrkObject::attribute(int32_t number) const {
-    if (const Attribute* a = find_in({attributes_.begin(), attributes_.end()}, number))
-        return a;
-    return default_of(number);
+const Attribute* AttributeTable::find_sorted(int32_t number) const {
+    return find_in(spill_, number);
 }
 
 int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {
@@ -338,6 +329,28 @@ std::span<const int32_t> QrkObject::ints(int32_t number) const {
 std::span<const double> QrkObject::reals(int32_t number) const {
     const Attribute* a = attribute(number);
     return a != nullptr && a->real ? std::span<const double>(a->reals) : std::span<const double>();
+}
+
+bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* values) const {
+    const Attribute* const first = attributes_.begin();
+    const Attribute* const end = attributes_.end();
+    const Attribute* at = first;
+    int32_t previous = std::numeric_limits<int32_t>::min();
+    for (const int32_t number : numbers) {
+        if (number < 1 || number > max_attribute)
+            return false;
+        // A number below the one before starts the walk again.
+        if (number < previous)
+            at = first;
+        previous = number;
+        while (at != end && at->number < number)
+            ++at;
+        const Attribute* a = at != end && at->number == number ? at : default_of(number);
+        if (a == nullptr || a->real || a->ints.empty())
+            return false;
+        *values++ = a->ints.front();
+    }
+    return true;
 }
 
 Attribute& QrkObject::slot(int32_t number, bool real, bool from_default) {
@@ -375,12 +388,20 @@ void QrkObject::sync_count(int32_t number) {
 }
 
 void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
+    if (Attribute* a = new_last(number, false)) {
+        a->ints.assign(values.begin(), values.end());
+        return;
+    }
     Attribute& a = slot(number, false, false);
     a.ints.assign(values.begin(), values.end());
     sync_count(number);
 }
 
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
+    if (Attribute* a = new_last(number, true)) {
+        a->reals.assign(values.begin(), values.end());
+        return;
+    }
     Attribute& a = slot(number, true, false);
     a.reals.assign(values.begin(), values.end());
     sync_count(number);
@@ -408,26 +429,17 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
 }
 
 int32_t Store::add(std::unique_ptr<QrkObject> object) {
-    auto& s = state();
-    if (!object ||
-        s.objects.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+    if (!object || objects_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         return 0;
-    object->label_ = static_cast<int32_t>(s.objects.size() + 1);
+    object->label_ = static_cast<int32_t>(objects_.size() + 1);
     object->base_ = kernel_base;
-    s.objects.push_back(std::move(object));
-    ++s.live;
-    return static_cast<int32_t>(s.objects.size());
+    objects_.push_back(std::move(object));
+    ++live_objects;
+    return static_cast<int32_t>(objects_.size());
 }
 
 int32_t Store::create(int32_t type) {
     return add(make_object(type));
-}
-
-QrkObject* Store::find(int32_t label) {
-    auto& s = state();
-    if (label <= 0 || static_cast<std::size_t>(label) > s.objects.size())
-        return nullptr;
-    return s.objects[static_cast<std::size_t>(label) - 1].get();
 }
 
 QrkObject* Store::find_typed(int32_t label, std::initializer_list<int32_t> types) {
@@ -441,21 +453,19 @@ QrkObject* Store::find_typed(int32_t label, std::initializer_list<int32_t> types
 }
 
 void Store::erase(int32_t label) {
-    auto& s = state();
     if (find(label) == nullptr)
         return;
-    s.objects[static_cast<std::size_t>(label) - 1].reset();
-    --s.live;
+    objects_[static_cast<std::size_t>(label) - 1].reset();
+    --live_objects;
 }
 
 void Store::clear() {
-    auto& s = state();
-    s.objects.clear();
-    s.live = 0;
+    objects_.clear();
+    live_objects = 0;
 }
 
 std::size_t Store::size() {
-    return state().live;
+    return live_objects;
 }
 
 bool has_type(int32_t label, int32_t type) {

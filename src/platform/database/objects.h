@@ -152,6 +152,34 @@ template <typename T, std::size_t N> class SmallVector {
     };
 };
 
+// The count attribute that goes with an array attribute, 0 when none.
+inline int32_t count_attribute_of(int32_t array) {
+    switch (array) {
+    case W_ARR_INTGER:
+    case W_ARR_FLOAT:
+    case W_ARR_LABELS:
+        return W_NBR_ELEMEN;
+    case W_ARR_BRANCH:
+        return W_NBR_BRANCH;
+    case W_ARR_PNTCTL:
+        return W_NBR_PNTCTL;
+    case W_ARR_IMAGES:
+        return W_NBR_IMAGES;
+    case W_ARR_CONNEC:
+        return W_NBR_CONNEC;
+    case W_ARR_SUPIMA:
+        return W_NBR_SUPIMA;
+    case W_ARR_SUPCON:
+        return W_NBR_SUPCON;
+    case W_ARR_ASSCNX:
+        return W_NBR_ASSCNX;
+    case W_ARR_SUPCNX:
+        return W_NBR_SUPCNX;
+    default:
+        return 0;
+    }
+}
+
 // One attribute: integers (also codes and labels) or reals.
 struct Attribute {
     int32_t number = 0;
@@ -185,7 +213,28 @@ class AttributeTable {
         return insert_shifting(at, number, real, initial);
     }
 
+    // The attribute of that number the object holds, or null. The usual object's few attributes
+    // are scanned inline; a long table is bisected.
+    const Attribute* find(int32_t number) const {
+        const std::size_t n = size();
+        if (n > scanned)
+            return find_sorted(number);
+        const Attribute* const first = begin();
+        for (std::size_t k = 0; k < n; ++k)
+            if (first[k].number >= number)
+                return first[k].number == number ? &first[k] : nullptr;
+        return nullptr;
+    }
+    // True when an attribute of that number would be the object's new last one, inline.
+    bool takes_last(int32_t number) const {
+        return !spilled() && local_size_ < inline_count &&
+               (local_size_ == 0 || local_[local_size_ - 1].number < number);
+    }
+
   private:
+    const Attribute* find_sorted(int32_t number) const;
+    // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
+    static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
     static constexpr std::size_t inline_count = 3;
     bool spilled() const { return !spill_.empty(); }
@@ -246,19 +295,37 @@ class QrkObject {
 
     // The attribute as stored or, when the object does not hold it, its type's default; null
     // when the object's type has no such attribute.
-    const Attribute* attribute(int32_t number) const;
+    const Attribute* attribute(int32_t number) const {
+        if (const Attribute* a = attributes_.find(number))
+            return a;
+        return default_of(number);
+    }
     // First integer of an integer attribute; fallback when absent, real or empty.
     int32_t int_value(int32_t number, int32_t fallback = 0) const;
     double real_value(int32_t number, double fallback = 0.0) const;
     std::span<const int32_t> ints(int32_t number) const;
     std::span<const double> reals(int32_t number) const;
+    // The first integer of each attribute of numbers into values, in one walk of the object's
+    // attributes when the numbers increase; false when one is absent, real or empty (the values
+    // before it are then written, the others untouched).
+    bool first_ints(std::initializer_list<int32_t> numbers, int32_t* values) const;
 
     // Writers; an array with a count attribute (W_ARR_LABELS and W_NBR_ELEMEN, W_ARR_IMAGES and
     // W_NBR_IMAGES...) keeps its count attribute equal to its size.
     void set_ints(int32_t number, std::span<const int32_t> values);
-    void set_int(int32_t number, int32_t value) { set_ints(number, {&value, 1}); }
+    void set_int(int32_t number, int32_t value) {
+        if (Attribute* a = new_last(number, false))
+            a->ints.assign(&value, &value + 1);
+        else
+            set_ints(number, {&value, 1});
+    }
     void set_reals(int32_t number, std::span<const double> values);
-    void set_real(int32_t number, double value) { set_reals(number, {&value, 1}); }
+    void set_real(int32_t number, double value) {
+        if (Attribute* a = new_last(number, true))
+            a->reals.assign(&value, &value + 1);
+        else
+            set_reals(number, {&value, 1});
+    }
     void append_ints(int32_t number, std::span<const int32_t> values);
     void append_reals(int32_t number, std::span<const double> values);
     // Removes element index (0-based) of an integer array; false when there is none.
@@ -266,6 +333,14 @@ class QrkObject {
 
   private:
     friend class Store;
+    // A creator's write of a new last attribute without a count, made in place; null when the
+    // write takes the general path. The type's defaults are found as the general path does.
+    Attribute* new_last(int32_t number, bool real) {
+        if (count_attribute_of(number) != 0 || !attributes_.takes_last(number))
+            return nullptr;
+        (void)defaults();
+        return attributes_.insert(attributes_.end(), number, real, nullptr);
+    }
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.
     Attribute& slot(int32_t number, bool real, bool from_default);
@@ -302,8 +377,12 @@ class Store {
     static int32_t add(std::unique_ptr<QrkObject> object);
     // A new object of the type, of the registry class that type has; 0 when the store is full.
     static int32_t create(int32_t type);
-    // The object a label names, or null.
-    static QrkObject* find(int32_t label);
+    // The object a label names, or null. Inline: a call makes dozens of these lookups.
+    static QrkObject* find(int32_t label) {
+        if (label <= 0 || static_cast<std::size_t>(label) > objects_.size())
+            return nullptr;
+        return objects_[static_cast<std::size_t>(label) - 1].get();
+    }
     // The object when it has one of the types; otherwise null, and status 101 on an object
     // that exists.
     static QrkObject* find_typed(int32_t label, std::initializer_list<int32_t> types);
@@ -313,6 +392,9 @@ class Store {
     static void clear();
     // Number of live objects.
     static std::size_t size();
+
+  private:
+    static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
 };
 
 // True when the label names an object of the type.
@@ -326,34 +408,6 @@ int32_t error_label(int32_t code);
 
 // A new object of the registry class for the type (defined with the classes, registry.cpp).
 std::unique_ptr<QrkObject> make_object(int32_t type);
-
-// The count attribute that goes with an array attribute, 0 when none.
-inline int32_t count_attribute_of(int32_t array) {
-    switch (array) {
-    case W_ARR_INTGER:
-    case W_ARR_FLOAT:
-    case W_ARR_LABELS:
-        return W_NBR_ELEMEN;
-    case W_ARR_BRANCH:
-        return W_NBR_BRANCH;
-    case W_ARR_PNTCTL:
-        return W_NBR_PNTCTL;
-    case W_ARR_IMAGES:
-        return W_NBR_IMAGES;
-    case W_ARR_CONNEC:
-        return W_NBR_CONNEC;
-    case W_ARR_SUPIMA:
-        return W_NBR_SUPIMA;
-    case W_ARR_SUPCON:
-        return W_NBR_SUPCON;
-    case W_ARR_ASSCNX:
-        return W_NBR_ASSCNX;
-    case W_ARR_SUPCNX:
-        return W_NBR_SUPCNX;
-    default:
-        return 0;
-    }
-}
 
 // The barrier of a routine that answers through an object's status word: an exception leaves
 // failure on the object the label names (when there is one) and is reported under routine.

@@ -43,16 +43,6 @@ bool read_run(int32_t label, int32_t attr, int32_t first, int32_t count, T* valu
 
 } // namespace
 
-int32_t type_of(int32_t label) {
-    const QrkObject* o = Store::find(label);
-    return o != nullptr ? o->type() : 0;
-}
-
-bool has_error(int32_t label) {
-    const QrkObject* o = Store::find(label);
-    return o == nullptr || o->status() > 0;
-}
-
 bool is_one_of(int32_t value, std::initializer_list<int32_t> values) {
     return std::find(values.begin(), values.end(), value) != values.end();
 }

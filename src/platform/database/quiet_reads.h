@@ -7,15 +7,21 @@
 #include <cstdint>
 #include <initializer_list>
 
+#include "platform/database/objects.h"
+
 namespace qrk::db {
 
-class QrkObject;
-
 // The object's type code; 0 for a label naming no object.
-int32_t type_of(int32_t label);
+inline int32_t type_of(int32_t label) {
+    const QrkObject* o = Store::find(label);
+    return o != nullptr ? o->type() : 0;
+}
 
 // True when the object's status word is an error (above 0), or the label names no object.
-bool has_error(int32_t label);
+inline bool has_error(int32_t label) {
+    const QrkObject* o = Store::find(label);
+    return o == nullptr || o->status() > 0;
+}
 
 // True when value is one of values.
 bool is_one_of(int32_t value, std::initializer_list<int32_t> values);

@@ -4,6 +4,7 @@
 #include "platform/database/attributes.h"
 #include "platform/database/db_fixture.h"
 #include "platform/database/geometry_readers.h"
+#include "platform/database/objects.h"
 #include "platform/database/registry.h"
 
 namespace qrk::db::test {
@@ -272,6 +273,30 @@ TEST_F(Attributes, ObjectsMadeAfterADeletionStartClean) {
     wdrcooc(equation, &dim, xyz.data());
     EXPECT_EQ(dim, 2);
     EXPECT_EQ(xyz[0], 9.0);
+}
+
+// Several first integers read at once answer what one read of each answers: stored values,
+// the type's defaults, in any order of numbers; a read that cannot be made stops the rest.
+TEST_F(Attributes, SeveralFirstIntegersReadAtOnce) {
+    const int32_t acv = two_segment_curve();
+    const std::array<int32_t, 2> pair{3, 4};
+    const int32_t two = 2, attr_181 = 181, attr_190 = 190, five = 5;
+    wuiaat(&acv, &attr_181, &two, pair.data());
+    wuiatt(&acv, &attr_190, &five);
+    const QrkObject& o = *Store::find(acv);
+    std::array<int32_t, 4> up{};
+    ASSERT_TRUE(o.first_ints({W_ARR_APLNUM, W_COD_GEOCON, 181, 190}, up.data()));
+    EXPECT_EQ(up, (std::array<int32_t, 4>{0, -1, 3, 5}));
+    std::array<int32_t, 4> down{};
+    ASSERT_TRUE(o.first_ints({190, W_COD_PARAME, 181, W_NBR_ELEMEN}, down.data()));
+    EXPECT_EQ(down, (std::array<int32_t, 4>{5, W_CST_CANONI, 3, 2}));
+    // A real, an attribute the type lacks, and numbers outside the table.
+    for (const int32_t bad : {W_FLT_LENGTH, 150, 0, max_attribute + 1}) {
+        std::array<int32_t, 3> v{-9, -9, -9};
+        EXPECT_FALSE(o.first_ints({W_COD_CLOSTR, bad, 190}, v.data())) << bad;
+        EXPECT_EQ(v, (std::array<int32_t, 3>{-1, -9, -9})) << bad;
+    }
+    EXPECT_EQ(wdnerrc(acv), 0);
 }
 
 } // namespace
