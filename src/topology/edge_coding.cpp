@@ -460,3 +460,23 @@ void vasiso(const int32_t* count, const double* curve, const int32_t* nu, const 
     });
 }
 }
+
+namespace qrk::topology {
+
+int32_t mark_context_creases(int32_t* topology) {
+    double angle = 0.0;
+    int32_t samples = 0, st = 0, sst = 0;
+    scxrdd("CAVARNOR", &angle, &st, 8);
+    scxrdi("UNNBRPNT", &samples, &sst, 8);
+    if (st != 0 || sst != 0)
+        return 4;
+    const int32_t measure = 1, action = 1;
+    int32_t crease = 0, rebuilt = *topology;
+    double largest = 0.0;
+    std::array<double, 3> point{}, first{}, second{};
+    vrfctg(topology, &angle, &samples, &measure, &action, &crease, &largest, point.data(),
+           first.data(), second.data(), &rebuilt, &st);
+    return st > 0 ? 4 : 0;
+}
+
+} // namespace qrk::topology

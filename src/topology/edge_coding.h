@@ -51,3 +51,10 @@ void vasiso(const int32_t* count, const double* curve, const int32_t* nu, const 
             const double* patch, const double* tol, int32_t* flag, double* value, double* interval,
             int32_t* iso_n, double* iso, int32_t* status);
 }
+
+namespace qrk::topology {
+// Marks the creases of a built volume or envelope with the context's CAVARNOR angle and UNNBRPNT
+// sample count (vrfctg, measure and action 1). Returns: 0; 4 when the context cannot be read or
+// vrfctg fails.
+int32_t mark_context_creases(int32_t* topology);
+} // namespace qrk::topology

@@ -359,19 +359,7 @@ int32_t grid_topology(double tolerance, int32_t orientation, int32_t nu, int32_t
     Grid g(tolerance, orientation, nu, nv, patches);
     if (const int32_t st = build_grid(g, result, detail); st != 0)
         return st;
-    double angle = 0.0;
-    int32_t samples = 0, st = 0, sst = 0;
-    scxrdd("CAVARNOR", &angle, &st, 8);
-    scxrdi("UNNBRPNT", &samples, &sst, 8);
-    if (st != 0 || sst != 0)
-        return 4;
-    const int32_t measure = 1, action = 1;
-    int32_t crease = 0, rebuilt = *result;
-    double largest = 0.0;
-    std::array<double, 3> point{}, first{}, second{};
-    vrfctg(result, &angle, &samples, &measure, &action, &crease, &largest, point.data(),
-           first.data(), second.data(), &rebuilt, &st);
-    if (st > 0)
+    if (mark_context_creases(result) != 0)
         return 4;
     if (debug_on())
         record(59, {}, {g.closed_u ? 1 : 0, g.closed_v ? 1 : 0});

@@ -530,24 +530,8 @@ int32_t trimmed_topology(double space, double tolerance, int32_t orientation, in
         if (status == 0)
             break;
     }
-    if (status == 0) {
-        double angle = 0.0;
-        int32_t samples = 0, ast = 0, sst = 0;
-        scxrdd("CAVARNOR", &angle, &ast, 8);
-        scxrdi("UNNBRPNT", &samples, &sst, 8);
-        if (ast != 0 || sst != 0)
-            status = 4;
-        else {
-            const int32_t measure = 1, action = 1;
-            int32_t crease = 0, rebuilt = *result;
-            double largest = 0.0;
-            std::array<double, 3> point{}, first{}, second{};
-            vrfctg(result, &angle, &samples, &measure, &action, &crease, &largest, point.data(),
-                   first.data(), second.data(), &rebuilt, &st);
-            if (st > 0)
-                status = 4;
-        }
-    }
+    if (status == 0)
+        status = mark_context_creases(result);
     if (debugging())
         record(66, {}, {call, status == 0 ? 1 : 0});
     return status;
