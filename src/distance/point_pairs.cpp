@@ -92,13 +92,13 @@ double squared_distance_slope(const CurvePiece& c, const std::array<double, 3>& 
     return slope;
 }
 
-// |C(t) - P|^2.
-double squared_gap(const CurvePiece& c, const std::array<double, 3>& p, double t) {
-    std::array<double, 3> x{};
-    mpocrb(&c.d, &c.n, c.c.data(), &c.d, &t, x.data());
+// C(t) into x, and |C(t) - P|^2.
+double squared_gap(const CurvePiece& c, const std::array<double, 3>& p, double t,
+                   std::array<double, 3>* x) {
+    mpocrb(&c.d, &c.n, c.c.data(), &c.d, &t, x->data());
     double sum = 0.0;
     for (int32_t e = 0; e < c.d; ++e)
-        sum += (x[e] - p[e]) * (x[e] - p[e]);
+        sum += ((*x)[e] - p[e]) * ((*x)[e] - p[e]);
     return sum;
 }
 
@@ -107,11 +107,11 @@ double squared_gap(const CurvePiece& c, const std::array<double, 3>& p, double t
 // carries it to the precision of the values, each step kept only while it brings C nearer.
 double polished_foot(const CurvePiece& c, const std::array<double, 3>& p,
                      const std::array<double, 2>& limits, double t) {
-    double best = squared_gap(c, p, t);
+    std::array<double, 3> x{};
+    double best = squared_gap(c, p, t, &x);
     for (int k = 0; k < 8; ++k) {
-        std::array<double, 3> x{}, d1{}, d2{};
+        std::array<double, 3> d1{}, d2{};
         const int32_t one = 1, two = 2;
-        mpocrb(&c.d, &c.n, c.c.data(), &c.d, &t, x.data());
         mdrvck(&c.n, &c.d, c.c.data(), &one, &t, d1.data());
         mdrvck(&c.n, &c.d, c.c.data(), &two, &t, d2.data());
         double g = 0.0, h = 0.0;
@@ -122,11 +122,13 @@ double polished_foot(const CurvePiece& c, const std::array<double, 3>& p,
         if (!(h > 0.0))
             break;
         const double next = std::clamp(t - g / h, limits[0], limits[1]);
-        const double value = squared_gap(c, p, next);
+        std::array<double, 3> y{};
+        const double value = squared_gap(c, p, next, &y);
         if (!(value < best))
             break;
         best = value;
         t = next;
+        x = y;
     }
     return t;
 }
