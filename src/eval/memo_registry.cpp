@@ -109,18 +109,7 @@ void MemoOwner::list_for_flush() {
 }
 
 int32_t flush_memos() {
-    const bool every_memo = announce_emptying();
-    int32_t status = 0;
-    each_owner(every_memo, [&](const Owner& owner) {
-        if (owner.memo == nullptr) {
-            if (owner.flusher() > 0)
-                status = 1;
-        } else if (every_memo || owner.memo->holds_entries()) {
-            owner.memo->empty();
-        }
-    });
-    MemoRegistryAccess::unlist_all();
-    return status;
+    return forget_and_flush_memos(0);
 }
 
 void forget_memo_labels_from(int32_t position) {
@@ -138,19 +127,15 @@ int32_t forget_and_flush_memos(int32_t position) {
     int32_t status = 0;
     each_owner(every_memo, [&](const Owner& owner) {
         if (owner.memo == nullptr) {
+            // An owner known by its flusher alone empties its memo whole for the release too.
             if (position != 0)
                 owner.flusher();
             if (owner.flusher() > 0)
                 status = 1;
-            return;
-        }
-        // A memo that holds nothing still holds nothing once it forgot the released labels.
-        if (!every_memo && !owner.memo->holds_entries())
-            return;
-        if (position != 0)
-            owner.memo->forget_from(position);
-        if (every_memo || owner.memo->holds_entries())
+        } else if (every_memo || owner.memo->holds_entries()) {
+            // Emptied whole: forgetting the released labels first would change nothing.
             owner.memo->empty();
+        }
     });
     MemoRegistryAccess::unlist_all();
     return status;

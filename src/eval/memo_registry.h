@@ -31,8 +31,9 @@ int32_t flush_memos();
 void forget_memo_labels_from(int32_t position);
 
 // What a mark release's forget_memo_labels_from(position) and the flush right after it do
-// together, in one pass: each owner forgets the labels from position (none when position is 0),
-// then is emptied. Status as flush_memos.
+// together, in one pass: every memo is emptied, its released labels with it; an owner known by
+// its flusher alone is called for the release (when position is not 0) and for the flush. With
+// position 0 it is flush_memos. Status as flush_memos.
 int32_t forget_and_flush_memos(int32_t position);
 
 // The names of the memos that hold entries, in registration order; a flush below debug level 2
