@@ -79,6 +79,7 @@ int32_t read_parameter(int32_t number, double* value) {
     if (number < 1 || number > static_cast<int32_t>(parameters.size()) || number == 8)
         return 2;
     if (number == 9) {
+        note_context_read();
         *value = kept_parameter();
         return 0;
     }

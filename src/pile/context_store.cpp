@@ -559,7 +559,20 @@ int32_t check_dictionary(const DictionaryTables& tables) {
     return build(tables, d);
 }
 
+namespace {
+uint64_t context_reads = 0;
+} // namespace
+
+uint64_t context_reads_made() {
+    return context_reads;
+}
+
+void note_context_read() {
+    ++context_reads;
+}
+
 int32_t read_name(int32_t context, std::string_view raw, Value* value) {
+    ++context_reads;
     *value = Value{};
     if (!is_open())
         return 700305;

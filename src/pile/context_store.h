@@ -128,6 +128,10 @@ struct Value {
 
 // The C++ form of scxuru.
 int32_t read_name(int32_t context, std::string_view name, Value* value);
+// How many reads of the context were made since the start; note_context_read counts one made
+// from elsewhere than read_name.
+uint64_t context_reads_made();
+void note_context_read();
 
 // The key index of a key name (1 to 70) in the dictionary of the last opening; 0 for no key.
 int32_t key_index(std::string_view key);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "pile/conversion_reads.h"
+#include "pile/conversion_replay.h"
 #include "pile/images.h"
 #include "pile/layout.h"
 #include "pile/local_topology.h"
@@ -663,6 +664,28 @@ int32_t reals_record(int32_t* label, int32_t n, std::string_view name, Reader re
     return save(label, record, 1) ? record : 0;
 }
 
+// What wlzall converts an object to, by its type.
+int32_t convert_all(int32_t* label) {
+    const QrkObject* o = Store::find(*label);
+    if (o == nullptr || o->status() > 0)
+        return fail(label, read_failed, "WLZALL");
+    switch (o->type()) {
+    case KTDFLT:
+        return wlzflt(label);
+    case KTDLIS: {
+        int32_t element_type = 0;
+        if (!read_attr(*o, W_TYP_COMPON, &element_type))
+            return fail(label, read_failed, "WLZALL");
+        return is_one_of(element_type, {KTDXYZ, KTDOCV, KTDOPA}) ? wlzlis(label) : wlzrmu(label);
+    }
+    case KTDCLL:
+    case KTDRMU:
+        return wlzrmu(label);
+    default:
+        return wlzone(label);
+    }
+}
+
 } // namespace
 
 extern "C" {
@@ -671,25 +694,12 @@ int32_t wlzall(int32_t* label) {
     return rt::guard_label(
         "WLZALL", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
-            const QrkObject* o = Store::find(*label);
-            if (o == nullptr || o->status() > 0)
-                return fail(label, read_failed, "WLZALL");
-            switch (o->type()) {
-            case KTDFLT:
-                return wlzflt(label);
-            case KTDLIS: {
-                int32_t element_type = 0;
-                if (!read_attr(*o, W_TYP_COMPON, &element_type))
-                    return fail(label, read_failed, "WLZALL");
-                return is_one_of(element_type, {KTDXYZ, KTDOCV, KTDOPA}) ? wlzlis(label)
-                                                                         : wlzrmu(label);
-            }
-            case KTDCLL:
-            case KTDRMU:
-                return wlzrmu(label);
-            default:
-                return wlzone(label);
-            }
+            pile::ConversionRecording recording(*label);
+            if (recording.replayed() != 0)
+                return recording.replayed();
+            const int32_t result = convert_all(label);
+            recording.keep(*label, result);
+            return result;
         });
 }
 

@@ -142,6 +142,34 @@ int32_t memo_count() {
     return memo().count;
 }
 
+MemoImage memo_image() {
+    const Memo& m = memo();
+    const auto e = entries();
+    return {m.direction, {e.begin(), e.begin() + 3 * static_cast<std::ptrdiff_t>(m.count)}};
+}
+
+bool restore_memo(const MemoImage& image) {
+    Memo& m = memo();
+    if (m.count != 0 || image.direction == 0 || image.words.size() % 3 != 0 ||
+        image.words.size() > static_cast<std::size_t>(INT32_MAX))
+        return false;
+    const bool opened = m.direction == 0;
+    if (opened && !wzopen(&image.direction))
+        return false;
+    if (m.direction != image.direction)
+        return false;
+    // The block grows as the entries' one-by-one saves would have grown it.
+    while (static_cast<std::size_t>(m.capacity) < image.words.size())
+        if (!grow_block()) {
+            if (opened)
+                wzclos();
+            return false;
+        }
+    std::copy(image.words.begin(), image.words.end(), entries().begin());
+    m.count = static_cast<int32_t>(image.words.size() / 3);
+    return true;
+}
+
 void forget_memo_labels_from(int32_t position) {
     Memo& m = memo();
     if (m.direction == 0)

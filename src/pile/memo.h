@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 // Opens the memo in the mode's direction.
@@ -45,5 +46,15 @@ int32_t memo_count();
 // Drops the entries whose pile label (the result in the database-to-pile direction, the source
 // in the other) lies at or above position: a mark release has freed those labels.
 void forget_memo_labels_from(int32_t position);
+
+// The memo's direction and entries (three words each), to be put back by restore_memo.
+struct MemoImage {
+    int32_t direction = 0;
+    std::vector<int32_t> words;
+};
+MemoImage memo_image();
+// Puts the image on a memo that holds no entry, opening it in the image's direction when closed;
+// false, and the memo as it was, when it is open in the other direction or its block cannot grow.
+bool restore_memo(const MemoImage& image);
 
 } // namespace qrk::pile

@@ -21,6 +21,7 @@
 //   context_read.h: Reading tolerances from the current context, and the callers' overrides
 //   context_store.h: The tolerance context store
 //   conversion_reads.h: What the database conversions and the image services share
+//   conversion_replay.h: Conversions kept for replay
 //   curve_mean_plane.h: Mean plane of a composite curve in space
 //   db_to_pile.h: Database to pile conversion
 //   error_transfer.h: Carrying statuses and warnings onto an operator's result
@@ -55,6 +56,7 @@
 #include "pile/context_read.h"
 #include "pile/context_store.h"
 #include "pile/conversion_reads.h"
+#include "pile/conversion_replay.h"
 #include "pile/curve_mean_plane.h"
 #include "pile/db_to_pile.h"
 #include "pile/error_transfer.h"

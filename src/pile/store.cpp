@@ -1,9 +1,11 @@
 // Pile store: creation, growth by whole increments, shrink, end, and the byte accessors.
 #include "pile/store.h"
 
+#include <algorithm>
 #include <cstring>
 #include <span>
 
+#include "pile/conversion_replay.h"
 #include "pile/marks.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
@@ -20,6 +22,8 @@ struct PileState {
     int64_t block_offset = 0;
     int32_t element_size = 1;
     int32_t block_size = 0;
+    int32_t floor = 1;
+    bool below_floor = false;
     FlushHook flush = nullptr;
     // The block's bytes as last looked up, with what named them then: the allocator is asked
     // again only after its storage changed, not at every read.
@@ -45,7 +49,12 @@ std::span<std::byte> bytes() {
 }
 
 bool inside(int32_t pos, int32_t n, std::size_t size) {
-    return pos >= 1 && n >= 0 && static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(size);
+    if (pos < state().floor) [[unlikely]] {
+        if (pos < 1)
+            return false;
+        note_access_below_floor();
+    }
+    return n >= 0 && static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(size);
 }
 
 // The steps shared by vlbini and vlbin2. A held block is always ended first, even on a first
@@ -61,6 +70,7 @@ int32_t create() {
     s.top = 1;
     s.record_count = 0;
     s.element_size = 1;
+    forget_conversion_replays();
     reset_marks_on_creation();
     const int32_t one = 1;
     crprot(&one, &status);
@@ -97,7 +107,22 @@ bool has_block() {
     return state().block_offset != 0 && !bytes().empty();
 }
 
+void set_access_floor(int32_t floor) {
+    state().floor = std::max(floor, 1);
+    state().below_floor = false;
+}
+
+bool accessed_below_floor() {
+    return state().below_floor;
+}
+
+void note_access_below_floor() {
+    state().below_floor = true;
+}
+
 void restore_top(int32_t top, int32_t record_count) {
+    if (top < state().floor)
+        note_access_below_floor();
     state().top = top;
     state().record_count = record_count;
 }
@@ -182,7 +207,7 @@ bool write_real(int32_t pos, double value) {
     return write_value(pos, value);
 }
 
-BlockReader::BlockReader() : block_(bytes()), top_(state().top) {}
+BlockReader::BlockReader() : block_(bytes()), top_(state().top), floor_(state().floor) {}
 
 void set_flush_hook(FlushHook hook) {
     state().flush = hook;
@@ -258,6 +283,7 @@ void vlbend(int32_t* status) {
         auto& s = state();
         *status = 0;
         pile::run_flush_hook();
+        pile::forget_conversion_replays();
         int32_t st = 0;
         const int32_t zero = 0;
         baddoc(&s.block_size, &zero, nullptr, &s.block_offset, &st);

@@ -84,6 +84,13 @@ void restore_top(int32_t top, int32_t record_count);
 // header beside the length, so that a typed record is written in one step.
 int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t kind_bits = 0);
 
+// A floor under the positions accessed: while it is above 1, a read or write that starts below
+// it (and at 1 or more), or a top moved back under it, is noted. A conversion recorded from the
+// top up sets it at its start, to know that it used nothing of the pile beneath.
+void set_access_floor(int32_t floor);
+bool accessed_below_floor();
+void note_access_below_floor();
+
 // Bounds-checked access to the bytes at 1-based positions pos .. pos + n - 1 of the block;
 // false (and nothing read or written) when they do not lie inside the block.
 bool read_bytes(int32_t pos, int32_t n, void* out);
@@ -113,12 +120,17 @@ class BlockReader {
 
   private:
     bool inside(int32_t pos, int32_t n) const {
-        return pos >= 1 && n >= 0 &&
-               static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(block_.size());
+        if (pos < floor_) [[unlikely]] {
+            if (pos < 1)
+                return false;
+            note_access_below_floor();
+        }
+        return n >= 0 && static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(block_.size());
     }
 
     std::span<const std::byte> block_;
     int32_t top_;
+    int32_t floor_;
 };
 
 // The evaluation layer registers here the routine that empties its caches (its status: 0, or

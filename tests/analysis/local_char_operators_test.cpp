@@ -7,6 +7,7 @@
 #include "eval/operator_road_fixture.h"
 #include "pile/marks.h"
 #include "platform/database/fog_connections.h"
+#include "platform/database/objects.h"
 
 namespace qrk::test {
 namespace {
@@ -121,6 +122,35 @@ TEST_F(LocalCharacteristics, LeavesNoMarkAndNoMemo) {
     at(2.0, options({{"CODE_ORDER", db::W_CST_G2}}));
     at(5.0);
     EXPECT_EQ(pile::mark_height(), height);
+}
+
+TEST_F(LocalCharacteristics, RepeatedCallsFollowAChangedCurve) {
+    // Calls on one curve reuse its conversion until the curve changes.
+    const int32_t g1 = options({{"CODE_ORDER", db::W_CST_G1}});
+    for (int k = 0; k < 3; ++k)
+        expect_near(coordinates(item(at(0.25 + k * 0.25, g1), db::W_LBL_COOR)),
+                    {0.25 + k * 0.25, 0.0, 0.0}, 1e-14);
+    // The first piece becomes the arc-free tilted cubic (u, u^2, u^3 / 2) + (0, 0, 0).
+    const int32_t lcv = item(constituents(curve_)[0], db::W_PTR_RELDAT);
+    const int32_t equation = item(lcv, db::W_PTR_HERDAT);
+    const std::vector<double> cubic{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0.5};
+    const int32_t attr = db::W_EQU_PARAME, n = 12, four = 4, order = db::W_INT_UORDER;
+    wudaat(&equation, &attr, &n, cubic.data());
+    wuiatt(&equation, &order, &four);
+    for (const double u : {0.3, 0.8}) {
+        SCOPED_TRACE(u);
+        const int32_t lcc = at(u, g1);
+        ASSERT_EQ(wdntypc(lcc), db::KTDLCC) << wdnerrc(lcc);
+        expect_near(coordinates(item(lcc, db::W_LBL_COOR)), {u, u * u, u * u * u / 2}, 1e-14);
+        const double speed = std::hypot(1.0, 2 * u, 1.5 * u * u);
+        expect_near(vector_of(item(lcc, db::W_LBL_TANGNT)),
+                    {1 / speed, 2 * u / speed, 1.5 * u * u / speed}, 1e-14);
+    }
+    // The second piece is gone: the call fails as a first conversion would.
+    const int32_t second = constituents(curve_)[1];
+    EXPECT_EQ(wdntypc(at(1.5)), db::KTDLCC);
+    db::Store::erase(second);
+    EXPECT_GT(wdnerrc(at(1.5)), 0);
 }
 
 TEST_F(LocalCharacteristics, LongTiltedCurveMatchesItsConstituents) {

@@ -14,6 +14,7 @@ struct MessageState {
     int32_t debug_level = 0;
     int32_t debug_unit = rt::standard_output_unit;
     int32_t reporting = 1;
+    uint64_t reports = 0;
 };
 
 MessageState& state() {
@@ -51,7 +52,12 @@ void clear_message_trace() {
     state().trace.clear();
 }
 
+uint64_t reports_made() {
+    return state().reports;
+}
+
 void report(std::string_view name, int32_t status) {
+    ++state().reports;
     if (state().reporting == 0)
         return;
     auto& t = state().trace;

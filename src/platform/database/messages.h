@@ -55,6 +55,8 @@ void clear_message_trace();
 
 // Reports a status under a routine name (the C++ form of aermsg).
 void report(std::string_view name, int32_t status);
+// How many reports were made since the start, silenced ones included.
+uint64_t reports_made();
 
 // Reports only a non-zero status, the common rule of the system's routines.
 inline void report_failure(std::string_view name, int32_t status) {

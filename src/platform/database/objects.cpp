@@ -354,6 +354,7 @@ bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* valu
 }
 
 Attribute& QrkObject::slot(int32_t number, bool real, bool from_default) {
+    changed();
     Attribute* const end = attributes_.end();
     // Creators write attributes in increasing number: a new last one needs no search.
     Attribute* it =
@@ -453,13 +454,17 @@ QrkObject* Store::find_typed(int32_t label, std::initializer_list<int32_t> types
 }
 
 void Store::erase(int32_t label) {
-    if (find(label) == nullptr)
+    const QrkObject* o = find(label);
+    if (o == nullptr)
         return;
+    if (o->watched_ || watch_state::watching)
+        ++watch_state::generation;
     objects_[static_cast<std::size_t>(label) - 1].reset();
     --live_objects;
 }
 
 void Store::clear() {
+    ++watch_state::generation;
     objects_.clear();
     live_objects = 0;
 }

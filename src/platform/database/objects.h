@@ -253,6 +253,12 @@ struct TypeDefaults {
 
 class OptionSet;
 
+// What Store::watch and Store::generation stand on (see there).
+namespace watch_state {
+inline bool watching = false;
+inline uint64_t generation = 0;
+} // namespace watch_state
+
 // A stored object. The registry classes (registry.h) derive from it and add the members their
 // callers use; all their data lives in the attributes.
 class QrkObject {
@@ -274,24 +280,41 @@ class QrkObject {
     int32_t label() const { return label_; }
 
     int32_t status() const { return status_; }
-    void set_status(int32_t code) { status_ = code; }
+    void set_status(int32_t code) {
+        changed();
+        status_ = code;
+    }
     // A failure of the layer, reported by the rule at the head of this file.
     void report_failure(int32_t code) {
-        if (status_ <= 0)
+        if (status_ <= 0) {
+            changed();
             status_ = code;
+        }
     }
     const std::vector<int32_t>& warnings() const { return warnings_; }
-    void add_warning(int32_t code) { warnings_.push_back(code); }
+    void add_warning(int32_t code) {
+        changed();
+        warnings_.push_back(code);
+    }
 
     // An opened object (list, aggregate, topology, option set) takes appends until closed.
     bool is_open() const { return open_; }
-    void set_open(bool open) { open_ = open; }
+    void set_open(bool open) {
+        changed();
+        open_ = open;
+    }
 
     int32_t ref_count() const { return refs_; }
-    void change_ref_count(int32_t delta) { refs_ += delta; }
+    void change_ref_count(int32_t delta) {
+        changed();
+        refs_ += delta;
+    }
     // Label of the base the object belongs to, 0 for none.
     int32_t base() const { return base_; }
-    void set_base(int32_t base) { base_ = base; }
+    void set_base(int32_t base) {
+        changed();
+        base_ = base;
+    }
 
     // The attribute as stored or, when the object does not hold it, its type's default; null
     // when the object's type has no such attribute.
@@ -331,6 +354,13 @@ class QrkObject {
     // Removes element index (0-based) of an integer array; false when there is none.
     bool remove_int_at(int32_t number, std::size_t index);
 
+  protected:
+    // Every change to the object goes through here first.
+    void changed() {
+        if (watched_ || watch_state::watching) [[unlikely]]
+            ++watch_state::generation;
+    }
+
   private:
     friend class Store;
     // A creator's write of a new last attribute without a count, made in place; null when the
@@ -338,6 +368,7 @@ class QrkObject {
     Attribute* new_last(int32_t number, bool real) {
         if (count_attribute_of(number) != 0 || !attributes_.takes_last(number))
             return nullptr;
+        changed();
         (void)defaults();
         return attributes_.insert(attributes_.end(), number, real, nullptr);
     }
@@ -352,6 +383,7 @@ class QrkObject {
     int32_t refs_ = 0;
     int32_t base_ = 0;
     bool open_ = false;
+    bool watched_ = false; // found while the store watched: its changes move the generation
     std::vector<int32_t> warnings_;
     AttributeTable attributes_;
     // The type's defaults; found at the first read, so that making an object allocates nothing
@@ -381,7 +413,10 @@ class Store {
     static QrkObject* find(int32_t label) {
         if (label <= 0 || static_cast<std::size_t>(label) > objects_.size())
             return nullptr;
-        return objects_[static_cast<std::size_t>(label) - 1].get();
+        QrkObject* o = objects_[static_cast<std::size_t>(label) - 1].get();
+        if (watch_state::watching && o != nullptr) [[unlikely]]
+            o->watched_ = true;
+        return o;
     }
     // The object when it has one of the types; otherwise null, and status 101 on an object
     // that exists.
@@ -392,6 +427,15 @@ class Store {
     static void clear();
     // Number of live objects.
     static std::size_t size();
+    // The label the next object will get (labels are handed out in order).
+    static int32_t next_label() { return static_cast<int32_t>(objects_.size()) + 1; }
+
+    // While watching, every object found is marked, and any change to an object moves the
+    // generation; afterwards a marked object's changes and its removal still move it. What was
+    // read while watching is then known unchanged as long as the generation stays. Clearing the
+    // store moves it too.
+    static void watch(bool on) { watch_state::watching = on; }
+    static uint64_t generation() { return watch_state::generation; }
 
   private:
     static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1

@@ -38,6 +38,7 @@ const OptionItem* OptionSet::find(std::string_view key) const {
 }
 
 bool OptionSet::put(OptionItem item) {
+    changed();
     item.key = rt::padded(item.key, option_key_length);
     for (OptionItem& existing : items_)
         if (existing.key == item.key) {

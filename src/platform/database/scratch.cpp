@@ -214,6 +214,10 @@ std::size_t bytes_reserved() {
     return allocator().reserved;
 }
 
+bool memory_capped() {
+    return allocator().cap != 0;
+}
+
 void set_memory_cap(std::size_t bytes, CapFailure failure) {
     allocator().cap = bytes;
     allocator().cap_failure = failure;

@@ -98,6 +98,7 @@ std::size_t bytes_in_use();
 // Bytes of storage the allocator holds behind the blocks (at least bytes_in_use).
 std::size_t bytes_reserved();
 void set_memory_cap(std::size_t bytes, CapFailure failure = CapFailure::status);
+bool memory_capped();
 
 // A work array from the scratch allocator, released when it goes out of scope.
 template <typename T> class WorkArray {

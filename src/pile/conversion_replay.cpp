@@ -1,0 +1,182 @@
+// Conversions kept for replay.
+#include "pile/conversion_replay.h"
+
+#include <algorithm>
+#include <cstddef>
+#include <vector>
+
+#include "pile/context_store.h"
+#include "pile/memo.h"
+#include "pile/store.h"
+#include "platform/database/messages.h"
+#include "platform/database/objects.h"
+#include "platform/database/scratch.h"
+
+namespace qrk::pile {
+namespace {
+
+// A few objects are what an application queries over and over; a bound on the bytes keeps a
+// long curve from holding much.
+constexpr std::size_t max_kept = 8;
+constexpr std::size_t max_kept_bytes = std::size_t{8} << 20;
+constexpr std::size_t max_one_bytes = std::size_t{2} << 20;
+
+struct Kept {
+    int32_t source = 0;
+    uint64_t generation = 0;
+    int32_t top = 0;
+    int32_t records = 0;
+    int32_t memo_direction = 0;
+    int32_t result = 0;
+    int32_t added_records = 0;
+    std::vector<std::byte> bytes;
+    MemoImage memo;
+    uint64_t used = 0;
+
+    std::size_t size() const { return bytes.size() + memo.words.size() * sizeof(int32_t); }
+};
+
+struct Replays {
+    std::vector<Kept> kept;
+    std::size_t bytes = 0;
+    uint64_t clock = 0;
+    uint64_t replayed = 0;
+    int depth = 0;
+};
+
+Replays& replays() {
+    static Replays r;
+    return r;
+}
+
+// Whether the conversion starting now may be replayed or recorded.
+bool replayable() {
+    return replays().depth == 1 && has_block() && memo_count() == 0 && !db::memory_capped() &&
+           nfndeb() == 0;
+}
+
+Kept* match(int32_t source) {
+    const uint64_t generation = db::Store::generation();
+    for (Kept& k : replays().kept)
+        if (k.source == source && k.generation == generation && k.top == top() &&
+            k.records == record_count() && k.memo_direction == memo_direction())
+            return &k;
+    return nullptr;
+}
+
+// Writes the kept records and memo entries back; false, with the top and the memo as they were,
+// when the pile cannot take them or the memo cannot be restored.
+bool replay(const Kept& k) {
+    const auto n = static_cast<int32_t>(k.bytes.size());
+    if (static_cast<int64_t>(k.top) + n > allocated_size()) {
+        int32_t status = 0;
+        vlbinc(&n, &status);
+        if (status != 0)
+            return false;
+    }
+    if (!write_bytes(k.top, n, k.bytes.data()) || !restore_memo(k.memo))
+        return false;
+    restore_top(k.top + n, k.records + k.added_records);
+    return true;
+}
+
+void drop(std::size_t at) {
+    Replays& r = replays();
+    r.bytes -= r.kept[at].size();
+    r.kept.erase(r.kept.begin() + static_cast<std::ptrdiff_t>(at));
+}
+
+void store(Kept k) {
+    Replays& r = replays();
+    for (std::size_t i = 0; i < r.kept.size(); ++i)
+        if (r.kept[i].source == k.source) {
+            drop(i);
+            break;
+        }
+    while (!r.kept.empty() && (r.kept.size() >= max_kept || r.bytes + k.size() > max_kept_bytes)) {
+        const auto oldest =
+            std::min_element(r.kept.begin(), r.kept.end(),
+                             [](const Kept& a, const Kept& b) { return a.used < b.used; });
+        drop(static_cast<std::size_t>(oldest - r.kept.begin()));
+    }
+    k.used = ++r.clock;
+    r.kept.push_back(std::move(k));
+    r.bytes += r.kept.back().size();
+}
+
+} // namespace
+
+ConversionRecording::ConversionRecording(int32_t source) : source_(source) {
+    ++replays().depth;
+    if (!replayable())
+        return;
+    if (Kept* k = match(source); k != nullptr && replay(*k)) {
+        k->used = ++replays().clock;
+        ++replays().replayed;
+        replayed_ = k->result;
+        return;
+    }
+    recording_ = true;
+    top_ = top();
+    records_ = record_count();
+    memo_direction_ = memo_direction();
+    next_label_ = db::Store::next_label();
+    generation_ = db::Store::generation();
+    reports_ = db::reports_made();
+    context_reads_ = tol::context_reads_made();
+    set_access_floor(top_);
+    db::Store::watch(true);
+}
+
+ConversionRecording::~ConversionRecording() {
+    if (recording_) {
+        db::Store::watch(false);
+        set_access_floor(1);
+    }
+    --replays().depth;
+}
+
+void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
+    if (!recording_)
+        return;
+    db::Store::watch(false);
+    const bool clean = !accessed_below_floor();
+    set_access_floor(1);
+    recording_ = false;
+    const int32_t end = top();
+    if (!clean || label != source_ || result <= 0 || end <= top_ || memo_direction() == 0 ||
+        db::Store::next_label() != next_label_ || db::Store::generation() != generation_ ||
+        db::reports_made() != reports_ || tol::context_reads_made() != context_reads_ ||
+        static_cast<std::size_t>(end - top_) > max_one_bytes)
+        return;
+    // Keeping is an addition: without the memory for it, the conversion stands unkept.
+    try {
+        Kept k;
+        k.source = source_;
+        k.generation = generation_;
+        k.top = top_;
+        k.records = records_;
+        k.memo_direction = memo_direction_;
+        k.result = result;
+        k.added_records = record_count() - records_;
+        k.bytes.resize(static_cast<std::size_t>(end - top_));
+        if (!read_bytes(top_, end - top_, k.bytes.data()))
+            return;
+        k.memo = memo_image();
+        if (k.size() <= max_one_bytes)
+            store(std::move(k));
+    } catch (...) {
+    }
+}
+
+void forget_conversion_replays() {
+    Replays& r = replays();
+    std::vector<Kept>().swap(r.kept);
+    r.bytes = 0;
+}
+
+uint64_t conversions_replayed() {
+    return replays().replayed;
+}
+
+} // namespace qrk::pile

@@ -1,0 +1,201 @@
+// Conversions kept for replay: a conversion made again under the same name mark writes what a
+// fresh one would, and anything that could make them differ converts afresh.
+#include "pile/conversion_replay.h"
+
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <functional>
+#include <sstream>
+#include <vector>
+
+#include "conversion_fixture.h"
+#include "pile/db_to_pile.h"
+#include "pile/marks.h"
+#include "pile/memo.h"
+#include "pile/records.h"
+#include "pile/store.h"
+#include "platform/database/messages.h"
+#include "platform/database/objects.h"
+#include "platform/database/scratch.h"
+#include "platform/runtime/units.h"
+
+namespace {
+
+using namespace qrk::db;
+using namespace qrk::test;
+namespace pile = qrk::pile;
+
+// What one conversion under a name mark left: its answer, the caller's variable, the records
+// written and the memo, before the mark gives the pile back.
+struct Converted {
+    int32_t result = 0;
+    int32_t label = 0;
+    int32_t kind = 0;
+    std::vector<std::byte> records;
+    std::vector<int32_t> memo;
+    bool operator==(const Converted&) const = default;
+};
+
+void PrintTo(const Converted& c, std::ostream* out) {
+    *out << "result " << c.result << " label " << c.label << " kind " << c.kind << ", "
+         << c.records.size() << " bytes, memo";
+    for (const int32_t w : c.memo)
+        *out << ' ' << w;
+}
+
+Converted convert_in_mark(int32_t source) {
+    Converted c;
+    EXPECT_EQ(pile::push_mark("REPLAY"), 0);
+    const int32_t top = pile::top();
+    c.label = source;
+    c.result = wlzall(&c.label);
+    c.kind = c.result > 0 ? pile::record_kind(c.result) : 0;
+    c.records.resize(static_cast<std::size_t>(pile::top() - top));
+    EXPECT_TRUE(pile::read_bytes(top, pile::top() - top, c.records.data()));
+    c.memo = pile::memo_image().words;
+    EXPECT_EQ(pile::release_mark("REPLAY"), 0);
+    wzclos();
+    return c;
+}
+
+// The same conversion with nothing kept to replay.
+Converted fresh(int32_t source) {
+    pile::forget_conversion_replays();
+    return convert_in_mark(source);
+}
+
+class ConversionReplay : public ConversionTest {
+  protected:
+    // A tilted three-piece curve, its middle piece reversed and cubic, the last one on its own
+    // parameter range.
+    void SetUp() override {
+        ConversionTest::SetUp();
+        make_curve();
+    }
+    void make_curve() {
+        const int32_t dim = 3, four = 4, reversed = W_CST_REVERS;
+        const std::vector<double> cubic{1,    0.2,  0.1, 0.5,   1,   -0.3,
+                                        0.25, -0.5, 0.3, -0.25, 0.1, 0.7};
+        equation_ = wdleq1(&dim, &four, cubic.data());
+        const double u0 = 0.0, u1 = 1.0;
+        limited_ = wdllcv(&u0, &u1, &equation_);
+        middle_ = wdlocv(&limited_, &reversed);
+        curve_ = db_aggregate_curve({db_segment({0, 0, 0}, {1, 0.2, 0.1}), middle_,
+                                     db_segment({1.5, 0.4, 0.9}, {2, 1, 1}, 3.0, 5.0)},
+                                    {0.0, 1.0, 2.0, 4.0});
+    }
+    int32_t equation_ = 0, limited_ = 0, middle_ = 0, curve_ = 0;
+};
+
+TEST_F(ConversionReplay, AConversionMadeAgainWritesWhatAFreshOneWrites) {
+    const Converted first = convert_in_mark(curve_);
+    ASSERT_GT(first.result, 0);
+    ASSERT_EQ(first.label, curve_);
+    ASSERT_EQ(first.kind, pile::SCR);
+    ASSERT_FALSE(first.memo.empty());
+    const uint64_t replayed = pile::conversions_replayed();
+    for (int k = 0; k < 3; ++k)
+        EXPECT_EQ(convert_in_mark(curve_), first);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 3);
+    EXPECT_EQ(fresh(curve_), first);
+    // A second object kept beside the first: each replays its own.
+    const int32_t other = db_aggregate_curve({db_segment({0, 0, 0}, {0, 0, 1})}, {0.0, 1.0});
+    const Converted second = convert_in_mark(other);
+    EXPECT_EQ(convert_in_mark(other), second);
+    EXPECT_EQ(convert_in_mark(curve_), first);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 5);
+}
+
+TEST_F(ConversionReplay, AChangedSourceConvertsAfresh) {
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"coefficients rewritten",
+         [&] {
+             std::vector<double> c(12, 0.5);
+             const int32_t attr = W_EQU_PARAME, n = 12;
+             wudaat(&equation_, &attr, &n, c.data());
+         }},
+        {"application number set", [&] { db_set(middle_, W_ARR_APLNUM, 7); }},
+        {"error on the equation", [&] { Store::find(equation_)->set_status(read_failure); }},
+        {"limited curve deleted", [&] { Store::erase(limited_); }},
+        {"parameters deleted",
+         [&] {
+             int32_t list = 0, params = 0;
+             wdracv(&curve_, &list, &params);
+             Store::erase(params);
+         }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        make_curve();
+        const Converted first = convert_in_mark(curve_);
+        ASSERT_GT(first.result, 0);
+        const uint64_t replayed = pile::conversions_replayed();
+        change();
+        const Converted again = convert_in_mark(curve_);
+        EXPECT_EQ(pile::conversions_replayed(), replayed);
+        // What a conversion with nothing kept gives on the changed state; a failure's error
+        // label is a new object each time, so its code is compared.
+        Converted reference = fresh(curve_);
+        if (wdnerrc(again.label) > 0) {
+            EXPECT_EQ(wdnerrc(reference.label), wdnerrc(again.label));
+            reference.result = again.result;
+            reference.label = again.label;
+        }
+        EXPECT_EQ(reference, again);
+    }
+}
+
+TEST_F(ConversionReplay, NoReplayUnderADebugLevelAMemoryCapOrAnotherTop) {
+    const Converted first = convert_in_mark(curve_);
+    const uint64_t replayed = pile::conversions_replayed();
+    const std::vector<std::pair<const char*, std::function<void(bool)>>> settings{
+        {"debug level 2",
+         [](bool on) {
+             int32_t level = on ? 2 : 0;
+             const int32_t option = 2;
+             acinit(&option, &level);
+         }},
+        {"memory cap", [](bool on) { set_memory_cap(on ? std::size_t{1} << 30 : 0); }},
+    };
+    // The trace lines of the debug level go to a stream of the test's.
+    std::ostringstream out;
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, &out);
+    for (const auto& [name, set] : settings) {
+        SCOPED_TRACE(name);
+        set(true);
+        const Converted again = convert_in_mark(curve_);
+        set(false);
+        EXPECT_EQ(again, first);
+        EXPECT_EQ(pile::conversions_replayed(), replayed);
+    }
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, nullptr);
+    // A record below the mark moves every position up: converted afresh, then replayed there.
+    int32_t st = 0;
+    ASSERT_GT(pile::append_record(40, nullptr, &st), 0);
+    const Converted higher = convert_in_mark(curve_);
+    EXPECT_EQ(pile::conversions_replayed(), replayed);
+    EXPECT_NE(higher.result, first.result);
+    EXPECT_EQ(convert_in_mark(curve_), higher);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 1);
+    EXPECT_EQ(fresh(curve_), higher);
+}
+
+TEST_F(ConversionReplay, AConversionThatFindsEntriesInTheMemoIsNotReplayed) {
+    // Converted inside a caller's memo that already holds the segment: the memo's answer takes
+    // part, so nothing is kept or replayed.
+    const int32_t segment = db_segment({0, 0, 0}, {1, 0, 0});
+    const int32_t curve = db_aggregate_curve({segment}, {0.0, 1.0});
+    ASSERT_EQ(pile::push_mark("OUTER"), 0);
+    int32_t s = segment;
+    ASSERT_GT(wlzall(&s), 0);
+    const uint64_t replayed = pile::conversions_replayed();
+    for (int k = 0; k < 2; ++k) {
+        int32_t c = curve;
+        EXPECT_GT(wlzall(&c), 0);
+    }
+    EXPECT_EQ(pile::conversions_replayed(), replayed);
+    EXPECT_EQ(pile::release_mark("OUTER"), 0);
+}
+
+} // namespace
