@@ -51,24 +51,10 @@ bool interval_holds(double tt, double lo, double hi, bool last) {
     return lo <= tt && (tt < hi || (last && tt <= hi));
 }
 
-// Searches values first..last of the list (1-based; n_all values in the list); on success or
-// status 2 sets the interval and its bounds.
-int32_t search_window(int32_t list, double t, double tol, int32_t n_all, int32_t first,
-                      int32_t last, ListMemo& found) {
-    const int32_t n = last - first + 1;
-    if (n < 2)
-        return 1;
-    std::array<double, local_window> local;
-    std::optional<db::WorkArray<double>> block;
-    double* w = local.data();
-    if (n > local_window) {
-        block.emplace(n);
-        if (block->status() != 0)
-            return 1;
-        w = block->data();
-    }
-    if (pile::read_parameters(list, first, n, w) != 0)
-        return 1;
+// Searches the n values w, values first.. of the list (1-based; n_all values in the list); on
+// success or status 2 sets the interval and its bounds.
+int32_t search_values(const double* w, int32_t n, int32_t list, double t, double tol, int32_t n_all,
+                      int32_t first, ListMemo& found) {
     const double tt = t + tol;
     int32_t j = 0;
     int32_t status = 0;
@@ -98,6 +84,26 @@ int32_t search_window(int32_t list, double t, double tol, int32_t n_all, int32_t
     return status;
 }
 
+// Reads values first..last of the list and searches them.
+int32_t search_window(int32_t list, double t, double tol, int32_t n_all, int32_t first,
+                      int32_t last, ListMemo& found) {
+    const int32_t n = last - first + 1;
+    if (n < 2)
+        return 1;
+    std::array<double, local_window> local;
+    std::optional<db::WorkArray<double>> block;
+    double* w = local.data();
+    if (n > local_window) {
+        block.emplace(n);
+        if (block->status() != 0)
+            return 1;
+        w = block->data();
+    }
+    if (pile::read_parameters(list, first, n, w) != 0)
+        return 1;
+    return search_values(w, n, list, t, tol, n_all, first, found);
+}
+
 // The located interval of t in the list; 0, 1 (failure) or 2 (outside the list).
 int32_t locate_in_list(int32_t list, double t, double tol, ListMemo& found) {
     const double tt = t + tol;
@@ -111,6 +117,9 @@ int32_t locate_in_list(int32_t list, double t, double tol, ListMemo& found) {
         return 0;
     }
     int32_t n_all = 0, first = 1, last = 0;
+    // A short list is usually read with its count in one pass.
+    std::array<double, local_window> whole;
+    bool read_whole = false;
     if (m.list == list && list != 0) {
         n_all = m.count;
         if (tt < m.lo) {
@@ -121,11 +130,15 @@ int32_t locate_in_list(int32_t list, double t, double tol, ListMemo& found) {
         }
     } else {
         m.list = 0;
-        if (pile::read_int(list, "NBR_PARAM", &n_all) != 0)
+        if (pile::read_own_parameters_with(pile::BlockReader{}, list, local_window, &n_all,
+                                           whole.data()))
+            read_whole = n_all >= 2 && n_all <= local_window;
+        else if (pile::read_int(list, "NBR_PARAM", &n_all) != 0)
             return 1;
         last = n_all;
     }
-    int32_t status = search_window(list, t, tol, n_all, first, last, found);
+    int32_t status = read_whole ? search_values(whole.data(), n_all, list, t, tol, n_all, 1, found)
+                                : search_window(list, t, tol, n_all, first, last, found);
     // Only the whole list tells that a value lies outside it.
     if (status == 2 && (first != 1 || last != n_all))
         status = search_window(list, t, tol, n_all, 1, n_all, found);

@@ -3,6 +3,7 @@
 
 #include <cmath>
 
+#include "pile/layout.h"
 #include "pile/readers.h"
 #include "pile/records.h"
 #include "pile/store.h"
@@ -121,9 +122,12 @@ namespace {
 
 bool listed_constituent(const pile::BlockReader& pile, int32_t list, int32_t k,
                         ConstituentLimits& c) {
+    // The orientation is usually the constituent's own word, read without following a way.
     return pile::read_constituents_with(pile, list, k, 1, &c.label) == 0 &&
            pile::read_limits_with(pile, c.label, &c.a, &c.b) == 0 &&
-           pile::read_int_with(pile, c.label, "COD_ORIEN", &c.orientation) == 0;
+           (pile::read_own_ints_with(pile, c.label, {pile::attribute_number("COD_ORIEN")},
+                                     &c.orientation) ||
+            pile::read_int_with(pile, c.label, "COD_ORIEN", &c.orientation) == 0);
 }
 
 } // namespace

@@ -330,6 +330,28 @@ bool read_own_ints_with(const BlockReader& pile, int32_t label,
     return true;
 }
 
+bool read_own_parameters_with(const BlockReader& pile, int32_t label, int32_t room, int32_t* count,
+                              double* values) {
+    int32_t kind = 0, length = 0;
+    if (label < 1 || !record_header(pile, label, &kind, &length) || kind < 1 || kind > kind_count ||
+        kind == FRN)
+        return false;
+    const int32_t nbr = attribute_number("NBR_PARAM"), tbd = attribute_number("TBD_PARAM");
+    const Found counted{label, kind, length, layout(kind, nbr)};
+    const LayoutEntry values_entry = layout(kind, tbd);
+    int32_t n = 0;
+    if (counted.entry.value_kind == indirect || values_entry.value_kind != array ||
+        int_at(pile, counted, nbr, &n) != 0)
+        return false;
+    if (n >= 2 && n <= room) {
+        const int32_t p = values_entry.offset;
+        if (p + 8 * n - 1 > length + 4 || !pile.read_bytes(label + p - 1, 8 * n, values))
+            return false;
+    }
+    *count = n;
+    return true;
+}
+
 } // namespace qrk::pile
 
 using namespace qrk;

@@ -71,5 +71,11 @@ int32_t read_curve_equation(const BlockReader& pile, int32_t label, int32_t* dim
 // does not read, so that the caller reads them one by one with their reports.
 bool read_own_ints_with(const BlockReader& pile, int32_t label,
                         std::initializer_list<int32_t> numbers, int32_t* values);
+// The parameter count (NBR_PARAM) of a list record that holds its count and values itself and,
+// when the count is 2 to room, its values from the first, in one pass: true when each reads as
+// read_int and read_parameters give it; false, reporting nothing, otherwise, so that the caller
+// reads them one by one with their reports.
+bool read_own_parameters_with(const BlockReader& pile, int32_t label, int32_t room, int32_t* count,
+                              double* values);
 
 } // namespace qrk::pile

@@ -144,6 +144,41 @@ TEST_F(ReadersTest, OwnWordsInOnePass) {
     }
 }
 
+// The one-pass read of a list's count and values gives what read_int and read_parameters give;
+// it reads the count alone beyond the room, and declines, reporting nothing, elsewhere.
+TEST_F(ReadersTest, ParameterListInOnePass) {
+    const int32_t lpr = put(LPR, Data().r(-0.5).r(0.25).r(2.0));
+    const int32_t single = put(LPR, Data().r(7.0));
+    const int32_t scr = put(SCR, Data().i(lpr).i(0).i(1).i(0));
+    struct Case {
+        int32_t label, room;
+        bool read;
+        int32_t values; // read with the count
+    };
+    const Case cases[] = {
+        {lpr, 3, true, 3},  {lpr, 2, true, 0}, {single, 3, true, 0},
+        {scr, 3, false, 0}, {0, 3, false, 0},  {pile::top() + 8, 3, false, 0},
+    };
+    for (const Case& c : cases) {
+        const std::size_t reports = db::message_trace().size();
+        int32_t n = -1;
+        double values[3] = {-9.0, -9.0, -9.0};
+        EXPECT_EQ(read_own_parameters_with(BlockReader{}, c.label, c.room, &n, values), c.read)
+            << c.label;
+        EXPECT_EQ(db::message_trace().size(), reports) << c.label;
+        if (!c.read)
+            continue;
+        int32_t st = -1;
+        EXPECT_EQ(n, int_of(c.label, "NBR_PARAM", &st)) << c.label;
+        EXPECT_EQ(st, 0);
+        double expected[3] = {-9.0, -9.0, -9.0};
+        if (c.values > 0)
+            EXPECT_EQ(read_parameters(c.label, 1, c.values, expected), 0);
+        for (int k = 0; k < 3; ++k)
+            EXPECT_EQ(values[k], expected[k]) << c.label << " " << k;
+    }
+}
+
 TEST_F(ReadersTest, CountsConstantsAndDerivedValues) {
     const int32_t lst3 = put(LST, Data().i(7).i(8).i(9));
     int32_t n = 1;

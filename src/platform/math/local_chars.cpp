@@ -33,6 +33,17 @@ void put(const Vec& x, double* out) {
     std::copy(x.begin(), x.end(), out);
 }
 
+// The first three derivatives at t of the block's components (the others 0), in a clone of its
+// own: the barrier's lambda is not inlined into its caller's clone.
+QRK_MATH_FMA_CLONES std::array<Vec, 4> first_derivatives(int dim, int count, const double* c,
+                                                         double t) {
+    std::array<Vec, 4> derivative{};
+    for (int k = 1; k <= 3; ++k)
+        for (int r = 0; r < dim; ++r)
+            derivative[k][r] = qrk::math::horner_derivative(count, c + r, dim, k, t);
+    return derivative;
+}
+
 } // namespace
 
 extern "C" {
@@ -57,17 +68,18 @@ void mprcrb(const int32_t* d, const int32_t* n, const double* c, const double* t
         third[0] = third[1] = 0.0;
         flags[0] = flags[1] = flags[2] = 0;
         *order = 0;
-        std::array<Vec, 4> derivative{};
-        for (int k = 1; k <= 3; ++k)
-            for (int r = 0; r < dim; ++r)
-                derivative[k][r] = qrk::math::horner_derivative(count, c + r, dim, k, *t);
+        const std::array<Vec, 4> derivative = first_derivatives(dim, count, c, *t);
 
         int k = 0;
         Vec direction{};
         for (int j = 1; j < count && k == 0; ++j) {
+            // The first three derivatives are already at hand.
             Vec x{};
-            for (int r = 0; r < dim; ++r)
-                x[r] = qrk::math::horner_derivative(count, c + r, dim, j, *t);
+            if (j <= 3)
+                x = derivative[j];
+            else
+                for (int r = 0; r < dim; ++r)
+                    x[r] = qrk::math::horner_derivative(count, c + r, dim, j, *t);
             if (norm(x) > *tol) {
                 k = j;
                 direction = x;
