@@ -1,7 +1,7 @@
 // Message service state: the bounded trace of failures, the debug level and the debug unit.
 #include "platform/database/messages.h"
 
-#include <deque>
+#include <array>
 
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
@@ -10,7 +10,11 @@ namespace qrk::db {
 namespace {
 
 struct MessageState {
-    std::deque<MessageReport> trace;
+    // A ring of the last reports: a report rewrites the oldest slot's name in the storage that
+    // slot already holds, so the reports made at every call allocate nothing.
+    std::array<MessageReport, trace_capacity> trace;
+    std::size_t first = 0; // oldest report's slot
+    std::size_t count = 0;
     int32_t debug_level = 0;
     int32_t debug_unit = rt::standard_output_unit;
     int32_t reporting = 1;
@@ -44,12 +48,17 @@ void write_exit_trace(std::string_view name) {
 }
 
 std::vector<MessageReport> message_trace() {
-    const auto& t = state().trace;
-    return {t.begin(), t.end()};
+    const MessageState& s = state();
+    std::vector<MessageReport> out;
+    out.reserve(s.count);
+    for (std::size_t k = 0; k < s.count; ++k)
+        out.push_back(s.trace[(s.first + k) % trace_capacity]);
+    return out;
 }
 
 void clear_message_trace() {
-    state().trace.clear();
+    state().first = 0;
+    state().count = 0;
 }
 
 uint64_t reports_made() {
@@ -60,10 +69,14 @@ void report(std::string_view name, int32_t status) {
     ++state().reports;
     if (state().reporting == 0)
         return;
-    auto& t = state().trace;
-    if (t.size() == trace_capacity)
-        t.pop_front();
-    t.push_back({std::string(rt::trim_right(name)), status});
+    MessageState& s = state();
+    MessageReport& slot = s.trace[(s.first + s.count) % trace_capacity];
+    if (s.count == trace_capacity)
+        s.first = (s.first + 1) % trace_capacity;
+    else
+        ++s.count;
+    slot.name.assign(rt::trim_right(name));
+    slot.status = status;
 }
 
 RoutineTrace::RoutineTrace(std::string_view name) : name_(name) {

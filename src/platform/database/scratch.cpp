@@ -3,6 +3,7 @@
 #include "platform/database/scratch.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -22,10 +23,22 @@ struct Block {
     bool watched = false;
 };
 
+// Small blocks are asked for and given back at every operator call (the conversion memo, work
+// arrays): the storage of a few of them is kept for the next request of the same size instead
+// of going back to the heap.
+constexpr std::size_t spare_largest = 16384;
+constexpr std::size_t spare_count = 4;
+
+struct Spare {
+    std::unique_ptr<std::byte[]> bytes;
+    std::size_t size = 0;
+};
+
 struct Allocator {
     // Slot 0, made with the first block, is never used: offset 0 names no block.
     std::vector<Block> slots;
     std::vector<uint32_t> free_slots;
+    std::array<Spare, spare_count> spares;
     std::size_t in_use = 0;
     std::size_t reserved = 0;
     std::size_t cap = 0;
@@ -62,7 +75,24 @@ std::unique_ptr<std::byte[]> fresh_storage(std::size_t n) {
             throw std::bad_alloc();
         return nullptr;
     }
+    for (Spare& spare : allocator().spares)
+        if (spare.bytes && spare.size == n) {
+            std::memset(spare.bytes.get(), 0, n);
+            return std::move(spare.bytes);
+        }
     return std::unique_ptr<std::byte[]>(new (std::nothrow) std::byte[n == 0 ? 1 : n]());
+}
+
+// Keeps a released block's storage as a spare when it is small and a spare place is free.
+void keep_spare(Block& b) {
+    if (b.size == 0 || b.size != b.capacity || b.size > spare_largest)
+        return;
+    for (Spare& spare : allocator().spares)
+        if (!spare.bytes) {
+            spare.bytes = std::move(b.bytes);
+            spare.size = b.size;
+            return;
+        }
 }
 
 int32_t request(std::size_t n, int64_t* offset) {
@@ -147,6 +177,7 @@ int32_t release(int64_t* offset) {
     b->watched = false;
     a.in_use -= b->size;
     a.reserved -= b->capacity;
+    keep_spare(*b);
     b->bytes.reset();
     b->size = 0;
     b->capacity = 0;

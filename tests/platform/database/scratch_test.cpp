@@ -27,6 +27,32 @@ bool reported(const std::string& name, int32_t status) {
     return false;
 }
 
+TEST(ScratchBlocks, AReleasedBlockComesBackZeroFilledAndItsOffsetNamesNothing) {
+    // The storage of small released blocks serves the next requests of their size.
+    for (const int32_t count : {300, 4096}) {
+        SCOPED_TRACE(count);
+        const int32_t tag = 0;
+        int64_t first = 0;
+        int32_t st = 0;
+        acrai4(&count, &tag, nullptr, &first, &st);
+        ASSERT_EQ(st, 0);
+        for (int32_t& v : int_block(first))
+            v = -7;
+        const int64_t old = first;
+        acrdi4(&count, &tag, nullptr, &first, &st);
+        ASSERT_EQ(st, 0);
+        int64_t second = 0;
+        acrai4(&count, &tag, nullptr, &second, &st);
+        ASSERT_EQ(st, 0);
+        const auto values = int_block(second);
+        ASSERT_EQ(values.size(), static_cast<std::size_t>(count));
+        for (const int32_t v : values)
+            ASSERT_EQ(v, 0);
+        EXPECT_TRUE(int_block(old).empty());
+        acrdi4(&count, &tag, nullptr, &second, &st);
+    }
+}
+
 TEST(ScratchBarrier, RequestsOverAThrowingCapReturnMemoryExhausted) {
     struct Case {
         const char* name;
