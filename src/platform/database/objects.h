@@ -236,7 +236,7 @@ class AttributeTable {
     // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
     static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
-    static constexpr std::size_t inline_count = 3;
+    static constexpr std::size_t inline_count = 5;
     bool spilled() const { return !spill_.empty(); }
 
     std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
