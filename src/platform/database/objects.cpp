@@ -392,6 +392,11 @@ void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
         a->ints.assign(values.begin(), values.end());
         return;
     }
+    if (Attribute* a = new_last_counted(number, false)) {
+        a->ints.assign(values.begin(), values.end());
+        add_last_count(number, a->ints.size());
+        return;
+    }
     Attribute& a = slot(number, false, false);
     a.ints.assign(values.begin(), values.end());
     sync_count(number);
@@ -400,6 +405,11 @@ void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
     if (Attribute* a = new_last(number, true)) {
         a->reals.assign(values.begin(), values.end());
+        return;
+    }
+    if (Attribute* a = new_last_counted(number, true)) {
+        a->reals.assign(values.begin(), values.end());
+        add_last_count(number, a->reals.size());
         return;
     }
     Attribute& a = slot(number, true, false);

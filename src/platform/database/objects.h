@@ -225,9 +225,10 @@ class AttributeTable {
                 return first[k].number == number ? &first[k] : nullptr;
         return nullptr;
     }
-    // True when an attribute of that number would be the object's new last one, inline.
-    bool takes_last(int32_t number) const {
-        return !spilled() && local_size_ < inline_count &&
+    // True when an attribute of that number would be the object's new last one, inline, with
+    // room left for the others after it.
+    bool takes_last(int32_t number, std::size_t room = 1) const {
+        return !spilled() && local_size_ + room <= inline_count &&
                (local_size_ == 0 || local_[local_size_ - 1].number < number);
     }
 
@@ -340,6 +341,19 @@ class QrkObject {
             return nullptr;
         (void)defaults();
         return attributes_.insert(attributes_.end(), number, real, nullptr);
+    }
+    // The same for an array whose count attribute comes after it, so that both land last; the
+    // caller writes the values, then the count (add_last_count).
+    Attribute* new_last_counted(int32_t number, bool real) {
+        if (count_attribute_of(number) <= number || !attributes_.takes_last(number, 2))
+            return nullptr;
+        (void)defaults();
+        return attributes_.insert(attributes_.end(), number, real, nullptr);
+    }
+    void add_last_count(int32_t array, std::size_t size) {
+        const int32_t n = static_cast<int32_t>(size);
+        attributes_.insert(attributes_.end(), count_attribute_of(array), false, nullptr)
+            ->ints.assign(&n, &n + 1);
     }
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.
