@@ -310,27 +310,6 @@ const Attribute* AttributeTable::find_sorted(int32_t number) const {
     return find_in(spill_, number);
 }
 
-int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {
-    const Attribute* a = attribute(number);
-    return a != nullptr && !a->real && !a->ints.empty() ? a->ints.front() : fallback;
-}
-
-double QrkObject::real_value(int32_t number, double fallback) const {
-    const Attribute* a = attribute(number);
-    return a != nullptr && a->real && !a->reals.empty() ? a->reals.front() : fallback;
-}
-
-std::span<const int32_t> QrkObject::ints(int32_t number) const {
-    const Attribute* a = attribute(number);
-    return a != nullptr && !a->real ? std::span<const int32_t>(a->ints)
-                                    : std::span<const int32_t>();
-}
-
-std::span<const double> QrkObject::reals(int32_t number) const {
-    const Attribute* a = attribute(number);
-    return a != nullptr && a->real ? std::span<const double>(a->reals) : std::span<const double>();
-}
-
 bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* values) const {
     const Attribute* const first = attributes_.begin();
     const Attribute* const end = attributes_.end();

@@ -301,11 +301,26 @@ class QrkObject {
             return a;
         return default_of(number);
     }
-    // First integer of an integer attribute; fallback when absent, real or empty.
-    int32_t int_value(int32_t number, int32_t fallback = 0) const;
-    double real_value(int32_t number, double fallback = 0.0) const;
-    std::span<const int32_t> ints(int32_t number) const;
-    std::span<const double> reals(int32_t number) const;
+    // First integer of an integer attribute; fallback when absent, real or empty. The readers
+    // are inline: an application reads a result's attributes one by one.
+    int32_t int_value(int32_t number, int32_t fallback = 0) const {
+        const Attribute* a = attribute(number);
+        return a != nullptr && !a->real && !a->ints.empty() ? a->ints.front() : fallback;
+    }
+    double real_value(int32_t number, double fallback = 0.0) const {
+        const Attribute* a = attribute(number);
+        return a != nullptr && a->real && !a->reals.empty() ? a->reals.front() : fallback;
+    }
+    std::span<const int32_t> ints(int32_t number) const {
+        const Attribute* a = attribute(number);
+        return a != nullptr && !a->real ? std::span<const int32_t>(a->ints)
+                                        : std::span<const int32_t>();
+    }
+    std::span<const double> reals(int32_t number) const {
+        const Attribute* a = attribute(number);
+        return a != nullptr && a->real ? std::span<const double>(a->reals)
+                                       : std::span<const double>();
+    }
     // The first integer of each attribute of numbers into values, in one walk of the object's
     // attributes when the numbers increase; false when one is absent, real or empty (the values
     // before it are then written, the others untouched).
