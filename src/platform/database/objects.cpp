@@ -276,7 +276,7 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
         ++local_size_;
         return &local_[i];
     }
-    std::vector<Attribute> all;
+    std::vector<Attribute, PoolAllocator<Attribute>> all;
     all.reserve(2 * inline_count);
     std::move(local_.begin(), local_.begin() + i, std::back_inserter(all));
     fill(all.emplace_back());
@@ -286,17 +286,25 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
     return &spill_[i];
 }
 
+void* pool_allocate(std::size_t bytes) {
+    return bytes <= pool_largest ? pool_take(bytes) : ::operator new(bytes);
+}
+
+void pool_release(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr)
+        return;
+    if (bytes <= pool_largest)
+        pool_give(block, bytes);
+    else
+        ::operator delete(block);
+}
+
 void* QrkObject::operator new(std::size_t size) {
-    return size <= pool_largest ? pool_take(size) : ::operator new(size);
+    return pool_allocate(size);
 }
 
 void QrkObject::operator delete(void* object, std::size_t size) noexcept {
-    if (object == nullptr)
-        return;
-    if (size <= pool_largest)
-        pool_give(object, size);
-    else
-        ::operator delete(object);
+    pool_release(object, size);
 }
 
 QrkObject::QrkObject(int32_t type) : type_(type) {}

@@ -137,6 +137,8 @@ template <typename T, std::size_t N> class SmallVector {
             heap_ = other.heap_;
             heap_capacity_ = other.heap_capacity_;
             other.heap_capacity_ = 0;
+        } else if (size_ == 1) {
+            local_[0] = other.local_[0];
         } else {
             std::copy_n(other.local_, size_, local_);
         }
@@ -188,8 +190,22 @@ struct Attribute {
     SmallVector<double, 3> reals;
 };
 
+// Storage from the store's object pool (see QrkObject::operator new), for the attribute tables
+// that outgrow their object: a few more attributes then cost no call to the system heap.
+void* pool_allocate(std::size_t bytes);
+void pool_release(void* block, std::size_t bytes) noexcept;
+
+template <typename T> struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <typename U> PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(pool_allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { pool_release(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
+};
+
 // An object's attributes in increasing number. The first few live inside the object, so that a
-// small object (a point, an equation, a limited curve) is one heap block; more move to the heap.
+// small object (a point, an equation, a limited curve) is one block of the pool; more move out.
 class AttributeTable {
   public:
     Attribute* begin() { return spilled() ? spill_.data() : local_.data(); }
@@ -225,11 +241,13 @@ class AttributeTable {
                 return first[k].number == number ? &first[k] : nullptr;
         return nullptr;
     }
-    // True when an attribute of that number would be the object's new last one, inline, with
-    // room left for the others after it.
+    // True when an attribute of that number would be the object's new last one, with room left
+    // for the others after it.
     bool takes_last(int32_t number, std::size_t room = 1) const {
-        return !spilled() && local_size_ + room <= inline_count &&
-               (local_size_ == 0 || local_[local_size_ - 1].number < number);
+        if (!spilled())
+            return local_size_ + room <= inline_count &&
+                   (local_size_ == 0 || local_[local_size_ - 1].number < number);
+        return spill_.back().number < number;
     }
 
   private:
@@ -237,12 +255,13 @@ class AttributeTable {
     // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
     static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
-    static constexpr std::size_t inline_count = 5;
+    static constexpr std::size_t inline_count = 3;
     bool spilled() const { return !spill_.empty(); }
 
     std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
     std::size_t local_size_ = 0;
-    std::vector<Attribute> spill_; // every attribute, once there are more than fit inline
+    // Every attribute, once there are more than fit inline.
+    std::vector<Attribute, PoolAllocator<Attribute>> spill_;
 };
 
 // What an object of a type answers for the attributes nobody wrote on it, sorted by number,
