@@ -1,8 +1,10 @@
 // Cost of the database store: creating 100 000 points (each with its point equation) and
 // reading them back by coordinates and by attribute; and the other small objects an operator
 // call makes or reads (a vector, a float list, a limited and an oriented curve on a cubic, an
-// option set of one integer), per group of them. Goals on the development machine: a point
-// with its equation created in at most 0.2 us, read back in at most 0.1 us (us_per_point).
+// option set of one integer), per group of them; and a curve-characteristics result as walccv
+// makes it (its point, tangent and normal vectors and curvature list), made and read back. Goals on
+// the development machine: a point with its equation created in at most 0.2 us, read back in at
+// most 0.1 us (us_per_point).
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -139,5 +141,71 @@ void BM_ReadSmallObjects(benchmark::State& state) {
     wdkend(&status);
 }
 BENCHMARK(BM_ReadSmallObjects)->Unit(benchmark::kMillisecond);
+
+constexpr int32_t result_count = 20000;
+
+// The labels of one result: the curve characteristics, its point, tangent, normal, curvature.
+using Result = std::array<int32_t, 5>;
+
+std::vector<Result> make_results() {
+    std::vector<Result> results(result_count);
+    const int32_t dim = 3, one = 1;
+    for (int32_t k = 0; k < result_count; ++k) {
+        const std::array<double, 3> xyz{double(k), 1.0, 2.0};
+        Result& r = results[static_cast<std::size_t>(k)];
+        r[1] = wdlcoo(&dim, xyz.data());
+        r[0] = wdllcc(&r[1]);
+        r[2] = wdlvec(&dim, xyz.data());
+        wdwcc1(&r[0], &r[2]);
+        r[3] = wdlvec(&dim, xyz.data());
+        r[4] = wdlflt(&one, xyz.data());
+        wdwcc2(&r[0], &r[3], &r[4]);
+    }
+    return results;
+}
+
+void per_result(benchmark::State& state) {
+    state.counters["us_per_result"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * result_count * 1e-6,
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
+void BM_CreateCurveCharacteristics(benchmark::State& state) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(make_results());
+        state.PauseTiming();
+        int32_t status = 0;
+        wdkend(&status);
+        state.ResumeTiming();
+    }
+    per_result(state);
+}
+BENCHMARK(BM_CreateCurveCharacteristics)->Unit(benchmark::kMillisecond);
+
+void BM_ReadCurveCharacteristics(benchmark::State& state) {
+    const std::vector<Result> results = make_results();
+    for (auto _ : state) {
+        double sum = 0.0;
+        for (const Result& r : results) {
+            int32_t point = 0, tangent = 0, normal = 0, curvature = 0, dim = 0;
+            wdrcc0(&r[0], &point);
+            wriattc(r[0], qrk::db::W_LBL_TANGNT, &tangent);
+            wriattc(r[0], qrk::db::W_LBL_NORMAL, &normal);
+            wriattc(r[0], qrk::db::W_LBL_CURVAT, &curvature);
+            std::array<double, 3> xyz{}, t{}, n{};
+            double c = 0.0;
+            wdrcooc(point, &dim, xyz.data());
+            wrdaatc(tangent, qrk::db::W_EQU_VECTOR, 1, 3, t.data());
+            wrdaatc(normal, qrk::db::W_EQU_VECTOR, 1, 3, n.data());
+            wdrfltc(curvature, 1, 1, &c);
+            sum += xyz[0] + t[1] + n[2] + c;
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+    per_result(state);
+    int32_t status = 0;
+    wdkend(&status);
+}
+BENCHMARK(BM_ReadCurveCharacteristics)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -124,15 +124,22 @@ void write_items(int32_t label, int32_t type,
     QrkObject* o = Store::find_typed(label, {type});
     if (o == nullptr)
         return;
+    // Each item is looked up once: the check keeps what the holding then counts on.
+    std::array<QrkObject*, 4> held{};
+    std::size_t k = 0;
     for (const auto& [attr, item, item_type] : items) {
-        const QrkObject* i = Store::find(item);
+        QrkObject* i = Store::find(item);
         if (i == nullptr || i->type() != item_type) {
             o->report_failure(write_failure);
             return;
         }
+        held.at(k++) = i;
     }
-    for (const auto& [attr, item, item_type] : items)
-        hold(*o, attr, item);
+    k = 0;
+    for (const auto& [attr, item, item_type] : items) {
+        o->set_int(attr, item);
+        held[k++]->change_ref_count(1);
+    }
 }
 
 } // namespace

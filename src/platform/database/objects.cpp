@@ -276,7 +276,7 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
         ++local_size_;
         return &local_[i];
     }
-    std::vector<Attribute> all;
+    std::vector<Attribute, PoolAllocator<Attribute>> all;
     all.reserve(2 * inline_count);
     std::move(local_.begin(), local_.begin() + i, std::back_inserter(all));
     fill(all.emplace_back());
@@ -286,17 +286,25 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
     return &spill_[i];
 }
 
+void* pool_allocate(std::size_t bytes) {
+    return bytes <= pool_largest ? pool_take(bytes) : ::operator new(bytes);
+}
+
+void pool_release(void* block, std::size_t bytes) noexcept {
+    if (block == nullptr)
+        return;
+    if (bytes <= pool_largest)
+        pool_give(block, bytes);
+    else
+        ::operator delete(block);
+}
+
 void* QrkObject::operator new(std::size_t size) {
-    return size <= pool_largest ? pool_take(size) : ::operator new(size);
+    return pool_allocate(size);
 }
 
 void QrkObject::operator delete(void* object, std::size_t size) noexcept {
-    if (object == nullptr)
-        return;
-    if (size <= pool_largest)
-        pool_give(object, size);
-    else
-        ::operator delete(object);
+    pool_release(object, size);
 }
 
 QrkObject::QrkObject(int32_t type) : type_(type) {}
@@ -308,27 +316,6 @@ const TypeDefaults& QrkObject::first_defaults() const {
 
 const Attribute* AttributeTable::find_sorted(int32_t number) const {
     return find_in(spill_, number);
-}
-
-int32_t QrkObject::int_value(int32_t number, int32_t fallback) const {
-    const Attribute* a = attribute(number);
-    return a != nullptr && !a->real && !a->ints.empty() ? a->ints.front() : fallback;
-}
-
-double QrkObject::real_value(int32_t number, double fallback) const {
-    const Attribute* a = attribute(number);
-    return a != nullptr && a->real && !a->reals.empty() ? a->reals.front() : fallback;
-}
-
-std::span<const int32_t> QrkObject::ints(int32_t number) const {
-    const Attribute* a = attribute(number);
-    return a != nullptr && !a->real ? std::span<const int32_t>(a->ints)
-                                    : std::span<const int32_t>();
-}
-
-std::span<const double> QrkObject::reals(int32_t number) const {
-    const Attribute* a = attribute(number);
-    return a != nullptr && a->real ? std::span<const double>(a->reals) : std::span<const double>();
 }
 
 bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* values) const {
@@ -393,6 +380,11 @@ void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
         a->ints.assign(values.begin(), values.end());
         return;
     }
+    if (Attribute* a = new_last_counted(number, false)) {
+        a->ints.assign(values.begin(), values.end());
+        add_last_count(number, a->ints.size());
+        return;
+    }
     Attribute& a = slot(number, false, false);
     a.ints.assign(values.begin(), values.end());
     sync_count(number);
@@ -401,6 +393,11 @@ void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
     if (Attribute* a = new_last(number, true)) {
         a->reals.assign(values.begin(), values.end());
+        return;
+    }
+    if (Attribute* a = new_last_counted(number, true)) {
+        a->reals.assign(values.begin(), values.end());
+        add_last_count(number, a->reals.size());
         return;
     }
     Attribute& a = slot(number, true, false);

@@ -137,6 +137,8 @@ template <typename T, std::size_t N> class SmallVector {
             heap_ = other.heap_;
             heap_capacity_ = other.heap_capacity_;
             other.heap_capacity_ = 0;
+        } else if (size_ == 1) {
+            local_[0] = other.local_[0];
         } else {
             std::copy_n(other.local_, size_, local_);
         }
@@ -188,8 +190,22 @@ struct Attribute {
     SmallVector<double, 3> reals;
 };
 
+// Storage from the store's object pool (see QrkObject::operator new), for the attribute tables
+// that outgrow their object: a few more attributes then cost no call to the system heap.
+void* pool_allocate(std::size_t bytes);
+void pool_release(void* block, std::size_t bytes) noexcept;
+
+template <typename T> struct PoolAllocator {
+    using value_type = T;
+    PoolAllocator() = default;
+    template <typename U> PoolAllocator(const PoolAllocator<U>&) noexcept {}
+    T* allocate(std::size_t n) { return static_cast<T*>(pool_allocate(n * sizeof(T))); }
+    void deallocate(T* p, std::size_t n) noexcept { pool_release(p, n * sizeof(T)); }
+    template <typename U> bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
+};
+
 // An object's attributes in increasing number. The first few live inside the object, so that a
-// small object (a point, an equation, a limited curve) is one heap block; more move to the heap.
+// small object (a point, an equation, a limited curve) is one block of the pool; more move out.
 class AttributeTable {
   public:
     Attribute* begin() { return spilled() ? spill_.data() : local_.data(); }
@@ -225,10 +241,13 @@ class AttributeTable {
                 return first[k].number == number ? &first[k] : nullptr;
         return nullptr;
     }
-    // True when an attribute of that number would be the object's new last one, inline.
-    bool takes_last(int32_t number) const {
-        return !spilled() && local_size_ < inline_count &&
+    // True when an attribute of that number would be the object's new last one, with room left
+    // for the others after it.
+    bool takes_last(int32_t number, std::size_t room = 1) const {
+        if (!spilled())
+            return local_size_ + room <= inline_count &&
                (local_size_ == 0 || local_[local_size_ - 1].number < number);
+        return spill_.back().number < number;
     }
 
   private:
@@ -241,7 +260,8 @@ class AttributeTable {
 
     std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
     std::size_t local_size_ = 0;
-    std::vector<Attribute> spill_; // every attribute, once there are more than fit inline
+    // Every attribute, once there are more than fit inline.
+    std::vector<Attribute, PoolAllocator<Attribute>> spill_;
 };
 
 // What an object of a type answers for the attributes nobody wrote on it, sorted by number,
@@ -323,11 +343,26 @@ class QrkObject {
             return a;
         return default_of(number);
     }
-    // First integer of an integer attribute; fallback when absent, real or empty.
-    int32_t int_value(int32_t number, int32_t fallback = 0) const;
-    double real_value(int32_t number, double fallback = 0.0) const;
-    std::span<const int32_t> ints(int32_t number) const;
-    std::span<const double> reals(int32_t number) const;
+    // First integer of an integer attribute; fallback when absent, real or empty. The readers
+    // are inline: an application reads a result's attributes one by one.
+    int32_t int_value(int32_t number, int32_t fallback = 0) const {
+        const Attribute* a = attribute(number);
+        return a != nullptr && !a->real && !a->ints.empty() ? a->ints.front() : fallback;
+    }
+    double real_value(int32_t number, double fallback = 0.0) const {
+        const Attribute* a = attribute(number);
+        return a != nullptr && a->real && !a->reals.empty() ? a->reals.front() : fallback;
+    }
+    std::span<const int32_t> ints(int32_t number) const {
+        const Attribute* a = attribute(number);
+        return a != nullptr && !a->real ? std::span<const int32_t>(a->ints)
+                                        : std::span<const int32_t>();
+    }
+    std::span<const double> reals(int32_t number) const {
+        const Attribute* a = attribute(number);
+        return a != nullptr && a->real ? std::span<const double>(a->reals)
+                                       : std::span<const double>();
+    }
     // The first integer of each attribute of numbers into values, in one walk of the object's
     // attributes when the numbers increase; false when one is absent, real or empty (the values
     // before it are then written, the others untouched).
@@ -371,6 +406,19 @@ class QrkObject {
         changed();
         (void)defaults();
         return attributes_.insert(attributes_.end(), number, real, nullptr);
+    }
+    // The same for an array whose count attribute comes after it, so that both land last; the
+    // caller writes the values, then the count (add_last_count).
+    Attribute* new_last_counted(int32_t number, bool real) {
+        if (count_attribute_of(number) <= number || !attributes_.takes_last(number, 2))
+            return nullptr;
+        (void)defaults();
+        return attributes_.insert(attributes_.end(), number, real, nullptr);
+    }
+    void add_last_count(int32_t array, std::size_t size) {
+        const int32_t n = static_cast<int32_t>(size);
+        attributes_.insert(attributes_.end(), count_attribute_of(array), false, nullptr)
+            ->ints.assign(&n, &n + 1);
     }
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.
