@@ -25,6 +25,7 @@
 //   numbers.h: The database library's machine constants and the zeroing of reals
 //   objects.h: The database's object store
 //   option_sets.h: Option sets (type 300000)
+//   poisoning.h: Storage kept for reuse, poisoned for the address sanitizer while unused
 //   queries.h: The queries every caller makes on a label
 //   quiet_reads.h: Reads that leave every status word as it was
 //   registry.h: The object registry
@@ -54,6 +55,7 @@
 #include "platform/database/nurbs.h"
 #include "platform/database/objects.h"
 #include "platform/database/option_sets.h"
+#include "platform/database/poisoning.h"
 #include "platform/database/queries.h"
 #include "platform/database/quiet_reads.h"
 #include "platform/database/registry.h"

@@ -13,16 +13,7 @@
 
 #include <sys/mman.h>
 
-// Freed pool blocks stay poisoned for the address sanitizer, so a use after delete is still
-// caught there.
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/asan_interface.h>
-#define QRK_POISON(address, size) ASAN_POISON_MEMORY_REGION(address, size)
-#define QRK_UNPOISON(address, size) ASAN_UNPOISON_MEMORY_REGION(address, size)
-#else
-#define QRK_POISON(address, size) ((void)(address), (void)(size))
-#define QRK_UNPOISON(address, size) ((void)(address), (void)(size))
-#endif
+#include "platform/database/poisoning.h"
 
 namespace qrk::db {
 namespace {
@@ -213,7 +204,7 @@ void* pool_take(std::size_t size) {
     ObjectPool& p = pool();
     const std::size_t c = pool_class(size);
     if (FreeBlock* b = p.free[c]) {
-        QRK_UNPOISON(b, c * pool_grain);
+        unpoison(b, c * pool_grain);
         p.free[c] = b->next;
         return b;
     }
@@ -225,10 +216,10 @@ void* pool_take(std::size_t size) {
         p.cursor = p.chunks.back().get();
         p.left = size;
         p.next_chunk = std::min(2 * size, pool_last_chunk);
-        QRK_POISON(p.cursor, p.left);
+        poison(p.cursor, p.left);
     }
     void* block = p.cursor;
-    QRK_UNPOISON(block, bytes);
+    unpoison(block, bytes);
     p.cursor += bytes;
     p.left -= bytes;
     return block;
@@ -240,7 +231,7 @@ void pool_give(void* block, std::size_t size) {
     auto* b = static_cast<FreeBlock*>(block);
     b->next = p.free[c];
     p.free[c] = b;
-    QRK_POISON(block, c * pool_grain);
+    poison(block, c * pool_grain);
 }
 
 std::size_t live_objects = 0;

@@ -246,7 +246,7 @@ class AttributeTable {
     bool takes_last(int32_t number, std::size_t room = 1) const {
         if (!spilled())
             return local_size_ + room <= inline_count &&
-               (local_size_ == 0 || local_[local_size_ - 1].number < number);
+                   (local_size_ == 0 || local_[local_size_ - 1].number < number);
         return spill_.back().number < number;
     }
 
@@ -412,6 +412,7 @@ class QrkObject {
     Attribute* new_last_counted(int32_t number, bool real) {
         if (count_attribute_of(number) <= number || !attributes_.takes_last(number, 2))
             return nullptr;
+        changed();
         (void)defaults();
         return attributes_.insert(attributes_.end(), number, real, nullptr);
     }

@@ -9,6 +9,7 @@
 #include <new>
 #include <vector>
 
+#include "platform/database/poisoning.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::db {
@@ -29,9 +30,14 @@ struct Block {
 constexpr std::size_t spare_largest = 16384;
 constexpr std::size_t spare_count = 4;
 
+// Poisoned while it waits, so that a span kept past its block's release is still caught.
 struct Spare {
     std::unique_ptr<std::byte[]> bytes;
     std::size_t size = 0;
+    ~Spare() {
+        if (bytes)
+            unpoison(bytes.get(), size);
+    }
 };
 
 struct Allocator {
@@ -77,6 +83,7 @@ std::unique_ptr<std::byte[]> fresh_storage(std::size_t n) {
     }
     for (Spare& spare : allocator().spares)
         if (spare.bytes && spare.size == n) {
+            unpoison(spare.bytes.get(), n);
             std::memset(spare.bytes.get(), 0, n);
             return std::move(spare.bytes);
         }
@@ -91,6 +98,7 @@ void keep_spare(Block& b) {
         if (!spare.bytes) {
             spare.bytes = std::move(b.bytes);
             spare.size = b.size;
+            poison(spare.bytes.get(), spare.size);
             return;
         }
 }
