@@ -10,7 +10,9 @@
 #include "pile/store.h"
 #include "platform/database/messages.h"
 #include "platform/database/objects.h"
+#include "platform/database/registry.h"
 #include "platform/database/scratch.h"
+#include "platform/runtime/units.h"
 
 namespace qrk::pile {
 namespace {
@@ -124,6 +126,8 @@ ConversionRecording::ConversionRecording(int32_t source) : source_(source) {
     generation_ = db::Store::generation();
     reports_ = db::reports_made();
     context_reads_ = tol::context_reads_made();
+    lines_ = rt::lines_written();
+    error_settings_ = ErrorHandling::Settings();
     set_access_floor(top_);
     db::Store::watch(true);
 }
@@ -147,6 +151,7 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
     if (!clean || label != source_ || result <= 0 || end <= top_ || memo_direction() == 0 ||
         db::Store::next_label() != next_label_ || db::Store::generation() != generation_ ||
         db::reports_made() != reports_ || tol::context_reads_made() != context_reads_ ||
+        rt::lines_written() != lines_ || ErrorHandling::Settings() != error_settings_ ||
         static_cast<std::size_t>(end - top_) > max_one_bytes)
         return;
     // Keeping is an addition: without the memory for it, the conversion stands unkept.

@@ -6,8 +6,9 @@
 // A kept conversion is replayed only when it is known to give what converting again would: the
 // database objects it read are unchanged (the store's watch generation), the pile's top and
 // record count are those it started from, the memo holds no entry, no debug level or memory cap
-// is set, and it read nothing of the pile under its start, nor the context, made no object and no
-// report. Anything else converts, and records afresh.
+// is set, and it read nothing of the pile under its start, nor the context, made no object, no
+// report and no output line, and left the registry's current error alone. Anything else converts,
+// and records afresh.
 #pragma once
 
 #include <cstdint>
@@ -41,6 +42,8 @@ class ConversionRecording {
     uint64_t generation_ = 0;
     uint64_t reports_ = 0;
     uint64_t context_reads_ = 0;
+    uint64_t lines_ = 0;
+    uint64_t error_settings_ = 0;
 };
 
 // Drops every kept conversion and gives its storage back.

@@ -9,6 +9,7 @@ using namespace qrk::db;
 namespace {
 
 int32_t current_error = 0;
+uint64_t error_settings = 0;
 
 int32_t label_at(const QrkObject& o, int32_t array, int32_t index) {
     const auto labels = o.ints(array);
@@ -47,11 +48,17 @@ Result guarded(std::string_view name, Result refusal, Body&& body) noexcept {
 void QrkInit(int32_t) noexcept {}
 
 void ErrorHandling::ResetError() noexcept {
+    ++error_settings;
     current_error = 0;
 }
 
 void ErrorHandling::SetError(int32_t code) noexcept {
+    ++error_settings;
     current_error = code;
+}
+
+uint64_t ErrorHandling::Settings() noexcept {
+    return error_settings;
 }
 
 bool ErrorHandling::IsErrorSet() noexcept {

@@ -47,6 +47,8 @@ class ErrorHandling {
     static bool IsErrorSet() noexcept;
     // Returns: the current error.
     static int32_t CurrentError() noexcept;
+    // Returns: how many times the current error was set or cleared since the start.
+    static uint64_t Settings() noexcept;
     // Puts the current error, when one is set, into the object's status word (null: nothing).
     static void OtherCatchError(qrk::db::QrkObject* object) noexcept;
 };

@@ -16,7 +16,16 @@ std::map<int32_t, std::ostream*>& redirections() {
 
 } // namespace
 
+namespace {
+uint64_t written = 0;
+} // namespace
+
+uint64_t lines_written() {
+    return written;
+}
+
 void write_line(int32_t unit, std::string_view line) {
+    ++written;
     auto& table = redirections();
     auto it = table.find(unit);
     if (it != table.end()) {

@@ -16,6 +16,8 @@ inline constexpr int32_t standard_output_unit = 6;
 // Writes one line (a newline is added) on a unit. Units without a destination of their own
 // write to the standard output.
 void write_line(int32_t unit, std::string_view line);
+// How many lines were written since the start, on every unit.
+uint64_t lines_written();
 
 // Sends a unit's lines to a stream instead (nullptr restores the default); used by tests and
 // by callers that collect the traces.
