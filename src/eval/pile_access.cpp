@@ -125,7 +125,8 @@ namespace {
 bool listed_constituent(const pile::BlockReader& pile, int32_t list, int32_t k,
                         ConstituentLimits& c) {
     // The orientation is usually the constituent's own word and its limits one label away.
-    if (pile::read_constituents_with(pile, list, k, 1, &c.label) != 0)
+    if (!pile::read_own_constituent_with(pile, list, k, &c.label) &&
+        pile::read_constituents_with(pile, list, k, 1, &c.label) != 0)
         return false;
     if (pile::read_held_limits_and_own_int_with(pile, c.label, pile::attribute_number("COD_ORIEN"),
                                                 &c.a, &c.b, &c.orientation))

@@ -392,6 +392,25 @@ bool read_held_int_with(const BlockReader& pile, int32_t label, int32_t number, 
     return true;
 }
 
+bool read_own_constituent_with(const BlockReader& pile, int32_t label, int32_t k,
+                               int32_t* constituent) {
+    const int32_t nbr = attribute_number("NBR_CONST"), tbi = attribute_number("TBI_CONST");
+    Found counted;
+    if (k < 1 || !own_record(pile, label, &counted) || counted.kind == FRN)
+        return false;
+    counted.entry = layout(counted.kind, nbr);
+    const LayoutEntry labels = layout(counted.kind, tbi);
+    int32_t n = 0, v = 0;
+    if (counted.entry.value_kind == indirect || labels.value_kind != array ||
+        int_at(pile, counted, nbr, &n) != 0 || k > n)
+        return false;
+    const int32_t start = labels.offset + 4 * (k - 1);
+    if (start + 3 > counted.length + 4 || !pile.read_word(label + start - 1, &v))
+        return false;
+    *constituent = v;
+    return true;
+}
+
 bool read_own_parameters_with(const BlockReader& pile, int32_t label, int32_t room, int32_t* count,
                               double* values) {
     int32_t kind = 0, length = 0;

@@ -260,6 +260,38 @@ TEST_F(ReadersTest, HeldWordInOnePass) {
     }
 }
 
+// The one-pass read of a list's constituent gives what read_constituents gives, and declines,
+// reporting nothing and writing nothing, beyond the count or on a record without such a list.
+TEST_F(ReadersTest, OwnConstituentInOnePass) {
+    const int32_t lst = put(LST, Data().i(7).i(8).i(9));
+    const int32_t crb = curve();
+    struct Case {
+        int32_t label, k;
+        bool read;
+    };
+    const Case cases[] = {
+        {lst, 1, true},
+        {lst, 3, true},
+        {lst, 4, false},
+        {lst, 0, false},
+        {crb, 1, false},
+        {0, 1, false},
+        {pile::top() + 8, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t reports = db::message_trace().size();
+        int32_t label = -9;
+        EXPECT_EQ(read_own_constituent_with(BlockReader{}, c.label, c.k, &label), c.read)
+            << c.label << " " << c.k;
+        EXPECT_EQ(db::message_trace().size(), reports) << c.label;
+        int32_t expected = -9;
+        if (c.read) {
+            EXPECT_EQ(read_constituents(c.label, c.k, 1, &expected), 0);
+        }
+        EXPECT_EQ(label, expected) << c.label << " " << c.k;
+    }
+}
+
 TEST_F(ReadersTest, CountsConstantsAndDerivedValues) {
     const int32_t lst3 = put(LST, Data().i(7).i(8).i(9));
     int32_t n = 1;
