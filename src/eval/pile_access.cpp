@@ -23,7 +23,9 @@ int32_t equation_record(const pile::BlockReader& pile, int32_t label, int32_t eq
                         std::size_t* bytes) {
     int32_t kind = 0, length = 0, equation = label;
     if (!pile::record_header(pile, label, &kind, &length) || kind != equation_kind) {
-        if (pile::read_int_with(pile, label, "IDEN_EQUA", &equation) != 0 ||
+        if ((!pile::read_held_int_with(pile, label, pile::attribute_number("IDEN_EQUA"),
+                                       &equation) &&
+             pile::read_int_with(pile, label, "IDEN_EQUA", &equation) != 0) ||
             !pile::record_header(pile, equation, &kind, &length) || kind != equation_kind)
             return 0;
     }
@@ -122,9 +124,14 @@ namespace {
 
 bool listed_constituent(const pile::BlockReader& pile, int32_t list, int32_t k,
                         ConstituentLimits& c) {
-    // The orientation is usually the constituent's own word, read without following a way.
-    return pile::read_constituents_with(pile, list, k, 1, &c.label) == 0 &&
-           pile::read_limits_with(pile, c.label, &c.a, &c.b) == 0 &&
+    // The orientation is usually the constituent's own word and its limits one label away.
+    if (!pile::read_own_constituent_with(pile, list, k, &c.label) &&
+        pile::read_constituents_with(pile, list, k, 1, &c.label) != 0)
+        return false;
+    if (pile::read_held_limits_and_own_int_with(pile, c.label, pile::attribute_number("COD_ORIEN"),
+                                                &c.a, &c.b, &c.orientation))
+        return true;
+    return pile::read_limits_with(pile, c.label, &c.a, &c.b) == 0 &&
            (pile::read_own_ints_with(pile, c.label, {pile::attribute_number("COD_ORIEN")},
                                      &c.orientation) ||
             pile::read_int_with(pile, c.label, "COD_ORIEN", &c.orientation) == 0);

@@ -330,6 +330,87 @@ bool read_own_ints_with(const BlockReader& pile, int32_t label,
     return true;
 }
 
+namespace {
+
+// The readable record at label, of a kind in the table; false, reporting nothing, otherwise.
+bool own_record(const BlockReader& pile, int32_t label, Found* f) {
+    f->record = label;
+    return label >= 1 && record_header(pile, label, &f->kind, &f->length) && f->kind >= 1 &&
+           f->kind <= kind_count;
+}
+
+// The record that the record f reaches for the attribute number through exactly one label and
+// that holds it otherwise; false, reporting nothing, when the way is another.
+bool one_hop(const BlockReader& pile, const Found& f, int32_t number, Found* held) {
+    const LayoutEntry way = layout(f.kind, number);
+    int32_t next = 0;
+    if (way.value_kind != indirect || !pile.read_word(f.record + way.offset - 1, &next) ||
+        !own_record(pile, next, held))
+        return false;
+    held->entry = layout(held->kind, number);
+    return held->entry.value_kind != indirect;
+}
+
+bool int_word(int32_t kind) {
+    return kind == stored || kind == count || kind == constant;
+}
+
+bool real_word(int32_t kind) {
+    return kind == stored || kind == constant;
+}
+
+} // namespace
+
+bool read_held_limits_and_own_int_with(const BlockReader& pile, int32_t label, int32_t number,
+                                       double* lower, double* upper, int32_t* value) {
+    const int32_t first = attribute_number("DEB_PARAU"), last = attribute_number("FIN_PARAU");
+    Found own, held;
+    int32_t v = 0;
+    double a = 0.0, b = 0.0;
+    if (!own_record(pile, label, &own))
+        return false;
+    own.entry = layout(own.kind, number);
+    if (!int_word(own.entry.value_kind) || int_at(pile, own, number, &v) != 0 ||
+        !one_hop(pile, own, first, &held) ||
+        !same_way(layout(own.kind, first), layout(own.kind, last)) ||
+        !real_word(held.entry.value_kind) || !real_word(layout(held.kind, last).value_kind) ||
+        real_at(pile, held, &a) != 0 || real_at(pile, held.with(last), &b) != 0)
+        return false;
+    *lower = a;
+    *upper = b;
+    *value = v;
+    return true;
+}
+
+bool read_held_int_with(const BlockReader& pile, int32_t label, int32_t number, int32_t* value) {
+    Found own, held;
+    int32_t v = 0;
+    if (!own_record(pile, label, &own) || !one_hop(pile, own, number, &held) ||
+        !int_word(held.entry.value_kind) || int_at(pile, held, number, &v) != 0)
+        return false;
+    *value = v;
+    return true;
+}
+
+bool read_own_constituent_with(const BlockReader& pile, int32_t label, int32_t k,
+                               int32_t* constituent) {
+    const int32_t nbr = attribute_number("NBR_CONST"), tbi = attribute_number("TBI_CONST");
+    Found counted;
+    if (k < 1 || !own_record(pile, label, &counted) || counted.kind == FRN)
+        return false;
+    counted.entry = layout(counted.kind, nbr);
+    const LayoutEntry labels = layout(counted.kind, tbi);
+    int32_t n = 0, v = 0;
+    if (counted.entry.value_kind == indirect || labels.value_kind != array ||
+        int_at(pile, counted, nbr, &n) != 0 || k > n)
+        return false;
+    const int32_t start = labels.offset + 4 * (k - 1);
+    if (start + 3 > counted.length + 4 || !pile.read_word(label + start - 1, &v))
+        return false;
+    *constituent = v;
+    return true;
+}
+
 bool read_own_parameters_with(const BlockReader& pile, int32_t label, int32_t room, int32_t* count,
                               double* values) {
     int32_t kind = 0, length = 0;

@@ -71,6 +71,20 @@ int32_t read_curve_equation(const BlockReader& pile, int32_t label, int32_t* dim
 // does not read, so that the caller reads them one by one with their reports.
 bool read_own_ints_with(const BlockReader& pile, int32_t label,
                         std::initializer_list<int32_t> numbers, int32_t* values);
+// The limits (DEB_PARAU, FIN_PARAU) of a record that reaches both through one label to a record
+// holding them, and an integer attribute (by number) the record holds itself, in one pass: true
+// when each reads as read_limits and read_int give it; false, reporting nothing, otherwise, so
+// that the caller reads them one by one with their reports.
+bool read_held_limits_and_own_int_with(const BlockReader& pile, int32_t label, int32_t number,
+                                       double* lower, double* upper, int32_t* value);
+// An integer attribute (by number) that the record at label reaches through one label to a
+// record holding it: true when it reads as read_int gives it; false, reporting nothing, otherwise.
+bool read_held_int_with(const BlockReader& pile, int32_t label, int32_t number, int32_t* value);
+// Constituent label k (from 1) of a record other than a frontier that holds its count
+// (NBR_CONST) and labels itself: true when it reads as read_constituents gives it; false,
+// reporting nothing, otherwise.
+bool read_own_constituent_with(const BlockReader& pile, int32_t label, int32_t k,
+                               int32_t* constituent);
 // The parameter count (NBR_PARAM) of a list record that holds its count and values itself and,
 // when the count is 2 to room, its values from the first, in one pass: true when each reads as
 // read_int and read_parameters give it; false, reporting nothing, otherwise, so that the caller

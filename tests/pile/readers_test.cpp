@@ -179,6 +179,119 @@ TEST_F(ReadersTest, ParameterListInOnePass) {
     }
 }
 
+// The one-pass read of a curve's limits one label away and its own orientation gives what
+// read_limits and read_int give, and declines, reporting nothing and writing nothing, elsewhere.
+TEST_F(ReadersTest, HeldLimitsAndOwnWordInOnePass) {
+    const int32_t crb = curve();
+    const int32_t broken = curve(0);
+    const int32_t shortened = put(CRB, Data().i(11).i(cbl_));
+    const int32_t pnt = put(PNT, Data().i(0).i(0).i(0).i(1));
+    const int32_t on_point = curve(pnt);
+    struct Case {
+        int32_t label;
+        bool read;
+    };
+    const Case cases[] = {
+        {crb, true},
+        {cbl_, false}, // the limits are the CBL's own words
+        {broken, false},
+        {shortened, false},
+        {on_point, false},
+        {0, false},
+        {pile::top() + 8, false},
+    };
+    const int32_t orien = attribute_number("COD_ORIEN");
+    for (const Case& c : cases) {
+        const std::size_t reports = db::message_trace().size();
+        double lower = -9.0, upper = -9.0;
+        int32_t orientation = -9;
+        EXPECT_EQ(read_held_limits_and_own_int_with(BlockReader{}, c.label, orien, &lower, &upper,
+                                                    &orientation),
+                  c.read)
+            << c.label;
+        EXPECT_EQ(db::message_trace().size(), reports) << c.label;
+        if (!c.read) {
+            EXPECT_EQ(lower, -9.0);
+            EXPECT_EQ(upper, -9.0);
+            EXPECT_EQ(orientation, -9);
+            continue;
+        }
+        double a = 0.0, b = 0.0;
+        EXPECT_EQ(read_limits(c.label, &a, &b), 0);
+        EXPECT_EQ(lower, a);
+        EXPECT_EQ(upper, b);
+        int32_t st = -1;
+        EXPECT_EQ(orientation, int_of(c.label, "COD_ORIEN", &st));
+        EXPECT_EQ(st, 0);
+    }
+}
+
+// The one-pass read of a word one label away gives what read_int gives, and declines, reporting
+// nothing and writing nothing, where the word is the record's own, two labels away or unreadable.
+TEST_F(ReadersTest, HeldWordInOnePass) {
+    const int32_t crb = curve();
+    const int32_t broken = curve(0);
+    const auto n = [](std::string_view key) { return attribute_number(key); };
+    struct Case {
+        int32_t label;
+        int32_t number;
+        bool read;
+    };
+    const Case cases[] = {
+        {crb, n("IDEN_EQUA"), true},   {crb, n("COD_GAUCH"), true},
+        {cbl_, n("IDEN_EQUA"), false}, {crb, n("APL_NUMEN"), false},
+        {crb, n("DIM_ESPAC"), false},  {broken, n("IDEN_EQUA"), false},
+        {0, n("IDEN_EQUA"), false},    {pile::top() + 8, n("IDEN_EQUA"), false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t reports = db::message_trace().size();
+        int32_t value = -9;
+        EXPECT_EQ(read_held_int_with(BlockReader{}, c.label, c.number, &value), c.read)
+            << c.label << " " << attribute_key(c.number);
+        EXPECT_EQ(db::message_trace().size(), reports) << c.label;
+        if (!c.read) {
+            EXPECT_EQ(value, -9);
+            continue;
+        }
+        int32_t st = -1;
+        EXPECT_EQ(value, int_of(c.label, std::string(attribute_key(c.number)), &st))
+            << attribute_key(c.number);
+        EXPECT_EQ(st, 0);
+    }
+}
+
+// The one-pass read of a list's constituent gives what read_constituents gives, and declines,
+// reporting nothing and writing nothing, beyond the count or on a record without such a list.
+TEST_F(ReadersTest, OwnConstituentInOnePass) {
+    const int32_t lst = put(LST, Data().i(7).i(8).i(9));
+    const int32_t crb = curve();
+    struct Case {
+        int32_t label, k;
+        bool read;
+    };
+    const Case cases[] = {
+        {lst, 1, true},
+        {lst, 3, true},
+        {lst, 4, false},
+        {lst, 0, false},
+        {crb, 1, false},
+        {0, 1, false},
+        {pile::top() + 8, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t reports = db::message_trace().size();
+        int32_t label = -9;
+        EXPECT_EQ(read_own_constituent_with(BlockReader{}, c.label, c.k, &label), c.read)
+            << c.label << " " << c.k;
+        EXPECT_EQ(db::message_trace().size(), reports) << c.label;
+        int32_t expected = -9;
+        if (c.read) {
+            EXPECT_EQ(read_constituents(c.label, c.k, 1, &expected), 0);
+        }
+        EXPECT_EQ(label, expected) << c.label << " " << c.k;
+    }
+}
+
 TEST_F(ReadersTest, CountsConstantsAndDerivedValues) {
     const int32_t lst3 = put(LST, Data().i(7).i(8).i(9));
     int32_t n = 1;
