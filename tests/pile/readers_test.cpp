@@ -172,8 +172,9 @@ TEST_F(ReadersTest, ParameterListInOnePass) {
         EXPECT_EQ(n, int_of(c.label, "NBR_PARAM", &st)) << c.label;
         EXPECT_EQ(st, 0);
         double expected[3] = {-9.0, -9.0, -9.0};
-        if (c.values > 0)
+        if (c.values > 0) {
             EXPECT_EQ(read_parameters(c.label, 1, c.values, expected), 0);
+        }
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(values[k], expected[k]) << c.label << " " << k;
     }
