@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -115,23 +116,28 @@ void release(int32_t label) {
     const qrk::db::QrkObject* o = LabelHandling::GiveObject(label);
     if (o == nullptr)
         return;
-    std::vector<int32_t> held;
-    for (const int32_t attr :
-         {qrk::db::W_PTR_HERDAT, qrk::db::W_LBL_COOR, qrk::db::W_LBL_TANGNT, qrk::db::W_LBL_NORMAL,
-          qrk::db::W_LBL_CURVAT, qrk::db::W_LBL_TORSIO, qrk::db::W_LBL_DCURVA})
+    constexpr std::array<int32_t, 7> items{
+        qrk::db::W_PTR_HERDAT, qrk::db::W_LBL_COOR,   qrk::db::W_LBL_TANGNT, qrk::db::W_LBL_NORMAL,
+        qrk::db::W_LBL_CURVAT, qrk::db::W_LBL_TORSIO, qrk::db::W_LBL_DCURVA};
+    // On the stack, as an application would keep them: the harness adds no heap work of its own.
+    std::array<int32_t, items.size()> held{};
+    std::size_t count = 0;
+    for (const int32_t attr : items)
         if (const int32_t item = o->int_value(attr); item != 0)
-            held.push_back(item);
+            held[count++] = item;
     if (!LabelHandling::DeleteObject(label))
         return;
-    for (const int32_t item : held) {
+    for (const int32_t item : std::span(held.data(), count)) {
         LabelHandling::UpdateCountRef(item, -1);
         release(item);
     }
 }
 
-// A new parameter point at every call, as an application asks for one; with keep false the
-// point and the results are deleted after the call, otherwise the database grows with them.
-void walccv_order(benchmark::State& state, int32_t order, bool keep) {
+// What a walccv benchmark times besides the call: a new parameter point at every call, as an
+// application asks for one, and the results kept (the database grows with them) or given back.
+enum class Timed { kept, deleted };
+
+void walccv_order(benchmark::State& state, int32_t order, Timed timed) {
     start_kernel();
     const int n = static_cast<int>(state.range(0));
     const int32_t curve = aggregate_curve(n), set = code_order(order), dim = 1;
@@ -144,7 +150,7 @@ void walccv_order(benchmark::State& state, int32_t order, bool keep) {
         if (wdnerrc(lcc) > 0)
             state.SkipWithError("walccv failed");
         benchmark::DoNotOptimize(lcc);
-        if (!keep) {
+        if (timed == Timed::deleted) {
             release(lcc);
             release(point);
         }
@@ -156,19 +162,19 @@ void walccv_order(benchmark::State& state, int32_t order, bool keep) {
 }
 
 void walccv_point(benchmark::State& state) {
-    walccv_order(state, qrk::db::W_CST_G0, true);
+    walccv_order(state, qrk::db::W_CST_G0, Timed::kept);
 }
 
 void walccv_curvature(benchmark::State& state) {
-    walccv_order(state, qrk::db::W_CST_G2, true);
+    walccv_order(state, qrk::db::W_CST_G2, Timed::kept);
 }
 
 void walccv_point_deleted(benchmark::State& state) {
-    walccv_order(state, qrk::db::W_CST_G0, false);
+    walccv_order(state, qrk::db::W_CST_G0, Timed::deleted);
 }
 
 void walccv_curvature_deleted(benchmark::State& state) {
-    walccv_order(state, qrk::db::W_CST_G2, false);
+    walccv_order(state, qrk::db::W_CST_G2, Timed::deleted);
 }
 
 void walcgs_curvature(benchmark::State& state) {
