@@ -19,6 +19,7 @@
 
 #include "analysis/continuity_operators.h"
 #include "analysis/local_char_operators.h"
+#include "pile/conversion_replay.h"
 #include "pile/db_to_pile.h"
 #include "pile/kernel.h"
 #include "pile/marks.h"
@@ -210,12 +211,16 @@ void waccty_curve(benchmark::State& state) {
     per_constituent(state, n);
 }
 
-void conversion_alone(benchmark::State& state) {
+// wlzall under a name mark, as an operator converts its entity: replayed from the kept record of
+// the first call, or (fresh) converted from the database at every call.
+void conversion(benchmark::State& state, bool fresh) {
     start_kernel();
     const int n = static_cast<int>(state.range(0));
     const int32_t curve = aggregate_curve(n);
     constexpr std::string_view mark = "BENCHZ";
     for (auto _ : state) {
+        if (fresh)
+            qrk::pile::forget_conversion_replays();
         int32_t st = 0, label = curve;
         vlbmem(mark.data(), &st, static_cast<int>(mark.size()));
         const int32_t scr = wlzall(&label);
@@ -226,6 +231,14 @@ void conversion_alone(benchmark::State& state) {
         vlbbak(mark.data(), &st, static_cast<int>(mark.size()));
     }
     per_constituent(state, n);
+}
+
+void conversion_alone(benchmark::State& state) {
+    conversion(state, false);
+}
+
+void conversion_fresh(benchmark::State& state) {
+    conversion(state, true);
 }
 
 void sizes(benchmark::internal::Benchmark* b) {
@@ -243,3 +256,4 @@ BENCHMARK(walccv_curvature_deleted)->Apply(sizes);
 BENCHMARK(walcgs_curvature)->Apply(sizes);
 BENCHMARK(waccty_curve)->Apply(sizes);
 BENCHMARK(conversion_alone)->Apply(sizes);
+BENCHMARK(conversion_fresh)->Apply(sizes);
