@@ -77,12 +77,13 @@ int32_t check_option_set(int32_t set, int32_t operator_code) {
 bool read_integer_option(int32_t set, std::string_view key, int32_t* value) {
     if (set == 0)
         return false;
+    // The read and statuses of wdrpai, without its barrier: the read allocates nothing.
     int32_t found = 0;
-    int32_t read = 0;
-    wdrpai(&set, key.data(), &found, &read, static_cast<int>(key.size()));
+    const db::OptionItem* item =
+        db::read_option_item(set, key, db::OptionItem::Kind::integer, &found);
     if (found != 1)
         return false;
-    *value = read;
+    *value = item->integer;
     return true;
 }
 

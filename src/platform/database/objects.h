@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <iterator>
 #include <memory>
@@ -131,17 +132,14 @@ template <typename T, std::size_t N> class SmallVector {
         heap_ = fresh;
         heap_capacity_ = static_cast<uint32_t>(grown);
     }
+    // The whole inline room is copied, whatever it holds: a fixed copy of a few words costs
+    // less than a branch on where the values are and a call to copy them.
     void take(SmallVector& other) {
         size_ = other.size_;
-        if (other.on_heap()) {
-            heap_ = other.heap_;
-            heap_capacity_ = other.heap_capacity_;
-            other.heap_capacity_ = 0;
-        } else if (size_ == 1) {
-            local_[0] = other.local_[0];
-        } else {
-            std::copy_n(other.local_, size_, local_);
-        }
+        heap_capacity_ = other.heap_capacity_;
+        std::memcpy(static_cast<void*>(&local_), static_cast<const void*>(&other.local_),
+                    std::max(sizeof(local_), sizeof(heap_)));
+        other.heap_capacity_ = 0;
         other.size_ = 0;
     }
 

@@ -71,9 +71,10 @@ void write_item(int32_t label, std::string_view key, OptionItem item) {
         set->report_failure(write_failure);
 }
 
-// The item of the kind under key; null (found 0) when absent, and status 102 when of another kind.
-const OptionItem* read_item(int32_t label, std::string_view key, OptionItem::Kind kind,
-                            int32_t* found) {
+} // namespace
+
+const OptionItem* qrk::db::read_option_item(int32_t label, std::string_view key,
+                                            OptionItem::Kind kind, int32_t* found) {
     *found = 0;
     OptionSet* set = option_set(label);
     if (set == nullptr)
@@ -86,8 +87,6 @@ const OptionItem* read_item(int32_t label, std::string_view key, OptionItem::Kin
     *found = item != nullptr ? 1 : 0;
     return item;
 }
-
-} // namespace
 
 extern "C" {
 
@@ -143,7 +142,7 @@ void wdxpar(const int32_t* set) {
 void wdrpai(const int32_t* set, const char* key, int32_t* found, int32_t* value, int key_len) {
     qrk::db::guard_object("WDRPAI", *set, qrk::db::read_failure, [&] {
         const OptionItem* item =
-            read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::integer, found);
+            read_option_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::integer, found);
         *value = item != nullptr ? item->integer : 0;
     });
 }
@@ -151,7 +150,7 @@ void wdrpai(const int32_t* set, const char* key, int32_t* found, int32_t* value,
 void wdrpad(const int32_t* set, const char* key, int32_t* found, double* value, int key_len) {
     qrk::db::guard_object("WDRPAD", *set, qrk::db::read_failure, [&] {
         const OptionItem* item =
-            read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::real, found);
+            read_option_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::real, found);
         *value = item != nullptr ? item->real : 0.0;
     });
 }
@@ -160,7 +159,7 @@ void wdrpac(const int32_t* set, const char* key, int32_t* found, char* value, in
             int value_len) {
     qrk::db::guard_object("WDRPAC", *set, qrk::db::read_failure, [&] {
         const OptionItem* item =
-            read_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::text, found);
+            read_option_item(*set, rt::arg_text(key, key_len), OptionItem::Kind::text, found);
         rt::write_text(value, value_len, item != nullptr ? std::string_view(item->text) : "");
     });
 }

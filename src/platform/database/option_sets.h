@@ -86,4 +86,10 @@ class OptionSet : public QrkObject {
     std::vector<std::size_t> key_sizes_; // each item's key without its padding
 };
 
+// What wdrpai, wdrpad and wdrpac read, with their statuses on the set: the item of the kind under
+// key (found 1), or null and found 0 when absent; status 101 when the label is not an option set,
+// 102 when the item holds another kind of value.
+const OptionItem* read_option_item(int32_t label, std::string_view key, OptionItem::Kind kind,
+                                   int32_t* found);
+
 } // namespace qrk::db
