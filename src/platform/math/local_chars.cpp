@@ -33,21 +33,32 @@ void put(const Vec& x, double* out) {
     std::copy(x.begin(), x.end(), out);
 }
 
-// The first three derivatives at t of the block's components (the others 0), in a clone of its
-// own: the barrier's lambda is not inlined into its caller's clone.
-QRK_MATH_FMA_CLONES std::array<Vec, 4> first_derivatives(int dim, int count, const double* c,
-                                                         double t) {
-    std::array<Vec, 4> derivative{};
-    // One Horner pass for the three derivatives and all components; the weight of degree i in
-    // the k-th derivative, i! / (i - k)!, grows from that of the (k-1)-th.
+// One Horner pass for the first three derivatives at t of the D components of a block; the
+// weight of degree i in the k-th derivative, i! / (i - k)!, grows from that of the (k-1)-th.
+template <int D>
+QRK_MATH_KERNEL void add_derivatives(int count, const double* c, double t,
+                                     std::array<Vec, 4>& derivative) {
     for (int i = count - 1; i >= 1; --i) {
         double weight = 1.0;
         for (int k = 1; k <= std::min(i, 3); ++k) {
             weight *= static_cast<double>(i - k + 1);
-            for (int r = 0; r < dim; ++r)
-                derivative[k][r] = std::fma(derivative[k][r], t, weight * c[r + i * dim]);
+            for (int r = 0; r < D; ++r)
+                derivative[k][r] = std::fma(derivative[k][r], t, weight * c[r + i * D]);
         }
     }
+}
+
+// The first three derivatives at t of the block's 1 to 3 components (the others 0), in a clone
+// of its own: the barrier's lambda is not inlined into its caller's clone.
+QRK_MATH_FMA_CLONES std::array<Vec, 4> first_derivatives(int dim, int count, const double* c,
+                                                         double t) {
+    std::array<Vec, 4> derivative{};
+    if (dim == 3)
+        add_derivatives<3>(count, c, t, derivative);
+    else if (dim == 2)
+        add_derivatives<2>(count, c, t, derivative);
+    else
+        add_derivatives<1>(count, c, t, derivative);
     return derivative;
 }
 
