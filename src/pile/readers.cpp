@@ -126,8 +126,9 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
 }
 
 // The integer attribute number held by the record f reached for it. A stored word, the usual
-// way, is read here, where the caller inlines it.
-inline int32_t int_at(const BlockReader& pile, const Found& f, int32_t number, int32_t* value) {
+// way, is read here, inlined into the caller.
+[[gnu::always_inline]] inline int32_t int_at(const BlockReader& pile, const Found& f,
+                                             int32_t number, int32_t* value) {
     if (f.entry.value_kind != stored)
         return int_not_stored_at(pile, f, value);
     const int32_t p = f.entry.offset;
@@ -159,8 +160,9 @@ int32_t int_status(const BlockReader& pile, int32_t label, std::string_view key,
     return int_at(pile, f, number, value);
 }
 
-// The real attribute held by the record f reached for it.
-int32_t real_at(const BlockReader& pile, const Found& f, double* value) {
+// The real attribute held by the record f reached for it, inlined into the caller.
+[[gnu::always_inline]] inline int32_t real_at(const BlockReader& pile, const Found& f,
+                                              double* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
     case stored: {
