@@ -1,7 +1,10 @@
 // Reading helpers shared by the evaluation routines.
 #include "eval/pile_access.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 
 #include "pile/layout.h"
 #include "pile/readers.h"
@@ -40,6 +43,15 @@ std::size_t product(int32_t a, int32_t b, int32_t c = 1) {
 } // namespace
 
 int32_t read_tag(int32_t label, Tag& tag) {
+    // A readable record of a kind in the table gives its tag at once; vrdtyp reports the others.
+    int32_t kind = 0, length = 0;
+    if (pile::record_header(pile::BlockReader{}, label, &kind, &length) && kind >= 1 &&
+        kind <= pile::kind_count) {
+        const std::string_view text = pile::kind_tag(kind);
+        std::fill(std::begin(tag.text), std::end(tag.text), ' ');
+        text.copy(tag.text, std::size(tag.text));
+        return 0;
+    }
     int32_t status = 0;
     vrdtyp(&label, tag.text, &status, 3);
     return status;
@@ -62,7 +74,11 @@ BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, in
         n = count;
         return BlockRead::too_large;
     }
-    const int32_t status = pile::read_curve_equation(pile, equation, &dim, &count, area.data());
+    const int32_t status =
+        pile::read_own_curve_equation_with(pile, equation, area.size_bytes(), &dim, &count,
+                                           area.data())
+            ? 0
+            : pile::read_curve_equation(pile, equation, &dim, &count, area.data());
     if (status != 0 || dim < 0 || count < 0)
         return BlockRead::read_failed;
     d = dim;

@@ -92,20 +92,12 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
     return f.length - p + 5;
 }
 
-// The integer attribute number held by the record f reached for it.
-int32_t int_at(const BlockReader& pile, const Found& f, int32_t number, int32_t* value) {
+// The integer attribute number held by the record f reached for it, for the ways other than a
+// stored word.
+[[gnu::noinline]] int32_t int_not_stored_at(const BlockReader& pile, const Found& f,
+                                            int32_t* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
-    case stored: {
-        int32_t v = 0;
-        if (p < 5 || p + 3 > f.length + 4 || !pile.read_word(f.record + p - 1, &v))
-            return 2;
-        // Only local edges and volumes pack their words.
-        *value = f.kind == ARE || f.kind == EVL_LOCAL
-                     ? decode_packed(f.kind, attribute_key(number), v)
-                     : v;
-        return 0;
-    }
     case count: {
         const int32_t w = p % 4;
         *value = w == 0 ? 0 : (f.length + w - p) / (4 * w);
@@ -133,6 +125,22 @@ int32_t int_at(const BlockReader& pile, const Found& f, int32_t number, int32_t*
     }
 }
 
+// The integer attribute number held by the record f reached for it. A stored word, the usual
+// way, is read here, inlined into the caller.
+[[gnu::always_inline]] inline int32_t int_at(const BlockReader& pile, const Found& f,
+                                             int32_t number, int32_t* value) {
+    if (f.entry.value_kind != stored)
+        return int_not_stored_at(pile, f, value);
+    const int32_t p = f.entry.offset;
+    int32_t v = 0;
+    if (p < 5 || p + 3 > f.length + 4 || !pile.read_word(f.record + p - 1, &v))
+        return 2;
+    // Only local edges and volumes pack their words.
+    *value =
+        f.kind == ARE || f.kind == EVL_LOCAL ? decode_packed(f.kind, attribute_key(number), v) : v;
+    return 0;
+}
+
 // The record of label that holds the attribute key, and the attribute's number.
 int32_t find_attribute(const BlockReader& pile, int32_t label, std::string_view key, Found* f,
                        int32_t* number) {
@@ -152,8 +160,9 @@ int32_t int_status(const BlockReader& pile, int32_t label, std::string_view key,
     return int_at(pile, f, number, value);
 }
 
-// The real attribute held by the record f reached for it.
-int32_t real_at(const BlockReader& pile, const Found& f, double* value) {
+// The real attribute held by the record f reached for it, inlined into the caller.
+[[gnu::always_inline]] inline int32_t real_at(const BlockReader& pile, const Found& f,
+                                              double* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
     case stored: {
@@ -408,6 +417,29 @@ bool read_own_constituent_with(const BlockReader& pile, int32_t label, int32_t k
     if (start + 3 > counted.length + 4 || !pile.read_word(label + start - 1, &v))
         return false;
     *constituent = v;
+    return true;
+}
+
+bool read_own_curve_equation_with(const BlockReader& pile, int32_t label, std::size_t room,
+                                  int32_t* dimension, int32_t* count, double* coefficients) {
+    Found f;
+    if (!own_record(pile, label, &f))
+        return false;
+    const int32_t dim = attribute_number("DIM_ESPAC"), nbr = attribute_number("NBR_COEFU"),
+                  coeff = attribute_number("TBD_COEFF");
+    f.entry = layout(f.kind, dim);
+    const Found counted = f.with(nbr), held = f.with(coeff);
+    int32_t d = 0, n = 0;
+    if (!int_word(f.entry.value_kind) || !int_word(counted.entry.value_kind) ||
+        held.entry.value_kind != array || int_at(pile, f, dim, &d) != 0 ||
+        int_at(pile, counted, nbr, &n) != 0)
+        return false;
+    const int32_t bytes = bytes_to_end(held, held.entry.offset);
+    if (bytes >= 8 && (static_cast<std::size_t>(bytes) > room ||
+                       !pile.read_bytes(label + held.entry.offset - 1, bytes, coefficients)))
+        return false;
+    *dimension = d;
+    *count = n;
     return true;
 }
 

@@ -7,6 +7,7 @@
 // caller provides room for them (for count elements with vrdcns and vrdpar).
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
@@ -65,6 +66,11 @@ int32_t read_constituents_with(const BlockReader& pile, int32_t label, int32_t f
 int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, double* upper);
 int32_t read_curve_equation(const BlockReader& pile, int32_t label, int32_t* dimension,
                             int32_t* count, double* coefficients);
+// The curve equation (dimension, count, coefficients) that the record at label holds itself,
+// read in one pass when its coefficient array takes at most room bytes: true when it reads as
+// read_curve_equation gives it; false, reporting nothing and writing no coefficient, otherwise.
+bool read_own_curve_equation_with(const BlockReader& pile, int32_t label, std::size_t room,
+                                  int32_t* dimension, int32_t* count, double* coefficients);
 // Integer attributes (by number) that the record at label holds itself, read in one pass into
 // values in their order: true when each reads as read_int gives it; false, reporting nothing,
 // when the record is not readable or one of them is reached through a label, is an array or

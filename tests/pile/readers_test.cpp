@@ -293,6 +293,43 @@ TEST_F(ReadersTest, OwnConstituentInOnePass) {
     }
 }
 
+// The one-pass read of an equation record gives what read_curve_equation gives, and declines,
+// reporting nothing and writing nothing, when the coefficients do not fit the room or the record
+// reaches its equation through a label.
+TEST_F(ReadersTest, OwnCurveEquationInOnePass) {
+    const int32_t crb = curve();
+    const int32_t bare = put(ECB, Data().i(2).i(0));
+    struct Case {
+        int32_t label;
+        std::size_t room;
+        bool read;
+    };
+    const Case cases[] = {
+        {ecb_, 48, true}, {ecb_, 64, true},  {ecb_, 47, false}, {bare, 0, true},
+        {crb, 48, false}, {cbl_, 48, false}, {0, 48, false},    {pile::top() + 8, 48, false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t reports = db::message_trace().size();
+        int32_t d = -9, n = -9;
+        double coefficients[8] = {-9, -9, -9, -9, -9, -9, -9, -9};
+        EXPECT_EQ(
+            read_own_curve_equation_with(BlockReader{}, c.label, c.room, &d, &n, coefficients),
+            c.read)
+            << c.label << " " << c.room;
+        EXPECT_EQ(db::message_trace().size(), reports) << c.label;
+        int32_t expected_d = -9, expected_n = -9;
+        double expected[8] = {-9, -9, -9, -9, -9, -9, -9, -9};
+        if (c.read) {
+            EXPECT_EQ(
+                read_curve_equation(BlockReader{}, c.label, &expected_d, &expected_n, expected), 0);
+        }
+        EXPECT_EQ(d, expected_d) << c.label;
+        EXPECT_EQ(n, expected_n) << c.label;
+        for (int k = 0; k < 8; ++k)
+            EXPECT_EQ(coefficients[k], expected[k]) << c.label << " " << k;
+    }
+}
+
 TEST_F(ReadersTest, CountsConstantsAndDerivedValues) {
     const int32_t lst3 = put(LST, Data().i(7).i(8).i(9));
     int32_t n = 1;

@@ -33,14 +33,32 @@ void put(const Vec& x, double* out) {
     std::copy(x.begin(), x.end(), out);
 }
 
-// The first three derivatives at t of the block's components (the others 0), in a clone of its
-// own: the barrier's lambda is not inlined into its caller's clone.
+// One Horner pass for the first three derivatives at t of the D components of a block; the
+// weight of degree i in the k-th derivative, i! / (i - k)!, grows from that of the (k-1)-th.
+template <int D>
+QRK_MATH_KERNEL void add_derivatives(int count, const double* c, double t,
+                                     std::array<Vec, 4>& derivative) {
+    for (int i = count - 1; i >= 1; --i) {
+        double weight = 1.0;
+        for (int k = 1; k <= std::min(i, 3); ++k) {
+            weight *= static_cast<double>(i - k + 1);
+            for (int r = 0; r < D; ++r)
+                derivative[k][r] = std::fma(derivative[k][r], t, weight * c[r + i * D]);
+        }
+    }
+}
+
+// The first three derivatives at t of the block's 1 to 3 components (the others 0), in a clone
+// of its own: the barrier's lambda is not inlined into its caller's clone.
 QRK_MATH_FMA_CLONES std::array<Vec, 4> first_derivatives(int dim, int count, const double* c,
                                                          double t) {
     std::array<Vec, 4> derivative{};
-    for (int k = 1; k <= 3; ++k)
-        for (int r = 0; r < dim; ++r)
-            derivative[k][r] = qrk::math::horner_derivative(count, c + r, dim, k, t);
+    if (dim == 3)
+        add_derivatives<3>(count, c, t, derivative);
+    else if (dim == 2)
+        add_derivatives<2>(count, c, t, derivative);
+    else
+        add_derivatives<1>(count, c, t, derivative);
     return derivative;
 }
 
@@ -72,6 +90,7 @@ void mprcrb(const int32_t* d, const int32_t* n, const double* c, const double* t
 
         int k = 0;
         Vec direction{};
+        double speed = 0.0;
         for (int j = 1; j < count && k == 0; ++j) {
             // The first three derivatives are already at hand.
             Vec x{};
@@ -80,9 +99,10 @@ void mprcrb(const int32_t* d, const int32_t* n, const double* c, const double* t
             else
                 for (int r = 0; r < dim; ++r)
                     x[r] = qrk::math::horner_derivative(count, c + r, dim, j, *t);
-            if (norm(x) > *tol) {
+            if (const double length = norm(x); length > *tol) {
                 k = j;
                 direction = x;
+                speed = length;
             }
         }
         if (k == 0) {
@@ -92,7 +112,6 @@ void mprcrb(const int32_t* d, const int32_t* n, const double* c, const double* t
         // From the left, (t - t0)^k / k! moves along C^(k) with the sign (-1)^(k-1).
         const bool from_left = *t >= std::max(interval[0], interval[1]);
         const double sign = from_left && k % 2 == 0 ? -1.0 : 1.0;
-        const double speed = norm(direction);
         const Vec unit{sign * direction[0] / speed, sign * direction[1] / speed,
                        sign * direction[2] / speed};
         put(unit, tangent);

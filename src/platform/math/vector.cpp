@@ -11,7 +11,9 @@
 
 namespace {
 
-double dot(int n, const double* u, const double* v) {
+// The kernels here are inlined into each clone of their callers, so that the fused multiply-adds
+// run as the clone's own instructions.
+QRK_MATH_KERNEL double dot(int n, const double* u, const double* v) {
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
         sum = std::fma(u[i], v[i], sum);
@@ -21,7 +23,7 @@ double dot(int n, const double* u, const double* v) {
 // Length of the vector whose components element(0..n-1) gives: the plain sum of squares when
 // it stays in the normal range; otherwise the sum scaled by the largest magnitude, so that
 // lengths near the limits of the double range neither overflow nor underflow.
-template <typename Element> double length_of(int n, Element element) {
+template <typename Element> QRK_MATH_KERNEL double length_of(int n, Element element) {
     double sum = 0.0;
     for (int i = 0; i < n; ++i)
         sum = std::fma(element(i), element(i), sum);
@@ -40,7 +42,7 @@ template <typename Element> double length_of(int n, Element element) {
     return scale * std::sqrt(sum);
 }
 
-double length(int n, const double* v) {
+QRK_MATH_KERNEL double length(int n, const double* v) {
     return length_of(n, [v](int i) { return v[i]; });
 }
 
