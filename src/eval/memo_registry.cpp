@@ -19,11 +19,13 @@ struct Owner {
 };
 
 // Every owner in registration order; the owners every pass asks (the flushers and the memos that
-// do not note their stores); the noted memos that stored since the last flush emptied them.
+// do not note their stores); the chain of noted memos that stored since the last flush emptied
+// them, with the link the next one listed goes into.
 struct Registry {
     std::vector<Owner> owners;
     std::vector<Owner> asked;
-    std::vector<MemoOwner*> listed;
+    MemoOwner* first_listed = nullptr;
+    MemoOwner** listed_end = &first_listed;
 };
 
 // Built on first use, so that owners registering from other files' static initialisers find it,
@@ -41,10 +43,6 @@ std::vector<Owner>& asked() {
     return registry().asked;
 }
 
-std::vector<MemoOwner*>& listed() {
-    return registry().listed;
-}
-
 // A pile label can name another record once its space is released: the pile end empties the
 // memos first, and a mark release drops what it freed.
 const bool hooks_set = [] {
@@ -58,32 +56,64 @@ bool announce_emptying() {
     return nfndeb() >= 2;
 }
 
-// Runs step on every owner a pass must reach: all of them, in registration order, when every
-// memo is emptied; else the asked owners and the listed memos (a noted memo that is not listed
-// holds nothing).
-template <class Step> void each_owner(bool every_memo, Step step) {
-    if (every_memo) {
-        for (const Owner& owner : owners())
-            step(owner);
-        return;
-    }
-    for (const Owner& owner : asked())
-        step(owner);
-    for (MemoOwner* memo : listed())
-        step(Owner{{}, nullptr, memo});
-}
-
 } // namespace
 
 // The flush's side of the listing: once every memo is emptied, none is listed.
 class MemoRegistryAccess {
   public:
-    static void unlist_all() {
-        for (MemoOwner* memo : listed())
+    template <class Step> static void each_listed(Step step) {
+        for (MemoOwner* memo = registry().first_listed; memo != nullptr; memo = memo->next_listed_)
+            step(memo);
+    }
+    // Unlists every memo, running step on each as it leaves the chain.
+    template <class Step> static void unlist_all(Step step) {
+        Registry& r = registry();
+        MemoOwner* memo = r.first_listed;
+        r.first_listed = nullptr;
+        r.listed_end = &r.first_listed;
+        while (memo != nullptr) {
+            MemoOwner* next = memo->next_listed_;
             memo->listed_ = false;
-        listed().clear();
+            memo->next_listed_ = nullptr;
+            step(memo);
+            memo = next;
+        }
+    }
+    static void unlist(MemoOwner* gone) {
+        Registry& r = registry();
+        for (MemoOwner** link = &r.first_listed; *link != nullptr; link = &(*link)->next_listed_)
+            if (*link == gone) {
+                *link = gone->next_listed_;
+                if (r.listed_end == &gone->next_listed_)
+                    r.listed_end = link;
+                return;
+            }
     }
 };
+
+namespace {
+
+// Runs step on every owner a pass must reach: all of them, in registration order, when every
+// memo is emptied; else the asked owners and the listed memos (a noted memo that is not listed
+// holds nothing). A pass that empties every memo unlists them all.
+template <class Step> void each_owner(bool every_memo, bool emptying, Step step) {
+    if (every_memo) {
+        for (const Owner& owner : owners())
+            step(owner);
+        if (emptying)
+            MemoRegistryAccess::unlist_all([](MemoOwner*) {});
+        return;
+    }
+    for (const Owner& owner : asked())
+        step(owner);
+    const auto listed_step = [&](MemoOwner* memo) { step(Owner{{}, nullptr, memo}); };
+    if (emptying)
+        MemoRegistryAccess::unlist_all(listed_step);
+    else
+        MemoRegistryAccess::each_listed(listed_step);
+}
+
+} // namespace
 
 bool register_memo_owner(std::string_view name, MemoFlusher flusher) {
     owners().push_back({name, flusher, nullptr});
@@ -100,11 +130,14 @@ MemoOwner::MemoOwner(std::string_view name, StoreNotes notes) {
 MemoOwner::~MemoOwner() {
     std::erase_if(owners(), [this](const Owner& o) { return o.memo == this; });
     std::erase_if(asked(), [this](const Owner& o) { return o.memo == this; });
-    std::erase(listed(), this);
+    if (listed_)
+        MemoRegistryAccess::unlist(this);
 }
 
 void MemoOwner::list_for_flush() {
-    listed().push_back(this);
+    Registry& r = registry();
+    *r.listed_end = this;
+    r.listed_end = &next_listed_;
     listed_ = true;
 }
 
@@ -114,7 +147,7 @@ int32_t flush_memos() {
 
 void forget_memo_labels_from(int32_t position) {
     const bool every_memo = announce_emptying();
-    each_owner(every_memo, [&](const Owner& owner) {
+    each_owner(every_memo, false, [&](const Owner& owner) {
         if (owner.memo == nullptr)
             owner.flusher();
         else if (every_memo || owner.memo->holds_entries())
@@ -125,7 +158,7 @@ void forget_memo_labels_from(int32_t position) {
 int32_t forget_and_flush_memos(int32_t position) {
     const bool every_memo = announce_emptying();
     int32_t status = 0;
-    each_owner(every_memo, [&](const Owner& owner) {
+    each_owner(every_memo, true, [&](const Owner& owner) {
         if (owner.memo == nullptr) {
             // An owner known by its flusher alone empties its memo whole for the release too.
             if (position != 0)
@@ -137,7 +170,6 @@ int32_t forget_and_flush_memos(int32_t position) {
             owner.memo->empty();
         }
     });
-    MemoRegistryAccess::unlist_all();
     return status;
 }
 

@@ -71,6 +71,8 @@ class MemoOwner {
     friend class MemoRegistryAccess;
     void list_for_flush();
     bool listed_ = false;
+    // The listed memos form a chain in listing order, so that listing one costs no allocation.
+    MemoOwner* next_listed_ = nullptr;
 };
 
 // A memo keyed by pile labels: the memo value T (with clear(), optionally forget_from(position)

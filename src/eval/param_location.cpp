@@ -104,8 +104,10 @@ int32_t search_window(int32_t list, double t, double tol, int32_t n_all, int32_t
     return search_values(w, n, list, t, tol, n_all, first, found);
 }
 
-// The located interval of t in the list; 0, 1 (failure) or 2 (outside the list).
-int32_t locate_in_list(int32_t list, double t, double tol, ListMemo& found) {
+// The located interval of t in the list; 0, 1 (failure) or 2 (outside the list). The reader is
+// used only for the first read, before anything allocates.
+int32_t locate_in_list(const pile::BlockReader& pile, int32_t list, double t, double tol,
+                       ListMemo& found) {
     const double tt = t + tol;
     // No interval holds a NaN or an infinity, not even by extrapolation.
     if (!std::isfinite(tt))
@@ -130,8 +132,7 @@ int32_t locate_in_list(int32_t list, double t, double tol, ListMemo& found) {
         }
     } else {
         m.list = 0;
-        if (pile::read_own_parameters_with(pile::BlockReader{}, list, local_window, &n_all,
-                                           whole.data()))
+        if (pile::read_own_parameters_with(pile, list, local_window, &n_all, whole.data()))
             read_whole = n_all >= 2 && n_all <= local_window;
         else if (pile::read_int(list, "NBR_PARAM", &n_all) != 0)
             return 1;
@@ -247,7 +248,8 @@ int32_t fill_curve_slot(int32_t curve, double t, double tol, CurveSlot& s) {
     // The curve's own words in one pass when it holds them all; otherwise each is read where it
     // is needed, with its report.
     std::array<int32_t, 3> own{};
-    const bool at_hand = pile::read_own_ints_with(pile::BlockReader{}, curve,
+    const pile::BlockReader pile;
+    const bool at_hand = pile::read_own_ints_with(pile, curve,
                                                   {pile::attribute_number("IDEN_LPRM"),
                                                    pile::attribute_number("COD_PARAM"),
                                                    pile::attribute_number("IDEN_ASSO")},
@@ -256,7 +258,7 @@ int32_t fill_curve_slot(int32_t curve, double t, double tol, CurveSlot& s) {
     if (!at_hand && pile::read_int(curve, "IDEN_LPRM", &lprm) != 0)
         return 1;
     ListMemo found;
-    const int32_t st = locate_in_list(lprm, t, tol, found);
+    const int32_t st = locate_in_list(pile, lprm, t, tol, found);
     if (st == 1)
         return 1;
     s.curve = curve;
@@ -409,7 +411,7 @@ int32_t locate_interval(int32_t list, double t, double tol, ListInterval& out) {
         }
     }
     ListMemo found;
-    if (locate_in_list(list, t, tol, found) == 1)
+    if (locate_in_list(pile::BlockReader{}, list, t, tol, found) == 1)
         return 1;
     interval_memo.note_store();
     if (interval_memo.used == interval_entries) {
@@ -495,7 +497,7 @@ void splpin(const int32_t* list, const double* t, const double* tol, int32_t* i,
             return;
         }
         ListMemo found;
-        *status = locate_in_list(*list, *t, *tol, found);
+        *status = locate_in_list(pile::BlockReader{}, *list, *t, *tol, found);
         if (*status != 1)
             *i = found.i;
         db::report_failure("SPLPIN", *status);

@@ -130,6 +130,31 @@ TEST(MemoRegistryTest, AFlushEmptiesTheNotedMemosThatStoredSinceTheLast) {
     EXPECT_EQ(eval::flush_memos(), 0);
 }
 
+// A memo leaving the registry while listed, at the end of the listing or inside it, leaves the
+// memos listed around it, and those listed after it, to the next flush.
+TEST(MemoRegistryTest, AListedMemoLeavingKeepsTheOthersListed) {
+    eval::LabelMemo<NotedPair> before("TESTBEFORE", eval::StoreNotes::noted);
+    eval::LabelMemo<NotedPair> after("TESTAFTER", eval::StoreNotes::noted);
+    const auto store = [](eval::LabelMemo<NotedPair>& memo) {
+        memo.note_store();
+        memo.first = 7;
+    };
+    for (const bool gone_last : {true, false}) {
+        {
+            eval::LabelMemo<NotedPair> gone("TESTGONE", eval::StoreNotes::noted);
+            store(before);
+            store(gone);
+            if (!gone_last)
+                store(after);
+        }
+        if (gone_last)
+            store(after);
+        EXPECT_EQ(eval::flush_memos(), 0);
+        EXPECT_FALSE(before.holds_entries()) << gone_last;
+        EXPECT_FALSE(after.holds_entries()) << gone_last;
+    }
+}
+
 // Once the operator's flush ran, the location it made is gone: nothing located answers for the
 // curve's constituents.
 TEST_F(ReleaseTest, TheFlushEmptiesTheLocationMemo) {
