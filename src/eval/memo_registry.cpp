@@ -65,18 +65,17 @@ class MemoRegistryAccess {
         for (MemoOwner* memo = registry().first_listed; memo != nullptr; memo = memo->next_listed_)
             step(memo);
     }
-    // Unlists every memo, running step on each as it leaves the chain.
+    // Unlists every memo, each once step has run on it: a step that throws leaves that memo and
+    // the ones after it listed, for the next flush to empty.
     template <class Step> static void unlist_all(Step step) {
         Registry& r = registry();
-        MemoOwner* memo = r.first_listed;
-        r.first_listed = nullptr;
-        r.listed_end = &r.first_listed;
-        while (memo != nullptr) {
-            MemoOwner* next = memo->next_listed_;
+        while (MemoOwner* memo = r.first_listed) {
+            step(memo);
+            r.first_listed = memo->next_listed_;
+            if (r.first_listed == nullptr)
+                r.listed_end = &r.first_listed;
             memo->listed_ = false;
             memo->next_listed_ = nullptr;
-            step(memo);
-            memo = next;
         }
     }
     static void unlist(MemoOwner* gone) {

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <set>
+#include <stdexcept>
 #include <string>
 
 #include "eval/composite_derivatives.h"
@@ -153,6 +154,35 @@ TEST(MemoRegistryTest, AListedMemoLeavingKeepsTheOthersListed) {
         EXPECT_FALSE(before.holds_entries()) << gone_last;
         EXPECT_FALSE(after.holds_entries()) << gone_last;
     }
+}
+
+// A memo whose emptying fails stays listed, and so do the memos listed after it: the next flush
+// empties them all.
+struct FailingOnce {
+    int32_t first = 0;
+    bool fail = true;
+    void clear() {
+        if (fail) {
+            fail = false;
+            throw std::runtime_error("emptying failed");
+        }
+        first = 0;
+    }
+    bool holds_entries() const { return first != 0; }
+};
+
+TEST(MemoRegistryTest, AMemoWhoseEmptyingFailsStaysListedWithTheOnesAfterIt) {
+    eval::LabelMemo<FailingOnce> failing("TESTFAIL", eval::StoreNotes::noted);
+    eval::LabelMemo<NotedPair> after("TESTAFTER", eval::StoreNotes::noted);
+    failing.note_store();
+    failing.first = 3;
+    after.note_store();
+    after.first = 7;
+    EXPECT_THROW(eval::forget_and_flush_memos(0), std::runtime_error);
+    EXPECT_TRUE(after.holds_entries());
+    EXPECT_EQ(eval::flush_memos(), 0);
+    EXPECT_FALSE(failing.holds_entries());
+    EXPECT_FALSE(after.holds_entries());
 }
 
 // Once the operator's flush ran, the location it made is gone: nothing located answers for the
