@@ -431,16 +431,6 @@ int32_t Store::create(int32_t type) {
     return add(make_object(type));
 }
 
-QrkObject* Store::find_typed(int32_t label, std::initializer_list<int32_t> types) {
-    QrkObject* o = find(label);
-    if (o == nullptr)
-        return nullptr;
-    if (std::find(types.begin(), types.end(), o->type()) != types.end())
-        return o;
-    o->report_failure(wrong_type);
-    return nullptr;
-}
-
 void Store::erase(int32_t label) {
     const QrkObject* o = find(label);
     if (o == nullptr)
