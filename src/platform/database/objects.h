@@ -123,8 +123,11 @@ template <typename T, std::size_t N> class SmallVector {
         heap_capacity_ = 0;
     }
     void reserve(std::size_t n) {
-        if (n <= capacity())
-            return;
+        if (n > capacity())
+            grow(n);
+    }
+    // Out of line, so that a write that fits saves no registers for the heap's call.
+    [[gnu::noinline]] void grow(std::size_t n) {
         const std::size_t grown = std::max(n, 2 * capacity());
         T* fresh = new T[grown];
         std::copy_n(data(), size_, fresh);
@@ -279,7 +282,7 @@ inline uint64_t generation = 0;
 // callers use; all their data lives in the attributes.
 class QrkObject {
   public:
-    explicit QrkObject(int32_t type);
+    explicit QrkObject(int32_t type) : type_(type) {}
     QrkObject(const QrkObject&) = delete;
     QrkObject& operator=(const QrkObject&) = delete;
     virtual ~QrkObject() = default;
