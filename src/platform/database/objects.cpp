@@ -425,12 +425,22 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     return true;
 }
 
+// Out of line, so that registering into room already there saves no registers.
+[[gnu::noinline]] int32_t Store::add_growing(std::unique_ptr<QrkObject> object) {
+    objects_.push_back(std::move(object));
+    ++live_objects;
+    return static_cast<int32_t>(objects_.size());
+}
+
 int32_t Store::add(std::unique_ptr<QrkObject> object) {
     if (!object || objects_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         return 0;
     object->label_ = static_cast<int32_t>(objects_.size() + 1);
     object->base_ = kernel_base;
-    objects_.push_back(std::move(object));
+    if (objects_.size() == objects_.capacity()) [[unlikely]]
+        return add_growing(std::move(object));
+    // The room is there, so the append cannot throw and lose the released object.
+    objects_.emplace_back(object.release());
     ++live_objects;
     return static_cast<int32_t>(objects_.size());
 }

@@ -495,6 +495,7 @@ class Store {
     static uint64_t generation() { return watch_state::generation; }
 
   private:
+    static int32_t add_growing(std::unique_ptr<QrkObject> object);
     static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
 };
 
