@@ -18,6 +18,7 @@
 #include "platform/database/geometry_writers.h"
 #include "platform/database/images.h"
 #include "platform/database/lists.h"
+#include "platform/database/objects.h"
 #include "platform/database/queries.h"
 #include "platform/math/block_limits.h"
 #include "platform/runtime/entry_barrier.h"
@@ -158,14 +159,20 @@ void curve_outcome(int32_t status, Indicators ind, int32_t asked, int32_t* warni
     }
 }
 
+// What wdntypc answers, read in place: the read cannot throw, so its barrier adds nothing.
+int32_t type_of(int32_t label) {
+    const db::QrkObject* o = db::Store::find(label);
+    return o != nullptr ? o->type() : 0;
+}
+
 // The checks both operators start with: the support's and the point's types, the options, the
 // parameter tolerance and the point's coordinates (as many as the support has parameters).
 // 0 or the failure code.
 int32_t start_checks(int32_t support, int32_t support_type, int32_t point, int32_t set,
                      Options* options, double* ddparnul, std::array<double, 3>* parameters) {
-    if (wdntypc(support) != support_type)
+    if (type_of(support) != support_type)
         return 101;
-    if (wdntypc(point) != db::KTDXYZ)
+    if (type_of(point) != db::KTDXYZ)
         return 102;
     const bool patch = support_type == db::KTDAPA;
     if (const int32_t code = read_options(set, patch, options); code != 0)

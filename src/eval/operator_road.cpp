@@ -51,8 +51,24 @@ int32_t OperatorRoad::finish(int32_t label) {
     return label;
 }
 
+namespace {
+
+// The answers of wdntypc and wdnerrc, read in place: neither read can throw, so their barriers
+// add nothing to the checks an operator makes many times a call.
+int32_t type_of(int32_t label) {
+    const db::QrkObject* o = db::Store::find(label);
+    return o != nullptr ? o->type() : 0;
+}
+
+int32_t status_of(int32_t label) {
+    const db::QrkObject* o = db::Store::find(label);
+    return o != nullptr ? o->status() : db::read_failure;
+}
+
+} // namespace
+
 bool has_one_of_types(int32_t label, std::initializer_list<int32_t> types) {
-    const int32_t type = wdntypc(label);
+    const int32_t type = type_of(label);
     for (const int32_t t : types)
         if (type == t)
             return true;
@@ -60,13 +76,13 @@ bool has_one_of_types(int32_t label, std::initializer_list<int32_t> types) {
 }
 
 bool carries_error(int32_t label) {
-    return wdnerrc(label) > 0;
+    return status_of(label) > 0;
 }
 
 int32_t check_option_set(int32_t set, int32_t operator_code) {
     if (set == 0)
         return 0;
-    if (wdntypc(set) != db::KTPPPP)
+    if (type_of(set) != db::KTPPPP)
         return 1500;
     // Only the count matters here, so no key is written.
     int32_t count = 0;

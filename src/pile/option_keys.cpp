@@ -62,14 +62,17 @@ bool accepted(std::string_view key, int32_t rounded) {
     return std::find(codes.begin(), codes.end(), rounded) != codes.end();
 }
 
+int32_t rounded_code(int32_t code) {
+    return code / 10000 * 10000 + (code % 10000) / 100 * 100;
+}
+
 } // namespace
 
 extern "C" {
 
 int32_t w0kpar(const int32_t* code) {
     return qrk::rt::guard(
-        "W0KPAR", int32_t{0},
-        [&]() -> int32_t { return *code / 10000 * 10000 + (*code % 10000) / 100 * 100; }, 1);
+        "W0KPAR", int32_t{0}, [&]() -> int32_t { return rounded_code(*code); }, 1);
 }
 
 void w0lpar(const int32_t* code, const int32_t* set, int32_t* count, char* keys, int key_len) {
@@ -77,7 +80,7 @@ void w0lpar(const int32_t* code, const int32_t* set, int32_t* count, char* keys,
         *count = 0;
         if (*set == 0)
             return;
-        const int32_t rounded = w0kpar(code);
+        const int32_t rounded = rounded_code(*code);
         if (rounded == 0)
             return;
         // The set's own items, in their order: what wdrpar lists, without copying the keys.

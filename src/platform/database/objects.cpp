@@ -112,20 +112,14 @@ TypeDefaults indexed(std::vector<Attribute> list) {
     return d;
 }
 
-// Each object keeps a pointer to its type's table, so the tables never move once built.
-const TypeDefaults& defaults_of(int32_t type) {
-    // A call makes objects of several types in turn (a point, its equation, vectors, lists): a
-    // small table by type finds them without a scan. A slot taken by another type only costs one.
-    struct Cached {
-        int32_t type;
-        const TypeDefaults* table;
-    };
-    static std::array<Cached, 64> cache{};
-    const auto key = static_cast<uint32_t>(type);
-    Cached& slot = cache[(key + key / 10000u * 7u) & 63u];
-    if (slot.table != nullptr && slot.type == type)
-        return *slot.table;
-    // Types are few; one table per type met, built on first use.
+struct CachedDefaults {
+    int32_t type;
+    const TypeDefaults* table;
+};
+
+// Out of line, so that a type found in the cache saves no registers. Types are few; one table
+// per type met, built on first use.
+[[gnu::noinline]] const TypeDefaults& cache_defaults(int32_t type, CachedDefaults& slot) {
     static std::vector<std::pair<int32_t, std::unique_ptr<const TypeDefaults>>> tables;
     for (const auto& [t, list] : tables)
         if (t == type) {
@@ -135,6 +129,18 @@ const TypeDefaults& defaults_of(int32_t type) {
     tables.emplace_back(type, std::make_unique<const TypeDefaults>(indexed(defaults_for(type))));
     slot = {type, tables.back().second.get()};
     return *tables.back().second;
+}
+
+// Each object keeps a pointer to its type's table, so the tables never move once built.
+const TypeDefaults& defaults_of(int32_t type) {
+    // A call makes objects of several types in turn (a point, its equation, vectors, lists): a
+    // small table by type finds them without a scan. A slot taken by another type only costs one.
+    static std::array<CachedDefaults, 64> cache{};
+    const auto key = static_cast<uint32_t>(type);
+    CachedDefaults& slot = cache[(key + key / 10000u * 7u) & 63u];
+    if (slot.table != nullptr && slot.type == type)
+        return *slot.table;
+    return cache_defaults(type, slot);
 }
 
 const Attribute* find_in(std::span<const Attribute> list, int32_t number) {
@@ -200,6 +206,17 @@ std::size_t pool_class(std::size_t size) {
     return (size + pool_grain - 1) / pool_grain;
 }
 
+// Out of line, so that taking a block where there is room saves no registers.
+[[gnu::noinline]] void add_chunk(ObjectPool& p) {
+    const std::size_t size = p.next_chunk;
+    std::unique_ptr<std::byte, ChunkRelease> chunk(new_chunk(size));
+    p.chunks.push_back(std::move(chunk));
+    p.cursor = p.chunks.back().get();
+    p.left = size;
+    p.next_chunk = std::min(2 * size, pool_last_chunk);
+    poison(p.cursor, p.left);
+}
+
 void* pool_take(std::size_t size) {
     ObjectPool& p = pool();
     const std::size_t c = pool_class(size);
@@ -209,15 +226,8 @@ void* pool_take(std::size_t size) {
         return b;
     }
     const std::size_t bytes = c * pool_grain;
-    if (p.left < bytes) {
-        const std::size_t size = p.next_chunk;
-        std::unique_ptr<std::byte, ChunkRelease> chunk(new_chunk(size));
-        p.chunks.push_back(std::move(chunk));
-        p.cursor = p.chunks.back().get();
-        p.left = size;
-        p.next_chunk = std::min(2 * size, pool_last_chunk);
-        poison(p.cursor, p.left);
-    }
+    if (p.left < bytes)
+        add_chunk(p);
     void* block = p.cursor;
     unpoison(block, bytes);
     p.cursor += bytes;
@@ -297,8 +307,6 @@ void* QrkObject::operator new(std::size_t size) {
 void QrkObject::operator delete(void* object, std::size_t size) noexcept {
     pool_release(object, size);
 }
-
-QrkObject::QrkObject(int32_t type) : type_(type) {}
 
 const TypeDefaults& QrkObject::first_defaults() const {
     defaults_ = &defaults_of(type_);
@@ -417,28 +425,28 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     return true;
 }
 
+// Out of line, so that registering into room already there saves no registers.
+[[gnu::noinline]] int32_t Store::add_growing(std::unique_ptr<QrkObject> object) {
+    objects_.push_back(std::move(object));
+    ++live_objects;
+    return static_cast<int32_t>(objects_.size());
+}
+
 int32_t Store::add(std::unique_ptr<QrkObject> object) {
     if (!object || objects_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
         return 0;
     object->label_ = static_cast<int32_t>(objects_.size() + 1);
     object->base_ = kernel_base;
-    objects_.push_back(std::move(object));
+    if (objects_.size() == objects_.capacity()) [[unlikely]]
+        return add_growing(std::move(object));
+    // The room is there, so the append cannot throw and lose the released object.
+    objects_.emplace_back(object.release());
     ++live_objects;
     return static_cast<int32_t>(objects_.size());
 }
 
 int32_t Store::create(int32_t type) {
     return add(make_object(type));
-}
-
-QrkObject* Store::find_typed(int32_t label, std::initializer_list<int32_t> types) {
-    QrkObject* o = find(label);
-    if (o == nullptr)
-        return nullptr;
-    if (std::find(types.begin(), types.end(), o->type()) != types.end())
-        return o;
-    o->report_failure(wrong_type);
-    return nullptr;
 }
 
 void Store::erase(int32_t label) {

@@ -123,8 +123,11 @@ template <typename T, std::size_t N> class SmallVector {
         heap_capacity_ = 0;
     }
     void reserve(std::size_t n) {
-        if (n <= capacity())
-            return;
+        if (n > capacity())
+            grow(n);
+    }
+    // Out of line, so that a write that fits saves no registers for the heap's call.
+    [[gnu::noinline]] void grow(std::size_t n) {
         const std::size_t grown = std::max(n, 2 * capacity());
         T* fresh = new T[grown];
         std::copy_n(data(), size_, fresh);
@@ -239,12 +242,10 @@ class AttributeTable {
                 return first[k].number == number ? &first[k] : nullptr;
         return nullptr;
     }
-    // True when an attribute of that number would be the object's new last one, with room left
-    // for the others after it.
-    bool takes_last(int32_t number, std::size_t room = 1) const {
+    // True when an attribute of that number would be the object's new last one.
+    bool takes_last(int32_t number) const {
         if (!spilled())
-            return local_size_ + room <= inline_count &&
-                   (local_size_ == 0 || local_[local_size_ - 1].number < number);
+            return local_size_ == 0 || local_[local_size_ - 1].number < number;
         return spill_.back().number < number;
     }
 
@@ -281,7 +282,7 @@ inline uint64_t generation = 0;
 // callers use; all their data lives in the attributes.
 class QrkObject {
   public:
-    explicit QrkObject(int32_t type);
+    explicit QrkObject(int32_t type) : type_(type) {}
     QrkObject(const QrkObject&) = delete;
     QrkObject& operator=(const QrkObject&) = delete;
     virtual ~QrkObject() = default;
@@ -408,7 +409,7 @@ class QrkObject {
     // The same for an array whose count attribute comes after it, so that both land last; the
     // caller writes the values, then the count (add_last_count).
     Attribute* new_last_counted(int32_t number, bool real) {
-        if (count_attribute_of(number) <= number || !attributes_.takes_last(number, 2))
+        if (count_attribute_of(number) <= number || !attributes_.takes_last(number))
             return nullptr;
         changed();
         (void)defaults();
@@ -466,8 +467,17 @@ class Store {
         return o;
     }
     // The object when it has one of the types; otherwise null, and status 101 on an object
-    // that exists.
-    static QrkObject* find_typed(int32_t label, std::initializer_list<int32_t> types);
+    // that exists. Inline, so that the caller's few types are compared in place.
+    static QrkObject* find_typed(int32_t label, std::initializer_list<int32_t> types) {
+        QrkObject* o = find(label);
+        if (o == nullptr)
+            return nullptr;
+        for (const int32_t t : types)
+            if (o->type() == t)
+                return o;
+        o->report_failure(wrong_type);
+        return nullptr;
+    }
     // Removes the object; its label then names nothing.
     static void erase(int32_t label);
     // Deletes every object.
@@ -485,6 +495,7 @@ class Store {
     static uint64_t generation() { return watch_state::generation; }
 
   private:
+    static int32_t add_growing(std::unique_ptr<QrkObject> object);
     static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
 };
 
