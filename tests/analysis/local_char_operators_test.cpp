@@ -154,8 +154,9 @@ TEST_F(LocalCharacteristics, RepeatedCallsFollowAChangedCurve) {
 }
 
 TEST_F(LocalCharacteristics, LongTiltedCurveMatchesItsConstituents) {
-    // 2 000 cubics end to end, tilted out of the axes: every call converts the whole curve, so
-    // a conversion cost that grows with the square of the size shows here as a slow test.
+    // 2 000 cubics end to end, tilted out of the axes: the first call converts the whole curve
+    // (the others replay its conversion), so a conversion cost that grows with the square of the
+    // size shows here as a slow test.
     constexpr int n = 2000;
     const double c = std::cos(0.5), s = std::sin(0.5);
     // A rotation about z, then about x: no coefficient stays on an axis.
