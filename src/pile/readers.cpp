@@ -325,20 +325,6 @@ int32_t read_curve_equation(const BlockReader& pile, int32_t label, int32_t* dim
     return st;
 }
 
-bool read_own_ints_with(const BlockReader& pile, int32_t label,
-                        std::initializer_list<int32_t> numbers, int32_t* values) {
-    int32_t kind = 0, length = 0;
-    if (label < 1 || !record_header(pile, label, &kind, &length) || kind < 1 || kind > kind_count)
-        return false;
-    for (const int32_t number : numbers) {
-        const LayoutEntry e = layout(kind, number);
-        if ((e.value_kind != stored && e.value_kind != count && e.value_kind != constant) ||
-            int_at(pile, Found{label, kind, length, e}, number, values++) != 0)
-            return false;
-    }
-    return true;
-}
-
 namespace {
 
 // The readable record at label, of a kind in the table; false, reporting nothing, otherwise.
@@ -369,6 +355,19 @@ bool real_word(int32_t kind) {
 }
 
 } // namespace
+
+bool read_own_ints_with(const BlockReader& pile, int32_t label,
+                        std::initializer_list<int32_t> numbers, int32_t* values) {
+    Found own;
+    if (!own_record(pile, label, &own))
+        return false;
+    for (const int32_t number : numbers) {
+        own.entry = layout(own.kind, number);
+        if (!int_word(own.entry.value_kind) || int_at(pile, own, number, values++) != 0)
+            return false;
+    }
+    return true;
+}
 
 bool read_held_limits_and_own_int_with(const BlockReader& pile, int32_t label, int32_t number,
                                        double* lower, double* upper, int32_t* value) {
@@ -445,20 +444,19 @@ bool read_own_curve_equation_with(const BlockReader& pile, int32_t label, std::s
 
 bool read_own_parameters_with(const BlockReader& pile, int32_t label, int32_t room, int32_t* count,
                               double* values) {
-    int32_t kind = 0, length = 0;
-    if (label < 1 || !record_header(pile, label, &kind, &length) || kind < 1 || kind > kind_count ||
-        kind == FRN)
+    Found counted;
+    if (!own_record(pile, label, &counted) || counted.kind == FRN)
         return false;
     const int32_t nbr = attribute_number("NBR_PARAM"), tbd = attribute_number("TBD_PARAM");
-    const Found counted{label, kind, length, layout(kind, nbr)};
-    const LayoutEntry values_entry = layout(kind, tbd);
+    counted.entry = layout(counted.kind, nbr);
+    const LayoutEntry values_entry = layout(counted.kind, tbd);
     int32_t n = 0;
     if (counted.entry.value_kind == indirect || values_entry.value_kind != array ||
         int_at(pile, counted, nbr, &n) != 0)
         return false;
     if (n >= 2 && n <= room) {
         const int32_t p = values_entry.offset;
-        if (p + 8 * n - 1 > length + 4 || !pile.read_bytes(label + p - 1, 8 * n, values))
+        if (p + 8 * n - 1 > counted.length + 4 || !pile.read_bytes(label + p - 1, 8 * n, values))
             return false;
     }
     *count = n;

@@ -40,17 +40,6 @@ class DriverTest : public VolumeTest {
         const std::vector<double> c{0, 0, 0, 1, 0, 0, 0, 1, 0};
         return composite({-1, 0, 1}, {curve(3, c, -1, 0), curve(3, c, 0, 1)});
     }
-    // The CAR (u, v, h + s (u^2 + v^2)) over [-1, 1]^2.
-    int32_t bowl(double h, double s) {
-        std::vector<double> c(27, 0.0);
-        const auto put = [&](int i, int j, int e, double v) { c[3 * (i + 3 * j) + e] = v; };
-        put(0, 0, 2, h);
-        put(1, 0, 0, 1.0);
-        put(0, 1, 1, 1.0);
-        put(2, 0, 2, s);
-        put(0, 2, 2, s);
-        return patch(3, 3, 3, c, {-1, 1, -1, 1});
-    }
     std::vector<double> image_values(int32_t point, int32_t* root,
                                      std::vector<int32_t>* ranks = nullptr) {
         const int32_t img = int_of(point, "IDEN_IMA1");
@@ -109,7 +98,7 @@ TEST_F(DriverTest, PointAndBowlReachTheFootOfTheCubicCondition) {
     double x = 0.5;
     for (int k = 0; k < 50; ++k)
         x -= (2 * x * x * x + x - 1) / (6 * x * x + 1);
-    const Result r = run(pnt({1, 0, 0}), bowl(0.0, 1.0), 1);
+    const Result r = run(pnt({1, 0, 0}), paraboloid(0.0, 1.0), 1);
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(near(r.dmin, std::sqrt((1 - x) * (1 - x) + x * x * x * x), 1e-9));
     ASSERT_EQ(members(r.lpt2).size(), 1u);
@@ -129,7 +118,7 @@ TEST_F(DriverTest, ParabolaAndSegmentMeetAtTheVertex) {
 }
 
 TEST_F(DriverTest, BowlOverDomeIsFoundInsideThePatchesNotOnTheirBorders) {
-    const int32_t top = bowl(1.0, 1.0), bottom = bowl(0.0, -1.0);
+    const int32_t top = paraboloid(1.0, 1.0), bottom = paraboloid(0.0, -1.0);
     const Result r = run(top, bottom, 2);
     ASSERT_EQ(r.status, 0);
     EXPECT_TRUE(near(r.dmin, 1.0, 1e-9));
@@ -233,7 +222,7 @@ TEST_F(DriverTest, SegmentsPiercingTheBowlMeetItWhereverTheirEndsLie) {
         const double s = a == 0.0 ? -e / b : (-b + std::sqrt(b * b - 4 * a * e)) / (2 * a);
         const std::vector<double> crossing{c.p[0] + s * c.q[0], c.p[1] + s * c.q[1],
                                            c.p[2] + s * c.q[2]};
-        const int32_t surface = bowl(0.0, 1.0);
+        const int32_t surface = paraboloid(0.0, 1.0);
         const Result r = run(surface, line({c.p[0], c.p[1], c.p[2]}, {c.q[0], c.q[1], c.q[2]}), 2);
         ASSERT_EQ(r.status, 0);
         EXPECT_TRUE(near(r.dmin, 0.0, 1e-9));

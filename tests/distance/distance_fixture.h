@@ -69,6 +69,17 @@ class DistanceTest : public EvalTest {
         EXPECT_EQ(st, 0);
         return eca;
     }
+    // The CAR (u, v, h + s (u^2 + v^2)) over [-1, 1]^2.
+    int32_t paraboloid(double h, double s) {
+        std::vector<double> c(27, 0.0);
+        const auto put = [&](int i, int j, int e, double v) { c[3 * (i + 3 * j) + e] = v; };
+        put(0, 0, 2, h);
+        put(1, 0, 0, 1.0);
+        put(0, 1, 1, 1.0);
+        put(2, 0, 2, s);
+        put(0, 2, 2, s);
+        return patch(3, 3, 3, c, {-1, 1, -1, 1});
+    }
     FacePlane flat() { return plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}); }
     FacePlane plane(const P3& origin, const P3& du, const P3& dv) {
         return {plane_eca(origin, du, dv), origin, du, dv};

@@ -33,17 +33,6 @@ class DriverAccuracyTest : public DistanceTest {
         vdsmg1(&e1, &e2, tol.data(), &dmax, &iopt, &mode, &d, &lpt1, &lpt2, &lcod, st);
         return d;
     }
-    // The CAR (u, v, h + s (u^2 + v^2)) over [-1, 1]^2.
-    int32_t paraboloid(double h, double s) {
-        std::vector<double> c(27, 0.0);
-        const auto put = [&](int i, int j, int e, double v) { c[3 * (i + 3 * j) + e] = v; };
-        put(0, 0, 2, h);
-        put(1, 0, 0, 1.0);
-        put(0, 1, 1, 1.0);
-        put(2, 0, 2, s);
-        put(0, 2, 2, s);
-        return patch(3, 3, 3, c, {-1, 1, -1, 1});
-    }
 };
 
 // The root in (0, 1) of a x^3 + b x - c (a, b, c > 0), to rounding.
