@@ -283,7 +283,7 @@ void grid_topology_demo() {
             double lo = 0, hi = 0;
             vlrdo2(&frontier, &k, &sign, &edge, &line);
             vlrar1(&edge, &code, &equation, &lo, &hi);
-            codes += " " + std::to_string(edge) + ":" + std::to_string(code);
+            codes.append(" ").append(std::to_string(edge)).append(":").append(std::to_string(code));
         }
         std::printf("  face %d edges (label:code)%s\n", f, codes.c_str());
     }
@@ -377,7 +377,7 @@ void loop_orientation_demo() {
         double area = 0.0;
         for (int32_t k = 0; k < 8; ++k) {
             const int32_t e = orders[8 * l + k], f = orders[8 * l + (k + 1) % 8];
-            order += " " + std::to_string(e);
+            order.append(" ").append(std::to_string(e));
             const auto& p =
                 starts[static_cast<std::size_t>(2 * (8 * l + std::abs(e) - 1) + (e < 0))];
             const auto& q =
@@ -463,7 +463,7 @@ void trimmed_face_demo() {
             int32_t frontier = 0, n = 0;
             vrdcns(&face, &r, &one, &frontier, &st);
             vlrdo1(&frontier, &n);
-            sizes += " " + std::to_string(n);
+            sizes.append(" ").append(std::to_string(n));
             for (int32_t k = 1; k <= n; ++k) {
                 int32_t sign = 0, edge = 0, line = 0, code = 0, equation = 0;
                 double lo = 0, hi = 0;
@@ -1030,7 +1030,7 @@ void surface_curves_demo() {
         wdrflt(&parameters, &first, &values, v.data());
     std::string text;
     for (const double x : v)
-        text += " " + std::to_string(x);
+        text.append(" ").append(std::to_string(x));
     std::printf("wacv2dgr of that result: a 2D curve of %d elements, parameters%s (status %s)\n",
                 wdnsiz(&plane), text.c_str(), said(wdnerr(&plane)).c_str());
 }

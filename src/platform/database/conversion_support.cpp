@@ -19,9 +19,8 @@ int32_t parametric_dimension(int32_t label) {
     const QrkObject* o = Store::find(label);
     if (o == nullptr)
         return -1;
-    if (const Attribute* a = o->attribute(W_INT_PARDIM);
-        a != nullptr && !a->real && !a->ints.empty())
-        return a->ints.front();
+    if (const Attribute* a = o->attribute(W_INT_PARDIM); a != nullptr && !a->real && !a->empty())
+        return a->ints().front();
     // The topology objects opened empty and closed later do not all carry it.
     switch (o->type()) {
     case KTCEDG:

@@ -90,11 +90,11 @@ int32_t element(int32_t label, int32_t k) {
     if (o == nullptr)
         return 0;
     const Attribute* a = o->attribute(W_ARR_LABELS);
-    if (a == nullptr || a->real || k < 1 || static_cast<std::size_t>(k) > a->ints.size()) {
+    if (a == nullptr || a->real || k < 1 || static_cast<std::size_t>(k) > a->size()) {
         o->report_failure(read_failure);
         return 0;
     }
-    return a->ints[static_cast<std::size_t>(k) - 1];
+    return a->ints()[static_cast<std::size_t>(k) - 1];
 }
 
 void read_labels(int32_t label, int32_t start, int32_t count, int32_t* labels) {
@@ -148,16 +148,13 @@ void read_values(int32_t label, int32_t type, int32_t start, int32_t count, T* v
         return;
     constexpr bool real = std::is_same_v<T, double>;
     const Attribute* a = o->attribute(real ? W_ARR_FLOAT : W_ARR_INTGER);
-    const std::size_t size = a == nullptr ? 0 : (real ? a->reals.size() : a->ints.size());
+    const std::size_t size = a == nullptr ? 0 : a->values<T>().size();
     if (start < 1 || count < 0 ||
         static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > size) {
         o->report_failure(read_failure);
         return;
     }
-    if constexpr (real)
-        std::copy_n(a->reals.begin() + (start - 1), count, values);
-    else
-        std::copy_n(a->ints.begin() + (start - 1), count, values);
+    std::copy_n(a->values<T>().begin() + (start - 1), count, values);
 }
 
 template <typename T>
@@ -183,11 +180,11 @@ namespace qrk::db {
 bool read_list_labels(QrkObject& list, int32_t start, int32_t count, int32_t* labels) {
     const Attribute* a = list.attribute(W_ARR_LABELS);
     if (a == nullptr || a->real || start < 1 || count < 0 ||
-        static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > a->ints.size()) {
+        static_cast<std::size_t>(start) - 1 + static_cast<std::size_t>(count) > a->size()) {
         list.report_failure(read_failure);
         return false;
     }
-    std::copy_n(a->ints.begin() + (start - 1), count, labels);
+    std::copy_n(a->ints().begin() + (start - 1), count, labels);
     return true;
 }
 

@@ -19,11 +19,11 @@ namespace qrk::db {
 namespace {
 
 Attribute ints_of(int32_t number, std::initializer_list<int32_t> values) {
-    return {number, false, values, {}};
+    return Attribute::of_ints(number, values);
 }
 
 Attribute real_of(int32_t number, double value) {
-    return {number, true, {}, {value}};
+    return Attribute::of_real(number, value);
 }
 
 void sort_by_number(std::vector<Attribute>& list) {
@@ -251,39 +251,50 @@ std::size_t live_objects = 0;
 // Built before any code runs, so a label lookup tests no first-use guard.
 constinit std::vector<std::unique_ptr<QrkObject>> Store::objects_;
 
+AttributeTable::~AttributeTable() {
+    if (!spilled())
+        return;
+    std::destroy_n(spill_, size_);
+    pool_release(spill_, capacity_ * sizeof(Attribute));
+}
+
 Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool real,
                                            const Attribute* initial) {
     const auto i = static_cast<std::size_t>(at - begin());
-    auto fill = [&](Attribute& a) {
-        if (initial != nullptr) {
-            a = *initial;
-            return;
-        }
-        a.number = number;
-        a.real = real;
-        a.ints.clear();
-        a.reals.clear();
-    };
-    if (spilled()) {
-        auto it = spill_.emplace(spill_.begin() + static_cast<std::ptrdiff_t>(i));
-        fill(*it);
-        return &*it;
-    }
-    if (local_size_ < inline_count) {
+    // Made first, so that a copy that cannot get its storage leaves the table as it was.
+    Attribute fresh = initial != nullptr ? *initial : Attribute::empty(number, real);
+    if (!spilled() && size_ < inline_count) {
         // The slot past the last holds nothing of its own: the shift leaves it moved from.
-        std::move_backward(local_.begin() + i, local_.begin() + local_size_,
-                           local_.begin() + local_size_ + 1);
-        fill(local_[i]);
-        ++local_size_;
+        std::move_backward(local_.begin() + i, local_.begin() + size_, local_.begin() + size_ + 1);
+        local_[i] = std::move(fresh);
+        ++size_;
         return &local_[i];
     }
-    std::vector<Attribute, PoolAllocator<Attribute>> all;
-    all.reserve(2 * inline_count);
-    std::move(local_.begin(), local_.begin() + i, std::back_inserter(all));
-    fill(all.emplace_back());
-    std::move(local_.begin() + i, local_.end(), std::back_inserter(all));
-    spill_ = std::move(all);
-    local_size_ = 0;
+    if (!spilled() || size_ == capacity_) {
+        // The first move out takes room for twice the inline attributes; then it doubles.
+        const std::size_t grown = spilled() ? 2 * std::size_t{capacity_} : 2 * inline_count;
+        auto* block = static_cast<Attribute*>(pool_allocate(grown * sizeof(Attribute)));
+        Attribute* const old = begin();
+        std::uninitialized_move_n(old, i, block);
+        ::new (static_cast<void*>(block + i)) Attribute(std::move(fresh));
+        std::uninitialized_move_n(old + i, size_ - i, block + i + 1);
+        if (spilled()) {
+            std::destroy_n(old, size_);
+            pool_release(old, capacity_ * sizeof(Attribute));
+        }
+        spill_ = block;
+        capacity_ = static_cast<uint32_t>(grown);
+        ++size_;
+        return &spill_[i];
+    }
+    if (i == size_) {
+        ::new (static_cast<void*>(spill_ + size_)) Attribute(std::move(fresh));
+    } else {
+        ::new (static_cast<void*>(spill_ + size_)) Attribute(std::move(spill_[size_ - 1]));
+        std::move_backward(spill_ + i, spill_ + size_ - 1, spill_ + size_);
+        spill_[i] = std::move(fresh);
+    }
+    ++size_;
     return &spill_[i];
 }
 
@@ -314,7 +325,7 @@ const TypeDefaults& QrkObject::first_defaults() const {
 }
 
 const Attribute* AttributeTable::find_sorted(int32_t number) const {
-    return find_in(spill_, number);
+    return find_in({begin(), end()}, number);
 }
 
 bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* values) const {
@@ -332,9 +343,9 @@ bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* valu
         while (at != end && at->number < number)
             ++at;
         const Attribute* a = at != end && at->number == number ? at : default_of(number);
-        if (a == nullptr || a->real || a->ints.empty())
+        if (a == nullptr || a->real || a->empty())
             return false;
-        *values++ = a->ints.front();
+        *values++ = a->ints().front();
     }
     return true;
 }
@@ -355,11 +366,7 @@ Attribute& QrkObject::slot(int32_t number, bool real, bool from_default) {
         const Attribute* initial = default_of(number);
         it = attributes_.insert(it, number, real, from_default ? initial : nullptr);
     }
-    if (it->real != real) {
-        it->real = real;
-        it->ints.clear();
-        it->reals.clear();
-    }
+    it->clear_as(real);
     return *it;
 }
 
@@ -369,50 +376,50 @@ void QrkObject::sync_count(int32_t number) {
         return;
     // The array is found again: a count written for the first time may move it.
     const Attribute& array = *find_in({attributes_.begin(), attributes_.end()}, number);
-    const auto n = static_cast<int32_t>(array.real ? array.reals.size() : array.ints.size());
+    const auto n = static_cast<int32_t>(array.size());
     Attribute& c = slot(count, false, false);
-    c.ints.assign(1, n);
+    c.assign(&n, 1);
 }
 
 void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
     if (Attribute* a = new_last(number, false)) {
-        a->ints.assign(values.begin(), values.end());
+        a->assign(values.data(), values.size());
         return;
     }
     if (Attribute* a = new_last_counted(number, false)) {
-        a->ints.assign(values.begin(), values.end());
-        add_last_count(number, a->ints.size());
+        a->assign(values.data(), values.size());
+        add_last_count(number, a->size());
         return;
     }
     Attribute& a = slot(number, false, false);
-    a.ints.assign(values.begin(), values.end());
+    a.assign(values.data(), values.size());
     sync_count(number);
 }
 
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
     if (Attribute* a = new_last(number, true)) {
-        a->reals.assign(values.begin(), values.end());
+        a->assign(values.data(), values.size());
         return;
     }
     if (Attribute* a = new_last_counted(number, true)) {
-        a->reals.assign(values.begin(), values.end());
-        add_last_count(number, a->reals.size());
+        a->assign(values.data(), values.size());
+        add_last_count(number, a->size());
         return;
     }
     Attribute& a = slot(number, true, false);
-    a.reals.assign(values.begin(), values.end());
+    a.assign(values.data(), values.size());
     sync_count(number);
 }
 
 void QrkObject::append_ints(int32_t number, std::span<const int32_t> values) {
     Attribute& a = slot(number, false, true);
-    a.ints.append(values.begin(), values.end());
+    a.append(values.data(), values.size());
     sync_count(number);
 }
 
 void QrkObject::append_reals(int32_t number, std::span<const double> values) {
     Attribute& a = slot(number, true, true);
-    a.reals.append(values.begin(), values.end());
+    a.append(values.data(), values.size());
     sync_count(number);
 }
 
@@ -420,7 +427,7 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     if (index >= ints(number).size())
         return false;
     Attribute& a = slot(number, false, true);
-    a.ints.erase(a.ints.begin() + index);
+    a.erase_int(index);
     sync_count(number);
     return true;
 }

@@ -26,7 +26,9 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <memory>
+#include <new>
 #include <span>
 #include <string_view>
 #include <type_traits>
@@ -183,12 +185,173 @@ inline int32_t count_attribute_of(int32_t array) {
     }
 }
 
-// One attribute: integers (also codes and labels) or reals.
-struct Attribute {
-    int32_t number = 0;
+// One attribute: integers (also codes and labels) or reals, as real says. Its values share one
+// store: up to four integers or three reals (a code, a label, a point's coordinates) inside the
+// attribute, more in a heap block, so that the usual attribute is 32 bytes and no allocation.
+// Change the kind through clear_as or assign, which empty what the other kind held.
+class Attribute {
+  public:
+    int16_t number = 0; // attribute numbers run to max_attribute
     bool real = false;
-    SmallVector<int32_t, 4> ints;
-    SmallVector<double, 3> reals;
+
+    Attribute() = default;
+    static Attribute empty(int32_t number, bool real) {
+        Attribute a;
+        a.reset(number, real);
+        return a;
+    }
+    static Attribute of_ints(int32_t number, std::initializer_list<int32_t> values) {
+        Attribute a = empty(number, false);
+        a.assign(values.begin(), values.size());
+        return a;
+    }
+    static Attribute of_real(int32_t number, double value) {
+        Attribute a = empty(number, true);
+        a.assign(&value, 1);
+        return a;
+    }
+    Attribute(const Attribute& other) : number(other.number), real(other.real) {
+        copy_values(other);
+    }
+    Attribute(Attribute&& other) noexcept { take(other); }
+    ~Attribute() { release(); }
+    Attribute& operator=(const Attribute& other) {
+        if (this != &other) {
+            number = other.number;
+            real = other.real;
+            size_ = 0;
+            copy_values(other);
+        }
+        return *this;
+    }
+    Attribute& operator=(Attribute&& other) noexcept {
+        if (this != &other) {
+            release();
+            take(other);
+        }
+        return *this;
+    }
+
+    // The values as integers, empty when the attribute holds reals; and the other way round.
+    std::span<const int32_t> ints() const {
+        return real ? std::span<const int32_t>() : std::span<const int32_t>(data<int32_t>(), size_);
+    }
+    std::span<const double> reals() const {
+        return real ? std::span<const double>(data<double>(), size_) : std::span<const double>();
+    }
+    template <typename T> std::span<const T> values() const {
+        if constexpr (std::is_same_v<T, double>)
+            return reals();
+        else
+            return ints();
+    }
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+
+    // Empties the attribute and gives it that number and kind.
+    void reset(int32_t new_number, bool as_real) {
+        number = static_cast<int16_t>(new_number);
+        real = as_real;
+        size_ = 0;
+    }
+    // Empties the attribute when it holds the other kind, and gives it the kind.
+    void clear_as(bool as_real) {
+        if (real != as_real) {
+            real = as_real;
+            size_ = 0;
+        }
+    }
+    // Replaces the values, and the kind with theirs.
+    template <typename T> void assign(const T* values, std::size_t n) {
+        real = std::is_same_v<T, double>;
+        size_ = 0;
+        append(values, n);
+    }
+    // Adds values of the attribute's own kind at its end.
+    template <typename T> void append(const T* values, std::size_t n) {
+        static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, double>);
+        reserve_bytes((size_ + n) * sizeof(T));
+        T* d = data<T>();
+        // Most attributes are one value: a plain store, not a call to copy.
+        if (n == 1)
+            d[size_] = *values;
+        else
+            std::copy_n(values, n, d + size_);
+        size_ += static_cast<uint32_t>(n);
+    }
+    // Removes integer index (0-based), which the caller knows is there.
+    void erase_int(std::size_t index) {
+        int32_t* d = data<int32_t>();
+        std::copy(d + index + 1, d + size_, d + index);
+        --size_;
+    }
+
+  private:
+    static constexpr std::size_t inline_ints = 4;
+    static constexpr std::size_t inline_reals = 3;
+    template <typename T> T* data() {
+        return reinterpret_cast<T*>(on_heap_ ? store_.heap.block
+                                             : reinterpret_cast<std::byte*>(&store_));
+    }
+    template <typename T> const T* data() const { return const_cast<Attribute*>(this)->data<T>(); }
+    std::size_t capacity_bytes() const {
+        if (on_heap_)
+            return store_.heap.bytes;
+        return real ? sizeof(store_.reals) : sizeof(store_.ints);
+    }
+    std::size_t value_bytes() const { return size_ * (real ? sizeof(double) : sizeof(int32_t)); }
+    void reserve_bytes(std::size_t bytes) {
+        if (bytes > capacity_bytes())
+            grow(bytes);
+    }
+    // Out of line, so that a write that fits saves no registers for the heap's call.
+    [[gnu::noinline]] void grow(std::size_t bytes) {
+        const std::size_t grown = std::max(bytes, 2 * capacity_bytes());
+        if (grown > std::numeric_limits<uint32_t>::max())
+            throw std::bad_alloc();
+        auto* fresh = static_cast<std::byte*>(::operator new(grown));
+        std::memcpy(fresh, data<std::byte>(), value_bytes());
+        release();
+        store_.heap.block = fresh;
+        store_.heap.bytes = static_cast<uint32_t>(grown);
+        on_heap_ = true;
+    }
+    // Called on an attribute that holds no values of its own (size_ 0).
+    void copy_values(const Attribute& other) {
+        const std::size_t bytes = other.value_bytes();
+        reserve_bytes(bytes);
+        std::memcpy(data<std::byte>(), other.data<std::byte>(), bytes);
+        size_ = other.size_;
+    }
+    void release() {
+        if (on_heap_)
+            ::operator delete(store_.heap.block);
+        on_heap_ = false;
+    }
+    // The whole store is copied, whatever it holds: a fixed copy of a few words costs less than
+    // a branch on where the values are.
+    void take(Attribute& other) {
+        number = other.number;
+        real = other.real;
+        on_heap_ = other.on_heap_;
+        size_ = other.size_;
+        std::memcpy(static_cast<void*>(&store_), static_cast<const void*>(&other.store_),
+                    sizeof(store_));
+        other.on_heap_ = false;
+        other.size_ = 0;
+    }
+
+    bool on_heap_ = false;
+    uint32_t size_ = 0;
+    // Left unset: only the first size_ values are ever read, so a new object writes no zeros.
+    union Store {
+        int32_t ints[inline_ints];
+        double reals[inline_reals];
+        struct {
+            std::byte* block;
+            uint32_t bytes;
+        } heap;
+    } store_;
 };
 
 // Storage from the store's object pool (see QrkObject::operator new), for the attribute tables
@@ -196,35 +359,29 @@ struct Attribute {
 void* pool_allocate(std::size_t bytes);
 void pool_release(void* block, std::size_t bytes) noexcept;
 
-template <typename T> struct PoolAllocator {
-    using value_type = T;
-    PoolAllocator() = default;
-    template <typename U> PoolAllocator(const PoolAllocator<U>&) noexcept {}
-    T* allocate(std::size_t n) { return static_cast<T*>(pool_allocate(n * sizeof(T))); }
-    void deallocate(T* p, std::size_t n) noexcept { pool_release(p, n * sizeof(T)); }
-    template <typename U> bool operator==(const PoolAllocator<U>&) const noexcept { return true; }
-};
-
 // An object's attributes in increasing number. The first few live inside the object, so that a
-// small object (a point, an equation, a limited curve) is one block of the pool; more move out.
+// small object (a point, an equation, a limited curve) is one block of the pool; once there are
+// more, all move to a block of their own, which grows by doubling.
 class AttributeTable {
   public:
-    Attribute* begin() { return spilled() ? spill_.data() : local_.data(); }
-    Attribute* end() { return begin() + size(); }
-    const Attribute* begin() const { return spilled() ? spill_.data() : local_.data(); }
-    const Attribute* end() const { return begin() + size(); }
-    std::size_t size() const { return spilled() ? spill_.size() : local_size_; }
+    AttributeTable() = default;
+    AttributeTable(const AttributeTable&) = delete;
+    AttributeTable& operator=(const AttributeTable&) = delete;
+    ~AttributeTable();
+
+    Attribute* begin() { return spilled() ? spill_ : local_.data(); }
+    Attribute* end() { return begin() + size_; }
+    const Attribute* begin() const { return spilled() ? spill_ : local_.data(); }
+    const Attribute* end() const { return begin() + size_; }
+    std::size_t size() const { return size_; }
     // Inserts a copy of initial, or an empty attribute of that number and kind when initial is
     // null, before at (an element or end()) and returns where it now stands.
     Attribute* insert(Attribute* at, int32_t number, bool real, const Attribute* initial) {
         // The usual case, a new last attribute of a small object, is a few stores.
-        if (initial == nullptr && !spilled() && local_size_ < inline_count &&
-            at == local_.data() + local_size_) {
-            Attribute& a = local_[local_size_++];
-            a.number = number;
-            a.real = real;
-            a.ints.clear();
-            a.reals.clear();
+        if (initial == nullptr && !spilled() && size_ < inline_count &&
+            at == local_.data() + size_) {
+            Attribute& a = local_[size_++];
+            a.reset(number, real);
             return &a;
         }
         return insert_shifting(at, number, real, initial);
@@ -233,7 +390,7 @@ class AttributeTable {
     // The attribute of that number the object holds, or null. The usual object's few attributes
     // are scanned inline; a long table is bisected.
     const Attribute* find(int32_t number) const {
-        const std::size_t n = size();
+        const std::size_t n = size_;
         if (n > scanned)
             return find_sorted(number);
         const Attribute* const first = begin();
@@ -244,9 +401,7 @@ class AttributeTable {
     }
     // True when an attribute of that number would be the object's new last one.
     bool takes_last(int32_t number) const {
-        if (!spilled())
-            return local_size_ == 0 || local_[local_size_ - 1].number < number;
-        return spill_.back().number < number;
+        return size_ == 0 || begin()[size_ - 1].number < number;
     }
 
   private:
@@ -255,12 +410,13 @@ class AttributeTable {
     static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
     static constexpr std::size_t inline_count = 3;
-    bool spilled() const { return !spill_.empty(); }
+    bool spilled() const { return spill_ != nullptr; }
 
     std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
-    std::size_t local_size_ = 0;
-    // Every attribute, once there are more than fit inline.
-    std::vector<Attribute, PoolAllocator<Attribute>> spill_;
+    // Every attribute, once there are more than fit inline: capacity_ of them, from the pool.
+    Attribute* spill_ = nullptr;
+    uint32_t size_ = 0;
+    uint32_t capacity_ = 0;
 };
 
 // What an object of a type answers for the attributes nobody wrote on it, sorted by number,
@@ -310,10 +466,15 @@ class QrkObject {
             status_ = code;
         }
     }
-    const std::vector<int32_t>& warnings() const { return warnings_; }
+    std::span<const int32_t> warnings() const {
+        return warnings_ != nullptr ? std::span<const int32_t>(*warnings_)
+                                    : std::span<const int32_t>();
+    }
     void add_warning(int32_t code) {
         changed();
-        warnings_.push_back(code);
+        if (warnings_ == nullptr)
+            warnings_ = std::make_unique<std::vector<int32_t>>();
+        warnings_->push_back(code);
     }
 
     // An opened object (list, aggregate, topology, option set) takes appends until closed.
@@ -346,21 +507,19 @@ class QrkObject {
     // are inline: an application reads a result's attributes one by one.
     int32_t int_value(int32_t number, int32_t fallback = 0) const {
         const Attribute* a = attribute(number);
-        return a != nullptr && !a->real && !a->ints.empty() ? a->ints.front() : fallback;
+        return a != nullptr && !a->real && !a->empty() ? a->ints().front() : fallback;
     }
     double real_value(int32_t number, double fallback = 0.0) const {
         const Attribute* a = attribute(number);
-        return a != nullptr && a->real && !a->reals.empty() ? a->reals.front() : fallback;
+        return a != nullptr && a->real && !a->empty() ? a->reals().front() : fallback;
     }
     std::span<const int32_t> ints(int32_t number) const {
         const Attribute* a = attribute(number);
-        return a != nullptr && !a->real ? std::span<const int32_t>(a->ints)
-                                        : std::span<const int32_t>();
+        return a != nullptr ? a->ints() : std::span<const int32_t>();
     }
     std::span<const double> reals(int32_t number) const {
         const Attribute* a = attribute(number);
-        return a != nullptr && a->real ? std::span<const double>(a->reals)
-                                       : std::span<const double>();
+        return a != nullptr ? a->reals() : std::span<const double>();
     }
     // The first integer of each attribute of numbers into values, in one walk of the object's
     // attributes when the numbers increase; false when one is absent, real or empty (the values
@@ -372,14 +531,14 @@ class QrkObject {
     void set_ints(int32_t number, std::span<const int32_t> values);
     void set_int(int32_t number, int32_t value) {
         if (Attribute* a = new_last(number, false))
-            a->ints.assign(&value, &value + 1);
+            a->assign(&value, 1);
         else
             set_ints(number, {&value, 1});
     }
     void set_reals(int32_t number, std::span<const double> values);
     void set_real(int32_t number, double value) {
         if (Attribute* a = new_last(number, true))
-            a->reals.assign(&value, &value + 1);
+            a->assign(&value, 1);
         else
             set_reals(number, {&value, 1});
     }
@@ -418,7 +577,7 @@ class QrkObject {
     void add_last_count(int32_t array, std::size_t size) {
         const int32_t n = static_cast<int32_t>(size);
         attributes_.insert(attributes_.end(), count_attribute_of(array), false, nullptr)
-            ->ints.assign(&n, &n + 1);
+            ->assign(&n, 1);
     }
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.
@@ -432,7 +591,7 @@ class QrkObject {
     int32_t base_ = 0;
     bool open_ = false;
     bool watched_ = false; // found while the store watched: its changes move the generation
-    std::vector<int32_t> warnings_;
+    std::unique_ptr<std::vector<int32_t>> warnings_; // most objects carry none
     AttributeTable attributes_;
     // The type's defaults; found at the first read, so that making an object allocates nothing
     // (a constructor may run where no barrier can catch).

@@ -39,11 +39,11 @@ QrkObject* walk_to_equation(int32_t label, int32_t equation_type, QrkObject** re
 
 int32_t space_dimension(QrkObject& object) {
     const Attribute* a = object.attribute(W_INT_SPADIM);
-    if (a == nullptr || a->ints.empty()) {
+    if (a == nullptr || a->ints().empty()) {
         object.report_failure(wrong_type);
         return 0;
     }
-    return a->ints.front();
+    return a->ints().front();
 }
 
 int32_t element_count(QrkObject& object) {

@@ -9,21 +9,13 @@
 namespace qrk::db {
 namespace {
 
-const auto& stored_values(const Attribute& a, const int32_t*) {
-    return a.ints;
-}
-
-const auto& stored_values(const Attribute& a, const double*) {
-    return a.reals;
-}
-
 template <typename T>
 bool read_run(const QrkObject& o, int32_t attr, int32_t first, int32_t count, T* values) {
     constexpr bool real = std::is_same_v<T, double>;
     const Attribute* a = attr >= 1 && attr <= max_attribute ? o.attribute(attr) : nullptr;
     if (a == nullptr || a->real != real || first < 1 || count < 0)
         return false;
-    const auto& stored = stored_values(*a, values);
+    const std::span<const T> stored = a->values<T>();
     const auto start = static_cast<std::size_t>(first) - 1;
     if (start + static_cast<std::size_t>(count) > stored.size())
         return false;

@@ -251,6 +251,66 @@ TEST_F(Attributes, ManyAttributesWrittenOutOfOrderReadBack) {
     EXPECT_EQ(wdnerr(&p), 0);
 }
 
+// Fifty attributes in a scattered order move the table out of the object and make it grow
+// several times with insertions before its end; integer and real values longer than fit inside
+// an attribute, and rewrites that shorten and lengthen them, all read back.
+TEST_F(Attributes, AFiftyAttributeTableKeepsEveryValue) {
+    const int32_t p = point({1.0, 2.0, 3.0});
+    constexpr int32_t first = 150, count = 50;
+    auto ints_for = [](int32_t attr, int32_t pass) {
+        std::vector<int32_t> v(static_cast<std::size_t>((attr + pass) % 9 + 1));
+        for (std::size_t k = 0; k < v.size(); ++k)
+            v[k] = attr * 100 + static_cast<int32_t>(k) + pass;
+        return v;
+    };
+    auto reals_for = [](int32_t attr, int32_t pass) {
+        std::vector<double> v(static_cast<std::size_t>((attr + pass) % 5 + 1));
+        for (std::size_t k = 0; k < v.size(); ++k)
+            v[k] = attr + 0.25 * static_cast<double>(k) - pass;
+        return v;
+    };
+    auto write = [&](int32_t pass) {
+        for (int32_t k = 0; k < count; ++k) {
+            const int32_t attr = first + (k * 17) % count;
+            if (attr % 3 == 0) {
+                const auto v = reals_for(attr, pass);
+                const auto n = static_cast<int32_t>(v.size());
+                wudaat(&p, &attr, &n, v.data());
+            } else {
+                const auto v = ints_for(attr, pass);
+                const auto n = static_cast<int32_t>(v.size());
+                wuiaat(&p, &attr, &n, v.data());
+            }
+        }
+    };
+    auto check = [&](int32_t pass) {
+        for (int32_t attr = first; attr < first + count; ++attr) {
+            if (attr % 3 == 0) {
+                const auto want = reals_for(attr, pass);
+                std::vector<double> back(want.size(), -99.0);
+                wrdaatc(p, attr, 1, static_cast<int32_t>(back.size()), back.data());
+                EXPECT_EQ(back, want) << attr << " pass " << pass;
+            } else {
+                const auto want = ints_for(attr, pass);
+                std::vector<int32_t> back(want.size(), -99);
+                wriaatc(p, attr, 1, static_cast<int32_t>(back.size()), back.data());
+                EXPECT_EQ(back, want) << attr << " pass " << pass;
+            }
+        }
+    };
+    write(0);
+    check(0);
+    write(4);
+    check(4);
+    int32_t dim = 0;
+    std::array<double, 3> xyz{};
+    wdrcooc(p, &dim, xyz.data());
+    EXPECT_EQ(dim, 3);
+    EXPECT_EQ(xyz, (std::array<double, 3>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(wdnerrc(p), 0);
+    EXPECT_TRUE(LabelHandling::DeleteObject(p));
+}
+
 // Storage freed by a deletion serves the next objects; the deleted label names nothing and the
 // new objects carry only what was written on them.
 TEST_F(Attributes, ObjectsMadeAfterADeletionStartClean) {
