@@ -52,8 +52,8 @@ inline constexpr int32_t kernel_base = 1;
 inline constexpr int32_t max_attribute = 200;
 
 // A contiguous array of trivially copyable values that keeps up to N of them inside itself, so
-// that the usual small attribute (a code, a label, three coordinates) takes no heap block. The
-// heap pointer shares the inline room, which a spilled array no longer uses.
+// that a short working list (a conversion's records, an object's images) takes no heap block.
+// The heap pointer shares the inline room, which a spilled array no longer uses.
 template <typename T, std::size_t N> class SmallVector {
     static_assert(std::is_trivially_copyable_v<T>);
 
