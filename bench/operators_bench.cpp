@@ -1,8 +1,10 @@
 // Cost of an exported operator call on database aggregates of 2 to 2 000 cubic constituents:
 // walccv (CODE_ORDER 1001 and 1003), walcgs (1003), waccty, and the conversion wlzall alone, in
 // microseconds per call and per constituent. The walccv variants named _deleted give back the
-// parameter point and the results after each call, as an application does; the others leave
-// them in the database, which then grows by a few objects a call. A call's cost should grow with
+// parameter point and the results after each call, as an application does; _batch gives them
+// back after every 10 000 calls; the others leave them in the database, which then grows by a few
+// objects a call (and, over the half million calls of a run, by about a gigabyte of memory the
+// system has to provide). A call's cost should grow with
 // the conversion of its entity, never with the square of its size.
 //
 // Goals on the development machine: walccv 1003 on 2 constituents at most 2 us; on 200 at most
@@ -135,14 +137,19 @@ void release(int32_t label) {
 }
 
 // What a walccv benchmark times besides the call: a new parameter point at every call, as an
-// application asks for one, and the results kept (the database grows with them) or given back.
-enum class Timed { kept, deleted };
+// application asks for one, and the results kept (the database grows with them), given back
+// after each call, or kept for a batch of calls and then given back outside the timing (the
+// database then holds tens of thousands of results at any time, in storage it has used before).
+enum class Timed { kept, deleted, batch };
+constexpr std::size_t batch_size = 10000;
 
 void walccv_order(benchmark::State& state, int32_t order, Timed timed) {
     start_kernel();
     const int n = static_cast<int>(state.range(0));
     const int32_t curve = aggregate_curve(n), set = code_order(order), dim = 1;
     const std::size_t objects_before = qrk::db::Store::size();
+    std::vector<std::array<int32_t, 2>> kept;
+    kept.reserve(timed == Timed::batch ? batch_size : 0);
     int k = 0;
     for (auto _ : state) {
         const double t = 0.3 + (k++ % 97) * (n - 0.6) / 97.0;
@@ -155,6 +162,22 @@ void walccv_order(benchmark::State& state, int32_t order, Timed timed) {
             release(lcc);
             release(point);
         }
+        if (timed == Timed::batch) {
+            kept.push_back({lcc, point});
+            if (kept.size() == batch_size) {
+                state.PauseTiming();
+                for (const auto& [result, parameter] : kept) {
+                    release(result);
+                    release(parameter);
+                }
+                kept.clear();
+                state.ResumeTiming();
+            }
+        }
+    }
+    for (const auto& [result, parameter] : kept) {
+        release(result);
+        release(parameter);
     }
     per_constituent(state, n);
     state.counters["objects_left_per_call"] =
@@ -176,6 +199,10 @@ void walccv_point_deleted(benchmark::State& state) {
 
 void walccv_curvature_deleted(benchmark::State& state) {
     walccv_order(state, qrk::db::W_CST_G2, Timed::deleted);
+}
+
+void walccv_curvature_batch(benchmark::State& state) {
+    walccv_order(state, qrk::db::W_CST_G2, Timed::batch);
 }
 
 void walcgs_curvature(benchmark::State& state) {
@@ -253,6 +280,7 @@ BENCHMARK(walccv_point)->Apply(sizes);
 BENCHMARK(walccv_curvature)->Apply(sizes);
 BENCHMARK(walccv_point_deleted)->Apply(sizes);
 BENCHMARK(walccv_curvature_deleted)->Apply(sizes);
+BENCHMARK(walccv_curvature_batch)->Apply(sizes);
 BENCHMARK(walcgs_curvature)->Apply(sizes);
 BENCHMARK(waccty_curve)->Apply(sizes);
 BENCHMARK(conversion_alone)->Apply(sizes);
