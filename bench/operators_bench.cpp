@@ -4,8 +4,8 @@
 // parameter point and the results after each call, as an application does; _batch gives them
 // back after every 10 000 calls; the others leave them in the database, which then grows by a few
 // objects a call (and, over the half million calls of a run, by about a gigabyte of memory the
-// system has to provide). A call's cost should grow with
-// the conversion of its entity, never with the square of its size.
+// system has to provide). A call's cost should grow with the conversion of its entity, never with
+// the square of its size.
 //
 // Goals on the development machine: walccv 1003 on 2 constituents at most 2 us; on 200 at most
 // 25 times that; on 2 000 at most 12 times the 200 figure.
