@@ -21,6 +21,10 @@ int32_t flush_with(int32_t (*empty_memos)(int32_t), int32_t position) {
 } // namespace
 
 int32_t flush_operation() {
+    // Below the level that traces it, a flush with the conversion memo released and no memo to
+    // ask changes nothing and writes nothing, as at the start of most operator calls.
+    if (pile::memo_released() && !memos_await_flush() && nfndeb() < 2)
+        return 0;
     return flush_with([](int32_t) { return flush_memos(); }, 0);
 }
 

@@ -140,6 +140,10 @@ void MemoOwner::list_for_flush() {
     listed_ = true;
 }
 
+bool memos_await_flush() {
+    return !asked().empty() || registry().first_listed != nullptr;
+}
+
 int32_t flush_memos() {
     return forget_and_flush_memos(0);
 }

@@ -25,6 +25,10 @@ bool register_memo_owner(std::string_view name, MemoFlusher flusher);
 // a noted memo that noted no store since the last flush is not even asked.
 int32_t flush_memos();
 
+// Whether flush_memos below debug level 2 has an owner to ask: one asked every time, or a noted
+// memo that stored since the last flush.
+bool memos_await_flush();
+
 // Makes every owner forget the entries holding a pile label at or above position, which a mark
 // release has just freed; entries below it stay. Memos that hold nothing are passed over as in
 // the flush.

@@ -40,7 +40,8 @@ OperatorRoad::~OperatorRoad() {
         if (steps_.flush_on_exit)
             flush_operation();
     }
-    if (!steps_.report.empty()) {
+    // The report writes only at a non-zero debug level.
+    if (!steps_.report.empty() && nfndeb() != 0) {
         const int32_t code = wdnerrc(result_);
         aerqrk(steps_.report.data(), &code, static_cast<int>(steps_.report.size()));
     }

@@ -141,6 +141,10 @@ int32_t memo_direction() {
 int32_t memo_count() {
     return memo().count;
 }
+bool memo_released() {
+    const Memo& m = memo();
+    return m.direction == 0 && m.count == 0 && m.capacity == 0 && m.block == 0;
+}
 
 MemoImage memo_image() {
     const Memo& m = memo();

@@ -42,6 +42,8 @@ namespace qrk::pile {
 // Direction and entry count of the memo (for the end-of-operation checks and the tests).
 int32_t memo_direction();
 int32_t memo_count();
+// Whether the memo is closed and holds no block: wzclos would change nothing.
+bool memo_released();
 
 // Drops the entries whose pile label (the result in the database-to-pile direction, the source
 // in the other) lies at or above position: a mark release has freed those labels.

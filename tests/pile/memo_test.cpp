@@ -55,6 +55,18 @@ TEST_F(MemoTest, OpeningAndClosing) {
     EXPECT_EQ(wzchng(), 0);
 }
 
+// A memo opened in no direction still holds its block, so that only wzclos releases it.
+TEST_F(MemoTest, ReleasedOnlyWithoutDirectionAndBlock) {
+    EXPECT_TRUE(pile::memo_released());
+    for (const int32_t mode : {1, 0, -2}) {
+        ASSERT_EQ(wzopen(&mode), 1) << mode;
+        EXPECT_EQ(pile::memo_direction(), mode);
+        EXPECT_FALSE(pile::memo_released()) << mode;
+        wzclos();
+        EXPECT_TRUE(pile::memo_released()) << mode;
+    }
+}
+
 TEST_F(MemoTest, OneSourceWithTwoResultTypes) {
     const int32_t source = db_point(1.0);
     const int32_t ept = pile_point();

@@ -49,6 +49,16 @@ TEST(OptionKeys, ForeignKeysAreListedInTheSetsOrder) {
     EXPECT_TRUE(rejected(60100, option_set({"SHAPE"}), 16).empty());
 }
 
+// A key is checked as the set holds it: cut to 16 characters, without its trailing blanks; a
+// key rewritten under another form is the same item.
+TEST(OptionKeys, KeysAreCheckedAsTheSetHoldsThem) {
+    EXPECT_TRUE(rejected(70200, option_set({"REFERENCE_PROFILE", "PLANE   "}), 16).empty());
+    EXPECT_EQ(rejected(70300, option_set({"PLANE", "PLANE  ", "DIRECTION"}), 16),
+              (std::vector<std::string>{"PLANE           "}));
+    EXPECT_EQ(rejected(60300, option_set({"CODE_ORDE", "CODE_ORDERS"}), 16),
+              (std::vector<std::string>{"CODE_ORDE       ", "CODE_ORDERS     "}));
+}
+
 TEST(OptionKeys, NothingToCheck) {
     const int32_t set = option_set({"NOT_A_KEY_AT_ALL"});
     EXPECT_TRUE(rejected(60300, 0, 16).empty()); // no set

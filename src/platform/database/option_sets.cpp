@@ -1,7 +1,8 @@
 // Option sets.
 #include "platform/database/option_sets.h"
 
-#include <algorithm>
+#include <array>
+#include <cstring>
 
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
@@ -11,35 +12,23 @@ using namespace qrk::db;
 
 namespace qrk::db {
 
-namespace {
-
-// The length of a key without its trailing blanks.
-std::size_t unpadded_size(std::string_view key) {
-    std::size_t n = key.size();
-    while (n > 0 && key[n - 1] == ' ')
-        --n;
-    return n;
-}
-
-} // namespace
-
 const OptionItem* OptionSet::find(std::string_view key) const {
-    // Item keys are held padded to the full length, so the key matches when, blanks after it
-    // aside, it is the item's key before its padding.
-    std::string_view wanted = key.substr(0, std::min(key.size(), option_key_length));
-    wanted = wanted.substr(0, unpadded_size(wanted));
-    for (std::size_t k = 0; k < items_.size(); ++k) {
-        const std::string_view held = items_[k].key;
-        if (key_sizes_[k] == wanted.size() && held.size() == option_key_length &&
-            held.starts_with(wanted))
-            return &items_[k];
-    }
+    // Item keys are held padded to the full length, so the key matches when, padded the same
+    // way, it is the item's key.
+    std::array<char, option_key_length> wanted;
+    wanted.fill(' ');
+    key.copy(wanted.data(), option_key_length);
+    for (const OptionItem& item : items_)
+        if (item.key.size() == option_key_length &&
+            std::memcmp(item.key.data(), wanted.data(), option_key_length) == 0)
+            return &item;
     return nullptr;
 }
 
 bool OptionSet::put(OptionItem item) {
     changed();
     item.key = rt::padded(item.key, option_key_length);
+    item.allowed = sys::find_allowed_key(sys::PaddedOptionKey(item.key));
     for (OptionItem& existing : items_)
         if (existing.key == item.key) {
             existing = std::move(item);
@@ -47,9 +36,7 @@ bool OptionSet::put(OptionItem item) {
         }
     if (items_.size() >= max_option_items)
         return false;
-    key_sizes_.reserve(items_.size() + 1);
     items_.push_back(std::move(item));
-    key_sizes_.push_back(unpadded_size(items_.back().key));
     return true;
 }
 

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/database/objects.h"
+#include "platform/system/option_keys.h"
 
 extern "C" {
 // Opens a new set.
@@ -64,6 +65,8 @@ inline constexpr std::size_t max_option_items = 152;
 struct OptionItem {
     enum class Kind { integer, real, text };
     std::string key; // padded to option_key_length
+    // The allowed-key table's entry for the key, null when the table holds none (set by put).
+    const sys::AllowedKey* allowed = nullptr;
     Kind kind = Kind::integer;
     int32_t integer = 0;
     double real = 0.0;
@@ -83,7 +86,6 @@ class OptionSet : public QrkObject {
 
   private:
     std::vector<OptionItem> items_;
-    std::vector<std::size_t> key_sizes_; // each item's key without its padding
 };
 
 // What wdrpai, wdrpad and wdrpac read, with their statuses on the set: the item of the kind under

@@ -4,6 +4,7 @@
 // blank-padded texts, each with its codes in ascending order.
 #include "platform/system/option_keys.h"
 
+#include <algorithm>
 #include <array>
 
 namespace qrk::sys {
@@ -211,10 +212,27 @@ constexpr std::array<AllowedKey, key_count> make_table() {
 
 constexpr std::array<AllowedKey, key_count> table = make_table();
 
+// The table's keys as the bisection compares them, in the table's order.
+constexpr std::array<PaddedOptionKey, key_count> make_padded_keys() {
+    std::array<PaddedOptionKey, key_count> keys{};
+    for (std::size_t k = 0; k < key_count; ++k)
+        keys[k] = PaddedOptionKey(table[k].key);
+    return keys;
+}
+
+constexpr std::array<PaddedOptionKey, key_count> padded_keys = make_padded_keys();
+
 } // namespace
 
 std::span<const AllowedKey> allowed_option_keys() {
     return table;
+}
+
+const AllowedKey* find_allowed_key(const PaddedOptionKey& key) {
+    const auto it = std::lower_bound(padded_keys.begin(), padded_keys.end(), key);
+    if (it == padded_keys.end() || !(*it == key))
+        return nullptr;
+    return &table[static_cast<std::size_t>(it - padded_keys.begin())];
 }
 
 } // namespace qrk::sys

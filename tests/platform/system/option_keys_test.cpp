@@ -120,6 +120,24 @@ TEST(OptionKeys, SweepFamiliesAcceptTheirOwnKeysOnly) {
     EXPECT_FALSE(accepts("ACCES_WAY_U", 60301));
 }
 
+// The lookup the check makes finds each entry by its key padded or cut to 16 characters, and
+// nothing for a prefix, a longer key's other cut or a key ending in a character other than a blank.
+TEST(OptionKeys, PaddedKeyFindsItsEntry) {
+    using qrk::sys::find_allowed_key;
+    using qrk::sys::PaddedOptionKey;
+    for (const AllowedKey& entry : allowed_option_keys()) {
+        EXPECT_EQ(find_allowed_key(PaddedOptionKey(entry.key)), &entry) << entry.key;
+        EXPECT_EQ(find_allowed_key(PaddedOptionKey(padded(entry.key))), &entry) << entry.key;
+    }
+    const AllowedKey* profile = find_allowed_key(PaddedOptionKey("REFERENCE_PROFILE"));
+    ASSERT_NE(profile, nullptr);
+    EXPECT_EQ(profile->key, "REFERENCE_PROFIL");
+    for (const char* absent : {"ACCES", "ACCES_WAY_", "CHOICE_SUPPORT_X", "A", "ZZZZ"})
+        EXPECT_EQ(find_allowed_key(PaddedOptionKey(absent)), nullptr) << absent;
+    EXPECT_EQ(find_allowed_key(PaddedOptionKey(std::string_view("SHAPE\0", 6))), nullptr);
+    EXPECT_EQ(find_allowed_key(PaddedOptionKey("")), nullptr);
+}
+
 TEST(OptionKeys, TrihedronLawKeys) {
     for (const char* key : {"REF_PARAM", "DIRECTION", "COMPUTE_ANG", "AUX_CONTR", "TRD_LIST"}) {
         EXPECT_TRUE(accepts(key, 90100)) << key;
