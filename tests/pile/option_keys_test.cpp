@@ -57,6 +57,8 @@ TEST(OptionKeys, KeysAreCheckedAsTheSetHoldsThem) {
               (std::vector<std::string>{"PLANE           "}));
     EXPECT_EQ(rejected(60300, option_set({"CODE_ORDE", "CODE_ORDERS"}), 16),
               (std::vector<std::string>{"CODE_ORDE       ", "CODE_ORDERS     "}));
+    // A key written from a C buffer ends in NULs: they go with the trailing blanks.
+    EXPECT_TRUE(rejected(60300, option_set({std::string("CODE_ORDER\0\0\0", 13)}), 16).empty());
 }
 
 TEST(OptionKeys, NothingToCheck) {
