@@ -370,7 +370,8 @@ bool read_own_ints_with(const BlockReader& pile, int32_t label,
 }
 
 bool read_held_limits_and_own_int_with(const BlockReader& pile, int32_t label, int32_t number,
-                                       double* lower, double* upper, int32_t* value) {
+                                       double* lower, double* upper, int32_t* value,
+                                       int32_t held_number, int32_t* held_value) {
     const int32_t first = attribute_number("DEB_PARAU"), last = attribute_number("FIN_PARAU");
     Found own, held;
     int32_t v = 0;
@@ -384,6 +385,16 @@ bool read_held_limits_and_own_int_with(const BlockReader& pile, int32_t label, i
         !real_word(held.entry.value_kind) || !real_word(layout(held.kind, last).value_kind) ||
         real_at(pile, held, &a) != 0 || real_at(pile, held.with(last), &b) != 0)
         return false;
+    if (held_value != nullptr) {
+        // Through the same label it ends in the record just read.
+        const Found other = held.with(held_number);
+        int32_t h = 0;
+        *held_value = same_way(layout(own.kind, first), layout(own.kind, held_number)) &&
+                              int_word(other.entry.value_kind) &&
+                              int_at(pile, other, held_number, &h) == 0
+                          ? h
+                          : 0;
+    }
     *lower = a;
     *upper = b;
     *value = v;
