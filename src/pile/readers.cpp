@@ -92,17 +92,20 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
     return f.length - p + 5;
 }
 
+// The count attribute f reached: the elements from its offset to the record's end, of a width in
+// words given by the offset's remainder by 4.
+int32_t count_of(const Found& f) {
+    const int32_t p = f.entry.offset;
+    const int32_t w = p % 4;
+    return w == 0 ? 0 : (f.length + w - p) / (4 * w);
+}
+
 // The integer attribute number held by the record f reached for it, for the ways other than a
-// stored word.
+// stored word or a count.
 [[gnu::noinline]] int32_t int_not_stored_at(const BlockReader& pile, const Found& f,
                                             int32_t* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
-    case count: {
-        const int32_t w = p % 4;
-        *value = w == 0 ? 0 : (f.length + w - p) / (4 * w);
-        return 0;
-    }
     case constant:
         *value = p;
         return 0;
@@ -125,10 +128,14 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
     }
 }
 
-// The integer attribute number held by the record f reached for it. A stored word, the usual
-// way, is read here, inlined into the caller.
+// The integer attribute number held by the record f reached for it. A stored word or a count,
+// the usual ways, are read here, inlined into the caller.
 [[gnu::always_inline]] inline int32_t int_at(const BlockReader& pile, const Found& f,
                                              int32_t number, int32_t* value) {
+    if (f.entry.value_kind == count) {
+        *value = count_of(f);
+        return 0;
+    }
     if (f.entry.value_kind != stored)
         return int_not_stored_at(pile, f, value);
     const int32_t p = f.entry.offset;
