@@ -178,7 +178,7 @@ int32_t nth_derivative(int32_t curve, double t, double tol, int32_t n, int32_t* 
         return st;
     if (w.cod_param != 1 && n > 1)
         return 3;
-    if (evaluate_equation(w.constituent, w.u, n, dimension, values) != 0)
+    if (evaluate_equation(w.constituent, w.u, n, dimension, values, w.equation) != 0)
         return 3;
     if (n <= 0)
         return 0;

@@ -63,13 +63,13 @@ const EquationSlot* find_equation(int32_t label) {
 }
 
 // Loads an equation into the slot the replacement rule names; 0, 1 (read) or 2 (dimension).
-int32_t load_equation(int32_t label, const EquationSlot** found) {
+int32_t load_equation(int32_t label, int32_t equation, const EquationSlot** found) {
     const int32_t index = equation_cache.filled < equation_slots
                               ? equation_cache.filled + 1
                               : equation_cache.last % equation_slots + 1;
     EquationSlot& s = equation_cache.slots[index];
     s.label = 0;
-    const BlockRead read = read_curve_block(label, s.block, s.d, s.n, &s.bytes);
+    const BlockRead read = read_curve_block(label, s.block, s.d, s.n, &s.bytes, equation);
     if (read == BlockRead::read_failed)
         return 1;
     if (s.d >= 19)
@@ -169,12 +169,13 @@ bool cached_curve_block(int32_t label, std::span<double> area, int32_t& d, int32
     return true;
 }
 
-int32_t evaluate_equation(int32_t label, double t, int32_t k, int32_t* dimension, double* values) {
+int32_t evaluate_equation(int32_t label, double t, int32_t k, int32_t* dimension, double* values,
+                          int32_t equation) {
     if (k < 0)
         return 2;
     const EquationSlot* s = find_equation(label);
     if (s == nullptr) {
-        const int32_t st = load_equation(label, &s);
+        const int32_t st = load_equation(label, equation, &s);
         if (st != 0)
             return st;
     }

@@ -46,8 +46,10 @@ void mpossw(const int32_t* curve, const double* s, const double* tol, double* pa
 
 namespace qrk::eval {
 
-// mpomc2 into values of room for 18 reals; returns its status and sets the dimension.
-int32_t evaluate_equation(int32_t label, double t, int32_t k, int32_t* dimension, double* values);
+// mpomc2 into values of room for 18 reals; returns its status and sets the dimension. A non-zero
+// equation is label's equation record as the location that named label has just read it.
+int32_t evaluate_equation(int32_t label, double t, int32_t k, int32_t* dimension, double* values,
+                          int32_t equation = 0);
 
 // The block read_curve_block(label, area, d, n) would read, when mpomc2 keeps label's block and
 // the whole array fits area: copied then, with d and n, and true; false, nothing written, else.

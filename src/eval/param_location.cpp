@@ -243,8 +243,9 @@ CurveSlot* find_curve_slot(int32_t curve, double tt) {
     return nullptr;
 }
 
-// Reads the location data of t on the curve into a fresh slot.
-int32_t fill_curve_slot(int32_t curve, double t, double tol, CurveSlot& s) {
+// Reads the location data of t on the curve into a fresh slot, and the constituent's equation
+// label when that read gives it (else 0).
+int32_t fill_curve_slot(int32_t curve, double t, double tol, CurveSlot& s, int32_t* equation) {
     // The curve's own words in one pass when it holds them all; otherwise each is read where it
     // is needed, with its report.
     std::array<int32_t, 3> own{};
@@ -281,6 +282,7 @@ int32_t fill_curve_slot(int32_t curve, double t, double tol, CurveSlot& s) {
     s.a = c.a;
     s.b = c.b;
     s.orientation = c.orientation;
+    *equation = c.equation;
     return 0;
 }
 
@@ -432,8 +434,9 @@ int32_t locate_curve(int32_t curve, double t, double tol, CurveLocation& where) 
         return 1;
     CurveSlot* slot = find_curve_slot(curve, tt);
     CurveSlot fresh;
+    where.equation = 0;
     if (slot == nullptr) {
-        if (fill_curve_slot(curve, t, tol, fresh) != 0)
+        if (fill_curve_slot(curve, t, tol, fresh, &where.equation) != 0)
             return 1;
         slot = &fresh;
     }

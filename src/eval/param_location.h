@@ -109,6 +109,8 @@ struct CurveLocation {
     double a = 0.0; // limits and orientation: COD_PARAM 1 only
     double b = 0.0;
     int32_t orientation = 1;
+    // The constituent's equation label when this location read the constituent; else 0.
+    int32_t equation = 0;
 };
 
 // An interval of a parameter list, as splpi2 returns it, and whether it is the list's first or

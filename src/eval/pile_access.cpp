@@ -22,14 +22,17 @@ constexpr int32_t kind_eca = 15;
 
 // The equation record a label reaches, or 0 when there is none, with the bytes of its
 // coefficient array (from its third data word to the record's end), which the reader copies whole.
+// A non-zero known is the label's IDEN_EQUA, already read.
 int32_t equation_record(const pile::BlockReader& pile, int32_t label, int32_t equation_kind,
-                        std::size_t* bytes) {
+                        std::size_t* bytes, int32_t known = 0) {
     int32_t kind = 0, length = 0, equation = label;
     if (!pile::record_header(pile, label, &kind, &length) || kind != equation_kind) {
-        if ((!pile::read_held_int_with(pile, label, pile::attribute_number("IDEN_EQUA"),
-                                       &equation) &&
-             pile::read_int_with(pile, label, "IDEN_EQUA", &equation) != 0) ||
-            !pile::record_header(pile, equation, &kind, &length) || kind != equation_kind)
+        equation = known;
+        const bool found =
+            known != 0 ||
+            pile::read_held_int_with(pile, label, pile::attribute_number("IDEN_EQUA"), &equation) ||
+            pile::read_int_with(pile, label, "IDEN_EQUA", &equation) == 0;
+        if (!found || !pile::record_header(pile, equation, &kind, &length) || kind != equation_kind)
             return 0;
     }
     *bytes = length >= 8 ? static_cast<std::size_t>(length - 8) : 0;
@@ -58,10 +61,10 @@ int32_t read_tag(int32_t label, Tag& tag) {
 }
 
 BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n,
-                           std::size_t* copied) {
+                           std::size_t* copied, int32_t known_equation) {
     const pile::BlockReader pile;
     std::size_t bytes = 0;
-    const int32_t equation = equation_record(pile, label, kind_ecb, &bytes);
+    const int32_t equation = equation_record(pile, label, kind_ecb, &bytes, known_equation);
     if (equation == 0)
         return BlockRead::read_failed;
     int32_t dim = 0, count = 0;
@@ -145,7 +148,8 @@ bool listed_constituent(const pile::BlockReader& pile, int32_t list, int32_t k,
         pile::read_constituents_with(pile, list, k, 1, &c.label) != 0)
         return false;
     if (pile::read_held_limits_and_own_int_with(pile, c.label, pile::attribute_number("COD_ORIEN"),
-                                                &c.a, &c.b, &c.orientation))
+                                                &c.a, &c.b, &c.orientation,
+                                                pile::attribute_number("IDEN_EQUA"), &c.equation))
         return true;
     return pile::read_limits_with(pile, c.label, &c.a, &c.b) == 0 &&
            (pile::read_own_ints_with(pile, c.label, {pile::attribute_number("COD_ORIEN")},

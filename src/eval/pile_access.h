@@ -25,9 +25,10 @@ enum class BlockRead { ok, read_failed, too_large };
 // Reads the curve equation that label reaches (dimension, count, coefficients) into area,
 // after checking that the equation's coefficients fit: d and n are set whenever they were
 // read (also when the block is too large), the area only on success; bytes (when given) to the
-// size of the coefficient array whenever it was copied into the area.
+// size of the coefficient array whenever it was copied into the area. A non-zero equation is
+// the label's equation record, just read from the record label leads to (ConstituentLimits).
 BlockRead read_curve_block(int32_t label, std::span<double> area, int32_t& d, int32_t& n,
-                           std::size_t* bytes = nullptr);
+                           std::size_t* bytes = nullptr, int32_t equation = 0);
 
 // The same for a patch equation (dimension, counts in U and V).
 BlockRead read_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu,
@@ -72,6 +73,8 @@ struct ConstituentLimits {
     double a = 0.0;
     double b = 0.0;
     int32_t orientation = 1;
+    // Its equation's label, when the record holding the limits gave it in the same read; else 0.
+    int32_t equation = 0;
 };
 
 // Reads them; false when a read fails.

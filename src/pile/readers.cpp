@@ -92,17 +92,20 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
     return f.length - p + 5;
 }
 
+// The count attribute f reached: the elements from its offset to the record's end, of a width in
+// words given by the offset's remainder by 4.
+int32_t count_of(const Found& f) {
+    const int32_t p = f.entry.offset;
+    const int32_t w = p % 4;
+    return w == 0 ? 0 : (f.length + w - p) / (4 * w);
+}
+
 // The integer attribute number held by the record f reached for it, for the ways other than a
-// stored word.
+// stored word or a count.
 [[gnu::noinline]] int32_t int_not_stored_at(const BlockReader& pile, const Found& f,
                                             int32_t* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
-    case count: {
-        const int32_t w = p % 4;
-        *value = w == 0 ? 0 : (f.length + w - p) / (4 * w);
-        return 0;
-    }
     case constant:
         *value = p;
         return 0;
@@ -125,10 +128,14 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
     }
 }
 
-// The integer attribute number held by the record f reached for it. A stored word, the usual
-// way, is read here, inlined into the caller.
+// The integer attribute number held by the record f reached for it. A stored word or a count,
+// the usual ways, are read here, inlined into the caller.
 [[gnu::always_inline]] inline int32_t int_at(const BlockReader& pile, const Found& f,
                                              int32_t number, int32_t* value) {
+    if (f.entry.value_kind == count) {
+        *value = count_of(f);
+        return 0;
+    }
     if (f.entry.value_kind != stored)
         return int_not_stored_at(pile, f, value);
     const int32_t p = f.entry.offset;
@@ -370,7 +377,8 @@ bool read_own_ints_with(const BlockReader& pile, int32_t label,
 }
 
 bool read_held_limits_and_own_int_with(const BlockReader& pile, int32_t label, int32_t number,
-                                       double* lower, double* upper, int32_t* value) {
+                                       double* lower, double* upper, int32_t* value,
+                                       int32_t held_number, int32_t* held_value) {
     const int32_t first = attribute_number("DEB_PARAU"), last = attribute_number("FIN_PARAU");
     Found own, held;
     int32_t v = 0;
@@ -384,6 +392,16 @@ bool read_held_limits_and_own_int_with(const BlockReader& pile, int32_t label, i
         !real_word(held.entry.value_kind) || !real_word(layout(held.kind, last).value_kind) ||
         real_at(pile, held, &a) != 0 || real_at(pile, held.with(last), &b) != 0)
         return false;
+    if (held_value != nullptr) {
+        // Through the same label it ends in the record just read.
+        const Found other = held.with(held_number);
+        int32_t h = 0;
+        *held_value = same_way(layout(own.kind, first), layout(own.kind, held_number)) &&
+                              int_word(other.entry.value_kind) &&
+                              int_at(pile, other, held_number, &h) == 0
+                          ? h
+                          : 0;
+    }
     *lower = a;
     *upper = b;
     *value = v;

@@ -80,9 +80,12 @@ bool read_own_ints_with(const BlockReader& pile, int32_t label,
 // The limits (DEB_PARAU, FIN_PARAU) of a record that reaches both through one label to a record
 // holding them, and an integer attribute (by number) the record holds itself, in one pass: true
 // when each reads as read_limits and read_int give it; false, reporting nothing, otherwise, so
-// that the caller reads them one by one with their reports.
+// that the caller reads them one by one with their reports. With held_value given, also the
+// integer attribute held_number when the same label leads to it and the record there holds it as
+// read_held_int_with reads it; 0 there otherwise (the limits and value still read).
 bool read_held_limits_and_own_int_with(const BlockReader& pile, int32_t label, int32_t number,
-                                       double* lower, double* upper, int32_t* value);
+                                       double* lower, double* upper, int32_t* value,
+                                       int32_t held_number = 0, int32_t* held_value = nullptr);
 // An integer attribute (by number) that the record at label reaches through one label to a
 // record holding it: true when it reads as read_int gives it; false, reporting nothing, otherwise.
 bool read_held_int_with(const BlockReader& pile, int32_t label, int32_t number, int32_t* value);

@@ -227,6 +227,30 @@ TEST_F(ReadersTest, HeldLimitsAndOwnWordInOnePass) {
     }
 }
 
+// Alongside the limits, a word held by the record they are read from comes back as read_int gives
+// it; a word reached another way (the record's own, or one label further) comes back as 0.
+TEST_F(ReadersTest, HeldWordBesideTheLimits) {
+    const int32_t crb = curve();
+    int32_t st = -1;
+    const int32_t gauche = int_of(crb, "COD_GAUCH", &st);
+    ASSERT_EQ(st, 0);
+    const struct {
+        std::string_view key;
+        int32_t expected;
+    } cases[] = {{"IDEN_EQUA", ecb_}, {"COD_GAUCH", gauche}, {"DIM_ESPAC", 0}, {"APL_NUMEN", 0}};
+    for (const auto& c : cases) {
+        double lower = 0.0, upper = 0.0;
+        int32_t orientation = 0, held = -9;
+        EXPECT_TRUE(read_held_limits_and_own_int_with(
+            BlockReader{}, crb, attribute_number("COD_ORIEN"), &lower, &upper, &orientation,
+            attribute_number(c.key), &held));
+        EXPECT_EQ(held, c.expected) << c.key;
+        EXPECT_EQ(lower, 0.25);
+        EXPECT_EQ(upper, 0.75);
+        EXPECT_EQ(orientation, -1);
+    }
+}
+
 // The one-pass read of a word one label away gives what read_int gives, and declines, reporting
 // nothing and writing nothing, where the word is the record's own, two labels away or unreadable.
 TEST_F(ReadersTest, HeldWordInOnePass) {
