@@ -550,6 +550,13 @@ class QrkObject {
         else
             set_reals(number, {&value, 1});
     }
+    // A creator's writes on the object it has just made, in increasing number and none an array
+    // with a count attribute: each value lands last, where set_int and set_reals put it, without
+    // their test of where it goes.
+    void set_new_int(int32_t number, int32_t value) { new_slot(number, false)->assign(&value, 1); }
+    void set_new_reals(int32_t number, std::span<const double> values) {
+        new_slot(number, true)->assign(values.data(), values.size());
+    }
     void append_ints(int32_t number, std::span<const int32_t> values);
     void append_reals(int32_t number, std::span<const double> values);
     // Removes element index (0-based) of an integer array; false when there is none.
@@ -569,6 +576,9 @@ class QrkObject {
     Attribute* new_last(int32_t number, bool real) {
         if (count_attribute_of(number) != 0 || !attributes_.takes_last(number))
             return nullptr;
+        return new_slot(number, real);
+    }
+    Attribute* new_slot(int32_t number, bool real) {
         changed();
         (void)defaults();
         return attributes_.append_empty(number, real);
@@ -578,9 +588,7 @@ class QrkObject {
     Attribute* new_last_counted(int32_t number, bool real) {
         if (count_attribute_of(number) <= number || !attributes_.takes_last(number))
             return nullptr;
-        changed();
-        (void)defaults();
-        return attributes_.append_empty(number, real);
+        return new_slot(number, real);
     }
     void add_last_count(int32_t array, std::size_t size) {
         const int32_t n = static_cast<int32_t>(size);
