@@ -46,6 +46,12 @@ void set_dims(QrkObject& o, int32_t space, int32_t parametric) {
     o.set_int(W_INT_SPADIM, space);
 }
 
+// The same, as the first writes on an object just made.
+void set_new_dims(QrkObject& o, int32_t space, int32_t parametric) {
+    o.set_new_int(W_INT_PARDIM, parametric);
+    o.set_new_int(W_INT_SPADIM, space);
+}
+
 int32_t make_equation(int32_t type, int32_t dim, int32_t nu, int32_t nv,
                       const double* coefficients) {
     const Made m = make(type);
@@ -53,12 +59,16 @@ int32_t make_equation(int32_t type, int32_t dim, int32_t nu, int32_t nv,
         return error_label(write_failure);
     const auto n =
         static_cast<std::size_t>(dim) * static_cast<std::size_t>(nu) * static_cast<std::size_t>(nv);
-    set_dims(*m.object, dim, type == KTDEQ0 ? 0 : (type == KTDEQ1 ? 1 : 2));
+    set_new_dims(*m.object, dim, type == KTDEQ0 ? 0 : (type == KTDEQ1 ? 1 : 2));
     if (type != KTDEQ0)
-        m.object->set_int(W_INT_UORDER, nu);
-    if (type == KTDEQ2)
-        m.object->set_int(W_INT_VORDER, nv);
-    m.object->set_reals(W_EQU_PARAME, {coefficients, n});
+        m.object->set_new_int(W_INT_UORDER, nu);
+    if (type == KTDEQ2) {
+        // The order in v comes after the coefficients in number: the general writer places them.
+        m.object->set_new_int(W_INT_VORDER, nv);
+        m.object->set_reals(W_EQU_PARAME, {coefficients, n});
+    } else {
+        m.object->set_new_reals(W_EQU_PARAME, {coefficients, n});
+    }
     return m.label;
 }
 
@@ -69,7 +79,7 @@ int32_t make_point(int32_t dim, const double* coordinates) {
     const Made m = make(KTDXYZ);
     if (m.object == nullptr || !has_type(equation, KTDEQ0))
         return error_label(write_failure);
-    set_dims(*m.object, dim, 0);
+    set_new_dims(*m.object, dim, 0);
     hold(*m.object, W_PTR_HERDAT, equation);
     return m.label;
 }
@@ -113,7 +123,7 @@ int32_t make_local_characteristics(int32_t type, int32_t point) {
     const Made m = make(type);
     if (m.object == nullptr)
         return error_label(write_failure);
-    m.object->set_int(W_INT_SPADIM, p->int_value(W_INT_SPADIM));
+    m.object->set_new_int(W_INT_SPADIM, p->int_value(W_INT_SPADIM));
     hold(*m.object, W_LBL_COOR, point);
     return m.label;
 }
@@ -419,8 +429,8 @@ int32_t wdlvec(const int32_t* dim, const double* components) {
         const Made m = make(KTDDIR);
         if (m.object == nullptr)
             return error_label(write_failure);
-        m.object->set_int(W_INT_SPADIM, *dim);
-        m.object->set_reals(W_EQU_VECTOR, {components, static_cast<std::size_t>(*dim)});
+        m.object->set_new_int(W_INT_SPADIM, *dim);
+        m.object->set_new_reals(W_EQU_VECTOR, {components, static_cast<std::size_t>(*dim)});
         return m.label;
     });
 }

@@ -157,32 +157,28 @@ template <typename T, std::size_t N> class SmallVector {
     };
 };
 
+// The count attribute that goes with each array attribute, 0 when none: a table, since every
+// write asks.
+inline constexpr auto count_attributes = [] {
+    std::array<uint8_t, max_attribute + 1> table{};
+    for (const int32_t array : {W_ARR_INTGER, W_ARR_FLOAT, W_ARR_LABELS})
+        table[array] = W_NBR_ELEMEN;
+    table[W_ARR_BRANCH] = W_NBR_BRANCH;
+    table[W_ARR_PNTCTL] = W_NBR_PNTCTL;
+    table[W_ARR_IMAGES] = W_NBR_IMAGES;
+    table[W_ARR_CONNEC] = W_NBR_CONNEC;
+    table[W_ARR_SUPIMA] = W_NBR_SUPIMA;
+    table[W_ARR_SUPCON] = W_NBR_SUPCON;
+    table[W_ARR_ASSCNX] = W_NBR_ASSCNX;
+    table[W_ARR_SUPCNX] = W_NBR_SUPCNX;
+    return table;
+}();
+
 // The count attribute that goes with an array attribute, 0 when none.
 inline int32_t count_attribute_of(int32_t array) {
-    switch (array) {
-    case W_ARR_INTGER:
-    case W_ARR_FLOAT:
-    case W_ARR_LABELS:
-        return W_NBR_ELEMEN;
-    case W_ARR_BRANCH:
-        return W_NBR_BRANCH;
-    case W_ARR_PNTCTL:
-        return W_NBR_PNTCTL;
-    case W_ARR_IMAGES:
-        return W_NBR_IMAGES;
-    case W_ARR_CONNEC:
-        return W_NBR_CONNEC;
-    case W_ARR_SUPIMA:
-        return W_NBR_SUPIMA;
-    case W_ARR_SUPCON:
-        return W_NBR_SUPCON;
-    case W_ARR_ASSCNX:
-        return W_NBR_ASSCNX;
-    case W_ARR_SUPCNX:
-        return W_NBR_SUPCNX;
-    default:
-        return 0;
-    }
+    return static_cast<uint32_t>(array) <= max_attribute
+               ? count_attributes[static_cast<std::size_t>(array)]
+               : 0;
 }
 
 // One attribute: integers (also codes and labels) or reals, as real says. Its values share one
@@ -377,14 +373,26 @@ class AttributeTable {
     // Inserts a copy of initial, or an empty attribute of that number and kind when initial is
     // null, before at (an element or end()) and returns where it now stands.
     Attribute* insert(Attribute* at, int32_t number, bool real, const Attribute* initial) {
-        // The usual case, a new last attribute of a small object, is a few stores.
-        if (initial == nullptr && !spilled() && size_ < inline_count &&
-            at == local_.data() + size_) {
+        if (initial == nullptr && at == end())
+            return append_empty(number, real);
+        return insert_shifting(at, number, real, initial);
+    }
+    // A new empty last attribute. The usual case, room left inline or in the table's own block,
+    // is a few stores.
+    Attribute* append_empty(int32_t number, bool real) {
+        if (!spilled() && size_ < inline_count) {
             Attribute& a = local_[size_++];
             a.reset(number, real);
             return &a;
         }
-        return insert_shifting(at, number, real, initial);
+        if (spilled() && size_ < capacity_) {
+            // The block's slots past the last hold no attribute yet.
+            auto* a = ::new (static_cast<void*>(spill_ + size_)) Attribute();
+            a->reset(number, real);
+            ++size_;
+            return a;
+        }
+        return insert_shifting(end(), number, real, nullptr);
     }
 
     // The attribute of that number the object holds, or null. The usual object's few attributes
@@ -542,6 +550,13 @@ class QrkObject {
         else
             set_reals(number, {&value, 1});
     }
+    // A creator's writes on the object it has just made, in increasing number and none an array
+    // with a count attribute: each value lands last, where set_int and set_reals put it, without
+    // their test of where it goes.
+    void set_new_int(int32_t number, int32_t value) { new_slot(number, false)->assign(&value, 1); }
+    void set_new_reals(int32_t number, std::span<const double> values) {
+        new_slot(number, true)->assign(values.data(), values.size());
+    }
     void append_ints(int32_t number, std::span<const int32_t> values);
     void append_reals(int32_t number, std::span<const double> values);
     // Removes element index (0-based) of an integer array; false when there is none.
@@ -561,23 +576,23 @@ class QrkObject {
     Attribute* new_last(int32_t number, bool real) {
         if (count_attribute_of(number) != 0 || !attributes_.takes_last(number))
             return nullptr;
+        return new_slot(number, real);
+    }
+    Attribute* new_slot(int32_t number, bool real) {
         changed();
         (void)defaults();
-        return attributes_.insert(attributes_.end(), number, real, nullptr);
+        return attributes_.append_empty(number, real);
     }
     // The same for an array whose count attribute comes after it, so that both land last; the
     // caller writes the values, then the count (add_last_count).
     Attribute* new_last_counted(int32_t number, bool real) {
         if (count_attribute_of(number) <= number || !attributes_.takes_last(number))
             return nullptr;
-        changed();
-        (void)defaults();
-        return attributes_.insert(attributes_.end(), number, real, nullptr);
+        return new_slot(number, real);
     }
     void add_last_count(int32_t array, std::size_t size) {
         const int32_t n = static_cast<int32_t>(size);
-        attributes_.insert(attributes_.end(), count_attribute_of(array), false, nullptr)
-            ->assign(&n, 1);
+        attributes_.append_empty(count_attribute_of(array), false)->assign(&n, 1);
     }
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.

@@ -332,3 +332,54 @@ TEST_F(Geometry, TopologyBuiltFromEdgesUp) {
 
 } // namespace
 } // namespace qrk::db::test
+
+namespace qrk::db::test {
+namespace {
+
+// The creators write a new object's attributes straight to the end of its table: a patch
+// equation (whose v order comes after its coefficients in number) and a local characteristics
+// object of seven items (past the attributes held inside the object) keep their table in
+// number order, so that every value reads back, and a later write between two of them lands
+// in place without hiding the others.
+TEST_F(Geometry, NewObjectsKeepTheirAttributesInNumberOrder) {
+    const std::array<double, 12> c{0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0.5};
+    const int32_t equation = wdleq2c(3, 2, 2, c.data());
+    ASSERT_EQ(wdnerr(&equation), 0);
+    const int32_t between = 40, marker = 77, one = 1, three = 3;
+    wuiaat(&equation, &between, &one, &marker);
+    const int32_t point = wdlcooc(3, c.data() + 9);
+    const int32_t lcc = wdllcc(&point);
+    std::array<int32_t, 6> items{};
+    for (int32_t k = 0; k < 6; ++k)
+        items[static_cast<std::size_t>(k)] =
+            k < 2 ? wdlvec(&three, c.data() + 3 * k) : wdlflt(&one, c.data() + k);
+    wdwcc1(&lcc, &items[0]);
+    wdwcc2(&lcc, &items[1], &items[2]);
+    wdwcc3(&lcc, &items[3], &items[4]);
+    wuiaat(&lcc, &between, &one, &marker);
+    ASSERT_EQ(wdnerr(&lcc), 0);
+    struct Case {
+        int32_t label;
+        int32_t attr;
+        int32_t value;
+    };
+    const Case cases[] = {
+        {equation, W_INT_PARDIM, 2},   {equation, W_INT_SPADIM, 3},   {equation, W_INT_UORDER, 2},
+        {equation, between, marker},   {equation, W_INT_VORDER, 2},   {lcc, W_INT_SPADIM, 3},
+        {lcc, between, marker},        {lcc, W_LBL_COOR, point},      {lcc, W_LBL_TANGNT, items[0]},
+        {lcc, W_LBL_NORMAL, items[1]}, {lcc, W_LBL_CURVAT, items[2]}, {lcc, W_LBL_TORSIO, items[3]},
+        {lcc, W_LBL_DCURVA, items[4]}};
+    for (const Case& k : cases) {
+        int32_t value = -99;
+        wriaatc(k.label, k.attr, 1, 1, &value);
+        EXPECT_EQ(value, k.value) << k.label << " " << k.attr;
+    }
+    std::array<double, 12> back{};
+    wrdaatc(equation, W_EQU_PARAME, 1, 12, back.data());
+    EXPECT_EQ(back, c);
+    EXPECT_EQ(wdnerr(&equation), 0);
+    EXPECT_EQ(wdnerr(&lcc), 0);
+}
+
+} // namespace
+} // namespace qrk::db::test
