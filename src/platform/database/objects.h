@@ -131,6 +131,9 @@ template <typename T, std::size_t N> class SmallVector {
     // Out of line, so that a write that fits saves no registers for the heap's call.
     [[gnu::noinline]] void grow(std::size_t n) {
         const std::size_t grown = std::max(n, 2 * capacity());
+        // The size and capacity are 32-bit: a larger array is refused, never cut.
+        if (grown > std::numeric_limits<uint32_t>::max())
+            throw std::bad_alloc();
         T* fresh = new T[grown];
         std::copy_n(data(), size_, fresh);
         release();
@@ -303,6 +306,7 @@ class Attribute {
     // Out of line, so that a write that fits saves no registers for the heap's call.
     [[gnu::noinline]] void grow(std::size_t bytes) {
         const std::size_t grown = std::max(bytes, 2 * capacity_bytes());
+        // The capacity is 32-bit: a larger store is refused, never cut.
         if (grown > std::numeric_limits<uint32_t>::max())
             throw std::bad_alloc();
         auto* fresh = static_cast<std::byte*>(::operator new(grown));

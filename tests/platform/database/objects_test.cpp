@@ -1,5 +1,6 @@
 // Status words, error labels, queries on labels and attributes by W_ number.
 #include <array>
+#include <new>
 
 #include "platform/database/attributes.h"
 #include "platform/database/db_fixture.h"
@@ -309,6 +310,26 @@ TEST_F(Attributes, AFiftyAttributeTableKeepsEveryValue) {
     EXPECT_EQ(xyz, (std::array<double, 3>{1.0, 2.0, 3.0}));
     EXPECT_EQ(wdnerrc(p), 0);
     EXPECT_TRUE(LabelHandling::DeleteObject(p));
+}
+
+// An attribute's store counts its bytes in 32 bits: a write past 4 GB is refused whole (the
+// barriers turn it into a write failure) before a value is read, never cut to a smaller store.
+TEST(AttributeStore, AWritePastItsLimitIsRefusedBeforeAnyValueIsRead) {
+    const std::array<int32_t, 1> one{5};
+    for (const bool as_real : {false, true}) {
+        Attribute a = Attribute::empty(181, as_real);
+        if (as_real) {
+            const double x = 1.5;
+            a.assign(&x, 1);
+            EXPECT_THROW(a.append(&x, std::size_t{1} << 29), std::bad_alloc);
+            EXPECT_EQ(a.reals().size(), 1u);
+        } else {
+            a.assign(one.data(), 1);
+            EXPECT_THROW(a.append(one.data(), std::size_t{1} << 30), std::bad_alloc);
+            EXPECT_EQ(a.ints().size(), 1u);
+            EXPECT_EQ(a.ints().front(), 5);
+        }
+    }
 }
 
 // Storage freed by a deletion serves the next objects; the deleted label names nothing and the
