@@ -143,20 +143,6 @@ const TypeDefaults& defaults_of(int32_t type) {
     return cache_defaults(type, slot);
 }
 
-const Attribute* find_in(std::span<const Attribute> list, int32_t number) {
-    // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
-    constexpr std::size_t scanned = 8;
-    if (list.size() <= scanned) {
-        for (const Attribute& a : list)
-            if (a.number >= number)
-                return a.number == number ? &a : nullptr;
-        return nullptr;
-    }
-    auto it = std::lower_bound(list.begin(), list.end(), number,
-                               [](const Attribute& a, int32_t n) { return a.number < n; });
-    return it != list.end() && it->number == number ? &*it : nullptr;
-}
-
 // The object pool: blocks of a few sizes (multiples of 16 bytes) carved from large chunks; a
 // freed block waits on its size's free list and is taken before fresh storage. Larger objects
 // use the ordinary heap. Chunks double from 64 KB up to a huge page, so that a growing database
@@ -262,7 +248,7 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
                                            const Attribute* initial) {
     const auto i = static_cast<std::size_t>(at - begin());
     // Made first, so that a copy that cannot get its storage leaves the table as it was.
-    Attribute fresh = initial != nullptr ? *initial : Attribute::empty(number, real);
+    Attribute fresh = initial != nullptr ? *initial : Attribute::of_kind(number, real);
     if (!spilled() && size_ < inline_count) {
         // The slot past the last holds nothing of its own: the shift leaves it moved from.
         std::move_backward(local_.begin() + i, local_.begin() + size_, local_.begin() + size_ + 1);
@@ -325,7 +311,9 @@ const TypeDefaults& QrkObject::first_defaults() const {
 }
 
 const Attribute* AttributeTable::find_sorted(int32_t number) const {
-    return find_in({begin(), end()}, number);
+    const Attribute* it = std::lower_bound(
+        begin(), end(), number, [](const Attribute& a, int32_t n) { return a.number < n; });
+    return it != end() && it->number == number ? it : nullptr;
 }
 
 bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* values) const {
@@ -375,52 +363,48 @@ void QrkObject::sync_count(int32_t number) {
     if (count == 0)
         return;
     // The array is found again: a count written for the first time may move it.
-    const Attribute& array = *find_in({attributes_.begin(), attributes_.end()}, number);
+    const Attribute& array = *std::as_const(attributes_).find(number);
     const auto n = static_cast<int32_t>(array.size());
     Attribute& c = slot(count, false, false);
     c.assign(&n, 1);
 }
 
-void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
-    if (Attribute* a = new_last(number, false)) {
+template <typename T> void QrkObject::write_values(int32_t number, std::span<const T> values) {
+    constexpr bool real = std::is_same_v<T, double>;
+    if (Attribute* a = new_last(number, real)) {
         a->assign(values.data(), values.size());
         return;
     }
-    if (Attribute* a = new_last_counted(number, false)) {
+    if (Attribute* a = new_last_counted(number, real)) {
         a->assign(values.data(), values.size());
         add_last_count(number, a->size());
         return;
     }
-    Attribute& a = slot(number, false, false);
+    Attribute& a = slot(number, real, false);
     a.assign(values.data(), values.size());
     sync_count(number);
+}
+
+template <typename T> void QrkObject::append_values(int32_t number, std::span<const T> values) {
+    Attribute& a = slot(number, std::is_same_v<T, double>, true);
+    a.append(values.data(), values.size());
+    sync_count(number);
+}
+
+void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
+    write_values(number, values);
 }
 
 void QrkObject::set_reals(int32_t number, std::span<const double> values) {
-    if (Attribute* a = new_last(number, true)) {
-        a->assign(values.data(), values.size());
-        return;
-    }
-    if (Attribute* a = new_last_counted(number, true)) {
-        a->assign(values.data(), values.size());
-        add_last_count(number, a->size());
-        return;
-    }
-    Attribute& a = slot(number, true, false);
-    a.assign(values.data(), values.size());
-    sync_count(number);
+    write_values(number, values);
 }
 
 void QrkObject::append_ints(int32_t number, std::span<const int32_t> values) {
-    Attribute& a = slot(number, false, true);
-    a.append(values.data(), values.size());
-    sync_count(number);
+    append_values(number, values);
 }
 
 void QrkObject::append_reals(int32_t number, std::span<const double> values) {
-    Attribute& a = slot(number, true, true);
-    a.append(values.data(), values.size());
-    sync_count(number);
+    append_values(number, values);
 }
 
 bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
@@ -457,11 +441,10 @@ int32_t Store::create(int32_t type) {
 }
 
 void Store::erase(int32_t label) {
-    const QrkObject* o = find(label);
+    QrkObject* o = find(label);
     if (o == nullptr)
         return;
-    if (o->watched_ || watch_state::watching)
-        ++watch_state::generation;
+    o->changed();
     objects_[static_cast<std::size_t>(label) - 1].reset();
     --live_objects;
 }

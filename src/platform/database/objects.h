@@ -194,18 +194,18 @@ class Attribute {
     bool real = false;
 
     Attribute() = default;
-    static Attribute empty(int32_t number, bool real) {
+    static Attribute of_kind(int32_t number, bool real) {
         Attribute a;
         a.reset(number, real);
         return a;
     }
     static Attribute of_ints(int32_t number, std::initializer_list<int32_t> values) {
-        Attribute a = empty(number, false);
+        Attribute a = of_kind(number, false);
         a.assign(values.begin(), values.size());
         return a;
     }
     static Attribute of_real(int32_t number, double value) {
-        Attribute a = empty(number, true);
+        Attribute a = of_kind(number, true);
         a.assign(&value, 1);
         return a;
     }
@@ -601,6 +601,9 @@ class QrkObject {
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.
     Attribute& slot(int32_t number, bool real, bool from_default);
+    // The general writers behind set_ints / set_reals and append_ints / append_reals.
+    template <typename T> void write_values(int32_t number, std::span<const T> values);
+    template <typename T> void append_values(int32_t number, std::span<const T> values);
     void sync_count(int32_t array);
 
     int32_t type_;

@@ -317,7 +317,7 @@ TEST_F(Attributes, AFiftyAttributeTableKeepsEveryValue) {
 TEST(AttributeStore, AWritePastItsLimitIsRefusedBeforeAnyValueIsRead) {
     const std::array<int32_t, 1> one{5};
     for (const bool as_real : {false, true}) {
-        Attribute a = Attribute::empty(181, as_real);
+        Attribute a = Attribute::of_kind(181, as_real);
         if (as_real) {
             const double x = 1.5;
             a.assign(&x, 1);
