@@ -1,5 +1,6 @@
 // Continuity order check: the order every joint holds up to the wanted one, the warning when
 // below it, and the refusals of the curve and the option set.
+#include "analysis/shape_operators.h"
 #include "composite/continuity_order.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,34 @@ TEST_F(ContinuityOrderTest, OrdersOfJoints) {
         EXPECT_EQ(a.code, c.code) << c.name;
         EXPECT_EQ(a.status, c.status) << c.name;
     }
+}
+
+TEST_F(ContinuityOrderTest, AConstituentReversedOrOutOfPlaceBreaksTheCurveAsGiven) {
+    // Each chains into one contour, but only with a constituent turned round or moved.
+    const int32_t reversed =
+        aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({2, 0, 0}, {1, 0, 0})}, {0, 1, 2});
+    const int32_t shuffled =
+        aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({2, 0, 0}, {3, 0, 0}),
+                   segment({1, 0, 0}, {2, 0, 0})},
+                  {0, 1, 2, 3});
+    for (const int32_t curve : {reversed, shuffled})
+        for (const int32_t wanted : {1001, 1002, 1003}) {
+            const Answer a = check(curve, order(wanted));
+            EXPECT_EQ(a.code, 1007) << wanted;
+            EXPECT_EQ(a.status, -11115) << wanted;
+        }
+    // Stored reversed, the second constituent runs on from the first as given.
+    const int32_t oriented =
+        aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({2, 0, 0}, {1, 0, 0}, db::W_CST_REVERS)},
+                  {0, 1, 2});
+    const Answer g2 = check(oriented, order(1003));
+    EXPECT_EQ(g2.code, 1003);
+    EXPECT_EQ(g2.status, 0);
+    // The shape operator then finds no line, only a curve that is not continuous.
+    int32_t curve = reversed, none = 0;
+    const int32_t shape = washev(&curve, &none);
+    EXPECT_NE(wdntypc(shape), db::KTDRMU);
+    EXPECT_EQ(wdnerrc(shape), 1027);
 }
 
 TEST_F(ContinuityOrderTest, OneConstituentGivesTheWantedOrder) {
