@@ -79,10 +79,14 @@ int32_t chains(int32_t scr, int32_t dim, int32_t n, const std::array<double, 4>&
     return 0;
 }
 
-// The number of parameters of the break list of an order, or -1 on failure.
+// The number of parameters of the break list of an order, or -1 on failure. The tangent
+// tolerance is an angle: the first derivatives are compared by the angle between them.
 int32_t break_count(int32_t scr, int32_t order, const std::array<double, 2>& tols) {
     int32_t list = 0, st = 0;
-    sscdcn(&scr, &order, tols.data(), &list, &st);
+    if (order == 0)
+        sscdcn(&scr, &order, tols.data(), &list, &st);
+    else
+        st = analysis::tangent_breaks(scr, tols[0], tols[1], &list);
     if (st != 0)
         return -1;
     int32_t m = 0;
