@@ -56,7 +56,9 @@ int32_t wanted_order(int32_t set, int32_t* order) {
     return allowed_order(*order) ? 0 : 1500;
 }
 
-// One chaining of every constituent at an order; ok when it makes a single contour.
+// One chaining of every constituent at an order; ok when it makes a single contour that runs
+// through the constituents as the curve gives them: one the chaining had to turn round or move
+// means the curve breaks where it stands.
 int32_t chains(int32_t scr, int32_t dim, int32_t n, const std::array<double, 4>& tols,
                int32_t order, bool* ok) {
     db::WorkArray<int32_t> sizes(n, 10);
@@ -72,13 +74,19 @@ int32_t chains(int32_t scr, int32_t dim, int32_t n, const std::array<double, 4>&
     if (st > 0)
         return other_failure;
     *ok = st != -1 && contours == 1;
+    for (int32_t k = 0; k < n && *ok; ++k)
+        *ok = entries[k] == k + 1;
     return 0;
 }
 
-// The number of parameters of the break list of an order, or -1 on failure.
+// The number of parameters of the break list of an order, or -1 on failure. The tangent
+// tolerance is an angle: the first derivatives are compared by the angle between them.
 int32_t break_count(int32_t scr, int32_t order, const std::array<double, 2>& tols) {
     int32_t list = 0, st = 0;
-    sscdcn(&scr, &order, tols.data(), &list, &st);
+    if (order == 0)
+        sscdcn(&scr, &order, tols.data(), &list, &st);
+    else
+        st = analysis::tangent_breaks(scr, tols[0], tols[1], &list);
     if (st != 0)
         return -1;
     int32_t m = 0;

@@ -117,9 +117,14 @@ int32_t derivative_breaks(int32_t curve, double tolerance, bool second, int32_t*
     return collect_breaks(curve, test, list);
 }
 
-int32_t order_breaks(int32_t curve, int32_t n, const double* tolerances, int32_t* list) {
-    if (n < 0)
-        return 1;
+// Whether the one-sided values of order j differ beyond their tolerance.
+using OrderTest =
+    std::function<bool(int32_t j, int32_t d, const Values& before, const Values& after)>;
+
+// Breaks of orders 0 to n, the sides at -offset and +offset: a joint enters at the first order
+// whose one-sided values differ.
+int32_t order_breaks(int32_t curve, int32_t n, double offset, const OrderTest& differ,
+                     int32_t* list) {
     eval::Tag tag;
     if (eval::read_tag(curve, tag) != 0 || !tag.is("SCR"))
         return 1;
@@ -127,7 +132,7 @@ int32_t order_breaks(int32_t curve, int32_t n, const double* tolerances, int32_t
     if (const int32_t st = curve_dimension(curve, &d); st != 0)
         return st;
     const JointTest test = [&](double t, bool* is_break) {
-        const double left = -tolerances[0], right = tolerances[0];
+        const double left = -offset, right = offset;
         for (int32_t j = 0; j <= n; ++j) {
             Values before{}, after{};
             int32_t status = 0;
@@ -136,7 +141,7 @@ int32_t order_breaks(int32_t curve, int32_t n, const double* tolerances, int32_t
                 sdnscr(&curve, &t, &right, &j, after.data(), &status);
             if (status != 0)
                 return status;
-            if (distance(d, before, after) > tolerances[j]) {
+            if (differ(j, d, before, after)) {
                 *is_break = true;
                 return 0;
             }
@@ -148,6 +153,19 @@ int32_t order_breaks(int32_t curve, int32_t n, const double* tolerances, int32_t
 }
 
 } // namespace
+
+int32_t tangent_breaks(int32_t curve, double position, double angle, int32_t* list) {
+    const double chord = 2.0 * std::sin(angle * std::acos(-1.0) / 360.0);
+    const OrderTest differ = [&](int32_t j, int32_t d, const Values& before, const Values& after) {
+        if (j == 0)
+            return distance(d, before, after) > position;
+        const Values zero{};
+        return distance(d, before, after) >
+               chord * std::min(distance(d, before, zero), distance(d, after, zero));
+    };
+    return order_breaks(curve, 1, position, differ, list);
+}
+
 } // namespace qrk::analysis
 
 using namespace qrk::analysis;
@@ -166,7 +184,15 @@ void sscdc2(const int32_t* curve, const double* tolerance, int32_t* list, int32_
 
 void sscdcn(const int32_t* curve, const int32_t* order, const double* tolerances, int32_t* list,
             int32_t* status) {
-    qrk::db::run_traced("SSCDCN", status, 1,
-                        [&] { return order_breaks(*curve, *order, tolerances, list); });
+    qrk::db::run_traced("SSCDCN", status, 1, [&] {
+        // Nothing is read for a negative order, not even the side offset.
+        if (*order < 0)
+            return 1;
+        const OrderTest differ = [&](int32_t j, int32_t d, const Values& before,
+                                     const Values& after) {
+            return distance(d, before, after) > tolerances[j];
+        };
+        return order_breaks(*curve, *order, tolerances[0], differ, list);
+    });
 }
 }

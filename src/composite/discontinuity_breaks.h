@@ -34,3 +34,13 @@ void sscdc2(const int32_t* curve, const double* tolerance, int32_t* list, int32_
 void sscdcn(const int32_t* curve, const int32_t* order, const double* tolerances, int32_t* list,
             int32_t* status);
 }
+
+namespace qrk::analysis {
+// Breaks of position or of the first derivative, with the tangent compared by angle: as sscdcn
+// of order 1 with the side offset and position tolerance `position`, except that a joint breaks
+// the first derivative when its one-sided derivatives D-, D+ lie farther apart than a turn by
+// `angle` degrees moves the shorter one, |D+ - D-| > 2 sin(angle / 2) min(|D-|, |D+|): their
+// directions more than `angle` apart, or their lengths differing by more than that relative
+// amount. Returns sscdcn's statuses (nothing reported).
+int32_t tangent_breaks(int32_t curve, double position, double angle, int32_t* list);
+} // namespace qrk::analysis

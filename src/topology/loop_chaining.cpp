@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 #include <string_view>
@@ -109,6 +110,123 @@ int32_t join_contours(const int32_t* table, int32_t n, int32_t& ncont, int32_t* 
     return 0;
 }
 
+// A piece's ends: in space, to tell whether they are ambiguous, and in its cell's parameters,
+// to place it.
+struct PieceEnds {
+    std::array<double, 2> start{}, end{};
+    int32_t column = 0, row = 0;
+    bool ambiguous = false;
+};
+
+// The distance of a joint in the grid's parameters, with cells that are not neighbours costing
+// more than any distance between neighbours. Across a cell side the along-side coordinates count
+// too: the crossing gap alone cannot tell two tiny pieces on either side of a corner apart.
+double joint_cost(const PieceEnds& a, int32_t ea, const PieceEnds& b, int32_t eb) {
+    if (!neighbours(a.column, a.row, b.column, b.row))
+        return 10.0;
+    const double* e = ea > 0 ? a.end.data() : a.start.data();
+    const double* s = eb > 0 ? b.start.data() : b.end.data();
+    return std::hypot(e[0] - s[0] + (a.column - b.column), e[1] - s[1] + (a.row - b.row));
+}
+
+// Runs of ambiguous pieces up to this length are placed by trying every order and sense.
+constexpr int32_t searched_run = 6;
+
+// Places the pieces whose two ends lie within the chaining tolerance in space (a pole, a closed
+// curve, a piece shorter than the tolerance): the chaining could run them either way and, where
+// several meet at one point, in any order. Each run of them between two other pieces gets the
+// order and senses whose joints have the smallest largest parameter gap (then the smallest sum),
+// the chained arrangement winning ties.
+int32_t place_ambiguous(const int32_t* table, int32_t n, int32_t* entries, int32_t* detail) {
+    if (std::any_of(entries, entries + n, [n](int32_t e) { return e == 0 || std::abs(e) > n; }))
+        return 1;
+    std::vector<PieceEnds> ends(static_cast<std::size_t>(n) + 1);
+    bool any = false;
+    for (int32_t k = 1; k <= n; ++k) {
+        std::array<double, 3> a{}, b{};
+        PieceEnds& p = ends[k];
+        if (const int32_t st = run_ends(field(table, k, 1), 1, 3, a.data(), b.data(), detail);
+            st != 0)
+            return st;
+        if (const int32_t st =
+                run_ends(field(table, k, 2), 1, 2, p.start.data(), p.end.data(), detail);
+            st != 0)
+            return st;
+        p.column = field(table, k, 3);
+        p.row = field(table, k, 4);
+        p.ambiguous = distance3(a.data(), b.data()) <= chain_tolerance;
+        any = any || p.ambiguous;
+    }
+    if (!any)
+        return 0;
+    auto ambiguous = [&](int32_t at) { return ends[std::abs(entries[at % n])].ambiguous; };
+    int32_t anchor = 0;
+    while (anchor < n && ambiguous(anchor))
+        ++anchor;
+    // With no other piece the loop closes on its own first piece, which stays in place.
+    const bool alone = anchor == n;
+    if (alone)
+        anchor = 0;
+    for (int32_t at = anchor + 1; at <= anchor + n;) {
+        if (!ambiguous(at) || (alone && at == anchor + n)) {
+            ++at;
+            continue;
+        }
+        int32_t length = 0;
+        while (at + length < anchor + n && ambiguous(at + length))
+            ++length;
+        const int32_t before = entries[(at - 1) % n], after = entries[(at + length) % n];
+        std::vector<int32_t> run(static_cast<std::size_t>(length));
+        for (int32_t k = 0; k < length; ++k)
+            run[k] = entries[(at + k) % n];
+        auto cost = [&](const std::vector<int32_t>& r) {
+            double largest = 0.0, sum = 0.0;
+            int32_t previous = before;
+            for (std::size_t k = 0; k <= r.size(); ++k) {
+                const int32_t next = k < r.size() ? r[k] : after;
+                const double g =
+                    joint_cost(ends[std::abs(previous)], previous, ends[std::abs(next)], next);
+                largest = std::max(largest, g);
+                sum += g;
+                previous = next;
+            }
+            return std::make_pair(largest, sum);
+        };
+        std::vector<int32_t> best = run;
+        auto best_cost = cost(run);
+        auto consider = [&](const std::vector<int32_t>& r) {
+            if (const auto c = cost(r); c < best_cost) {
+                best_cost = c;
+                best = r;
+            }
+        };
+        if (length <= searched_run) {
+            std::vector<int32_t> position(static_cast<std::size_t>(length));
+            for (int32_t k = 0; k < length; ++k)
+                position[k] = k;
+            do {
+                for (uint32_t senses = 0; senses < (1u << length); ++senses) {
+                    std::vector<int32_t> r(static_cast<std::size_t>(length));
+                    for (int32_t k = 0; k < length; ++k)
+                        r[k] = ((senses >> k) & 1u) != 0 ? -run[position[k]] : run[position[k]];
+                    consider(r);
+                }
+            } while (std::next_permutation(position.begin(), position.end()));
+        } else {
+            // A longer run keeps its order; each piece takes the better sense in turn.
+            for (int32_t k = 0; k < length; ++k) {
+                std::vector<int32_t> r = best;
+                r[k] = -r[k];
+                consider(r);
+            }
+        }
+        for (int32_t k = 0; k < length; ++k)
+            entries[(at + k) % n] = best[k];
+        at += length;
+    }
+    return 0;
+}
+
 // Writes the loop table in the chained order; false at a pair of cells that are not neighbours.
 bool rewrite(int32_t* table, int32_t n, const int32_t* pieces, const int32_t* entries,
              int32_t* order) {
@@ -157,6 +275,9 @@ int32_t chain_loop(int32_t* table, int32_t n, const int32_t* pieces, int32_t* or
             return failed(2, began_with);
         if (const int32_t st = join_contours(table, n, ncont, sizes, entries, detail); st != 0)
             return failed(st, began_with);
+        if (ncont == 1 && sizes[0] == n)
+            if (const int32_t st = place_ambiguous(table, n, entries, detail); st != 0)
+                return failed(st, began_with);
     }
     for (int32_t violations = 0;;) {
         if (fallback) {

@@ -13,7 +13,11 @@
 #include <cstdint>
 
 extern "C" {
-// Chains one loop into the loop table and the chained order.
+// Chains one loop into the loop table and the chained order. Pieces whose two ends lie within
+// the chaining tolerance in space (a pole, a closed curve, a piece shorter than the tolerance)
+// are placed by their 2D ends: each run of them between two other pieces takes the order and
+// senses that leave the smallest gaps in the grid's parameters, so that the loop does not
+// depend on the order and sense the pieces are given in.
 //   table     out     [8 n] the loop table, in loop order
 //   n         in      piece count
 //   pieces    in      [5 n] the loop's slice of the piece table

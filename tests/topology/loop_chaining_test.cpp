@@ -68,6 +68,21 @@ TEST_F(Chaining, ContoursAreJoinedByTheirNearestEnds) {
     EXPECT_EQ(tie.order, (std::vector<int32_t>{-3, 2, 1}));
 }
 
+TEST_F(Chaining, APoleTakesItsSenseFromIts2DEnds) {
+    // The top side of the cell is one point in space: run either way it closes the loop in
+    // space, but only run from (0, 1) to (1, 1) does it in the parameters. Given so, reversed.
+    const Piece bottom = line(1, 1, {0, 0}, {1, 0});
+    const Piece right{equation(3, {1, 0, 0, -0.5, 1, 0}), line(1, 1, {1, 0}, {1, 1}).plane, 1, 1,
+                      1};
+    const Piece pole{equation(3, {0.5, 1, 0, 0, 0, 0}), line(1, 1, {0, 1}, {1, 1}).plane, 1, 1, 1};
+    const Piece left{equation(3, {0.5, 1, 0, -0.5, -1, 0}), line(1, 1, {0, 1}, {0, 0}).plane, 1, 1,
+                     1};
+    const Chained c = chain({bottom, right, pole, left});
+    EXPECT_EQ(c.status, 0);
+    EXPECT_EQ(c.order, (std::vector<int32_t>{1, 2, -3, 4}));
+    EXPECT_EQ(c.table[8 * 2 + 4], -1);
+}
+
 TEST_F(Chaining, GivenOrderClosingWithinTheTolerance) {
     const double tol = 0.009999999776482582;
     auto given = [&](double gap) {

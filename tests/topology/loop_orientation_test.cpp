@@ -2,7 +2,9 @@
 // fallback and the refusals; the gap measure, the border test, the shortest piece, reversal.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 #include <vector>
 
 #include "loop_fixture.h"
@@ -100,6 +102,119 @@ TEST_F(Orientation, TriangleWithACollapsedSideChainsByItsEndPoints) {
     ASSERT_EQ(o.status, 0);
     EXPECT_TRUE(cyclic(o.orders, {1, 3, 2, -4}));
     EXPECT_EQ(o.parameter, 1e-8);
+}
+
+// A loop given in another order and sense: given piece k is piece order[k] of the loop,
+// reversed when flipped[k].
+struct Arrangement {
+    std::vector<int> order;
+    std::vector<bool> flipped;
+
+    std::vector<Piece> given(const std::vector<Piece>& loop) const {
+        std::vector<Piece> out;
+        for (std::size_t k = 0; k < order.size(); ++k)
+            out.push_back(flipped[k] ? LoopTest::reversed(loop[order[k]]) : loop[order[k]]);
+        return out;
+    }
+    // The loop's own sequence (its pieces run forward) as signed given indices.
+    std::vector<int32_t> expected() const {
+        std::vector<int32_t> out(order.size());
+        for (std::size_t k = 0; k < order.size(); ++k)
+            out[order[k]] = static_cast<int32_t>(k + 1) * (flipped[k] ? -1 : 1);
+        return out;
+    }
+};
+
+TEST_F(Orientation, TriangleWithAPoleInEveryOrderAndSense) {
+    // The top side of cell (1, 1) is one point in space (a pole): its sense and its place come
+    // from its 2D ends only. On a 1 x 1 grid the loop also lies on the outer border, which must
+    // not be what accepts it.
+    const std::vector<Piece> loop{
+        line(1, 1, {0, 0}, {1, 0}),
+        {equation(3, {1, 0, 0, -0.5, 1, 0}), line(1, 1, {1, 0}, {1, 1}).plane, 1, 1, 1},
+        {equation(3, {0.5, 1, 0, 0, 0, 0}), line(1, 1, {1, 1}, {0, 1}).plane, 1, 1, 1},
+        {equation(3, {0.5, 1, 0, -0.5, -1, 0}), line(1, 1, {0, 1}, {0, 0}).plane, 1, 1, 1}};
+    for (const int32_t nu : {2, 1}) {
+        Arrangement a{{0, 1, 2, 3}, {}};
+        do {
+            for (int flips = 0; flips < 16; ++flips) {
+                a.flipped.clear();
+                for (int k = 0; k < 4; ++k)
+                    a.flipped.push_back((flips >> k & 1) != 0);
+                const Oriented o = orient(1, nu, 1, {4}, a.given(loop));
+                SCOPED_TRACE(::testing::Message()
+                             << "grid " << nu << " x 1, order " << a.order[0] << a.order[1]
+                             << a.order[2] << a.order[3] << ", flips " << flips);
+                ASSERT_EQ(o.status, 0);
+                ASSERT_TRUE(cyclic(o.orders, a.expected()));
+                ASSERT_EQ(o.parameter, 1e-8);
+                ASSERT_EQ(o.space, 1e-9);
+            }
+        } while (std::next_permutation(a.order.begin(), a.order.end()));
+    }
+}
+
+// The pieces of a polygon given in grid coordinates, its sides cut where they cross grid lines.
+std::vector<Piece> cut_polygon(const std::vector<Vec2>& corners) {
+    std::vector<Piece> out;
+    for (std::size_t k = 0; k < corners.size(); ++k) {
+        const Vec2 a = corners[k], b = corners[(k + 1) % corners.size()];
+        std::vector<std::pair<double, Vec2>> cuts{{0.0, a}, {1.0, b}};
+        for (int c = 0; c < 2; ++c)
+            for (double line = std::ceil(std::min(a[c], b[c])); line < std::max(a[c], b[c]);
+                 ++line) {
+                const double t = (line - a[c]) / (b[c] - a[c]);
+                Vec2 p{a[0] + t * (b[0] - a[0]), a[1] + t * (b[1] - a[1])};
+                p[c] = line;
+                cuts.push_back({t, p});
+            }
+        std::sort(cuts.begin(), cuts.end(),
+                  [](const auto& x, const auto& y) { return x.first < y.first; });
+        for (std::size_t m = 0; m + 1 < cuts.size(); ++m) {
+            const Vec2 p = cuts[m].second, q = cuts[m + 1].second;
+            const int32_t i = 1 + static_cast<int32_t>(std::floor((p[0] + q[0]) / 2));
+            const int32_t j = 1 + static_cast<int32_t>(std::floor((p[1] + q[1]) / 2));
+            out.push_back(LoopTest::line(i, j, {p[0] - (i - 1), p[1] - (j - 1)},
+                                         {q[0] - (i - 1), q[1] - (j - 1)}));
+        }
+    }
+    return out;
+}
+
+TEST_F(Orientation, StarPolygonsShuffledAndReversedComeOutInTheirOwnSequence) {
+    // Random star polygons on a 4 x 4 grid: where a corner lies near a grid line its side leaves
+    // a piece shorter than the chaining tolerance, whose sense and place only its 2D ends tell.
+    std::mt19937 random(37);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    int tiny = 0;
+    for (int polygon = 0; polygon < 400; ++polygon) {
+        const int m = 5 + static_cast<int>(unit(random) * 8);
+        const Vec2 centre{2 + 0.1 * (unit(random) - 0.5), 2 + 0.1 * (unit(random) - 0.5)};
+        std::vector<Vec2> corners;
+        for (int k = 0; k < m; ++k) {
+            const double angle = 2 * M_PI * (k + 0.8 * unit(random)) / m;
+            const double radius = 0.4 + 1.5 * unit(random);
+            corners.push_back(
+                {centre[0] + radius * std::cos(angle), centre[1] + radius * std::sin(angle)});
+        }
+        const std::vector<Piece> loop = cut_polygon(corners);
+        for (const Piece& p : loop) {
+            const Vec2 s = start_of(p, 1), e = start_of(p, -1);
+            tiny += std::hypot(e[0] - s[0], e[1] - s[1]) < 0.001;
+        }
+        Arrangement a;
+        for (std::size_t k = 0; k < loop.size(); ++k)
+            a.order.push_back(static_cast<int>(k));
+        std::shuffle(a.order.begin(), a.order.end(), random);
+        for (std::size_t k = 0; k < loop.size(); ++k)
+            a.flipped.push_back(unit(random) < 0.5);
+        const std::vector<Piece> given = a.given(loop);
+        const Oriented o = orient(1, 4, 4, {static_cast<int32_t>(given.size())}, given);
+        SCOPED_TRACE(::testing::Message() << "polygon " << polygon);
+        ASSERT_EQ(o.status, 0);
+        ASSERT_TRUE(cyclic(o.orders, a.expected()));
+    }
+    EXPECT_GT(tiny, 0);
 }
 
 struct Refusal {

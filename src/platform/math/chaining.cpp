@@ -29,6 +29,9 @@ struct End {
 
 struct Constituent {
     End at[2]; // at t = 0 and t = 1, tangents along the parameter
+    // Its ends meet within the position tolerance (a point, a closed curve, a piece shorter
+    // than the tolerance): it fits at any contour end lying at that point.
+    bool closed = false;
 };
 
 double dot(const Vec& a, const Vec& b, int d) {
@@ -149,8 +152,10 @@ void scntrd(const int32_t* d, qrk_chain_callback cb, const int32_t* n, const dou
                 *status = 2;
                 return;
             }
+            Constituent& p = pieces[k - 1];
             for (int t = 0; t < 2; ++t)
-                pieces[k - 1].at[t] = end_at(dim, m, c.data(), t, rules.tpos);
+                p.at[t] = end_at(dim, m, c.data(), t, rules.tpos);
+            p.closed = distance(p.at[0].point, p.at[1].point, dim) <= rules.tpos;
         }
         std::vector<bool> used(static_cast<std::size_t>(count), false);
         std::vector<int32_t> chained, contour_sizes;
@@ -164,32 +169,38 @@ void scntrd(const int32_t* d, qrk_chain_callback cb, const int32_t* n, const dou
             auto piece = [&](int32_t entry) -> const Constituent& {
                 return pieces[std::abs(entry) - 1];
             };
+            // Grows the contour by constituent k at either end if a joint holds there.
+            auto grow = [&](int k, const End& tail, const End& head) {
+                for (int side = 0; side < (*option == 0 ? 2 : 1); ++side)
+                    for (const bool reversed : {false, true}) {
+                        const bool at_tail = side == 0;
+                        const End e = run_end(pieces[k], reversed, !at_tail, dim);
+                        const Joint j = at_tail ? joint(tail, e, rules) : joint(e, head, rules);
+                        refused = refused || j.null_refused;
+                        if (!j.holds)
+                            continue;
+                        const int32_t entry = reversed ? -(k + 1) : k + 1;
+                        if (at_tail)
+                            contour.push_back(entry);
+                        else
+                            contour.push_front(entry);
+                        used[k] = true;
+                        largest_gap = std::max(largest_gap, j.gap);
+                        return true;
+                    }
+                return false;
+            };
             for (bool grown = true; grown;) {
                 grown = false;
                 const End tail = run_end(piece(contour.back()), contour.back() < 0, true, dim);
                 const End head = run_end(piece(contour.front()), contour.front() < 0, false, dim);
-                for (int k = 0; k < count && !grown; ++k) {
-                    if (used[k])
-                        continue;
-                    for (int side = 0; side < (*option == 0 ? 2 : 1) && !grown; ++side)
-                        for (const bool reversed : {false, true}) {
-                            const bool at_tail = side == 0;
-                            const End e = run_end(pieces[k], reversed, !at_tail, dim);
-                            const Joint j = at_tail ? joint(tail, e, rules) : joint(e, head, rules);
-                            refused = refused || j.null_refused;
-                            if (!j.holds)
-                                continue;
-                            const int32_t entry = reversed ? -(k + 1) : k + 1;
-                            if (at_tail)
-                                contour.push_back(entry);
-                            else
-                                contour.push_front(entry);
-                            used[k] = true;
-                            largest_gap = std::max(largest_gap, j.gap);
-                            grown = true;
-                            break;
-                        }
-                }
+                // Closed constituents are tried first: once the contour grows past the point
+                // where one fits, that point is no longer an end and the constituent would be
+                // left alone, so the contours would depend on the order they are given in.
+                for (const bool closed : {true, false})
+                    for (int k = 0; k < count && !grown; ++k)
+                        if (!used[k] && pieces[k].closed == closed)
+                            grown = grow(k, tail, head);
             }
             chained.insert(chained.end(), contour.begin(), contour.end());
             contour_sizes.push_back(static_cast<int32_t>(contour.size()));

@@ -25,7 +25,10 @@ typedef void (*qrk_chain_callback)(int32_t* dimension, const int32_t* constituen
 // also when their curvature vectors differ by at most tcurv max(1, |k1|, |k2|). A contour
 // starts with the first unused constituent in its own direction and grows by the first unused
 // constituent, in the given order, that holds a joint at the contour's end (option 1) or at
-// either end (option 0, the end tried first), in its own direction first.
+// either end (option 0, the end tried first), in its own direction first; constituents whose
+// two ends lie within tpos (a point, a closed curve, one shorter than tpos) are tried before
+// the others, so that such a constituent joins the contour at the point where it lies whatever
+// the order the constituents are given in.
 // Arguments:
 //   d        in   dimension (1 to 3)
 //   cb       in   the callback

@@ -2,6 +2,7 @@
 // curvature tests at joints, null tangents and failing callbacks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <set>
@@ -239,6 +240,33 @@ TEST_F(Chaining, PointConstituentAtACorner) {
     EXPECT_EQ(r.status, -1);
     EXPECT_TRUE(runs_through(r, 1e-12));
     EXPECT_GT(r.sizes.size(), 1u);
+}
+
+TEST_F(Chaining, PointConstituentJoinsItsCornerInEveryOrderAndSense) {
+    // Triangle sides A, B, C with the point P at the A-B corner, with the loop chaining's
+    // settings: one contour of all four for each of the 24 orders and 16 reversals.
+    const Vec v1{0.2, -0.3, 0.5}, v2{1.4, 0.1, 0.2}, v3{0.4, 1.1, 0.9};
+    const std::vector<Block> sides{segment(v1, v2), segment(v2, v3), Block{v2}, segment(v3, v1)};
+    Settings s;
+    s.tpos = 0.0010000000474974513;
+    s.ttan = 180.0;
+    s.tcurv = 0.1;
+    s.order = 4;
+    std::vector<int> order{0, 1, 2, 3};
+
+    do {
+        for (int flips = 0; flips < 16; ++flips) {
+            table.clear();
+            for (int k = 0; k < 4; ++k)
+                table.push_back((flips >> k & 1) != 0 ? reversed(sides[order[k]])
+                                                      : sides[order[k]]);
+            const Chained r = chain(s);
+            ASSERT_EQ(r.status, 0);
+            ASSERT_EQ(r.sizes, (std::vector<int32_t>{4}))
+                << "order " << order[0] << order[1] << order[2] << order[3] << " flips " << flips;
+            ASSERT_TRUE(runs_through(r, 1e-12));
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
 }
 
 TEST_F(Chaining, FailingCallbackAndBadArguments) {
