@@ -9,6 +9,7 @@
 // every return.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 extern "C" {
@@ -46,3 +47,12 @@ void viepl0(const int32_t* face, double* n, double* p0, int32_t* status);
 // DDSPANUL not read, or memory exhausted.
 void viepf2(const double* q, const int32_t* face, int32_t* res, int32_t* loop, int32_t* status);
 }
+
+namespace qrk::distance {
+
+// The point classified by viepe1 and viepe2: a PNT on an EPT, or an EPT. 0; wrong_dimension when
+// its dimension is not 3; 500 for any other record (a curve or a patch given as the point), checked
+// before its coordinates are read, or a failing read.
+int32_t read_space_point(int32_t label, std::array<double, 3>& p, int32_t wrong_dimension);
+
+} // namespace qrk::distance

@@ -39,16 +39,6 @@ int32_t passed_on(int32_t st) {
     return st > 100 ? st : 100;
 }
 
-int32_t read_point3(int32_t label, V3& p) {
-    int32_t d = 0, st = 0;
-    if (pile::read_int(label, "DIM_ESPAC", &d) != 0)
-        return 500;
-    if (d != 3)
-        return 2;
-    vrdept(&label, &d, p.data(), &st);
-    return st == 0 ? 0 : 500;
-}
-
 // The corners of a box, as a list of two points.
 int32_t corner_list(const std::array<double, 6>& box, int32_t* list) {
     const int32_t three = 3, two = 2;
@@ -102,7 +92,7 @@ int32_t ray_cast(int32_t pt, int32_t signed_env, double* tol, int32_t* res, int3
     if (boxes.status() != 0 || listed.status() != 0)
         return 600;
     V3 p{};
-    if (const int32_t st = read_point3(pt, p); st != 0)
+    if (const int32_t st = read_space_point(pt, p, 2); st != 0)
         return st;
     std::vector<int32_t> faces(static_cast<std::size_t>(n));
     if (n > 0 && pile::read_constituents(env, 1, n, faces.data()) != 0)

@@ -40,9 +40,10 @@ void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* co
 // Status: 0; 1 any read failed, or memory exhausted.
 void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
             double* coefficients, int32_t* status);
-// A point equation (EPT): its dimension and coordinates.
+// A point equation (EPT): its dimension and coordinates. Only DIM_ESPAC reals are copied, so
+// that a record holding more (a curve's coefficients) stays within [dimension].
 // Arguments: label in; dimension out; coordinates out [dimension]; status out.
-// Status: 0; 1 any read failed, or memory exhausted.
+// Status: 0; 1 any read failed, the coefficients fewer than the dimension, or memory exhausted.
 void vrdept(const int32_t* label, int32_t* dimension, double* coordinates, int32_t* status);
 }
 
