@@ -479,6 +479,10 @@ int32_t frontier_driver(int32_t entity, double tolp, const Arrays& f) {
 }
 
 int32_t classify(int32_t face, int32_t npt, const double* uv, int32_t* pos) {
+    if (npt < 0 || npt > viepf1_max_points) {
+        debug("VIEPF1 : Probleme issu de : SIEPF1");
+        return 14;
+    }
     double tolp = 0.0;
     if (tol::read_real("DDPARNUL", &tolp) != 0) {
         debug("VIEPF1 : Probleme dans un sous-programme appele");
@@ -501,7 +505,9 @@ int32_t classify(int32_t face, int32_t npt, const double* uv, int32_t* pos) {
         debug("VIEPF1 : Probleme issu de : CRRQST");
         return 600;
     }
-    const std::array<int32_t, 5> opt{0, 1, 0, 1, 1};
+    // No box step: its boxes are clamped to [-1, 1]^2 and may miss the arc they stand for, so
+    // the point test gets the arcs' own boxes.
+    const std::array<int32_t, 5> opt{0, 1, 0, 0, 1};
     std::array<double, 4> box{};
     int32_t narc = 0;
     const int32_t kmax = viepf1_kmax;
@@ -515,6 +521,12 @@ int32_t classify(int32_t face, int32_t npt, const double* uv, int32_t* pos) {
     if (narc > 0 && narc < n)
         for (int32_t k = 0; k < narc; ++k)
             orders[narc + k] = orders[n + k];
+    mbtcbn(&kmax, &tolp, &narc, interv.data(), orders.data(), coef.data(), arcbox.data(),
+           box.data(), &st);
+    if (st != 0) {
+        debug(read_failed);
+        return 500;
+    }
     const int32_t two = 2;
     siepf1(&kmax, &narc, coef.data(), interv.data(), orders.data(), arcbox.data(), &two, &npt, uv,
            &tolp, pos, &st);

@@ -20,14 +20,22 @@
 
 #include <cstdint>
 
+namespace qrk::distance {
+// The most points one viepf1 call classifies: the 10 x 10 sample grid of the surface searches,
+// the largest list its callers hand it.
+inline constexpr int32_t viepf1_max_points = 100;
+} // namespace qrk::distance
+
 extern "C" {
 // Positions of parameter points against a face or a patch, its frontier rebuilt at each call
-// with the tolerance DDPARNUL, gaps closed. Reported under "VIEPF1" on every return; traced at
-// debug level 1 or more.
-// Arguments: face in (FAC, CAR, CAL or ECA); npt in; uv in [2 npt]; pos out [npt]; status out.
-// Status: 0; 15 DDPARNUL unreadable; 500 the arc count, the kind or the frontier failed (also for
-// a kind other than a face or a patch); 600 a work area refused; 14 the point test failed. pos is
-// written only on success.
+// with the tolerance DDPARNUL, gaps closed; each point is tested against its arcs' own boxes, so
+// an arc bulging beyond the square [-1, 1]^2 still counts where it runs. Reported under "VIEPF1"
+// on every return; traced at debug level 1 or more.
+// Arguments: face in (FAC, CAR, CAL or ECA); npt in, 0 to viepf1_max_points; uv in [2 npt], the
+// caller's promise (npt pairs are read); pos out [npt]; status out.
+// Status: 0; 14 npt outside 0 to viepf1_max_points (nothing read), or the point test failed; 15
+// DDPARNUL unreadable; 500 the arc count, the kind or the frontier failed (also for a kind other
+// than a face or a patch); 600 a work area refused. pos is written only on success.
 void viepf1(const int32_t* face, const int32_t* npt, const double* uv, int32_t* pos,
             int32_t* status);
 

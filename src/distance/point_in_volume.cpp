@@ -77,7 +77,8 @@ int32_t read_face_patch(int32_t face, FacePatch& f) {
 
 int32_t ray_cast(int32_t pt, int32_t signed_env, double* tol, int32_t* res, int32_t* iface) {
     *iface = 0;
-    if (signed_env == 0 || pt < 1)
+    // The envelope -INT32_MIN does not exist: its label cannot be negated.
+    if (signed_env == 0 || signed_env == std::numeric_limits<int32_t>::min() || pt < 1)
         return 1;
     if (!(*tol > 0.0))
         if (const int32_t st = tol::read_real("DDSPANUL", tol); st != 0)

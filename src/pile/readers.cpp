@@ -305,6 +305,16 @@ int32_t read_real(int32_t label, std::string_view key, double* value) {
     return st;
 }
 
+int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates) {
+    const BlockReader pile;
+    int32_t d = 0;
+    int32_t st = int_status(pile, label, "DIM_ESPAC", &d) != 0 || d > room ? 1 : 0;
+    if (st == 0)
+        st = point_status(pile, label, dimension, coordinates);
+    db::report_failure("VRDEPT", st);
+    return st;
+}
+
 int32_t read_limits(int32_t label, double* lower, double* upper) {
     return read_limits_with(BlockReader{}, label, lower, upper);
 }

@@ -54,6 +54,9 @@ int32_t read_int(int32_t label, std::string_view key, int32_t* value);
 int32_t read_real(int32_t label, std::string_view key, double* value);
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels);
 int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* values);
+// vrdept's read into room coordinates: its status, and 1 (reported as vrdept's) when the point's
+// dimension passes room, found before any coordinate is copied.
+int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates);
 // The U limits (DEB_PARAU, FIN_PARAU) of a record: the status of the first read that fails, else 0.
 int32_t read_limits(int32_t label, double* lower, double* upper);
 

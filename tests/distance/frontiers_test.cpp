@@ -103,6 +103,29 @@ TEST_F(FrontierTest, PositionsAgainstAFaceWithAHoleAndAgainstAPatch) {
     EXPECT_TRUE(trace_holds("VIEPF1", 0));
 }
 
+TEST_F(FrontierTest, APointInTheBulgeOfAnArcBeyondTheUnitSquareIsInside) {
+    // The arc u = 0.5 + 4s(1 - s), v = s - 0.5 reaches u = 1.5; the segment u = 0.5 closes it.
+    const FacePlane f = flat();
+    const int32_t arc3 = equation(3, {0.5, -0.5, 0, 4, 1, 0, -4, 0, 0});
+    const int32_t back3 = segment<3>(P3{0.5, 0.5, 0}, P3{0.5, -0.5, 0});
+    const int32_t code = 11;
+    const double lo = 0.0, hi = 1.0;
+    int32_t arc = 0, back = 0, frn = 0;
+    vlware(&code, &arc3, &lo, &hi, &arc);
+    vlware(&code, &back3, &lo, &hi, &back);
+    const std::vector<int32_t> elements{1, arc,  equation(2, {0.5, -0.5, 4, 1, -4, 0}),
+                                        1, back, segment<2>(P2{0.5, 0.5}, P2{0.5, -0.5})};
+    const int32_t n = 2;
+    vlwdom(&n, elements.data(), &frn);
+    ASSERT_NE(frn, 0);
+    const int32_t fac = face(f, {frn});
+    int32_t st = -7;
+    const std::vector<int32_t> pos =
+        positions(fac, {{1.2, 0}, {1.45, 0}, {1.2, 0.2}, {0.9, 0.1}, {1.6, 0}, {0.4, 0}}, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(pos, (std::vector<int32_t>{1, 1, 1, 1, -1, -1}));
+}
+
 TEST_F(FrontierTest, AnEntityThatIsNeitherFaceNorPatchIsRefused) {
     const DebugLevel debug(1);
     const int32_t crb = line({0, 0, 0}, {1, 0, 0});

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "distance/frontiers.h"
 #include "distance/planar_envelope.h"
 #include "distance/point_in_volume.h"
 #include "volume_fixture.h"
@@ -106,6 +107,27 @@ TEST_F(HostileDistanceInput, ARecordThatIsNotAPointIsRefusedAsThePoint) {
         {"viepe1, a point of dimension 2", [=] { return ray_cast(plane_point, env); }, 2});
     rows.push_back({"viepe2, a point of dimension 2", [=] { return planar(plane_point, env); }, 3});
     expect_statuses(rows);
+}
+
+// Counts and labels at the ends of their range are refused before any arithmetic or read on them.
+TEST_F(HostileDistanceInput, CountsAndLabelsAtTheEndsOfTheirRange) {
+    const int32_t pt = point3({0.5, 0.5, 0.5});
+    const int32_t face = holed_face();
+    const std::vector<double> uv(6, 0.5);
+    const auto in_face = [=](int32_t npt) {
+        std::vector<int32_t> pos(3, 99);
+        int32_t st = -1;
+        viepf1(&face, &npt, uv.data(), pos.data(), &st);
+        return st;
+    };
+    expect_statuses({
+        {"viepe1, envelope INT32_MIN",
+         [=] { return ray_cast(pt, std::numeric_limits<int32_t>::min()); }, 1},
+        {"viepf1, 2^20 points in an array of 3", [=] { return in_face(1 << 20); }, 14},
+        {"viepf1, 101 points", [=] { return in_face(101); }, 14},
+        {"viepf1, -1 points", [=] { return in_face(-1); }, 14},
+        {"viepf1, 3 points", [=] { return in_face(3); }, 0},
+    });
 }
 
 } // namespace
