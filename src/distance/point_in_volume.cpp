@@ -53,13 +53,15 @@ int32_t corner_list(const std::array<double, 6>& box, int32_t* list) {
     return st == 0 ? 0 : 500;
 }
 
-// A face's support patch packed in a 21 x 21 block, with its own packed coefficients.
+// A face's support patch packed in a 21 x 21 block, with its own packed coefficients, and the
+// face's domain box (umin, umax, vmin, vmax): a face may run anywhere in its support's plane.
 struct FacePatch {
     int32_t orientation = 1;
     int32_t nu = 0;
     int32_t nv = 0;
     std::vector<double> coefficients;
     std::vector<double> block;
+    std::array<double, 4> domain{};
 };
 
 int32_t read_face_patch(int32_t face, FacePatch& f) {
@@ -68,6 +70,11 @@ int32_t read_face_patch(int32_t face, FacePatch& f) {
         pile::read_patch_equation(face, &d, &f.nu, &f.nv, &f.coefficients) != 0 || d != 3 ||
         f.nu < 1 || f.nv < 1 || f.nu > block_size || f.nv > block_size)
         return 500;
+    const int32_t mode = 3, two = 2;
+    int32_t st = 0;
+    vbtdx1(&face, "FACE", &mode, &two, f.domain.data(), &st, 4);
+    if (st != 0)
+        return passed_on(st);
     f.block.assign(3 * block_size * block_size, 0.0);
     const int32_t three = 3;
     mfmca8(&three, &f.nu, &f.nv, &three, &block_size, &block_size, f.coefficients.data(),
@@ -133,7 +140,6 @@ int32_t ray_cast(int32_t pt, int32_t signed_env, double* tol, int32_t* res, int3
     viedir(p.data(), &n, boxes.data(), d.data(), &m, listed.data(), &st);
     if (st != 0)
         return passed_on(st);
-    const std::array<double, 4> domain{0.0, 1.0, 0.0, 1.0};
     const std::array<double, 2> precision{1e-06, 0.001};
     for (double a = 0.0;;) {
         double nearest = huge;
@@ -146,10 +152,13 @@ int32_t ray_cast(int32_t pt, int32_t signed_env, double* tol, int32_t* res, int3
             FacePatch f;
             if (const int32_t s2 = read_face_patch(face, f); s2 != 0)
                 return s2;
+            // A face without extent in its parameter plane holds no hit.
+            if (!(f.domain[0] < f.domain[1] && f.domain[2] < f.domain[3]))
+                continue;
             const int32_t three = 3, capacity = hit_capacity;
             int32_t count = 0, kind = 0;
             std::array<double, 2 * hit_capacity> uv{};
-            mjptpb(&three, &block_size, &block_size, f.block.data(), &f.nu, &f.nv, domain.data(),
+            mjptpb(&three, &block_size, &block_size, f.block.data(), &f.nu, &f.nv, f.domain.data(),
                    d.data(), p.data(), precision.data(), &capacity, &count, uv.data(), &kind,
                    nullptr, &st);
             if (st == 2)
