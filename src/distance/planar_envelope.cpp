@@ -251,18 +251,21 @@ int32_t planar_envelope(int32_t pt, int32_t env, double* tol, int32_t* res, int3
                     return 0;
                 }
             }
-            if (std::fabs(dot(normal, d)) <= parallel_limit)
-                continue;
+            // A ray almost parallel to a face cannot be counted on it: where it still crosses
+            // inside the face it is turned, as at an edge.
+            const bool grazing = std::fabs(dot(normal, d)) <= parallel_limit;
             V3 q{};
             int32_t st = 0;
             pjptpl(p.data(), p0.data(), normal.data(), d.data(), q.data(), &st);
+            if (st != 0 && grazing)
+                continue;
             if (st != 0)
                 return passed_on(st);
             if (dot(minus(q, p), d) < 0.0)
                 continue;
             if ((st = point_in_face(q, face, &pos, &loop)) != 0)
                 return passed_on(st);
-            if (pos == 0)
+            if (pos == 0 || (grazing && pos < 0))
                 turned = true;
             else if (pos < 0)
                 ++crossings;

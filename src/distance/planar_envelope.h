@@ -15,7 +15,8 @@
 extern "C" {
 // A point against a planar envelope. The point is on the envelope when it lies within TOL of a
 // face's plane and its projection there is inside or on that face. When a crossing point falls
-// on a face's edge the ray is turned (its angle a grows by 0.2) and the count restarts.
+// on a face's edge, or inside a face the ray meets almost in parallel (|N . D| <= 0.01), the ray
+// is turned (its angle a grows by 0.2) and the count restarts.
 //   pt      in      the point (PNT or EPT, dimension 3)
 //   env     in      the envelope (ENV)
 //   tol     in/out  distance tolerance (DDSPANUL when not above 0)
