@@ -154,8 +154,13 @@ class Search {
                 continue;
             *contact = true;
             *out_.dmin = 0.0;
-            if (mode_ == 0)
+            // MODE 0 writes its three lists empty, as a search without contact does.
+            if (mode_ == 0) {
+                for (int32_t* out : {out_.lpt1, out_.lpt2, out_.lcod})
+                    if (st = write_list({}, out); st != 0)
+                        return st;
                 return 0;
+            }
             return write_contact(volume, p, other_dim == 0 ? 1 : 4);
         }
         return 0;
