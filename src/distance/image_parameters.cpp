@@ -65,6 +65,8 @@ int32_t curve_value(int32_t image, double* t) {
         return failed;
     if (d != 1)
         return 1;
+    if (!std::isfinite(x[0]))
+        return failed;
     *t = x[0];
     return 0;
 }

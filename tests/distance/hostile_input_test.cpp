@@ -9,9 +9,17 @@
 #include <string>
 #include <vector>
 
+#include "distance/closest_parameters.h"
+#include "distance/curve_point_parameter.h"
+#include "distance/distance_driver.h"
+#include "distance/distance_operators.h"
+#include "distance/entity_intersection.h"
+#include "distance/equivalent_parameter.h"
 #include "distance/frontiers.h"
 #include "distance/planar_envelope.h"
 #include "distance/point_in_volume.h"
+#include "eval/operator_road_fixture.h"
+#include "platform/database/errors.h"
 #include "volume_fixture.h"
 
 namespace qrk::test {
@@ -127,6 +135,139 @@ TEST_F(HostileDistanceInput, CountsAndLabelsAtTheEndsOfTheirRange) {
         {"viepf1, 101 points", [=] { return in_face(101); }, 14},
         {"viepf1, -1 points", [=] { return in_face(-1); }, 14},
         {"viepf1, 3 points", [=] { return in_face(3); }, 0},
+    });
+}
+
+// vdsmg1 in MODE mode from e1 to e2: its status, and DMIN through dmin when given.
+int32_t driver(int32_t e1, int32_t e2, int32_t mode, std::array<double, 2> tol = {1e-6, 1e-3},
+               double dmax = -1.0, double* dmin = nullptr, bool second = false) {
+    const int32_t iopt = 0;
+    double d = -1.0;
+    int32_t l1 = -1, l2 = -1, lc = -1, st = -1;
+    (second ? vdsmg2 : vdsmg1)(&e1, &e2, tol.data(), &dmax, &iopt, &mode, &d, &l1, &l2, &lc, &st);
+    if (dmin != nullptr)
+        *dmin = d;
+    return st;
+}
+
+// A non-finite point, tolerance, bound or break gives the routine's failure status, never a
+// result (finite or not) under status 0.
+TEST_F(HostileDistanceInput, NonFiniteInputIsRefusedNotMeasured) {
+    const std::vector<double> c{0, 0, 0, 1, 0, 0, 0, 1, 0};
+    const int32_t parabola = composite({-1, 0, 1}, {curve(3, c, -1, 0), curve(3, c, 0, 1)});
+    int32_t nan_point = 0, st = 0;
+    const int32_t nan_ept = point3({nan, 1, 0});
+    vwrpnt(&nan_ept, &nan_point, &st);
+    const int32_t p = point3({0, 1, 0});
+    // One constituent whose breaks are {0, NaN}, and a segment crossing it.
+    const int32_t broken = composite({0, nan}, {line({0, 0, 0}, {1, 0, 0})});
+    const int32_t across = line({0.5, -1, 0}, {0, 2, 0});
+    int32_t on_broken = 0;
+    const int32_t on_ept = point3({0.25, 0.5, 0});
+    vwrpnt(&on_ept, &on_broken, &st);
+    const auto closest = [=] {
+        const std::array<double, 2> tol{1e-6, 1e-3};
+        const int32_t iopt = 0;
+        double dmin = -1.0, t1 = -1.0, t2 = -1.0;
+        int32_t lcod = -1, s = -1;
+        vdstx1(&broken, &across, tol.data(), &iopt, &dmin, &t1, &t2, &lcod, &s);
+        return s == 0 && !std::isfinite(t1) ? -99 : s;
+    };
+    const auto located = [=] {
+        std::array<int32_t, 2> designation{on_broken, 0};
+        const double tol = 1e-3, dmax = -1.0;
+        const int32_t opt = 0;
+        double t = 0.0;
+        int32_t flag = 0, s = -1;
+        sptscr(&broken, designation.data(), &tol, &dmax, &opt, &t, &flag, &s);
+        return s == 0 && !std::isfinite(t) ? -99 : s;
+    };
+    const auto equivalent = [=](bool remembered) {
+        const std::array<double, 2> tol{1e-6, 1e-3};
+        const double t = 0.5;
+        double result = 0.0;
+        int32_t s = -1;
+        (remembered ? mpareq : shceqe)(&across, &broken, tol.data(), &t, &result, &s);
+        return s <= 0 && !std::isfinite(result) ? -99 : s;
+    };
+    expect_statuses({
+        {"vdsmg1, a NaN point and a parabola", [=] { return driver(nan_point, parabola, 0); }, 100},
+        {"vdsmg1 MODE 2, a NaN point and a parabola",
+         [=] { return driver(nan_point, parabola, 2); }, 100},
+        {"vdsmg1, TOL (1e-6, -inf)",
+         [=] {
+             return driver(p, parabola, 0, {1e-6, -inf});
+         },
+         100},
+        {"vdsmg1, TOL (NaN, 1e-3)",
+         [=] {
+             return driver(p, parabola, 0, {nan, 1e-3});
+         },
+         100},
+        {"vdsmg1, DMAX NaN",
+         [=] {
+             return driver(p, parabola, 0, {1e-6, 1e-3}, nan);
+         },
+         100},
+        {"vdsmg1, TOL (1e-6, -1) as before",
+         [=] {
+             return driver(p, parabola, 0, {1e-6, -1});
+         },
+         100},
+        {"vdstx1, breaks {0, NaN}", closest, 1},
+        {"sptscr, breaks {0, NaN}", located, 1},
+        {"shceqe, breaks {0, NaN}", [=] { return equivalent(false); }, 1},
+        {"mpareq, breaks {0, NaN}", [=] { return equivalent(true); }, 1},
+    });
+}
+
+// A curve of NaN, infinite or huge coefficients has no length: none is cached in its CBL, and the
+// searches that measure it refuse it.
+TEST_F(HostileDistanceInput, ACurveWithoutFiniteLengthIsRefusedAndNoLengthCached) {
+    const int32_t p = point3({0, 1, 0});
+    const auto intersection = [](int32_t e1, int32_t e2) {
+        const double tol = 1e-6;
+        const int32_t mode = 2;
+        int32_t lpt = -1, lcod = -1, st = -1;
+        vintmg(&e1, &e2, &tol, &mode, &lpt, &lcod, &st);
+        return st;
+    };
+    const int32_t other = line({0, 0, 0}, {0, 1, 0});
+    std::vector<Row> rows;
+    std::vector<int32_t> cbls;
+    for (const double value : {nan, inf, 1e300}) {
+        const std::string what = std::to_string(value);
+        const int32_t crb = filled_curve(4, value);
+        cbls.push_back(int_of(crb, "IDEN_ASSO"));
+        rows.push_back({"vdsmg1, CRB of " + what, [=] { return driver(crb, p, 0); }, 100});
+        rows.push_back({"vdsmg2, CRB of " + what,
+                        [=] {
+                            return driver(crb, p, 2, {1e-6, 1e-3}, -1.0, nullptr, true);
+                        },
+                        100});
+        rows.push_back({"vintmg, CRB of " + what, [=] { return intersection(crb, other); }, 4});
+    }
+    expect_statuses(rows);
+    for (const int32_t cbl : cbls) {
+        const double cached = real(cbl, "DBL__LONG");
+        EXPECT_TRUE(std::isfinite(cached)) << cbl << ": " << cached;
+    }
+}
+
+// The operators on a database point of a NaN coordinate: the error label of any other failure.
+class HostileDistanceOperators : public OperatorTest {};
+
+TEST_F(HostileDistanceOperators, ANonFinitePointGivesTheFailureLabel) {
+    const int32_t nan_point = point({nan, 1, 0}), none = 0;
+    const int32_t parabola = aggregate({oriented_curve({0, 0, 0, 1, 0, 0, 0, 1, 0}, -1.0, 0.0),
+                                        oriented_curve({0, 0, 0, 1, 0, 0, 0, 1, 0}, 0.0, 1.0)},
+                                       {-1.0, 0.0, 1.0});
+    const auto error_of = [](int32_t result) {
+        return wdntyp(&result) == db::KTDFLT ? 0 : wdnerr(&result);
+    };
+    expect_statuses({
+        {"wadsvl", [=] { return error_of(wadsvl(&nan_point, &parabola, &none)); }, 15000},
+        {"wadspt", [=] { return error_of(wadspt(&nan_point, &parabola, &none)); }, 15000},
     });
 }
 
