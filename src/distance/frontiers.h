@@ -88,8 +88,10 @@ void vrdfrf(const int32_t* entity, const double* tolp, const int32_t* kmax, cons
 
 // Frontier of a patch: the sides v = v start, u = u end, v = v end, u = u start of its parameter
 // rectangle (the unit square for an ECA) as one counter-clockwise loop of 4 arcs, senses
-// (1, 1, -1, -1). The arrays hold 4 arcs. Reported under "VRDFRC" on every return; traced at debug
-// level 2 or more. Arguments as vrdfr0 without nmax.
+// (1, 1, -1, -1). The arrays hold 4 arcs. The iso curves are written to the pile only for their
+// 3D curves (option 1); the plane curves alone are the straight lines (c, s) and (s, c) written
+// directly. Reported under "VRDFRC" on every return; traced at debug level 2 or more. Arguments
+// as vrdfr0 without nmax.
 // Status: 0; 4 options not handled (option 2 off, and option 1 off or option 4 on); 2 another
 // kind; 3 an iso curve or its image of order above kmax (that arc not written); 500 a read
 // failed, or an iso curve not of dimension 3 (option 1) or an image not of dimension 2 (option 2);
