@@ -378,9 +378,9 @@ int32_t copy_block(int32_t label, int32_t d, int32_t kmax, int32_t* order, doubl
 }
 
 // Side k of the parameter rectangle (v start, u end, v end, u start) when only its plane curve is
-// asked (option 2 without option 1): the plane curve an iso curve carries, (c, s) for a fixed u = c and (s, c) for a fixed v = c over the
-// other parameter's limits, written without making the iso curve, so that classifying points
-// against a patch leaves no record in the pile.
+// asked (option 2 without option 1): the plane curve an iso curve carries, (c, s) for a fixed u = c
+// and (s, c) for a fixed v = c over the other parameter's limits, written without making the iso
+// curve, so that classifying points against a patch leaves no record in the pile.
 int32_t straight_side(const std::array<double, 4>& fixed, int32_t k, const Arrays& f) {
     const bool fixed_u = sides[k].code == 1;
     if (f.kmax < 2)
