@@ -98,7 +98,8 @@ TEST_F(HostileDistanceInput, ARecordThatIsNotAPointIsRefusedAsThePoint) {
         {"NaN CAR", filled_patch(nan)},
     };
     std::vector<Row> rows;
-    for (const auto& [what, pt] : points) {
+    for (const auto& [what, label] : points) {
+        const int32_t pt = label;
         rows.push_back({"viepv1 general, " + what, [=] { return in_volume(pt, general); }, 500});
         rows.push_back({"viepv1 planar, " + what, [=] { return in_volume(pt, flat); }, 500});
         rows.push_back({"viepe1, " + what, [=] { return ray_cast(pt, env); }, 500});
@@ -235,8 +236,8 @@ TEST_F(HostileDistanceInput, ACurveWithoutFiniteLengthIsRefusedAndNoLengthCached
     const int32_t other = line({0, 0, 0}, {0, 1, 0});
     std::vector<Row> rows;
     std::vector<int32_t> cbls;
-    for (const double value : {nan, inf, 1e300}) {
-        const std::string what = std::to_string(value);
+    for (const auto& [what, value] :
+         {std::pair<std::string, double>{"NaN", nan}, {"inf", inf}, {"1e300", 1e300}}) {
         const int32_t crb = filled_curve(4, value);
         cbls.push_back(int_of(crb, "IDEN_ASSO"));
         rows.push_back({"vdsmg1, CRB of " + what, [=] { return driver(crb, p, 0); }, 100});
