@@ -97,8 +97,12 @@ int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, in
     return 0;
 }
 
-int32_t patch_sides(int32_t patch, const eval::Tag& tag, Choice c, int32_t* count,
+int32_t patch_sides(int32_t patch, const eval::Tag& tag, Choice c, int32_t capacity, int32_t* count,
                     int32_t* pieces) {
+    const int32_t n = c.first_only() ? 1 : 4;
+    // The caller's array is all the room there is, whoever sized it.
+    if (n > capacity)
+        return 2;
     double u0 = 0.0, u1 = 1.0, v0 = 0.0, v1 = 1.0;
     if (!tag.is("ECA") && (pile::read_real(patch, "DEB_PARAU", &u0) != 0 ||
                            pile::read_real(patch, "FIN_PARAU", &u1) != 0 ||
@@ -107,7 +111,6 @@ int32_t patch_sides(int32_t patch, const eval::Tag& tag, Choice c, int32_t* coun
         return 500;
     const std::array<int32_t, 4> direction{1, 1, 2, 2};
     const std::array<double, 4> fixed{u0, u1, v0, v1};
-    const int32_t n = c.first_only() ? 1 : 4;
     for (int32_t k = 0; k < n; ++k) {
         int32_t st = 0;
         vexis1(&patch, &direction[k], &fixed[k], &pieces[k], &st);
@@ -159,7 +162,7 @@ int32_t surface_boundary(int32_t entity, Choice c, int32_t capacity, int32_t* co
     if (eval::read_tag(entity, tag) != 0)
         return 500;
     if (tag.is("ECA") || tag.is("CAR") || tag.is("CAL"))
-        return patch_sides(entity, tag, c, count, pieces);
+        return patch_sides(entity, tag, c, capacity, count, pieces);
     return face_edges(entity, c, capacity, count, pieces);
 }
 

@@ -40,9 +40,9 @@ void vrdbr0(const int32_t* entity, const int32_t* choice, int32_t* list, int32_t
 void vrdbu1(const int32_t* curve, const int32_t* choice, const int32_t* capacity, int32_t* count,
             int32_t* pieces, int32_t* status);
 
-// Sides of a patch (CAR, CAL, ECA; the first only with X 2; the capacity not consulted) or edges
-// of a face (the first only with X 2).
-// Arguments: patch or face in; choice in [2]; capacity in; count out; pieces out [capacity or 4];
+// Sides of a patch (CAR, CAL, ECA; the first only with X 2) or edges of a face (the first only
+// with X 2). A patch needs a capacity of 4 (1 with X 2), refused before any side is written.
+// Arguments: patch or face in; choice in [2]; capacity in; count out; pieces out [capacity];
 // status out.
 // Status: 0; 1 label < 1; 2 capacity exceeded; 500 a record read or write, an element without
 // edge, or an iso curve not extracted.

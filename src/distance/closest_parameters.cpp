@@ -1,6 +1,7 @@
 // Closest-point parameters of two curves.
 #include "distance/closest_parameters.h"
 
+#include <cmath>
 #include <string_view>
 
 #include "distance/distance_driver.h"
@@ -46,7 +47,7 @@ int32_t parameter(int32_t curve, int32_t point, int32_t which, double* t) {
     const int32_t room = 1;
     int32_t count = 0, aux = 0, st = 0;
     vexsp1(&curve, &point, &which, &room, &count, t, &aux, &st);
-    return st > 0 || count < 1 ? 1 : 0;
+    return st > 0 || count < 1 || !std::isfinite(*t) ? 1 : 0;
 }
 
 int32_t closest(int32_t e1, int32_t e2, const double* tol, int32_t iopt, double* dmin, double* t1,

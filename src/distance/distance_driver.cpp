@@ -2,6 +2,7 @@
 #include "distance/distance_driver.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "distance/solution_sorting.h"
 #include "distance/surface_pairs.h"
 #include "eval/arc_length.h"
+#include "pile/conversion_reads.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
@@ -154,8 +156,13 @@ class Search {
                 continue;
             *contact = true;
             *out_.dmin = 0.0;
-            if (mode_ == 0)
+            // MODE 0 writes its three lists empty, as a search without contact does.
+            if (mode_ == 0) {
+                for (int32_t* out : {out_.lpt1, out_.lpt2, out_.lcod})
+                    if (st = write_list({}, out); st != 0)
+                        return st;
                 return 0;
+            }
             return write_contact(volume, p, other_dim == 0 ? 1 : 4);
         }
         return 0;
@@ -192,6 +199,14 @@ class Search {
             return st;
         if (st = members(patches, &out->patches); st != 0)
             return st;
+        // A point that is not finite has no distance: every pair with it would be garbage.
+        for (const int32_t p : out->points) {
+            std::vector<double> x;
+            if (pile::read_point_equation(p, &x) != 0)
+                return read_failed;
+            if (!std::all_of(x.begin(), x.end(), [](double c) { return std::isfinite(c); }))
+                return passed_on(0);
+        }
         // Curve pieces shorter than TOL(1) take part only through their end points.
         for (const int32_t c : all_curves) {
             double length = 0.0, error = 0.0;
@@ -310,7 +325,8 @@ class Search {
     db::TempRecordStore store_;
 };
 
-int32_t check(const int32_t* e1, const int32_t* e2, const int32_t* iopt, const int32_t* mode) {
+int32_t check(const int32_t* e1, const int32_t* e2, const double* tol, const double* dmax,
+              const int32_t* iopt, const int32_t* mode) {
     if (*e1 < 1)
         return 1;
     if (*e2 < 1)
@@ -319,6 +335,9 @@ int32_t check(const int32_t* e1, const int32_t* e2, const int32_t* iopt, const i
         return 3;
     if (*mode < 0 || *mode > 2)
         return 4;
+    // A tolerance or bound that is not a number would pass every comparison of the search.
+    if (!std::isfinite(tol[0]) || !std::isfinite(tol[1]) || std::isnan(*dmax))
+        return passed_on(0);
     return 0;
 }
 
@@ -328,7 +347,7 @@ void drive(std::string_view name, Step12 step12, const int32_t* e1, const int32_
     rt::guard_status(name, ier, passed_on(0), [&] {
         const db::RoutineTrace trace(name);
         const db::StatusReport report(name, ier);
-        *ier = check(e1, e2, iopt, mode);
+        *ier = check(e1, e2, tol, dmax, iopt, mode);
         if (*ier != 0)
             return;
         Search search(*e1, *e2, tol, *dmax, *mode, {dmin, lpt1, lpt2, lcod});

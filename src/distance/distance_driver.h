@@ -27,12 +27,13 @@ extern "C" {
 //   iopt    in   0
 //   mode    in   0 the distance, 1 also the points, 2 also their images
 //   dmin    out  the minimum distance (the largest double when nothing is examined)
-//   lpt1    out  points on operand 1 (LST)
-//   lpt2    out  points on operand 2 (LST)
-//   lcod    out  solution codes (LST)
+//   lpt1    out  points on operand 1 (LST; empty in MODE 0)
+//   lpt2    out  points on operand 2 (LST; empty in MODE 0)
+//   lcod    out  solution codes (LST; empty in MODE 0)
 //   ier     out
-// Status: 0; 1 e1 below 1; 2 e2 below 1; 3 iopt not 0; 4 mode outside 0 to 2 (these four before
-// anything is read or written); 500 a pile read or a list write failed; a failing
+// Status: 0; 1 e1 below 1; 2 e2 below 1; 3 iopt not 0; 4 mode outside 0 to 2; 100 a tolerance
+// not finite or dmax NaN (these five before anything is read or written); 100 also a point piece
+// with a coordinate that is not finite; 500 a pile read or a list write failed; a failing
 // decomposition, connected parts, sample point, classification, length, box, pair routine,
 // candidate store, sorting, image or arc merge: its status when above 100, else 100.
 void vdsmg1(const int32_t* e1, const int32_t* e2, const double* tol, const double* dmax,

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "composite/geometric_helpers.h"
@@ -107,7 +108,8 @@ bool from_window(PairMemo& m, int32_t a, const double* tol, double t, double* re
         const int32_t rank = m.first + m.position - 1;
         int32_t where = 0;
         spsci4(&m.b, &rank, &u, &tol[1], result, &where, &st);
-        return st == 0;
+        // Breaks that are not finite give no parameter: the fallback refuses them.
+        return st == 0 && std::isfinite(*result);
     }
     return false;
 }

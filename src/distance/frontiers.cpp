@@ -377,6 +377,31 @@ int32_t copy_block(int32_t label, int32_t d, int32_t kmax, int32_t* order, doubl
     return 0;
 }
 
+// Side k of the parameter rectangle (v start, u end, v end, u start) when only its plane curve is
+// asked (option 2 without option 1): the plane curve an iso curve carries, (c, s) for a fixed u = c
+// and (s, c) for a fixed v = c over the other parameter's limits, written without making the iso
+// curve, so that classifying points against a patch leaves no record in the pile.
+int32_t straight_side(const std::array<double, 4>& fixed, int32_t k, const Arrays& f) {
+    const bool fixed_u = sides[k].code == 1;
+    if (f.kmax < 2)
+        return 3;
+    double* c = f.block2(k);
+    const double value = fixed[static_cast<std::size_t>(k)];
+    c[0] = fixed_u ? value : 0.0;
+    c[1] = fixed_u ? 0.0 : value;
+    c[2] = fixed_u ? 0.0 : 1.0;
+    c[3] = fixed_u ? 1.0 : 0.0;
+    f.ord2[k] = 2;
+    f.interv[2 * k] = fixed_u ? fixed[0] : fixed[3];
+    f.interv[2 * k + 1] = fixed_u ? fixed[2] : fixed[1];
+    f.sense[k] = sides[k].sense;
+    if (f.on(3)) {
+        f.prev[k] = sides[k].prev;
+        f.next[k] = sides[k].next;
+    }
+    return 0;
+}
+
 int32_t patch_frontier(int32_t entity, double tolp, const Arrays& f) {
     if (!f.on(2) && (!f.on(1) || f.on(4))) {
         debug("VRDFRC: option non traitee ");
@@ -397,6 +422,11 @@ int32_t patch_frontier(int32_t entity, double tolp, const Arrays& f) {
                            pile::read_real(entity, "DEB_PARAU", &fixed[3]) != 0))
         return 500;
     for (int32_t k = 0; k < 4; ++k) {
+        if (!f.on(1)) {
+            if (const int32_t s = straight_side(fixed, k, f); s != 0)
+                return s;
+            continue;
+        }
         int32_t iso = 0, st = 0;
         vexis1(&entity, &sides[k].code, &fixed[k], &iso, &st);
         if (st != 0)
@@ -479,6 +509,10 @@ int32_t frontier_driver(int32_t entity, double tolp, const Arrays& f) {
 }
 
 int32_t classify(int32_t face, int32_t npt, const double* uv, int32_t* pos) {
+    if (npt < 0 || npt > viepf1_max_points) {
+        debug("VIEPF1 : Probleme issu de : SIEPF1");
+        return 14;
+    }
     double tolp = 0.0;
     if (tol::read_real("DDPARNUL", &tolp) != 0) {
         debug("VIEPF1 : Probleme dans un sous-programme appele");
@@ -501,7 +535,9 @@ int32_t classify(int32_t face, int32_t npt, const double* uv, int32_t* pos) {
         debug("VIEPF1 : Probleme issu de : CRRQST");
         return 600;
     }
-    const std::array<int32_t, 5> opt{0, 1, 0, 1, 1};
+    // No box step: its boxes are clamped to [-1, 1]^2 and may miss the arc they stand for, so
+    // the point test gets the arcs' own boxes.
+    const std::array<int32_t, 5> opt{0, 1, 0, 0, 1};
     std::array<double, 4> box{};
     int32_t narc = 0;
     const int32_t kmax = viepf1_kmax;
@@ -515,6 +551,12 @@ int32_t classify(int32_t face, int32_t npt, const double* uv, int32_t* pos) {
     if (narc > 0 && narc < n)
         for (int32_t k = 0; k < narc; ++k)
             orders[narc + k] = orders[n + k];
+    mbtcbn(&kmax, &tolp, &narc, interv.data(), orders.data(), coef.data(), arcbox.data(),
+           box.data(), &st);
+    if (st != 0) {
+        debug(read_failed);
+        return 500;
+    }
     const int32_t two = 2;
     siepf1(&kmax, &narc, coef.data(), interv.data(), orders.data(), arcbox.data(), &two, &npt, uv,
            &tolp, pos, &st);

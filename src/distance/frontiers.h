@@ -20,14 +20,22 @@
 
 #include <cstdint>
 
+namespace qrk::distance {
+// The most points one viepf1 call classifies: the 10 x 10 sample grid of the surface searches,
+// the largest list its callers hand it.
+inline constexpr int32_t viepf1_max_points = 100;
+} // namespace qrk::distance
+
 extern "C" {
 // Positions of parameter points against a face or a patch, its frontier rebuilt at each call
-// with the tolerance DDPARNUL, gaps closed. Reported under "VIEPF1" on every return; traced at
-// debug level 1 or more.
-// Arguments: face in (FAC, CAR, CAL or ECA); npt in; uv in [2 npt]; pos out [npt]; status out.
-// Status: 0; 15 DDPARNUL unreadable; 500 the arc count, the kind or the frontier failed (also for
-// a kind other than a face or a patch); 600 a work area refused; 14 the point test failed. pos is
-// written only on success.
+// with the tolerance DDPARNUL, gaps closed; each point is tested against its arcs' own boxes, so
+// an arc bulging beyond the square [-1, 1]^2 still counts where it runs. Reported under "VIEPF1"
+// on every return; traced at debug level 1 or more.
+// Arguments: face in (FAC, CAR, CAL or ECA); npt in, 0 to viepf1_max_points; uv in [2 npt], the
+// caller's promise (npt pairs are read); pos out [npt]; status out.
+// Status: 0; 14 npt outside 0 to viepf1_max_points (nothing read), or the point test failed; 15
+// DDPARNUL unreadable; 500 the arc count, the kind or the frontier failed (also for a kind other
+// than a face or a patch); 600 a work area refused. pos is written only on success.
 void viepf1(const int32_t* face, const int32_t* npt, const double* uv, int32_t* pos,
             int32_t* status);
 
@@ -80,8 +88,10 @@ void vrdfrf(const int32_t* entity, const double* tolp, const int32_t* kmax, cons
 
 // Frontier of a patch: the sides v = v start, u = u end, v = v end, u = u start of its parameter
 // rectangle (the unit square for an ECA) as one counter-clockwise loop of 4 arcs, senses
-// (1, 1, -1, -1). The arrays hold 4 arcs. Reported under "VRDFRC" on every return; traced at debug
-// level 2 or more. Arguments as vrdfr0 without nmax.
+// (1, 1, -1, -1). The arrays hold 4 arcs. The iso curves are written to the pile only for their
+// 3D curves (option 1); the plane curves alone are the straight lines (c, s) and (s, c) written
+// directly. Reported under "VRDFRC" on every return; traced at debug level 2 or more. Arguments
+// as vrdfr0 without nmax.
 // Status: 0; 4 options not handled (option 2 off, and option 1 off or option 4 on); 2 another
 // kind; 3 an iso curve or its image of order above kmax (that arc not written); 500 a read
 // failed, or an iso curve not of dimension 3 (option 1) or an image not of dimension 2 (option 2);

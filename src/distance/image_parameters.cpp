@@ -57,15 +57,16 @@ int32_t capped(std::vector<int32_t>* images, int32_t maxn) {
 
 // The single value of an image's equation; 1 when it is not of dimension 1.
 int32_t curve_value(int32_t image, double* t) {
-    int32_t equation = 0, d = 0, st = 0;
+    int32_t equation = 0, d = 0;
     std::array<double, 3> x{};
     if (pile::read_int(image, "IDEN_EQUA", &equation) != 0)
         return failed;
-    vrdept(&equation, &d, x.data(), &st);
-    if (st != 0)
+    if (pile::read_coordinates(equation, 3, &d, x.data()) != 0)
         return failed;
     if (d != 1)
         return 1;
+    if (!std::isfinite(x[0]))
+        return failed;
     *t = x[0];
     return 0;
 }
@@ -151,8 +152,7 @@ int32_t distinct_pairs(int32_t e, int32_t pnt, int32_t which, int32_t maxn, int3
         std::array<double, 3> local{};
         if (pile::read_int(image, "IDEN_EQUA", &equation) != 0)
             return failed;
-        vrdept(&equation, &d, local.data(), &st);
-        if (st != 0 || d != 2)
+        if (pile::read_coordinates(equation, 3, &d, local.data()) != 0 || d != 2)
             return failed;
         int32_t position = 0;
         for (int32_t k = 0; k < np && position == 0; ++k)

@@ -9,8 +9,10 @@
 
 #include "pile/context_read.h"
 #include "pile/conversion_reads.h"
+#include "pile/layout.h"
 #include "pile/local_topology.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
 #include "platform/math/curve_blocks.h"
@@ -211,16 +213,6 @@ int32_t point_in_face(const V3& q, int32_t face, int32_t* res, int32_t* loop) {
     return 0;
 }
 
-int32_t read_point3(int32_t label, V3& p, int32_t wrong_dimension) {
-    int32_t d = 0, st = 0;
-    if (pile::read_int(label, "DIM_ESPAC", &d) != 0)
-        return 500;
-    if (d != 3)
-        return wrong_dimension;
-    vrdept(&label, &d, p.data(), &st);
-    return st == 0 ? 0 : 500;
-}
-
 int32_t planar_envelope(int32_t pt, int32_t env, double* tol, int32_t* res, int32_t* iface) {
     if (env < 1 || pt < 1)
         return 1;
@@ -229,7 +221,7 @@ int32_t planar_envelope(int32_t pt, int32_t env, double* tol, int32_t* res, int3
         if (const int32_t st = read_real_tolerance(tol); st != 0)
             return st;
     V3 p{};
-    if (const int32_t st = read_point3(pt, p, 3); st != 0)
+    if (const int32_t st = read_space_point(pt, p, 3); st != 0)
         return st;
     int32_t n = 0;
     if (pile::read_int(env, "NBR_CONST", &n) != 0 || n < 0)
@@ -259,18 +251,21 @@ int32_t planar_envelope(int32_t pt, int32_t env, double* tol, int32_t* res, int3
                     return 0;
                 }
             }
-            if (std::fabs(dot(normal, d)) <= parallel_limit)
-                continue;
+            // A ray almost parallel to a face cannot be counted on it: where it still crosses
+            // inside the face it is turned, as at an edge.
+            const bool grazing = std::fabs(dot(normal, d)) <= parallel_limit;
             V3 q{};
             int32_t st = 0;
             pjptpl(p.data(), p0.data(), normal.data(), d.data(), q.data(), &st);
+            if (st != 0 && grazing)
+                continue;
             if (st != 0)
                 return passed_on(st);
             if (dot(minus(q, p), d) < 0.0)
                 continue;
             if ((st = point_in_face(q, face, &pos, &loop)) != 0)
                 return passed_on(st);
-            if (pos == 0)
+            if (pos == 0 || (grazing && pos < 0))
                 turned = true;
             else if (pos < 0)
                 ++crossings;
@@ -282,6 +277,23 @@ int32_t planar_envelope(int32_t pt, int32_t env, double* tol, int32_t* res, int3
     }
     return 2;
 }
+
+} // namespace
+
+int32_t read_space_point(int32_t label, V3& p, int32_t wrong_dimension) {
+    const int32_t kind = pile::record_kind(label);
+    if (kind != pile::PNT && kind != pile::EPT)
+        return 500;
+    std::vector<double> x;
+    if (pile::read_point_equation(label, &x) != 0)
+        return 500;
+    if (x.size() != 3)
+        return wrong_dimension;
+    std::copy(x.begin(), x.end(), p.begin());
+    return 0;
+}
+
+namespace {
 
 template <typename Body>
 void run(std::string_view name, int32_t* status, int32_t failure, Body&& body) noexcept {

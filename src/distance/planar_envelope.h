@@ -9,12 +9,14 @@
 // every return.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 extern "C" {
 // A point against a planar envelope. The point is on the envelope when it lies within TOL of a
 // face's plane and its projection there is inside or on that face. When a crossing point falls
-// on a face's edge the ray is turned (its angle a grows by 0.2) and the count restarts.
+// on a face's edge, or inside a face the ray meets almost in parallel (|N . D| <= 0.01), the ray
+// is turned (its angle a grows by 0.2) and the count restarts.
 //   pt      in      the point (PNT or EPT, dimension 3)
 //   env     in      the envelope (ENV)
 //   tol     in/out  distance tolerance (DDSPANUL when not above 0)
@@ -46,3 +48,12 @@ void viepl0(const int32_t* face, double* n, double* p0, int32_t* status);
 // DDSPANUL not read, or memory exhausted.
 void viepf2(const double* q, const int32_t* face, int32_t* res, int32_t* loop, int32_t* status);
 }
+
+namespace qrk::distance {
+
+// The point classified by viepe1 and viepe2: a PNT on an EPT, or an EPT. 0; wrong_dimension when
+// its dimension is not 3; 500 for any other record (a curve or a patch given as the point), checked
+// before its coordinates are read, or a failing read.
+int32_t read_space_point(int32_t label, std::array<double, 3>& p, int32_t wrong_dimension);
+
+} // namespace qrk::distance

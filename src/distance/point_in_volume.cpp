@@ -39,16 +39,6 @@ int32_t passed_on(int32_t st) {
     return st > 100 ? st : 100;
 }
 
-int32_t read_point3(int32_t label, V3& p) {
-    int32_t d = 0, st = 0;
-    if (pile::read_int(label, "DIM_ESPAC", &d) != 0)
-        return 500;
-    if (d != 3)
-        return 2;
-    vrdept(&label, &d, p.data(), &st);
-    return st == 0 ? 0 : 500;
-}
-
 // The corners of a box, as a list of two points.
 int32_t corner_list(const std::array<double, 6>& box, int32_t* list) {
     const int32_t three = 3, two = 2;
@@ -63,13 +53,15 @@ int32_t corner_list(const std::array<double, 6>& box, int32_t* list) {
     return st == 0 ? 0 : 500;
 }
 
-// A face's support patch packed in a 21 x 21 block, with its own packed coefficients.
+// A face's support patch packed in a 21 x 21 block, with its own packed coefficients, and the
+// face's domain box (umin, umax, vmin, vmax): a face may run anywhere in its support's plane.
 struct FacePatch {
     int32_t orientation = 1;
     int32_t nu = 0;
     int32_t nv = 0;
     std::vector<double> coefficients;
     std::vector<double> block;
+    std::array<double, 4> domain{};
 };
 
 int32_t read_face_patch(int32_t face, FacePatch& f) {
@@ -78,6 +70,11 @@ int32_t read_face_patch(int32_t face, FacePatch& f) {
         pile::read_patch_equation(face, &d, &f.nu, &f.nv, &f.coefficients) != 0 || d != 3 ||
         f.nu < 1 || f.nv < 1 || f.nu > block_size || f.nv > block_size)
         return 500;
+    const int32_t mode = 3, two = 2;
+    int32_t st = 0;
+    vbtdx1(&face, "FACE", &mode, &two, f.domain.data(), &st, 4);
+    if (st != 0)
+        return passed_on(st);
     f.block.assign(3 * block_size * block_size, 0.0);
     const int32_t three = 3;
     mfmca8(&three, &f.nu, &f.nv, &three, &block_size, &block_size, f.coefficients.data(),
@@ -87,7 +84,8 @@ int32_t read_face_patch(int32_t face, FacePatch& f) {
 
 int32_t ray_cast(int32_t pt, int32_t signed_env, double* tol, int32_t* res, int32_t* iface) {
     *iface = 0;
-    if (signed_env == 0 || pt < 1)
+    // The envelope -INT32_MIN does not exist: its label cannot be negated.
+    if (signed_env == 0 || signed_env == std::numeric_limits<int32_t>::min() || pt < 1)
         return 1;
     if (!(*tol > 0.0))
         if (const int32_t st = tol::read_real("DDSPANUL", tol); st != 0)
@@ -102,7 +100,7 @@ int32_t ray_cast(int32_t pt, int32_t signed_env, double* tol, int32_t* res, int3
     if (boxes.status() != 0 || listed.status() != 0)
         return 600;
     V3 p{};
-    if (const int32_t st = read_point3(pt, p); st != 0)
+    if (const int32_t st = read_space_point(pt, p, 2); st != 0)
         return st;
     std::vector<int32_t> faces(static_cast<std::size_t>(n));
     if (n > 0 && pile::read_constituents(env, 1, n, faces.data()) != 0)
@@ -142,7 +140,6 @@ int32_t ray_cast(int32_t pt, int32_t signed_env, double* tol, int32_t* res, int3
     viedir(p.data(), &n, boxes.data(), d.data(), &m, listed.data(), &st);
     if (st != 0)
         return passed_on(st);
-    const std::array<double, 4> domain{0.0, 1.0, 0.0, 1.0};
     const std::array<double, 2> precision{1e-06, 0.001};
     for (double a = 0.0;;) {
         double nearest = huge;
@@ -155,10 +152,13 @@ int32_t ray_cast(int32_t pt, int32_t signed_env, double* tol, int32_t* res, int3
             FacePatch f;
             if (const int32_t s2 = read_face_patch(face, f); s2 != 0)
                 return s2;
+            // A face without extent in its parameter plane holds no hit.
+            if (!(f.domain[0] < f.domain[1] && f.domain[2] < f.domain[3]))
+                continue;
             const int32_t three = 3, capacity = hit_capacity;
             int32_t count = 0, kind = 0;
             std::array<double, 2 * hit_capacity> uv{};
-            mjptpb(&three, &block_size, &block_size, f.block.data(), &f.nu, &f.nv, domain.data(),
+            mjptpb(&three, &block_size, &block_size, f.block.data(), &f.nu, &f.nv, f.domain.data(),
                    d.data(), p.data(), precision.data(), &capacity, &count, uv.data(), &kind,
                    nullptr, &st);
             if (st == 2)

@@ -35,11 +35,11 @@ void viepv1(const int32_t* pt, const int32_t* vol, double* tol, int32_t* pos, in
 //   res     out     -1 inside, 0 on, 1 outside
 //   iface   out     the face's rank when on (else 0)
 //   status  out
-// Status: 0; 1 env 0 or pt below 1; 2 the point not of dimension 3; 3 no decisive ray; 500 a
-// read failed (envelope, face, orientation, patch, point) or a corner not written; 600 a work
-// area refused, or memory exhausted; 100 or above (the callee's status when above 100) DDSPANUL,
-// a face box, the box distance, the direction, the patch intersection, the face test or the
-// normal failed.
+// Status: 0; 1 env 0 or INT32_MIN, or pt below 1; 2 the point not of dimension 3; 3 no decisive
+// ray; 500 a read failed (envelope, face, orientation, patch, point) or a corner not written; 600 a
+// work area refused, or memory exhausted; 100 or above (the callee's status when above 100)
+// DDSPANUL, a face box, the box distance, the direction, the patch intersection, the face test or
+// the normal failed.
 void viepe1(const int32_t* pt, const int32_t* env, double* tol, int32_t* res, int32_t* iface,
             int32_t* status);
 }

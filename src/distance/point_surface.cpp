@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "composite/boxes.h"
 #include "composite/surface_restriction.h"
 #include "distance/frontiers.h"
 #include "distance/pair_contract.h"
@@ -43,8 +44,8 @@ eval::LabelMemo<SplitMemo>& split_memo() {
     return memo;
 }
 
-// The patch to cut and its box: a CAR or CAL itself, else a new CAL and CAR over [0, 1]^2 on
-// the equation.
+// The patch to cut and its box: a CAR or CAL itself, else a new CAL and CAR on the equation over
+// a face's domain box ([0, 1]^2 for a bare equation).
 int32_t patch_to_cut(int32_t patch, int32_t* cut, std::array<double, 4>* box) {
     eval::Tag tag;
     if (eval::read_tag(patch, tag) != 0)
@@ -61,7 +62,10 @@ int32_t patch_to_cut(int32_t patch, int32_t* cut, std::array<double, 4>* box) {
     }
     int32_t equation = patch;
     if (tag.is("FAC")) {
-        if (pile::read_int(patch, "IDEN_EQUA", &equation) != 0)
+        const int32_t mode = 3, two = 2;
+        int32_t st = 0;
+        vbtdx1(&patch, "FACE", &mode, &two, box->data(), &st, 4);
+        if (st != 0 || pile::read_int(patch, "IDEN_EQUA", &equation) != 0)
             return 1;
     } else if (!tag.is("ECA")) {
         return 1;
@@ -256,7 +260,7 @@ int32_t point_surface(int32_t p1, int32_t p2, const double* tol, double r, int32
         if (const int32_t st = read_point(point_label, &memo.point); st != 0)
             return st;
     if (memo.patch.label != surface_label)
-        if (const int32_t st = read_patch(surface_label, FaceBox::unit, &memo.patch); st != 0)
+        if (const int32_t st = read_patch(surface_label, FaceBox::domain, &memo.patch); st != 0)
             return st;
     const PatchPiece& s = memo.patch;
     const PointPiece& p = memo.point;

@@ -29,10 +29,10 @@ void vdsu02(const int32_t* p1, const int32_t* p2, const double* tol, const doubl
             int32_t* lc, int32_t* ier);
 }
 
-// With second 0: splits the patch (CAR, CAL; an ECA or a face through a new CAL and CAR over
-// [0, 1]^2 on its equation) into thirds of its box [a, b] x [c, d], piece k = i + 3 j over
-// [a + i (b - a)/3, a + (i + 1)(b - a)/3] x [c + j (d - c)/3, ...], each rewritten onto the
-// patch's limits; returns the list (LST) of the nine, kept for the second use.
+// With second 0: splits the patch (CAR, CAL; an ECA or a face through a new CAL and CAR on its
+// equation, over [0, 1]^2 or the face's domain box) into thirds of its box [a, b] x [c, d], piece
+// k = i + 3 j over [a + i (b - a)/3, a + (i + 1)(b - a)/3] x [c + j (d - c)/3, ...], each
+// rewritten onto the patch's limits; returns the list (LST) of the nine, kept for the second use.
 // With second a float list (110002) holding (u', v') on a piece of the last split: returns a new
 // float list of (u, v) = (a + (i + (u' - a)/(b - a))(b - a)/3, c + (j + (v' - c)/(d - c))(d - c)/3)
 // on the patch, k the piece's position in the kept list.

@@ -69,7 +69,7 @@ void vlneq0(const int32_t* label, const double* t1, const double* t2, const doub
         }
         int32_t code = 0;
         mcglc1(&d, &d, &n, block.data(), t1, t2, tol, length, error, &code);
-        *status = integration_status(code, flag);
+        *status = std::isfinite(*length) ? integration_status(code, flag) : 1;
     });
 }
 
@@ -91,7 +91,7 @@ void vlneq1(const int32_t* curve, const int32_t* patch, const double* t1, const 
         }
         int32_t code = 0;
         mcglc2(&nc, plane.data(), &dp, &nu, &nv, surface.data(), t1, t2, tol, length, error, &code);
-        *status = integration_status(code, flag);
+        *status = std::isfinite(*length) ? integration_status(code, flag) : 1;
     });
 }
 
@@ -119,7 +119,8 @@ void vlnmg0(const int32_t* label, const double* tol, double* length, double* err
                 *status = 500;
                 break;
             }
-            if (stored >= 0.0) {
+            // A length that is not finite was never measured: it is measured (and refused) again.
+            if (stored >= 0.0 && std::isfinite(stored)) {
                 total.add(stored, 0.0, 0);
                 continue;
             }

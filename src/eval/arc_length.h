@@ -19,8 +19,9 @@ extern "C" {
 //   error      out      the error estimate
 //   flag       out      1 the integration missed its precision, else 0
 //   status     out
-// Status: 0; 1 the integration failed, or memory exhausted; 2 a failed read, a dimension above 3
-// or more than 21 coefficients.
+// Status: 0; 1 the integration failed or gave a length that is not finite (non-finite or huge
+// coefficients), or memory exhausted; 2 a failed read, a dimension above 3 or more than 21
+// coefficients.
 void vlneq0(const int32_t* label, const double* t1, const double* t2, const double* tol,
             double* length, double* error, int32_t* flag, int32_t* status);
 
@@ -41,7 +42,8 @@ void vlneq1(const int32_t* curve, const int32_t* patch, const double* t1, const 
 // and stored (never for an ARE).
 // Arguments: label in; tolerance in (handed to the integration); length out; error out; flag out;
 // status out.
-// Status: 0; 1 another kind, or memory exhausted; 100 an integration failed; 500 a read or a
+// Status: 0; 1 another kind, or memory exhausted; 100 an integration failed or gave a length that
+// is not finite (none stored); 500 a read or a
 // write failed. Reported under "VLNMG0" on every exit.
 void vlnmg0(const int32_t* label, const double* tol, double* length, double* error, int32_t* flag,
             int32_t* status);

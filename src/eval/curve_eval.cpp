@@ -221,7 +221,7 @@ void mpomg1(const int32_t* label, const double* t, const double* tol, const int3
                 *status = 1;
             else if (d >= 4 || d < 0)
                 *status = 4;
-            else if (*k == 0 && pile::read_real(*label, "TBD_COEFF", out.data()) != 0)
+            else if (*k == 0 && pile::read_coordinates(*label, max_dimension, &d, out.data()) != 0)
                 *status = 1;
         } else if (tag.is("CBL") || tag.is("CRB")) {
             double a = 0.0, b = 0.0;

@@ -170,7 +170,7 @@ int32_t curve_like(int32_t record, double t, double tol, int32_t n, int32_t sele
         if (d > max_dimension || d < 0)
             return 4;
         if (n == 0)
-            return pile::read_real(record, "TBD_COEFF", out) == 0 ? 0 : 1;
+            return pile::read_coordinates(record, max_dimension, &d, out) == 0 ? 0 : 1;
         for (int32_t r = 0; r < d; ++r)
             out[r] = 0.0;
         return 0;
@@ -499,7 +499,7 @@ void vposx0(const int32_t* record, const double* parameters, double* out, int32_
         } else if (tag.is("PNT")) {
             int32_t dim = 0;
             if (pile::read_int(*record, "DIM_ESPAC", &dim) != 0 || dim > max_dimension ||
-                pile::read_real(*record, "TBD_COEFF", out) != 0)
+                pile::read_coordinates(*record, max_dimension, &dim, out) != 0)
                 *status = 1;
         } else {
             *status = 2;

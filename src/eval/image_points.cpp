@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <string_view>
 
 #include "eval/dispatch.h"
@@ -79,7 +80,8 @@ int32_t global_parameter(int32_t curve, int32_t point, int32_t selector, double*
         return 3;
     double x = 0.0;
     pile::ImageHierarchy h;
-    if (!read_coordinate(image, &x) || pile::read_hierarchy(image, h) != pile::HierarchyRead::ok)
+    if (!read_coordinate(image, &x) || !std::isfinite(x) ||
+        pile::read_hierarchy(image, h) != pile::HierarchyRead::ok)
         return 3;
     if (read_tag(h.root, tag) != 0)
         return 3;
@@ -105,7 +107,8 @@ int32_t global_parameter(int32_t curve, int32_t point, int32_t selector, double*
     if (pile::read_int(constituent, "COD_ORIEN", &s) != 0 ||
         pile::read_limits(constituent, &ab[0], &ab[1]) != 0 ||
         pile::read_int(curve, "IDEN_LPRM", &lpr) != 0 ||
-        pile::read_parameters(lpr, k, 2, span.data()) != 0)
+        pile::read_parameters(lpr, k, 2, span.data()) != 0 || !std::isfinite(span[0]) ||
+        !std::isfinite(span[1]))
         return 3;
     x = std::clamp(x, std::min(ab[0], ab[1]), std::max(ab[0], ab[1]));
     // A limit maps onto a span end exactly, so that a joint's point names the joint itself.

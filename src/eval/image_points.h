@@ -25,7 +25,7 @@ void shcci0(const int32_t* point, const int32_t* selector, double* t, int32_t* r
 // Arguments: curve in (SCR); point in (PNT); selector in (1 or 2); t out; rank out; status out.
 // Status: 0; 1 COD_PARAM not 1, or a selector not 1 or 2, or memory exhausted; 3 a support of
 // another kind than CRB, LCB or SCR, a CRB support for a curve of more than one constituent, a
-// failed read, or a failed parameter map.
+// failed read, an image coordinate or a span end that is not finite, or a failed parameter map.
 void shfci0(const int32_t* curve, const int32_t* point, const int32_t* selector, double* t,
             int32_t* rank, int32_t* status);
 

@@ -58,11 +58,8 @@ int32_t cut(int32_t plane, int32_t scr, int32_t* code, int32_t* lpr) {
     std::array<double, 3> point{}, normal{};
     if (pile::read_int(plane, "IDEN_INIT", &init) != 0)
         return 1;
-    vrdept(&init, &d, point.data(), &st);
-    if (st != 0 || d != space)
-        return 1;
-    vrdept(&plane, &d, normal.data(), &st);
-    if (st != 0 || d != space)
+    if (pile::read_coordinates(init, space, &d, point.data()) != 0 || d != space ||
+        pile::read_coordinates(plane, space, &d, normal.data()) != 0 || d != space)
         return 1;
 
     std::vector<int32_t> labels(static_cast<std::size_t>(n));

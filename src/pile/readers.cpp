@@ -220,6 +220,33 @@ int32_t equation_status(const BlockReader& pile, int32_t label, int32_t* dimensi
                : 0;
 }
 
+// The DIM_ESPAC coordinates of a point, 1 when a read fails or the coefficient array holds fewer:
+// only that many are copied, so that a record other than a point (a curve's coefficient table)
+// never writes past the caller's room for its dimension.
+int32_t point_status(const BlockReader& pile, int32_t label, int32_t* dimension,
+                     double* coordinates) {
+    const int32_t dim = attribute_number("DIM_ESPAC"), coeff = attribute_number("TBD_COEFF");
+    Found f;
+    int32_t d = 0;
+    if (label < 1 || follow(pile, label, dim, &f, coeff) != 0 || int_at(pile, f, dim, &d) != 0 ||
+        d < 0)
+        return 1;
+    Found c;
+    if (f.together)
+        c = f.with(coeff);
+    else if (follow(pile, label, coeff, &c) != 0)
+        return 1;
+    if (c.entry.value_kind != array)
+        return 1;
+    const int32_t p = c.entry.offset;
+    if (static_cast<int64_t>(8) * d > bytes_to_end(c, p))
+        return 1;
+    if (d > 0 && !pile.read_bytes(c.record + p - 1, 8 * d, coordinates))
+        return 1;
+    *dimension = d;
+    return 0;
+}
+
 // Shared by the range readers: the array attribute's record and start after the count check.
 int32_t range_status(const BlockReader& pile, int32_t label, int32_t first, int32_t count,
                      std::string_view count_key, std::string_view array_key, int32_t width,
@@ -275,6 +302,16 @@ int32_t read_int_with(const BlockReader& pile, int32_t label, std::string_view k
 int32_t read_real(int32_t label, std::string_view key, double* value) {
     const int32_t st = real_status(BlockReader{}, label, key, value);
     db::report_failure("VRDDBL", st);
+    return st;
+}
+
+int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates) {
+    const BlockReader pile;
+    int32_t d = 0;
+    int32_t st = int_status(pile, label, "DIM_ESPAC", &d) != 0 || d > room ? 1 : 0;
+    if (st == 0)
+        st = point_status(pile, label, dimension, coordinates);
+    db::report_failure("VRDEPT", st);
     return st;
 }
 
@@ -539,14 +576,7 @@ void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t*
 
 void vrdept(const int32_t* label, int32_t* dimension, double* coordinates, int32_t* status) {
     rt::guard_status("VRDEPT", status, 1, [&] {
-        const BlockReader pile;
-        int32_t d = 0;
-        *status = int_status(pile, *label, "DIM_ESPAC", &d) != 0 ||
-                          real_status(pile, *label, "TBD_COEFF", coordinates) != 0
-                      ? 1
-                      : 0;
-        if (*status == 0)
-            *dimension = d;
+        *status = point_status(BlockReader{}, *label, dimension, coordinates);
         db::report_failure("VRDEPT", *status);
     });
 }

@@ -40,9 +40,10 @@ void vrdecb(const int32_t* label, int32_t* dimension, int32_t* count, double* co
 // Status: 0; 1 any read failed, or memory exhausted.
 void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
             double* coefficients, int32_t* status);
-// A point equation (EPT): its dimension and coordinates.
+// A point equation (EPT): its dimension and coordinates. Only DIM_ESPAC reals are copied, so
+// that a record holding more (a curve's coefficients) stays within [dimension].
 // Arguments: label in; dimension out; coordinates out [dimension]; status out.
-// Status: 0; 1 any read failed, or memory exhausted.
+// Status: 0; 1 any read failed, the coefficients fewer than the dimension, or memory exhausted.
 void vrdept(const int32_t* label, int32_t* dimension, double* coordinates, int32_t* status);
 }
 
@@ -53,6 +54,9 @@ int32_t read_int(int32_t label, std::string_view key, int32_t* value);
 int32_t read_real(int32_t label, std::string_view key, double* value);
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels);
 int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* values);
+// vrdept's read into room coordinates: its status, and 1 (reported as vrdept's) when the point's
+// dimension passes room, found before any coordinate is copied.
+int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates);
 // The U limits (DEB_PARAU, FIN_PARAU) of a record: the status of the first read that fails, else 0.
 int32_t read_limits(int32_t label, double* lower, double* upper);
 

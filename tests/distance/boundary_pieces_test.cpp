@@ -44,6 +44,27 @@ TEST_F(BoundaryTest, TheSidesOfALimitedPatchAreItsIsoCurves) {
     }
 }
 
+TEST_F(BoundaryTest, APatchRefusesACapacityBelowItsSidesBeforeWritingOne) {
+    const int32_t car = flat_car();
+    struct Case {
+        std::array<int32_t, 2> choice;
+        int32_t capacity, status, count;
+    } cases[] = {{{1, 1}, 1, 2, -1},
+                 {{1, 1}, 3, 2, -1},
+                 {{1, 1}, 4, 0, 4},
+                 {{1, 2}, 1, 0, 1},
+                 {{1, 2}, 0, 2, -1}};
+    for (const Case& c : cases) {
+        std::array<int32_t, 4> pieces{-1, -1, -1, -1};
+        int32_t count = -1, st = -7;
+        vrdbu2(&car, c.choice.data(), &c.capacity, &count, pieces.data(), &st);
+        EXPECT_EQ(st, c.status) << c.capacity;
+        EXPECT_EQ(count, c.count) << c.capacity;
+        for (int32_t k = std::max(c.count, 0); k < 4; ++k)
+            EXPECT_EQ(pieces[static_cast<std::size_t>(k)], -1) << c.capacity << " " << k;
+    }
+}
+
 TEST_F(BoundaryTest, CurveEndsCarryTheirParameterWhenImagesAreAsked) {
     // The parabola (t, t^2, 0) over [0.5, 2].
     const int32_t crb = curve(3, {0, 0, 0, 1, 0, 0, 0, 1, 0}, 0.5, 2.0);

@@ -150,6 +150,16 @@ TEST_F(DriverTest, VolumeHoldingTheOtherOperandGivesContact) {
         EXPECT_EQ(root, cube);
         EXPECT_EQ(tol[0], 0.0);
     }
+    // MODE 0 writes the three lists empty on contact as well.
+    for (const bool cube_first : {true, false}) {
+        const Result r = cube_first ? run(cube, inside, 0) : run(inside, cube, 0);
+        ASSERT_EQ(r.status, 0);
+        EXPECT_EQ(r.dmin, 0.0);
+        for (const int32_t l : {r.lpt1, r.lpt2, r.lcod}) {
+            ASSERT_GT(l, 0) << cube_first;
+            EXPECT_TRUE(members(l).empty()) << cube_first;
+        }
+    }
     const Result segment = run(cube, line({0.2, 0.5, 0.5}, {0.5, 0, 0}), 1);
     ASSERT_EQ(segment.status, 0);
     EXPECT_EQ(segment.dmin, 0.0);

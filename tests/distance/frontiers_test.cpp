@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "distance/distance_fixture.h"
+#include "pile/store.h"
 #include "platform/math/curve_blocks.h"
 
 namespace qrk::test {
@@ -101,6 +102,42 @@ TEST_F(FrontierTest, PositionsAgainstAFaceWithAHoleAndAgainstAPatch) {
                 << "(" << cases[k].point[0] << ", " << cases[k].point[1] << ")";
     }
     EXPECT_TRUE(trace_holds("VIEPF1", 0));
+}
+
+TEST_F(FrontierTest, APointInTheBulgeOfAnArcBeyondTheUnitSquareIsInside) {
+    // The arc u = 0.5 + 4s(1 - s), v = s - 0.5 reaches u = 1.5; the segment u = 0.5 closes it.
+    const FacePlane f = flat();
+    const int32_t arc3 = equation(3, {0.5, -0.5, 0, 4, 1, 0, -4, 0, 0});
+    const int32_t back3 = segment<3>(P3{0.5, 0.5, 0}, P3{0.5, -0.5, 0});
+    const int32_t code = 11;
+    const double lo = 0.0, hi = 1.0;
+    int32_t arc = 0, back = 0, frn = 0;
+    vlware(&code, &arc3, &lo, &hi, &arc);
+    vlware(&code, &back3, &lo, &hi, &back);
+    const std::vector<int32_t> elements{1, arc,  equation(2, {0.5, -0.5, 4, 1, -4, 0}),
+                                        1, back, segment<2>(P2{0.5, 0.5}, P2{0.5, -0.5})};
+    const int32_t n = 2;
+    vlwdom(&n, elements.data(), &frn);
+    ASSERT_NE(frn, 0);
+    const int32_t fac = face(f, {frn});
+    int32_t st = -7;
+    const std::vector<int32_t> pos =
+        positions(fac, {{1.2, 0}, {1.45, 0}, {1.2, 0.2}, {0.9, 0.1}, {1.6, 0}, {0.4, 0}}, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(pos, (std::vector<int32_t>{1, 1, 1, 1, -1, -1}));
+}
+
+TEST_F(FrontierTest, ClassifyingPointsOnAPatchLeavesThePileAsItWas) {
+    const int32_t car = flat_car({0.2, 0.8, 0.1, 0.9});
+    int32_t st = -7;
+    ASSERT_EQ(positions(car, {{0.5, 0.5}}, &st), std::vector<int32_t>{1});
+    const int32_t top = pile::top();
+    for (int k = 0; k < 20; ++k) {
+        ASSERT_EQ(positions(car, {{0.5, 0.5}, {0.2, 0.3}, {0.9, 0.5}}, &st),
+                  (std::vector<int32_t>{1, 0, -1}));
+        ASSERT_EQ(st, 0);
+    }
+    EXPECT_EQ(pile::top(), top);
 }
 
 TEST_F(FrontierTest, AnEntityThatIsNeitherFaceNorPatchIsRefused) {
@@ -221,6 +258,16 @@ TEST_F(FrontierTest, APatchFrontierIsItsParameterRectangle) {
             EXPECT_TRUE(near(f.end(k)[e], starts[(k + 1) % 4][e], 1e-15)) << "arc " << k;
         }
     }
+
+    // Without the 3D curves the same loop, written without iso curves.
+    Frontier plane(4);
+    ASSERT_EQ(plane.patch(cal, {0, 1, 1, 1, 0}), 0);
+    EXPECT_EQ(plane.ord2, f.ord2);
+    EXPECT_EQ(plane.coef2, f.coef2);
+    EXPECT_EQ(plane.interv, f.interv);
+    EXPECT_EQ(plane.sense, f.sense);
+    EXPECT_EQ(plane.prev, f.prev);
+    EXPECT_EQ(plane.box, f.box);
 
     // An ECA alone: the unit square.
     int32_t eca = 0;

@@ -5,6 +5,7 @@
 
 #include <cmath>
 
+#include "distance/distance_driver.h"
 #include "volume_fixture.h"
 
 namespace qrk::test {
@@ -94,6 +95,58 @@ TEST_F(PlanarTest, CrossingParityAndThePointOnAFace) {
     viepe2(&flat_point, &zero, &tol, &res, &iface, &st);
     EXPECT_EQ(st, 1);
     EXPECT_TRUE(trace_holds("VIEPE2", 1));
+}
+
+TEST_F(PlanarTest, ARayAlmostParallelToAFaceItCrossesIsTurned) {
+    // The first ray D = (cos a, sin a, a), a = 0.2; the slab's top normal n has n . D = 0.005, and
+    // its sides e1, e2 put D's run along the top on the diagonal, so that the ray from 0.01 below
+    // the top meets the top inside it.
+    const double a = 0.20000000298023224;
+    const P3 d{std::cos(a), std::sin(a), a};
+    const double length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    const P3 u{d[0] / length, d[1] / length, d[2] / length};
+    const auto cross = [](const P3& x, const P3& y) {
+        return P3{x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
+    };
+    const auto unit = [](const P3& x) {
+        const double l = std::sqrt(x[0] * x[0] + x[1] * x[1] + x[2] * x[2]);
+        return P3{x[0] / l, x[1] / l, x[2] / l};
+    };
+    const P3 w = unit(cross(u, {0, 0, 1}));
+    const double alpha = 0.005 / length, beta = std::sqrt(1.0 - alpha * alpha);
+    const P3 n{alpha * u[0] + beta * w[0], alpha * u[1] + beta * w[1], alpha * u[2] + beta * w[2]};
+    const P3 run = unit(cross(n, cross(u, n))), side = cross(n, run);
+    const P3 e1 = unit({run[0] + side[0], run[1] + side[1], run[2] + side[2]});
+    const P3 e2 = cross(n, e1);
+    const auto scaled = [](const P3& x, double s) { return P3{s * x[0], s * x[1], s * x[2]}; };
+    const P3 o{0, 0, 0}, sa = scaled(e1, 4), sb = scaled(e2, 4), sc = n;
+    const auto plus = [](const P3& x, const P3& y) {
+        return P3{x[0] + y[0], x[1] + y[1], x[2] + y[2]};
+    };
+    const std::vector<FacePlane> planes{plane(o, sb, sa),  plane(sc, sa, sb), plane(o, sa, sc),
+                                        plane(sb, sc, sa), plane(o, sc, sb),  plane(sa, sb, sc)};
+    std::vector<int32_t> locals;
+    for (const FacePlane& f : planes) {
+        int32_t lf = 0;
+        face(f, {loop(f, square(0, 1, 0, 1))}, 1, &lf);
+        locals.push_back(lf);
+    }
+    int32_t le = 0;
+    const int32_t env = envelope_of(locals, &le);
+    const int32_t vol = volume_of(1, {le});
+    const int32_t pt = point3(plus(plus(scaled(e1, 2), scaled(e2, 2)), scaled(n, 0.99)));
+    double tol = 1e-3;
+    int32_t res = 9, iface = 9, st = -1;
+    viepe2(&pt, &env, &tol, &res, &iface, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(res, -1);
+    const double tols[2] = {1e-6, 1e-6}, dmax = -1.0;
+    const int32_t iopt = 0, mode = 0;
+    double dmin = -1.0;
+    int32_t l1 = -1, l2 = -1, lc = -1;
+    vdsmg1(&vol, &pt, tols, &dmax, &iopt, &mode, &dmin, &l1, &l2, &lc, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(dmin, 0.0);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "composite/boxes.h"
+#include "distance/distance_driver.h"
 #include "distance/planar_envelope.h"
 #include "pile/context_read.h"
 #include "volume_fixture.h"
@@ -72,6 +73,21 @@ TEST_F(InVolumeTest, NonConvexAndCurvedVolumes) {
     const int32_t bulge = bulging_cube();
     EXPECT_EQ(classify(point3({0.5, 0.5, 1.05}), bulge).pos, -1);
     EXPECT_EQ(classify(point3({0.5, 0.5, 1.07}), bulge).pos, 1);
+}
+
+TEST_F(InVolumeTest, RaysMeetFacesOverTheirWholeDomain) {
+    const int32_t general = l_prism(2);
+    for (const P3& p : {P3{0.5, 1.5, 0.9}, P3{0.5, 1.5, 0.5}, P3{1.5, 0.5, 0.5}})
+        EXPECT_EQ(classify(point3(p), general).pos, -1) << p[0] << " " << p[1] << " " << p[2];
+    EXPECT_EQ(classify(point3({1.5, 1.5, 0.5}), general).pos, 1);
+    const int32_t pt = point3({0.5, 1.5, 0.5});
+    const double tols[2] = {1e-6, 1e-6}, dmax = -1.0;
+    const int32_t iopt = 0, mode = 0;
+    double dmin = -1.0;
+    int32_t l1 = -1, l2 = -1, lc = -1, st = -1;
+    vdsmg1(&general, &pt, tols, &dmax, &iopt, &mode, &dmin, &l1, &l2, &lc, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(dmin, 0.0);
 }
 
 TEST_F(InVolumeTest, ToleranceEmptyVolumeAndBox) {

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <tuple>
 
+#include "distance/distance_driver.h"
 #include "distance/pair_fixture.h"
 #include "distance/point_surface.h"
 #include "platform/database/codes.h"
@@ -62,6 +63,41 @@ TEST_F(PointSurfaceTest, AFootOutsideTheFaceDomainGivesNothing) {
     EXPECT_TRUE(near(inside.d, 1.0, 1e-9));
     EXPECT_EQ(items(inside.lc), std::vector<int32_t>{1});
     EXPECT_EQ(call(vdsu02, face, line({0, 0, 0}, {1, 0, 0})).status, 5);
+}
+
+TEST_F(PointSurfaceTest, AFaceBeyondTheUnitSquareOfItsSupportHasItsFoot) {
+    const FacePlane f = flat();
+    const int32_t face = this->face(f, {loop(f, square(1, 2, 0, 1))});
+    const int32_t point = pnt({1.5, 0.5, 1});
+    const PairResult res = call(vdsu02, face, point);
+    ASSERT_EQ(res.status, 0);
+    EXPECT_TRUE(near(res.d, 1.0, 1e-9));
+    ASSERT_EQ(items(res.lc), std::vector<int32_t>{1});
+    int32_t root = 0;
+    const auto uv = image(items(res.l1)[0], &root);
+    EXPECT_EQ(root, face);
+    EXPECT_TRUE(near(uv[0], 1.5, 1e-6));
+    EXPECT_TRUE(near(uv[1], 0.5, 1e-6));
+    const double tols[2] = {1e-6, 1e-6}, dmax = -1.0;
+    const int32_t iopt = 0, mode = 0;
+    double dmin = -1.0;
+    int32_t l1 = -1, l2 = -1, lc = -1, st = -1;
+    vdsmg1(&face, &point, tols, &dmax, &iopt, &mode, &dmin, &l1, &l2, &lc, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(near(dmin, 1.0, 1e-9)) << dmin;
+    // Its split covers the domain [1, 2] x [0, 1] in thirds, within the box margin of 1e-3.
+    const int32_t zero = 0;
+    const auto pieces = items(SplitPatchInNine(&face, &zero));
+    ASSERT_EQ(pieces.size(), 9u);
+    const double u0 = real(pieces[0], "DEB_PARAU"), u1 = real(pieces[0], "FIN_PARAU");
+    const double v0 = real(pieces[0], "DEB_PARAV"), v1 = real(pieces[0], "FIN_PARAV");
+    for (const auto& [k, u, v, x, y] : {std::tuple{0, u0, v0, 1.0, 0.0},
+                                        {0, u1, v1, 4.0 / 3.0, 1.0 / 3.0},
+                                        {8, u1, v1, 2.0, 1.0}}) {
+        const auto p = at(pieces[static_cast<std::size_t>(k)], u, v);
+        EXPECT_TRUE(near(p[0], x, 1.5e-3) && near(p[1], y, 1.5e-3))
+            << k << ": " << p[0] << " " << p[1];
+    }
 }
 
 TEST_F(PointSurfaceTest, SplitPiecesMapBackOntoAPatchWithItsOwnBox) {

@@ -48,8 +48,9 @@ class VolumeTest : public DistanceTest {
         return volume_of(code,
                          {box_envelope({0, 0, 0}, 1.0), box_envelope({0.4, 0.4, 0.4}, 0.2, -1)});
     }
-    // The prism of height 1 over [0, 2] x [0, 1] u [0, 1] x [1, 2].
-    int32_t l_prism() {
+    // The prism of height 1 over [0, 2] x [0, 1] u [0, 1] x [1, 2], its top and bottom faces on
+    // [0, 2]^2 of their supports, planar (COD_GAUCH 1) or general.
+    int32_t l_prism(int32_t code = 1) {
         const std::vector<P2> l{{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
         std::vector<int32_t> locals;
         int32_t lf = 0;
@@ -70,7 +71,7 @@ class VolumeTest : public DistanceTest {
         }
         int32_t le = 0;
         envelope_of(locals, &le);
-        return volume_of(1, {le});
+        return volume_of(code, {le});
     }
     // The unit cube whose top is z = 1 + xy(1 - x)(1 - y), general.
     int32_t bulging_cube() {

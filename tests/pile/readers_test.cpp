@@ -508,6 +508,21 @@ TEST_F(ReadersTest, PointAndPatchEquations) {
     EXPECT_EQ(st, 1);
     EXPECT_EQ(d, -9);
     EXPECT_EQ(db::message_trace().back().name, "VRDEPT");
+    // A curve equation read as a point: its dimension's worth of coefficients, never the eight
+    // triples it holds.
+    Data ecb_data = Data().i(3).i(8);
+    for (int k = 0; k < 24; ++k)
+        ecb_data.r(k + 1);
+    const int32_t ecb = put(ECB, ecb_data);
+    double room[4] = {0, 0, 0, -7};
+    vrdept(&ecb, &d, room, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(d, 3);
+    EXPECT_EQ(room[2], 3.0);
+    EXPECT_EQ(room[3], -7.0);
+    // read_coordinates refuses a dimension beyond its room before copying.
+    EXPECT_EQ(pile::read_coordinates(ecb, 2, &d, room), 1);
+    EXPECT_EQ(pile::read_coordinates(ept, 3, &d, room), 0);
 }
 
 } // namespace
