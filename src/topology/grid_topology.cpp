@@ -3,7 +3,6 @@
 #include "topology/grid_topology.h"
 
 #include <array>
-#include <cstdlib>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -290,13 +289,14 @@ int32_t vgril4(Grid& g, int32_t* result, int32_t* detail) {
 }
 
 bool valid_grid(int32_t nu, int32_t nv, int32_t orientation) {
-    return nu >= 1 && nv >= 1 && std::abs(orientation) == 1;
+    return nu >= 1 && nv >= 1 && (orientation == 1 || orientation == -1);
 }
 
 // Steps 4 to 9 of the grid build; closure flags left in g.
 int32_t build_grid(Grid& g, int32_t* result, int32_t* detail) {
     const int64_t n = static_cast<int64_t>(g.nu) * g.nv;
-    if (12 * n > INT32_MAX) {
+    // Bounded before it is scaled: 12 n itself would pass the 64-bit range for the largest sizes.
+    if (n > INT32_MAX / 12) {
         *detail = 3;
         return 1;
     }

@@ -36,6 +36,9 @@ using loops::record;
 
 constexpr int32_t border_code = 23;
 constexpr double retry_ceiling = 0.01;
+// The face assembly scans every piece for every cell it finishes, so its time grows with the
+// square of the pieces: beyond this many input pieces a try is refused before any work.
+constexpr int64_t max_input_pieces = 20000;
 
 struct Outcome {
     int32_t status = 0;
@@ -391,15 +394,29 @@ bool piece_in_grid(const int32_t* p, int32_t nu, int32_t nv) {
     return p[2] >= 1 && p[2] <= nu && p[3] >= 1 && p[3] <= nv && (p[4] == 1 || p[4] == -1);
 }
 
+// Status 2 for a grid or loop count out of range, 1 for more input pieces than a try takes.
+int32_t refused_counts(int32_t nu, int32_t nv, int32_t nl, const int32_t* counts) {
+    if (nu < 1 || nv < 1 || nl < 1)
+        return 2;
+    int64_t total = 0;
+    for (int32_t l = 0; l < nl; ++l) {
+        if (counts[l] < 1)
+            return 2;
+        total += counts[l];
+        if (total > max_input_pieces)
+            return 1;
+    }
+    return 0;
+}
+
 Outcome checked_try(double space, double tolerance, int32_t orientation, int32_t nu, int32_t nv,
                     int32_t envelope, int32_t nl, const int32_t* counts, const int32_t* pieces,
                     int32_t* marks, int32_t* result) {
-    if (envelope < 1 || !(space > 0.0) || !(tolerance >= 0.0) || nl < 1 ||
-        (orientation != 1 && orientation != -1) || nu < 1 || nv < 1)
+    if (envelope < 1 || !(space > 0.0) || !(tolerance >= 0.0) ||
+        (orientation != 1 && orientation != -1))
         return {2, 0};
-    for (int32_t l = 0; l < nl; ++l)
-        if (counts[l] < 1)
-            return {2, 0};
+    if (const int32_t refused = refused_counts(nu, nv, nl, counts); refused != 0)
+        return {refused, 0};
     const int32_t total = sum_counts(nl, counts);
     for (int32_t k = 0; k < total; ++k)
         if (!piece_in_grid(pieces + 5LL * k, nu, nv))
@@ -464,13 +481,15 @@ int32_t move_piece(double tol, int32_t* p, int32_t sign_of_loop, int32_t nu, int
     return 0;
 }
 
+// The loops run as the faces do: counter-clockwise for orientation +1, clockwise for -1, so the
+// face lies on the side of the loop that the orientation gives.
 int32_t move_side_pieces(double tol, int32_t* pieces, int32_t nl, const int32_t* counts, int32_t nu,
-                         int32_t nv) {
+                         int32_t nv, int32_t orientation) {
     int64_t k = 0;
     for (int32_t l = 1; l <= nl; ++l)
         for (int32_t i = 0; i < counts[l - 1]; ++i, ++k) {
             int32_t* p = pieces + 5 * k;
-            const int32_t s = l == 1 ? p[4] : -p[4];
+            const int32_t s = (l == 1 ? p[4] : -p[4]) * orientation;
             if (const int32_t st = move_piece(tol, p, s, nu, nv); st != 0)
                 return st;
         }
@@ -491,8 +510,13 @@ int32_t trimmed_topology(double space, double tolerance, int32_t orientation, in
     scxrdd("DRRACPAR", &connect, &st, 8);
     if (st != 0)
         return 4;
-    if (nl >= 1 && nu >= 1 && nv >= 1) {
-        vfcnul(&connect, pieces, &nl, counts, &nu, &nv, &st);
+    // The counts are checked before any piece is read: they are what bounds the reads.
+    if (const int32_t refused = refused_counts(nu, nv, nl, counts); refused != 0)
+        return refused;
+    if (orientation == 1 || orientation == -1) {
+        qrk::db::run_traced("VFCNUL", &st, 1, [&] {
+            return move_side_pieces(connect, pieces, nl, counts, nu, nv, orientation);
+        });
         if (st != 0)
             return 4;
     }
@@ -586,7 +610,7 @@ void vcompz(const double*, const double* tolerance, const int32_t* orientation, 
 void vfcnul(const double* tolerance, int32_t* pieces, const int32_t* nl, const int32_t* counts,
             const int32_t* nu, const int32_t* nv, int32_t* status) {
     qrk::db::run_traced("VFCNUL", status, 1, [&] {
-        return move_side_pieces(*tolerance, pieces, *nl, counts, *nu, *nv);
+        return move_side_pieces(*tolerance, pieces, *nl, counts, *nu, *nv, 1);
     });
 }
 }

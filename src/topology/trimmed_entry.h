@@ -30,7 +30,9 @@ extern "C" {
 //   detail       out     detail status
 //   status       out
 // Status: 0; 1 a record unreadable (detail 1) or unwritable (detail 2), work memory refused
-// (detail 3), too many pieces or faces, or inconsistent working links; 2 bad arguments, broken
+// (detail 3), more than 20 000 input pieces (refused before any piece is read), too many pieces
+// or faces made, or inconsistent working links; 2 bad arguments (nu, nv, nl or a count below 1
+// refused before any piece is read), broken
 // border chains, loop 1 inside one patch but another loop not, a loop end off its cell's
 // border, a walk too long, a border run without twin cutting off a cell, or a hole that no face
 // contains; 3 a single-piece loop could not be halved; 4 DRRACPAR, CAVARNOR or UNNBRPNT
@@ -45,8 +47,8 @@ void vcompl(const double* space, const double* tolerance, const int32_t* orienta
 // only), the tolerance being the try's.
 // Status: 0; 2 the envelope < 1, the space gap <= 0, the tolerance < 0, no loop, an orientation
 // other than +-1, nu or nv < 1, a piece count < 1, a piece outside the grid or of a sign other
-// than +-1, or an envelope of other than nu nv faces; 1 work memory refused (detail 3); the
-// status of vcompz.
+// than +-1, or an envelope of other than nu nv faces; 1 more than 20 000 input pieces, or work
+// memory refused (detail 3); the status of vcompz.
 void vcompu(const double* space, const double* tolerance, const int32_t* orientation,
             const int32_t* nu, const int32_t* nv, const int32_t* patches, const int32_t* envelope,
             const int32_t* nl, const int32_t* counts, const int32_t* pieces, int32_t* marks,
@@ -62,8 +64,9 @@ void vcompz(const double* space, const double* tolerance, const int32_t* orienta
             int32_t* result, int32_t* detail, int32_t* status);
 
 // Moves each piece that runs along a cell side into the neighbouring cell on the face's side
-// (left of loop 1, right of the holes) when that cell is in the grid: a new 2D curve with the
-// fixed coordinate c turned into 1 - c, and the new column or row.
+// (left of loop 1, right of the holes: the faces of orientation +1) when that cell is in the
+// grid: a new 2D curve with the fixed coordinate c turned into 1 - c, and the new column or row.
+// vcompl moves its pieces by the same rule with the sides taken for its own orientation flag.
 // Arguments: tolerance in; pieces in/out [5 x total]; nl in; counts in [nl]; nu in; nv in;
 // status out.
 // Status: 0; 1 a 2D curve unreadable or a moved curve unwritable.

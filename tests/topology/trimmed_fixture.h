@@ -27,13 +27,14 @@ class TrimmedTest : public LoopTest {
         return out;
     }
 
-    // vcompl on the untrimmed envelope of the given patches, with marks 7, 8, 9 ...
+    // vcompl on the untrimmed envelope of the given patches, with marks 7, 8, 9 ..., the grid
+    // topology and the trimmed one made with the same orientation flag.
     static Trim trim(int32_t nu, int32_t nv, const std::vector<std::vector<Piece>>& loops,
                      double tolerance = 1e-6, double space = 1e-8,
-                     std::vector<int32_t> patches = {}) {
+                     std::vector<int32_t> patches = {}, int32_t orientation = 1) {
         Trim t;
         t.patches = patches.empty() ? squares(nu, nv) : patches;
-        const Built b = grid(nu, nv, t.patches);
+        const Built b = grid(nu, nv, t.patches, orientation);
         EXPECT_EQ(b.status, 0);
         t.envelope = b.envelope;
         std::vector<int32_t> counts, pieces;
@@ -44,7 +45,7 @@ class TrimmedTest : public LoopTest {
         }
         for (int32_t k = 0; k < nu * nv; ++k)
             t.marks.push_back(7 + k);
-        const int32_t nl = static_cast<int32_t>(loops.size()), orientation = 1;
+        const int32_t nl = static_cast<int32_t>(loops.size());
         t.top = pile::top();
         vcompl(&space, &tolerance, &orientation, &nu, &nv, t.patches.data(), &t.envelope, &nl,
                counts.data(), pieces.data(), t.marks.data(), &t.result, &t.detail, &t.status);
