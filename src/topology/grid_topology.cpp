@@ -89,7 +89,7 @@ struct Grid {
 };
 
 // Whether the iso curves of two patch sides agree at five parameters within the tolerance.
-int32_t sides_agree(const Grid& g, int32_t a, Side sa, int32_t b, Side sb, bool* agree) {
+int32_t sides_agree(double tolerance, int32_t a, Side sa, int32_t b, Side sb, bool* agree) {
     PatchBlock pa, pb;
     if (!read_patch(a, pa) || !read_patch(b, pb))
         return 1;
@@ -106,7 +106,7 @@ int32_t sides_agree(const Grid& g, int32_t a, Side sa, int32_t b, Side sb, bool*
         mpocrb(&three, &cb.n, cb.c.data(), &three, &t, q.data());
         double d = 0.0;
         dsptpt(&three, p.data(), q.data(), &d);
-        if (d > g.tolerance) {
+        if (d > tolerance) {
             *agree = false;
             return 0;
         }
@@ -117,22 +117,9 @@ int32_t sides_agree(const Grid& g, int32_t a, Side sa, int32_t b, Side sb, bool*
 // Closure in V (tested first), then in U.
 int32_t vgril7(Grid& g, int32_t* detail) {
     db::StatusReport report("VGRIL7");
-    const auto fail = [&] {
-        g.closed_u = g.closed_v = false;
+    if (grid_closure(g.tolerance, g.nu, g.nv, g.patches, &g.closed_u, &g.closed_v) != 0) {
         *detail = 1;
         return report.finish(1);
-    };
-    for (int32_t i = 1; i <= g.nu && g.closed_v; ++i) {
-        bool agree = false;
-        if (sides_agree(g, g.patch(i, 1), v0, g.patch(i, g.nv), v1, &agree) != 0)
-            return fail();
-        g.closed_v = agree;
-    }
-    for (int32_t j = 1; j <= g.nv && g.closed_u; ++j) {
-        bool agree = false;
-        if (sides_agree(g, g.patch(1, j), u0, g.patch(g.nu, j), u1, &agree) != 0)
-            return fail();
-        g.closed_u = agree;
     }
     return 0;
 }
@@ -407,6 +394,27 @@ template <typename Body> void run(std::string_view name, int32_t* status, Body&&
 }
 
 } // namespace
+
+int32_t grid_closure(double tolerance, int32_t nu, int32_t nv, const int32_t* patches,
+                     bool* closed_u, bool* closed_v) {
+    const auto patch = [&](int32_t i, int32_t j) {
+        return patches[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nu) +
+                       static_cast<std::size_t>(i - 1)];
+    };
+    *closed_u = *closed_v = true;
+    for (int32_t i = 1; i <= nu && *closed_v; ++i)
+        if (sides_agree(tolerance, patch(i, 1), v0, patch(i, nv), v1, closed_v) != 0) {
+            *closed_u = *closed_v = false;
+            return 1;
+        }
+    for (int32_t j = 1; j <= nv && *closed_u; ++j)
+        if (sides_agree(tolerance, patch(1, j), u0, patch(nu, j), u1, closed_u) != 0) {
+            *closed_u = *closed_v = false;
+            return 1;
+        }
+    return 0;
+}
+
 } // namespace qrk::topology
 
 using namespace qrk;

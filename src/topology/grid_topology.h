@@ -47,3 +47,15 @@ void vgril1(const double* tolerance, const int32_t* orientation, const int32_t* 
 // Status: 0; 1 a label <= 0 or another kind; 500 a read failed or an edge label <= 0.
 void vglijo(const int32_t* topology, int32_t* border, int32_t* other, int32_t* status);
 }
+
+namespace qrk::topology {
+
+// Whether an NU x NV grid of patch equations (U fastest) closes on itself: in V when the v = 0
+// side of row 1 and the v = 1 side of row NV agree in every column, in U when the u = 0 side of
+// column 1 and the u = 1 side of column NU agree in every row, each at five parameters within
+// the tolerance (a grid of one column compares each patch's two u sides). 0; 1 a patch equation
+// cannot be read, both flags then false.
+int32_t grid_closure(double tolerance, int32_t nu, int32_t nv, const int32_t* patches,
+                     bool* closed_u, bool* closed_v);
+
+} // namespace qrk::topology

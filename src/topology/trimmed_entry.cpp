@@ -287,8 +287,8 @@ Outcome split_piece(int32_t k, std::vector<int32_t>& elements) {
 }
 
 // vcomph: the loops that lie inside one patch; true in *done when they make the whole result.
-Outcome single_patch_loops(int32_t orientation, int32_t nl, int32_t* marks, int32_t* result,
-                           bool* done) {
+Outcome single_patch_loops(double tolerance, int32_t orientation, int32_t nl, int32_t* marks,
+                           int32_t* result, bool* done) {
     TryTables& t = tables();
     *done = false;
     bool first_inside = false, all_inside = true;
@@ -330,6 +330,11 @@ Outcome single_patch_loops(int32_t orientation, int32_t nl, int32_t* marks, int3
         for (std::size_t i = 0; i < elements.size(); ++i)
             t.element(static_cast<int64_t>(i) + 1) = elements[i];
         const int32_t count = static_cast<int32_t>(elements.size() / 3);
+        bool closes = false;
+        if (!buffered_frontier_closes(count, tolerance, &closes))
+            return {1, 1};
+        if (!closes)
+            return {2, 0};
         int32_t frontier = 0;
         vlwdom(&count, &t.element(1), &frontier);
         if (frontier < 1)
@@ -373,8 +378,9 @@ Outcome assemble(double tolerance, int32_t orientation, int32_t nu, int32_t nl,
         o.status != 0)
         return o;
     bool done = false;
-    if (Outcome o = step("VCOMPH",
-                         [&] { return single_patch_loops(orientation, nl, marks, result, &done); });
+    if (Outcome o = step(
+            "VCOMPH",
+            [&] { return single_patch_loops(tolerance, orientation, nl, marks, result, &done); });
         o.status != 0 || done)
         return o;
     int32_t detail = 0, st = 0;

@@ -34,8 +34,9 @@ extern "C" {
 // or faces made, or inconsistent working links; 2 bad arguments (nu, nv, nl or a count below 1
 // refused before any piece is read), broken
 // border chains, loop 1 inside one patch but another loop not, a loop end off its cell's
-// border, a walk too long, a border run without twin cutting off a cell, or a hole that no face
-// contains; 3 a single-piece loop could not be halved; 4 DRRACPAR, CAVARNOR or UNNBRPNT
+// border, a walk too long, a border run without twin cutting off a cell, a hole that no face
+// contains, or a frontier whose consecutive pieces do not meet within twice the tolerance (an
+// open loop); 3 a single-piece loop could not be halved; 4 DRRACPAR, CAVARNOR or UNNBRPNT
 // unreadable, the move of side pieces or the rebuild failed; 100 a negative tolerance, or the
 // outer-border test refused the loop.
 void vcompl(const double* space, const double* tolerance, const int32_t* orientation,

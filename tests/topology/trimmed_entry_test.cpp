@@ -82,6 +82,18 @@ TEST_F(TrimmedEntryTest, ClockwiseFacesKeepASidePieceInTheCellTheyLieIn) {
     EXPECT_NEAR(area(f[0]), -0.25, 1e-12);
 }
 
+TEST_F(TrimmedEntryTest, AnOpenLoopIsRefused) {
+    // The rectangle [0.5, 1.5] x [0.25, 0.75] without its right side.
+    auto loop = polygon({{0.5, 0.25}, {1, 0.25}, {1.5, 0.25}, {1.5, 0.75}, {1, 0.75}, {0.5, 0.75}});
+    loop.erase(loop.begin() + 2);
+    const Trim t = trim(2, 1, {loop}, 1e-6, 1e-8);
+    EXPECT_EQ(t.status, 2);
+    // Inside one patch: the square [0.25, 0.75]^2 without its top.
+    auto inside = polygon({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+    inside.erase(inside.begin() + 2);
+    EXPECT_EQ(trim(2, 1, {inside}, 1e-6, 1e-8).status, 2);
+}
+
 } // namespace
 } // namespace qrk::test
 

@@ -52,6 +52,62 @@ class TrimmedTest : public LoopTest {
         return t;
     }
 
+    // The nu x 1 grid surface of the planar squares, or of the patch equations given.
+    struct Surface {
+        int32_t sca = 0, lca = 0;
+    };
+    static Surface surface(int32_t nu, const std::vector<int32_t>& equations = {}) {
+        std::vector<int32_t> cars;
+        for (int32_t i = 1; i <= nu; ++i) {
+            const int32_t eca = equations.empty() ? square(i, 1) : equations[i - 1];
+            const double lo = 0.0, hi = 1.0;
+            int32_t cal = 0, car = 0, st = 0;
+            vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
+            vwrcar(&cal, &car, &st);
+            cars.push_back(car);
+        }
+        std::vector<double> us, vs{0.0, 1.0};
+        for (int32_t i = 0; i <= nu; ++i)
+            us.push_back(i);
+        Surface s;
+        int32_t lu = 0, lv = 0, st = 0;
+        const int32_t nus = nu + 1, two = 2;
+        vwrlpr(&nus, us.data(), &lu, &st);
+        vwrlpr(&two, vs.data(), &lv, &st);
+        vwrlca(&nu, cars.data(), &s.lca, &st);
+        vwrsca(&lu, &lv, &s.lca, &s.sca, &st);
+        EXPECT_EQ(st, 0);
+        return s;
+    }
+    // A pile face on support whose frontier curves stand on local edges with one-level images
+    // of rank (row - 1) nu + column, or of the rank given.
+    static int32_t face(int32_t support, const std::vector<Piece>& pieces, int32_t nu,
+                        int32_t forced_rank = 0) {
+        std::vector<int32_t> elements;
+        for (const Piece& p : pieces) {
+            const int32_t code = 23, one = 1;
+            const double lo = 0.0, hi = 1.0;
+            int32_t edge = 0, cbl = 0, crb = 0, hnl = 0, img = 0, st = 0;
+            vlware(&code, &p.space, &lo, &hi, &edge);
+            vwrcbl(&p.space, &lo, &hi, &cbl, &st);
+            vwrcrb(&cbl, &crb, &st);
+            vwrint(&crb, "IDEN_ASSO", &edge, &st, 9);
+            EXPECT_EQ(st, 0);
+            const int32_t rank = forced_rank > 0 ? forced_rank : (p.row - 1) * nu + p.column;
+            vwrhnl(&support, &one, &rank, &hnl, &st);
+            vwrimg(&hnl, &p.plane, &img, &st);
+            vwrint(&crb, "IDEN_IMA1", &img, &st, 9);
+            EXPECT_EQ(st, 0);
+            elements.insert(elements.end(), {p.sign, crb, p.plane});
+        }
+        const int32_t n = static_cast<int32_t>(pieces.size()), skew = 2, orientation = 1, one = 1;
+        int32_t frontier = 0, local = 0, label = 0, st = 0;
+        vlwdom(&n, elements.data(), &frontier);
+        vlwfac(&skew, &orientation, &support, &one, &frontier, &local);
+        vwrfac(&local, &label, &st);
+        EXPECT_EQ(st, 0);
+        return label;
+    }
     // The frontiers of a face, each as its elements.
     static std::vector<std::vector<Element>> frontiers(int32_t face) {
         std::vector<std::vector<Element>> out;
