@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
 
 #include "pile/readers.h"
+#include "topology/curve_end_moves.h"
 #include "topology/grid_curves.h"
 #include "topology/grid_topology.h"
 #include "topology/trimmed_entry.h"
@@ -61,20 +63,44 @@ class TopologyHostileTest : public TrimmedTest {
         return st;
     }
 
-    // A 2D composite curve of one constituent on [0, 1]: the segment from a to b.
-    static int32_t plane_segment(Vec2 a, Vec2 b, int32_t* constituent) {
-        const int32_t equation = TrimmedTest::equation(2, {a[0], a[1], b[0] - a[0], b[1] - a[1]});
-        const double lo = 0.0, hi = 1.0;
-        const std::vector<double> breaks{0.0, 1.0};
+    // A composite curve over [lo, hi] of one constituent of dimension d on the coefficients,
+    // limited to [from, to].
+    static int32_t composite(int32_t d, const std::vector<double>& coefficients, double lo,
+                             double hi, double from, double to, int32_t* constituent) {
+        const int32_t equation = TrimmedTest::equation(d, coefficients);
+        const std::vector<double> breaks{lo, hi};
         const int32_t one = 1, two = 2;
         int32_t cbl = 0, lcb = 0, lpr = 0, scr = 0, st = 0;
-        vwrcbl(&equation, &lo, &hi, &cbl, &st);
+        vwrcbl(&equation, &from, &to, &cbl, &st);
         vwrcrb(&cbl, constituent, &st);
         vwrlcb(&one, constituent, &lcb, &st);
         vwrlpr(&two, breaks.data(), &lpr, &st);
         vwrscr(&lpr, &lcb, &scr, &st);
         EXPECT_EQ(st, 0);
         return scr;
+    }
+    static int32_t plane_segment(Vec2 a, Vec2 b, int32_t* constituent) {
+        return composite(2, {a[0], a[1], b[0] - a[0], b[1] - a[1]}, 0.0, 1.0, 0.0, 1.0,
+                         constituent);
+    }
+    // The 3D line a + t d over [lo, hi], its constituent limited to [from, to].
+    static int32_t space_line(Point a, Point d, double lo = 0.0, double hi = 1.0, double from = 0.0,
+                              double to = 1.0) {
+        int32_t constituent = 0;
+        return composite(3, {a[0], a[1], a[2], d[0], d[1], d[2]}, lo, hi, from, to, &constituent);
+    }
+
+    // sh2d3d of curve between the targets (x, 0, s) for x = 0 and 1, T1 = 0.25, T2 = 0.75 unless
+    // given.
+    static int32_t moved_ends(int32_t curve, int32_t first = 0, double t1 = 0.25, double t2 = 0.75,
+                              double s0 = 0.5) {
+        const int32_t second = space_line({1, 0, 0}, {0, 0, 1});
+        if (first == 0)
+            first = space_line({0, 0, 0}, {0, 0, 1});
+        const double s1 = 0.5, step = 1e-9, tolerance = 1e-6;
+        int32_t result = 0, st = -1;
+        sh2d3d(&first, &second, &curve, &t1, &t2, &s1, &s0, &step, &tolerance, &result, &st);
+        return st;
     }
 
     // The patch of cell (1, 1) as a CAR over [0, 1]^2.
@@ -137,6 +163,49 @@ TEST_F(TopologyHostileTest, CallsGiveTheirStatusesAndLeaveTheirInputs) {
          2},
         {"vcompl counts {INT_MIN}", [] { return trimmed_status(1, {INT_MIN}); }, 2},
         {"vcompl orientation INT_MIN", [] { return trimmed_status(1, {4}, INT_MIN); }, 2},
+        // Non-finite coefficients or arguments and empty ranges: no result that cannot be
+        // evaluated under status 0.
+        {"sh2d3d, a valid call",
+         [] {
+             return moved_ends(space_line({0, 0, 0}, {1, 0, 0}));
+         },
+         0},
+        {"sh2d3d curve of infinite coefficients",
+         [] {
+             return moved_ends(space_line({0, 0, 0}, {HUGE_VAL, 0, 0}));
+         },
+         1},
+        {"sh2d3d first target of infinite coefficients",
+         [] {
+             return moved_ends(space_line({0, 0, 0}, {1, 0, 0}),
+                               space_line({0, HUGE_VAL, 0}, {0, 0, 1}));
+         },
+         1},
+        {"sh2d3d curve over [0.5, 0.5]",
+         [] {
+             return moved_ends(space_line({0, 0, 0}, {1, 0, 0}, 0.5, 0.5, 0.5, 0.5));
+         },
+         1},
+        {"sh2d3d constituent over [0.5, 0.5]",
+         [] {
+             return moved_ends(space_line({0, 0, 0}, {1, 0, 0}, 0.0, 1.0, 0.5, 0.5));
+         },
+         1},
+        {"sh2d3d T1 = T2",
+         [] {
+             return moved_ends(space_line({0, 0, 0}, {1, 0, 0}), 0, 0.5, 0.5);
+         },
+         1},
+        {"sh2d3d T2 infinite",
+         [] {
+             return moved_ends(space_line({0, 0, 0}, {1, 0, 0}), 0, 0.25, HUGE_VAL);
+         },
+         1},
+        {"sh2d3d S0 NaN",
+         [] {
+             return moved_ends(space_line({0, 0, 0}, {1, 0, 0}), 0, 0.25, 0.75, NAN);
+         },
+         1},
         // The images of an uncut curve go on copies: the caller's constituent keeps its own.
         {"mretopg mode -1", [&] { return curve_on_patch(-1, &constituents[0], &before[0]); }, 0,
          [&] { return image(constituents[0]) == before[0]; }},
