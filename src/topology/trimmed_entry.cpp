@@ -50,17 +50,18 @@ int32_t& call_counter() {
     return calls;
 }
 
-// A routine with a detail status that reports under its own name.
-template <typename Body> Outcome step(std::string_view name, Body&& body) {
-    int32_t status = 0;
-    Outcome o;
-    qrk::db::run_traced(name, &status, 1, [&] {
-        o = body();
+// A step of the try in progress with a detail status, reported under its own name; with no try
+// in progress, status 1 and nothing touched.
+template <typename Body>
+void in_try(std::string_view name, int32_t* detail, int32_t* status, Body&& body) {
+    *detail = 0;
+    qrk::db::run_traced(name, status, 1, [&] {
+        if (current_try() == nullptr)
+            return 1;
+        const Outcome o = body();
+        *detail = o.detail;
         return o.status;
     });
-    if (status != 0 && o.status == 0)
-        o = {status, 0};
-    return o;
 }
 
 TryTables& tables() {
@@ -143,9 +144,10 @@ Outcome node_table(int32_t envelope) {
             int32_t frontier = 0, first = 0;
             if (!read_constituent(face, r, &frontier))
                 return {1, 1};
-            const Outcome o = step("VCOMP1", [&] { return frontier_nodes(c, frontier, &first); });
-            if (o.status != 0)
-                return o;
+            int32_t detail = 0, st = 0;
+            vcomp1(&c, &frontier, &first, &detail, &st);
+            if (st != 0)
+                return {st, detail};
             if (r == 1)
                 t.cell(c, Cell::first_node) = first;
             else
@@ -370,20 +372,16 @@ Outcome assemble(double tolerance, int32_t orientation, int32_t nu, int32_t nl,
                  const int32_t* counts, const int32_t* pieces, int32_t envelope, int32_t* marks,
                  int32_t* result) {
     *result = 0;
-    if (Outcome o = step("VCOMPR", [&] { return node_table(envelope); }); o.status != 0)
-        return o;
-    if (Outcome o = step("VCOMPV", twins_and_chains); o.status != 0)
-        return o;
-    if (Outcome o = step("VCOMPY", [&] { return working_pieces(nu, nl, counts, pieces); });
-        o.status != 0)
-        return o;
-    bool done = false;
-    if (Outcome o = step(
-            "VCOMPH",
-            [&] { return single_patch_loops(tolerance, orientation, nl, marks, result, &done); });
-        o.status != 0 || done)
-        return o;
-    int32_t detail = 0, st = 0;
+    int32_t detail = 0, st = 0, done = 0;
+    vcompr(&envelope, &detail, &st);
+    if (st == 0)
+        vcompv(&st);
+    if (st == 0)
+        vcompy(&nu, &nl, counts, pieces, &detail, &st);
+    if (st == 0)
+        vcomph(&tolerance, &orientation, &nl, marks, result, &done, &detail, &st);
+    if (st != 0 || done != 0)
+        return {st, detail};
     vcompf(&tolerance, &orientation, nullptr, &nl, counts, marks, &detail, &st);
     if (st != 0)
         return {st, detail};
@@ -610,6 +608,36 @@ void vcompz(const double*, const double* tolerance, const int32_t* orientation, 
             assemble(*tolerance, *orientation, *nu, *nl, counts, pieces, *envelope, marks, result);
         *detail = o.detail;
         return o.status;
+    });
+}
+
+void vcompr(const int32_t* envelope, int32_t* detail, int32_t* status) {
+    in_try("VCOMPR", detail, status, [&] { return node_table(*envelope); });
+}
+
+void vcomp1(const int32_t* cell, const int32_t* frontier, int32_t* first, int32_t* detail,
+            int32_t* status) {
+    in_try("VCOMP1", detail, status, [&] { return frontier_nodes(*cell, *frontier, first); });
+}
+
+void vcompv(int32_t* status) {
+    int32_t detail = 0;
+    in_try("VCOMPV", &detail, status, twins_and_chains);
+}
+
+void vcompy(const int32_t* nu, const int32_t* nl, const int32_t* counts, const int32_t* pieces,
+            int32_t* detail, int32_t* status) {
+    in_try("VCOMPY", detail, status, [&] { return working_pieces(*nu, *nl, counts, pieces); });
+}
+
+void vcomph(const double* tolerance, const int32_t* orientation, const int32_t* nl, int32_t* marks,
+            int32_t* result, int32_t* done, int32_t* detail, int32_t* status) {
+    *done = 0;
+    in_try("VCOMPH", detail, status, [&] {
+        bool made = false;
+        const Outcome o = single_patch_loops(*tolerance, *orientation, *nl, marks, result, &made);
+        *done = made ? 1 : 0;
+        return o;
     });
 }
 
