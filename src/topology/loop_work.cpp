@@ -142,7 +142,7 @@ ClosureScope::ClosureScope(int32_t nu, int32_t nv, const int32_t* patches)
     GridClosure closure{nu, nv, false, false};
     double tolerance = 0.0;
     int32_t st = 0;
-    if (nu >= 1 && nv >= 1 && patches != nullptr) {
+    if (nu >= 1 && nv >= 1 && static_cast<int64_t>(nu) * nv <= INT32_MAX && patches != nullptr) {
         scxrdd("DRRACSPA", &tolerance, &st, 8);
         if (st != 0 ||
             grid_closure(tolerance, nu, nv, patches, &closure.closed_u, &closure.closed_v) != 0)

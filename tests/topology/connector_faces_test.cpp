@@ -119,5 +119,19 @@ TEST_F(ConnectorFacesTest, AnOpenLoopIsRefusedNotMeasuredAsATolerance) {
     EXPECT_EQ(convert(face(s.sca, loop, 2)).status, 1);
 }
 
+TEST_F(ConnectorFacesTest, AClockwiseConnectorFaceKeepsASidePieceInItsCell) {
+    // COD_ORIEN -1, loop 1 clockwise with its top along v = 1 of cell 1 and the face below it.
+    const auto loop = polygon({{0.25, 0.5}, {0.25, 1}, {0.75, 1}, {0.75, 0.5}});
+    const Surface s = surface(1, {}, 2);
+    const Result r = convert(face(s.sca, loop, 1, 0, -1));
+    ASSERT_EQ(r.status, 0);
+    const std::vector<int32_t> faces = constituents(r.envelope);
+    ASSERT_EQ(faces.size(), 1u);
+    const auto f = frontiers(faces[0]);
+    ASSERT_EQ(f.size(), 1u);
+    expect_closed(f[0]);
+    EXPECT_NEAR(area(f[0]), -0.25, 1e-12);
+}
+
 } // namespace
 } // namespace qrk::test

@@ -52,29 +52,32 @@ class TrimmedTest : public LoopTest {
         return t;
     }
 
-    // The nu x 1 grid surface of the planar squares, or of the patch equations given.
+    // The nu x nv grid surface of the planar squares, or of the patch equations given (U
+    // fastest).
     struct Surface {
         int32_t sca = 0, lca = 0;
     };
-    static Surface surface(int32_t nu, const std::vector<int32_t>& equations = {}) {
+    static Surface surface(int32_t nu, const std::vector<int32_t>& equations = {}, int32_t nv = 1) {
         std::vector<int32_t> cars;
-        for (int32_t i = 1; i <= nu; ++i) {
-            const int32_t eca = equations.empty() ? square(i, 1) : equations[i - 1];
+        const std::vector<int32_t> ecas = equations.empty() ? squares(nu, nv) : equations;
+        for (const int32_t eca : ecas) {
             const double lo = 0.0, hi = 1.0;
             int32_t cal = 0, car = 0, st = 0;
             vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
             vwrcar(&cal, &car, &st);
             cars.push_back(car);
         }
-        std::vector<double> us, vs{0.0, 1.0};
+        std::vector<double> us, vs;
         for (int32_t i = 0; i <= nu; ++i)
             us.push_back(i);
+        for (int32_t j = 0; j <= nv; ++j)
+            vs.push_back(j);
         Surface s;
         int32_t lu = 0, lv = 0, st = 0;
-        const int32_t nus = nu + 1, two = 2;
+        const int32_t nus = nu + 1, nvs = nv + 1, n = nu * nv;
         vwrlpr(&nus, us.data(), &lu, &st);
-        vwrlpr(&two, vs.data(), &lv, &st);
-        vwrlca(&nu, cars.data(), &s.lca, &st);
+        vwrlpr(&nvs, vs.data(), &lv, &st);
+        vwrlca(&n, cars.data(), &s.lca, &st);
         vwrsca(&lu, &lv, &s.lca, &s.sca, &st);
         EXPECT_EQ(st, 0);
         return s;
@@ -82,7 +85,7 @@ class TrimmedTest : public LoopTest {
     // A pile face on support whose frontier curves stand on local edges with one-level images
     // of rank (row - 1) nu + column, or of the rank given.
     static int32_t face(int32_t support, const std::vector<Piece>& pieces, int32_t nu,
-                        int32_t forced_rank = 0) {
+                        int32_t forced_rank = 0, int32_t orientation = 1) {
         std::vector<int32_t> elements;
         for (const Piece& p : pieces) {
             const int32_t code = 23, one = 1;
@@ -100,7 +103,7 @@ class TrimmedTest : public LoopTest {
             EXPECT_EQ(st, 0);
             elements.insert(elements.end(), {p.sign, crb, p.plane});
         }
-        const int32_t n = static_cast<int32_t>(pieces.size()), skew = 2, orientation = 1, one = 1;
+        const int32_t n = static_cast<int32_t>(pieces.size()), skew = 2, one = 1;
         int32_t frontier = 0, local = 0, label = 0, st = 0;
         vlwdom(&n, elements.data(), &frontier);
         vlwfac(&skew, &orientation, &support, &one, &frontier, &local);
