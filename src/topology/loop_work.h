@@ -1,8 +1,8 @@
 // The state of a trimming-loop orientation in progress: the work tables of the call, the chaining
-// that the chaining callback serves, the vote record, the call counter and the trace switch of the
-// gap measure, with the small helpers the loop routines share.
+// that the chaining callback serves, the vote record, the seams of the grid, the call counter and
+// the trace switch of the gap measure, with the small helpers the loop routines share.
 //
-// The tables, the chaining and the vote record belong to the orientation call in progress; the
+// The tables, the chaining, the vote record and the seams belong to the call in progress; the
 // call counter and the trace switch live for the kernel's run (cleared at kernel start).
 #pragma once
 
