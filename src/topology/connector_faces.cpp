@@ -14,12 +14,14 @@
 #include "topology/grid_topology.h"
 #include "topology/local_walk.h"
 #include "topology/loop_orientation.h"
+#include "topology/loop_work.h"
 #include "topology/trimmed_entry.h"
 
 namespace qrk::topology {
 namespace {
 
 constexpr double least_gap = 1e-8;
+constexpr double largest_parameter_gap = 0.1;
 constexpr std::string_view incompatible = "VFOGF0 : donnees incompatibles";
 
 int32_t measure(int32_t nl, const int32_t* counts, const int32_t* pieces, double* space,
@@ -144,9 +146,15 @@ int32_t connector_face(int32_t face, double* space, double* parameter, int32_t* 
             p[4] = sign;
         }
     }
+    // The gaps of a loop across a seam are measured across it, as the grid topology joined it.
+    loops::GridClosure closure{nu, nv, false, false};
+    if (grid_closure(*space, nu, nv, patches.data(), &closure.closed_u, &closure.closed_v) != 0)
+        return 500;
+    const loops::ClosureScope seams(closure);
     double measured = 0.0;
     vcotol(&nf, counts.data(), pieces.data(), space, &measured, &st);
-    if (st != 0)
+    // A gap beyond what the loop orientation accepts is an open loop, not a tolerance.
+    if (st != 0 || measured > largest_parameter_gap)
         return 1;
     *parameter = std::max(*parameter, measured);
     vcompl(space, parameter, &orientation, &nu, &nv, patches.data(), &envelope, &nf, counts.data(),

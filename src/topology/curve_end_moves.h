@@ -19,8 +19,10 @@ extern "C" {
 //   step       in    side step of every evaluation
 //   tolerance  in    of the reparametrisation (angle, radians)
 //   result     out   SCR, COD_REPAR 3
-//   status     out   0; 1 any failure (AKSPACAR not read, an evaluation, the law, its
-//                    addition or the reparametrisation), the result then undefined
+//   status     out   0; 1 any failure (AKSPACAR not read, a real argument not finite, T1 equal
+//                    to T2, a curve of zero-length range, a point not finite, the law, its
+//                    addition or the reparametrisation, a result whose points at its ends and
+//                    middle cannot be evaluated or are not finite), the result then untouched
 void sh2d3d(const int32_t* first, const int32_t* second, const int32_t* curve, const double* t1,
             const double* t2, const double* s1, const double* s0, const double* step,
             const double* tolerance, int32_t* result, int32_t* status);

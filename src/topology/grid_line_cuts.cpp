@@ -1,6 +1,7 @@
 // Cutting curves at grid lines.
 #include "topology/grid_line_cuts.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -253,6 +254,18 @@ int32_t direction_cuts(int32_t curve, int32_t grid, int32_t direction, double lo
     return 0;
 }
 
+// A new SCR on the parameter list of scr and a new curve list of the constituents.
+int32_t new_curve_list(int32_t scr, const std::vector<int32_t>& constituents, int32_t* result) {
+    int32_t lpr = 0, lcb = 0, st = 0;
+    if (pile::read_int(scr, "IDEN_LPRM", &lpr) != 0)
+        return 500;
+    const int32_t n = static_cast<int32_t>(constituents.size());
+    vwrlcb(&n, constituents.data(), &lcb, &st);
+    if (st == 0)
+        vwrscr(&lpr, &lcb, result, &st);
+    return st == 0 ? 0 : 500;
+}
+
 int32_t cut_at_grid_lines(int32_t curve, int32_t grid, int32_t* result) {
     double tol = 0.0;
     if (tol::read_real("DDSPANUL", &tol) != 0)
@@ -277,19 +290,34 @@ int32_t cut_at_grid_lines(int32_t curve, int32_t grid, int32_t* result) {
         if (st != 0)
             return passed(st);
     }
-    int32_t cut = curve;
-    if (cuts != 0) {
+    // The images go on curves made here: the caller's own constituents keep theirs, since a label
+    // written onto them would outlive the caller's mark.
+    int32_t cut = 0;
+    if (cuts != 0)
         mdcscr(&curve, &cuts, &tol, &cut, &st);
-        if (st != 0)
-            return passed(st);
-    }
+    else
+        sclomg(&curve, &cut, &st);
+    if (st != 0)
+        return passed(st);
     int32_t columns = 0, lpru = 0, lprv = 0;
     if (pile::read_int(grid, "GRILLE__U", &columns) != 0 ||
         pile::read_int(grid, "IDEN_LPRU", &lpru) != 0 ||
         pile::read_int(grid, "IDEN_LPRV", &lprv) != 0)
         return 500;
-    std::vector<int32_t> constituents;
-    if (read_constituent_list(cut, constituents) != 0)
+    std::vector<int32_t> own, constituents;
+    if (read_constituent_list(curve, own) != 0 || read_constituent_list(cut, constituents) != 0)
+        return 500;
+    // The cut keeps the constituents it does not split.
+    bool kept = false;
+    for (int32_t& c : constituents) {
+        if (std::find(own.begin(), own.end(), c) == own.end())
+            continue;
+        sclomg(&c, &c, &st);
+        if (st != 0)
+            return passed(st);
+        kept = true;
+    }
+    if (kept && new_curve_list(cut, constituents, &cut) != 0)
         return 500;
     for (const int32_t c : constituents) {
         double lower = 0.0, upper = 0.0;

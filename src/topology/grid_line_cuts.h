@@ -14,7 +14,9 @@
 extern "C" {
 // The 2D curve cut at the grid lines it crosses (crossings closer than DDSPANUL merged), each
 // constituent given in IDEN_IMA1 an image on the patch holding its middle point: its own
-// equation, on a one-level hierarchy rooted at the grid. A curve crossing no line is used itself.
+// equation, on a one-level hierarchy rooted at the grid. The images go on curves made by the call
+// (a curve crossing no line is copied, a constituent the cut keeps whole too): the input's
+// constituents keep their own IDEN_IMA1.
 // Arguments: curve in (2D SCR in the grid's parameters); grid in (SCA); result out (SCR); status
 // out.
 // Status: 0; -1 the curve crosses a border line of the grid more than once and passes beyond it

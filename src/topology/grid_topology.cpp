@@ -3,9 +3,7 @@
 #include "topology/grid_topology.h"
 
 #include <array>
-#include <cstdlib>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -69,28 +67,30 @@ int32_t write_iso_edge(const PatchBlock& patch, Side side, int32_t code, int32_t
     return *edge > 0 ? 0 : 1;
 }
 
-// The work of one grid build: its tables and closure flags.
+// The work tables of one grid build: per patch p (0-based, grid order) its index entry at 2 p
+// (first element position 12 p + 1, count 4) and its four elements (sign, edge or minus its
+// iso curve while it has none, side line) at 12 p.
 struct Grid {
-    Grid(double tolerance_, int32_t orientation_, int32_t nu_, int32_t nv_, const int32_t* patches_)
-        : tolerance(tolerance_), orientation(orientation_), nu(nu_), nv(nv_), patches(patches_) {}
+    Grid(int32_t nu_, int32_t nv_, const int32_t* patches_)
+        : nu(nu_), nv(nv_), n(static_cast<int64_t>(nu_) * nv_), patches(patches_) {}
 
-    double tolerance;
-    int32_t orientation, nu, nv;
+    int32_t nu, nv;
+    int64_t n;
     const int32_t* patches;
-    std::array<int32_t, 4> lines{};
-    bool closed_u = true, closed_v = true;
     std::optional<db::WorkArray<int32_t>> face_table, element_table, index_table;
-    std::vector<int32_t> curves; // the 3D iso curve of each element
-
-    std::span<int32_t> faces() const { return face_table->span(); }
-    std::span<int32_t> elements() const { return element_table->span(); }
-    std::span<int32_t> index() const { return index_table->span(); }
-    int32_t patch(int32_t i, int32_t j) const { return patches[(j - 1) * nu + (i - 1)]; }
-    int32_t rank(int32_t i, int32_t j) const { return (j - 1) * nu + (i - 1); }
 };
 
+// The grid sizes a build takes: its tables' sizes stay within 32 bits.
+bool sizes_fit(int32_t nu, int32_t nv) {
+    return nu >= 1 && nv >= 1 && static_cast<int64_t>(nu) * nv <= INT32_MAX / 12;
+}
+
+int32_t rank(int32_t nu, int32_t i, int32_t j) {
+    return (j - 1) * nu + (i - 1);
+}
+
 // Whether the iso curves of two patch sides agree at five parameters within the tolerance.
-int32_t sides_agree(const Grid& g, int32_t a, Side sa, int32_t b, Side sb, bool* agree) {
+int32_t sides_agree(double tolerance, int32_t a, Side sa, int32_t b, Side sb, bool* agree) {
     PatchBlock pa, pb;
     if (!read_patch(a, pa) || !read_patch(b, pb))
         return 1;
@@ -107,7 +107,7 @@ int32_t sides_agree(const Grid& g, int32_t a, Side sa, int32_t b, Side sb, bool*
         mpocrb(&three, &cb.n, cb.c.data(), &three, &t, q.data());
         double d = 0.0;
         dsptpt(&three, p.data(), q.data(), &d);
-        if (d > g.tolerance) {
+        if (d > tolerance) {
             *agree = false;
             return 0;
         }
@@ -115,81 +115,56 @@ int32_t sides_agree(const Grid& g, int32_t a, Side sa, int32_t b, Side sb, bool*
     return 0;
 }
 
-// Closure in V (tested first), then in U.
-int32_t vgril7(Grid& g, int32_t* detail) {
-    db::StatusReport report("VGRIL7");
-    const auto fail = [&] {
-        g.closed_u = g.closed_v = false;
-        *detail = 1;
-        return report.finish(1);
-    };
-    for (int32_t i = 1; i <= g.nu && g.closed_v; ++i) {
-        bool agree = false;
-        if (sides_agree(g, g.patch(i, 1), v0, g.patch(i, g.nv), v1, &agree) != 0)
-            return fail();
-        g.closed_v = agree;
-    }
-    for (int32_t j = 1; j <= g.nv && g.closed_u; ++j) {
-        bool agree = false;
-        if (sides_agree(g, g.patch(1, j), u0, g.patch(g.nu, j), u1, &agree) != 0)
-            return fail();
-        g.closed_u = agree;
-    }
-    return 0;
-}
-
 // Side lines, then per patch its four elements with their iso curves, edges still unmade.
-int32_t vgril2(Grid& g, int32_t* detail) {
-    db::StatusReport report("VGRIL2");
+int32_t element_table(int32_t orientation, int32_t nu, int32_t nv, const int32_t* patches,
+                      int32_t* lines, int32_t* elements, int32_t* index, int32_t* detail) {
     int32_t st = 0;
-    vlwiso(g.lines.data(), &st);
+    vlwiso(lines, &st);
     if (st != 0) {
         *detail = 2;
-        return report.finish(1);
+        return 1;
     }
-    const auto& order = g.orientation > 0 ? counter_clockwise : clockwise;
-    g.curves.assign(static_cast<std::size_t>(4) * g.nu * g.nv, 0);
-    for (int32_t p = 0; p < g.nu * g.nv; ++p) {
+    const auto& order = orientation > 0 ? counter_clockwise : clockwise;
+    for (int32_t p = 0; p < nu * nv; ++p) {
         PatchBlock patch;
-        if (!read_patch(g.patches[p], patch)) {
+        if (!read_patch(patches[p], patch)) {
             *detail = 1;
-            return report.finish(1);
+            return 1;
         }
-        g.index()[2 * p] = 12 * p + 1;
-        g.index()[2 * p + 1] = 4;
+        index[2 * p] = 12 * p + 1;
+        index[2 * p + 1] = 4;
         for (int32_t e = 0; e < 4; ++e) {
             int32_t curve = 0;
             if (write_iso_edge(patch, order[e].side, 0, &curve, nullptr) != 0) {
                 *detail = 2;
-                return report.finish(1);
+                return 1;
             }
-            g.curves[4 * p + e] = curve;
-            g.elements()[12 * p + 3 * e] = order[e].sign;
-            g.elements()[12 * p + 3 * e + 1] = -curve;
-            g.elements()[12 * p + 3 * e + 2] = g.lines[order[e].side];
+            elements[12 * p + 3 * e] = order[e].sign;
+            elements[12 * p + 3 * e + 1] = -curve;
+            elements[12 * p + 3 * e + 2] = lines[order[e].side];
         }
     }
     return 0;
 }
 
-// The element of a patch whose side line is that of the side; -1 when there is none.
-int32_t vgril6(const Grid& g, int32_t p, Side side) {
-    for (int32_t e = 0; e < g.index()[2 * p + 1]; ++e)
-        if (g.elements()[12 * p + 3 * e + 2] == g.lines[side])
+// The element (0-based) of patch p whose side line is line; -1 when there is none.
+int32_t find_element(const int32_t* index, const int32_t* elements, int32_t p, int32_t line) {
+    for (int32_t e = 0; e < index[2 * p + 1] && e < 4; ++e)
+        if (elements[12 * p + 3 * e + 2] == line)
             return e;
-    db::report("VGRIL6", 1);
     return -1;
 }
 
-// Whether the curve of element ea lies on side sb (u = 0 or v = 0) of patch b.
-int32_t vgril8(const Grid& g, int32_t pa, int32_t ea, int32_t pb, Side sb, double* deviation,
-               int32_t* match, int32_t* detail) {
-    db::StatusReport report("VGRIL8");
+// Whether a 3D curve lies on side sb (u = 0 or v = 0) of a patch within the tolerance.
+int32_t coincide(double tolerance, int32_t curve_label, int32_t patch_label, Side sb,
+                 double* deviation, int32_t* match, int32_t* detail) {
+    if (sb != u0 && sb != v0)
+        return 1;
     PatchBlock patch;
     CurveBlock curve;
-    if (!read_patch(g.patches[pb], patch) || !read_curve(g.curves[4 * pa + ea], 3, curve)) {
+    if (!read_patch(patch_label, patch) || !read_curve(curve_label, 3, curve)) {
         *detail = 1;
-        return report.finish(1);
+        return 1;
     }
     const std::array<double, 4> line_u{0, 0, 0, 1}, line_v{0, 0, 1, 0};
     const std::array<double, 2> unit{0.0, 1.0};
@@ -197,12 +172,23 @@ int32_t vgril8(const Grid& g, int32_t pa, int32_t ea, int32_t pb, Side sb, doubl
     int32_t code = 2, st = 0;
     mcohe1(&patch.nu, &curve.n, curve.c.data(), unit.data(), &two,
            (sb == u0 ? line_u : line_v).data(), unit.data(), &patch.nu, &patch.nv, patch.c.data(),
-           &code, &g.tolerance, deviation, match, &st);
-    return report.finish(st != 0 ? 1 : 0);
+           &code, &tolerance, deviation, match, &st);
+    return st != 0 ? 1 : 0;
 }
 
-int32_t vgril3(Grid& g, int32_t* detail) {
-    db::StatusReport report("VGRIL3");
+// The 3D iso curve of an element: minus its slot while it has no edge, else its edge's curve.
+int32_t element_curve(int32_t slot) {
+    int32_t curve = 0;
+    if (slot < 0)
+        return -slot;
+    return pile::read_int(slot, "IDEN_EQUA", &curve) == 0 ? curve : 0;
+}
+
+// The edges: one shared edge (22) for each pair of neighbouring sides that coincide, the seams
+// of a closed grid included, then a border edge (23) for every element still without one.
+int32_t edges(double tolerance, int32_t nu, int32_t nv, const int32_t* patches, bool closed_u,
+              bool closed_v, const int32_t* lines, const int32_t* index, int32_t* elements,
+              int32_t* detail) {
     struct Pair {
         int32_t pa;
         Side sa;
@@ -210,108 +196,128 @@ int32_t vgril3(Grid& g, int32_t* detail) {
         Side sb;
     };
     std::vector<Pair> pairs;
-    for (int32_t j = 1; j <= g.nv; ++j)
-        for (int32_t i = 2; i <= g.nu; ++i)
-            pairs.push_back({g.rank(i - 1, j), u1, g.rank(i, j), u0});
-    for (int32_t i = 1; i <= g.nu; ++i)
-        for (int32_t j = 2; j <= g.nv; ++j)
-            pairs.push_back({g.rank(i, j - 1), v1, g.rank(i, j), v0});
-    if (g.closed_u)
-        for (int32_t j = 1; j <= g.nv; ++j)
-            pairs.push_back({g.rank(g.nu, j), u1, g.rank(1, j), u0});
-    if (g.closed_v)
-        for (int32_t i = 1; i <= g.nu; ++i)
-            pairs.push_back({g.rank(i, g.nv), v1, g.rank(i, 1), v0});
+    for (int32_t j = 1; j <= nv; ++j)
+        for (int32_t i = 2; i <= nu; ++i)
+            pairs.push_back({rank(nu, i - 1, j), u1, rank(nu, i, j), u0});
+    for (int32_t i = 1; i <= nu; ++i)
+        for (int32_t j = 2; j <= nv; ++j)
+            pairs.push_back({rank(nu, i, j - 1), v1, rank(nu, i, j), v0});
+    if (closed_u)
+        for (int32_t j = 1; j <= nv; ++j)
+            pairs.push_back({rank(nu, nu, j), u1, rank(nu, 1, j), u0});
+    if (closed_v)
+        for (int32_t i = 1; i <= nu; ++i)
+            pairs.push_back({rank(nu, i, nv), v1, rank(nu, i, 1), v0});
     double largest = 0.0;
     for (const Pair& pair : pairs) {
-        const int32_t ea = vgril6(g, pair.pa, pair.sa), eb = vgril6(g, pair.pb, pair.sb);
-        if (ea < 0 || eb < 0)
+        int32_t ea = 0, eb = 0, st = 0;
+        const int32_t pa = pair.pa + 1, pb = pair.pb + 1, sa = pair.sa + 1, sb = pair.sb + 1;
+        vgril6(index, elements, lines, &pa, &sa, &ea, &st);
+        if (st == 0)
+            vgril6(index, elements, lines, &pb, &sb, &eb, &st);
+        if (st != 0)
             continue;
+        const int32_t curve = element_curve(elements[12 * pair.pa + 3 * (ea - 1) + 1]);
         double deviation = 0.0;
         int32_t match = 0;
-        if (vgril8(g, pair.pa, ea, pair.pb, pair.sb, &deviation, &match, detail) != 0)
-            return report.finish(1);
+        vgril8(&tolerance, &curve, &patches[pair.pb], &sb, &deviation, &match, detail, &st);
+        if (st != 0)
+            return 1;
         largest = std::max(largest, deviation);
         if (match != 1)
             continue;
         int32_t edge = 0;
         const double lo = 0.0, hi = 1.0;
-        vlware(&shared_code, &g.curves[4 * pair.pa + ea], &lo, &hi, &edge);
+        vlware(&shared_code, &curve, &lo, &hi, &edge);
         if (edge <= 0) {
             *detail = 2;
-            return report.finish(1);
+            return 1;
         }
-        g.elements()[12 * pair.pa + 3 * ea + 1] = edge;
-        g.elements()[12 * pair.pb + 3 * eb + 1] = edge;
+        elements[12 * pair.pa + 3 * (ea - 1) + 1] = edge;
+        elements[12 * pair.pb + 3 * (eb - 1) + 1] = edge;
     }
     // The coherence test comes back with code 2, so the second deviation is the first one.
     if (debug_on())
         record(60, {largest, largest}, {1});
-    for (int32_t p = 0; p < g.nu * g.nv; ++p)
+    for (int32_t p = 0; p < nu * nv; ++p)
         for (int32_t e = 0; e < 4; ++e) {
-            int32_t& slot = g.elements()[12 * p + 3 * e + 1];
+            int32_t& slot = elements[12 * p + 3 * e + 1];
             if (slot > 0)
                 continue;
+            const int32_t curve = -slot;
             const double lo = 0.0, hi = 1.0;
             int32_t edge = 0;
-            vlware(&border_code, &g.curves[4 * p + e], &lo, &hi, &edge);
+            vlware(&border_code, &curve, &lo, &hi, &edge);
             if (edge <= 0) {
                 *detail = 2;
-                return report.finish(1);
+                return 1;
             }
             slot = edge;
         }
     return 0;
 }
 
-int32_t vgril4(Grid& g, int32_t* result, int32_t* detail) {
-    db::StatusReport report("VGRIL4");
+// Per patch its frontier and face, then the envelope of all faces.
+int32_t faces_and_envelope(int32_t orientation, int32_t nu, int32_t nv, const int32_t* patches,
+                           const int32_t* elements, int32_t* faces, int32_t* result,
+                           int32_t* detail) {
     const int32_t four = 4, skew = 2, one = 1;
-    for (int32_t p = 0; p < g.nu * g.nv; ++p) {
+    for (int32_t p = 0; p < nu * nv; ++p) {
         int32_t frontier = 0, face = 0;
-        vlwdom(&four, &g.elements()[12 * p], &frontier);
+        vlwdom(&four, &elements[12 * p], &frontier);
         if (frontier > 0)
-            vlwfac(&skew, &g.orientation, &g.patches[p], &one, &frontier, &face);
+            vlwfac(&skew, &orientation, &patches[p], &one, &frontier, &face);
         if (face <= 0) {
             *detail = 2;
-            return report.finish(1);
+            return 1;
         }
-        g.faces()[p] = face;
+        faces[p] = face;
     }
-    const int32_t n = g.nu * g.nv;
+    const int32_t n = nu * nv;
     int32_t envelope = 0;
-    vlwenv(&n, g.faces().data(), &envelope);
+    vlwenv(&n, faces, &envelope);
     if (envelope <= 0) {
         *detail = 2;
-        return report.finish(1);
+        return 1;
     }
     *result = envelope;
     return 0;
 }
 
 bool valid_grid(int32_t nu, int32_t nv, int32_t orientation) {
-    return nu >= 1 && nv >= 1 && std::abs(orientation) == 1;
+    return nu >= 1 && nv >= 1 && (orientation == 1 || orientation == -1);
 }
 
-// Steps 4 to 9 of the grid build; closure flags left in g.
-int32_t build_grid(Grid& g, int32_t* result, int32_t* detail) {
-    const int64_t n = static_cast<int64_t>(g.nu) * g.nv;
-    if (12 * n > INT32_MAX) {
+// Steps 4 to 9 of the grid build, each step under its own name; the closure flags out.
+int32_t build_grid(double tolerance, int32_t orientation, Grid& g, int32_t* result,
+                   int32_t* closure, int32_t* detail) {
+    if (!sizes_fit(g.nu, g.nv)) {
         *detail = 3;
         return 1;
     }
-    g.face_table.emplace(static_cast<int32_t>(n));
-    g.element_table.emplace(static_cast<int32_t>(12 * n));
-    g.index_table.emplace(static_cast<int32_t>(2 * n));
+    const auto n = static_cast<int32_t>(g.n);
+    g.face_table.emplace(n);
+    g.element_table.emplace(12 * n);
+    g.index_table.emplace(2 * n);
     if (g.face_table->status() != 0 || g.element_table->status() != 0 ||
         g.index_table->status() != 0) {
         *detail = 3;
         return 1;
     }
-    if (vgril7(g, detail) != 0 || vgril2(g, detail) != 0 || vgril3(g, detail) != 0 ||
-        vgril4(g, result, detail) != 0)
-        return 2;
-    return 0;
+    std::array<int32_t, 4> lines{};
+    int32_t* elements = g.element_table->data();
+    int32_t* index = g.index_table->data();
+    int32_t st = 0;
+    vgril7(&tolerance, &g.nu, &g.nv, g.patches, &closure[0], &closure[1], detail, &st);
+    if (st == 0)
+        vgril2(&orientation, &g.nu, &g.nv, g.patches, lines.data(), elements, index, detail, &st);
+    if (st == 0)
+        vgril3(&tolerance, &g.nu, &g.nv, g.patches, &closure[0], &closure[1], lines.data(), index,
+               elements, detail, &st);
+    if (st == 0)
+        vgril4(&orientation, &g.nu, &g.nv, g.patches, elements, g.face_table->data(), result,
+               detail, &st);
+    return st == 0 ? 0 : 2;
 }
 
 int32_t single_patch(int32_t patch, int32_t* result) {
@@ -356,13 +362,15 @@ int32_t grid_topology(double tolerance, int32_t orientation, int32_t nu, int32_t
         vgrilp(patches, result, &st);
         return st;
     }
-    Grid g(tolerance, orientation, nu, nv, patches);
-    if (const int32_t st = build_grid(g, result, detail); st != 0)
+    Grid g(nu, nv, patches);
+    std::array<int32_t, 2> closure{};
+    if (const int32_t st = build_grid(tolerance, orientation, g, result, closure.data(), detail);
+        st != 0)
         return st;
     if (mark_context_creases(result) != 0)
         return 4;
     if (debug_on())
-        record(59, {}, {g.closed_u ? 1 : 0, g.closed_v ? 1 : 0});
+        record(59, {}, {closure[0], closure[1]});
     return 0;
 }
 
@@ -407,6 +415,27 @@ template <typename Body> void run(std::string_view name, int32_t* status, Body&&
 }
 
 } // namespace
+
+int32_t grid_closure(double tolerance, int32_t nu, int32_t nv, const int32_t* patches,
+                     bool* closed_u, bool* closed_v) {
+    const auto patch = [&](int32_t i, int32_t j) {
+        return patches[static_cast<std::size_t>(j - 1) * static_cast<std::size_t>(nu) +
+                       static_cast<std::size_t>(i - 1)];
+    };
+    *closed_u = *closed_v = true;
+    for (int32_t i = 1; i <= nu && *closed_v; ++i)
+        if (sides_agree(tolerance, patch(i, 1), v0, patch(i, nv), v1, closed_v) != 0) {
+            *closed_u = *closed_v = false;
+            return 1;
+        }
+    for (int32_t j = 1; j <= nv && *closed_u; ++j)
+        if (sides_agree(tolerance, patch(1, j), u0, patch(nu, j), u1, closed_u) != 0) {
+            *closed_u = *closed_v = false;
+            return 1;
+        }
+    return 0;
+}
+
 } // namespace qrk::topology
 
 using namespace qrk;
@@ -433,12 +462,83 @@ void vgril1(const double* tolerance, const int32_t* orientation, const int32_t* 
     run("VGRIL1", status, [&] {
         if (!valid_grid(*nu, *nv, *orientation))
             return 1;
-        Grid g(*tolerance, *orientation, *nu, *nv, patches);
-        return build_grid(g, result, detail);
+        Grid g(*nu, *nv, patches);
+        std::array<int32_t, 2> closure{};
+        return build_grid(*tolerance, *orientation, g, result, closure.data(), detail);
     });
 }
 
 void vglijo(const int32_t* topology, int32_t* border, int32_t* other, int32_t* status) {
     run("VGLIJO", status, [&] { return count_uses(*topology, border, other); });
+}
+
+void vgril7(const double* tolerance, const int32_t* nu, const int32_t* nv, const int32_t* patches,
+            int32_t* closed_u, int32_t* closed_v, int32_t* detail, int32_t* status) {
+    run("VGRIL7", status, [&] {
+        if (!sizes_fit(*nu, *nv))
+            return 1;
+        bool u = false, v = false;
+        const int32_t st = grid_closure(*tolerance, *nu, *nv, patches, &u, &v);
+        *closed_u = u ? 1 : 0;
+        *closed_v = v ? 1 : 0;
+        if (st != 0)
+            *detail = 1;
+        return st;
+    });
+}
+
+void vgril2(const int32_t* orientation, const int32_t* nu, const int32_t* nv,
+            const int32_t* patches, int32_t* lines, int32_t* elements, int32_t* index,
+            int32_t* detail, int32_t* status) {
+    run("VGRIL2", status, [&] {
+        if (!valid_grid(*nu, *nv, *orientation) || !sizes_fit(*nu, *nv))
+            return 1;
+        return element_table(*orientation, *nu, *nv, patches, lines, elements, index, detail);
+    });
+}
+
+void vgril6(const int32_t* index, const int32_t* elements, const int32_t* lines,
+            const int32_t* patch, const int32_t* side, int32_t* element, int32_t* status) {
+    run("VGRIL6", status, [&] {
+        if (*patch < 1 || *side < 1 || *side > 4)
+            return 1;
+        const int32_t e = find_element(index, elements, *patch - 1, lines[*side - 1]);
+        if (e < 0)
+            return 1;
+        *element = e + 1;
+        return 0;
+    });
+}
+
+void vgril8(const double* tolerance, const int32_t* curve, const int32_t* patch,
+            const int32_t* side, double* deviation, int32_t* match, int32_t* detail,
+            int32_t* status) {
+    run("VGRIL8", status, [&] {
+        if (*side != 1 && *side != 3)
+            return 1;
+        return coincide(*tolerance, *curve, *patch, static_cast<Side>(*side - 1), deviation, match,
+                        detail);
+    });
+}
+
+void vgril3(const double* tolerance, const int32_t* nu, const int32_t* nv, const int32_t* patches,
+            const int32_t* closed_u, const int32_t* closed_v, const int32_t* lines,
+            const int32_t* index, int32_t* elements, int32_t* detail, int32_t* status) {
+    run("VGRIL3", status, [&] {
+        if (!sizes_fit(*nu, *nv))
+            return 1;
+        return edges(*tolerance, *nu, *nv, patches, *closed_u != 0, *closed_v != 0, lines, index,
+                     elements, detail);
+    });
+}
+
+void vgril4(const int32_t* orientation, const int32_t* nu, const int32_t* nv,
+            const int32_t* patches, const int32_t* elements, int32_t* faces, int32_t* result,
+            int32_t* detail, int32_t* status) {
+    run("VGRIL4", status, [&] {
+        if (!valid_grid(*nu, *nv, *orientation) || !sizes_fit(*nu, *nv))
+            return 1;
+        return faces_and_envelope(*orientation, *nu, *nv, patches, elements, faces, result, detail);
+    });
 }
 }

@@ -344,6 +344,7 @@ int32_t orient_all(int32_t sense, int32_t nu, int32_t nv, const int32_t* patches
     }
     int32_t status = 0, loop_detail = 0;
     {
+        const ClosureScope seams(nu, nv, patches);
         LoopTables tables(largest);
         if (tables.status() != 0) {
             *detail = 3;

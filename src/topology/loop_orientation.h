@@ -14,7 +14,8 @@ extern "C" {
 // Chains, measures and orients every loop of a face.
 //   sense      in      +1 loop 1 counter-clockwise in the parameter plane, -1 clockwise
 //   nu, nv     in      grid size (>= 0)
-//   patches    in      [nu nv] patch equations (not read)
+//   patches    in      [nu nv] patch equations, read only for the grid's seams: where the grid
+//                      closes on itself within DRRACSPA, the cells across a seam are neighbours
 //   nl         in      loop count (>= 1)
 //   counts     in      [nl] pieces of each loop (>= 1)
 //   pieces     in      [5 x total] piece table, loop 1 first

@@ -2,12 +2,15 @@
 #include "topology/loop_work.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <vector>
 
+#include "pile/context_read.h"
 #include "pile/kernel.h"
 #include "platform/database/messages.h"
 #include "platform/math/topology_support.h"
+#include "topology/grid_topology.h"
 
 namespace qrk::topology::loops {
 namespace {
@@ -35,6 +38,7 @@ struct CallState {
     std::array<int32_t, 8> votes{};
     std::array<int32_t, small_index_block> index{};
     bool index_taken = false;
+    GridClosure closure;
 };
 
 CallState& call_state() {
@@ -125,18 +129,82 @@ void record(int32_t code, std::initializer_list<double> reals,
     migesd(&code, &nr, r.data(), &ni, i.data());
 }
 
+const GridClosure& current_closure() {
+    return call_state().closure;
+}
+
+ClosureScope::ClosureScope(const GridClosure& closure) : previous_(call_state().closure) {
+    call_state().closure = closure;
+}
+
+ClosureScope::ClosureScope(int32_t nu, int32_t nv, const int32_t* patches)
+    : previous_(call_state().closure) {
+    GridClosure closure{nu, nv, false, false};
+    double tolerance = 0.0;
+    int32_t st = 0;
+    if (nu >= 1 && nv >= 1 && static_cast<int64_t>(nu) * nv <= INT32_MAX && patches != nullptr) {
+        scxrdd("DRRACSPA", &tolerance, &st, 8);
+        if (st != 0 ||
+            grid_closure(tolerance, nu, nv, patches, &closure.closed_u, &closure.closed_v) != 0)
+            closure.closed_u = closure.closed_v = false;
+    }
+    call_state().closure = closure;
+}
+
+ClosureScope::~ClosureScope() {
+    call_state().closure = previous_;
+}
+
+namespace {
+
+// The steps (-1, 0, +1) that lead from index a to index b of n, across the seam when closed.
+struct Steps {
+    std::array<int32_t, 2> step{};
+    int32_t count = 0;
+    void add(int32_t s) { step[static_cast<std::size_t>(count++)] = s; }
+};
+
+Steps steps(int32_t a, int32_t b, int32_t n, bool closed) {
+    Steps out;
+    const int64_t d = static_cast<int64_t>(b) - a;
+    if (d >= -1 && d <= 1)
+        out.add(static_cast<int32_t>(d));
+    if (closed && n >= 2 && a == n && b == 1)
+        out.add(1);
+    else if (closed && n >= 2 && a == 1 && b == n)
+        out.add(-1);
+    return out;
+}
+
+// The term of one step in one coordinate x of the end e and the start s.
+double step_gap(int32_t step, double e, double s) {
+    if (step == 1)
+        return std::max(std::fabs(1.0 - e), std::fabs(s));
+    if (step == -1)
+        return std::max(std::fabs(1.0 - s), std::fabs(e));
+    return 0.0;
+}
+
+} // namespace
+
+bool neighbours(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
+    const GridClosure& g = current_closure();
+    return steps(c1, c2, g.nu, g.closed_u).count > 0 && steps(r1, r2, g.nv, g.closed_v).count > 0;
+}
+
 double crossing_gap(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const double* e,
                     const double* s) {
-    double gap = 0.0;
-    if (c2 == c1 + 1)
-        gap = std::max(std::fabs(1.0 - e[0]), std::fabs(s[0]));
-    else if (c2 == c1 - 1)
-        gap = std::max(std::fabs(1.0 - s[0]), std::fabs(e[0]));
-    if (r2 == r1 + 1)
-        gap = std::max({gap, std::fabs(1.0 - e[1]), std::fabs(s[1])});
-    else if (r2 == r1 - 1)
-        gap = std::max({gap, std::fabs(1.0 - s[1]), std::fabs(e[1])});
-    return gap;
+    const GridClosure& g = current_closure();
+    const Steps columns = steps(c1, c2, g.nu, g.closed_u), rows = steps(r1, r2, g.nv, g.closed_v);
+    double gap = -1.0;
+    for (int32_t i = 0; i < columns.count; ++i)
+        for (int32_t j = 0; j < rows.count; ++j) {
+            const double term =
+                std::max(step_gap(columns.step[static_cast<std::size_t>(i)], e[0], s[0]),
+                         step_gap(rows.step[static_cast<std::size_t>(j)], e[1], s[1]));
+            gap = gap < 0.0 ? term : std::min(gap, term);
+        }
+    return std::max(gap, 0.0);
 }
 
 double side_distance(const double* p) {

@@ -1,8 +1,8 @@
 // The state of a trimming-loop orientation in progress: the work tables of the call, the chaining
-// that the chaining callback serves, the vote record, the call counter and the trace switch of the
-// gap measure, with the small helpers the loop routines share.
+// that the chaining callback serves, the vote record, the seams of the grid, the call counter and
+// the trace switch of the gap measure, with the small helpers the loop routines share.
 //
-// The tables, the chaining and the vote record belong to the orientation call in progress; the
+// The tables, the chaining, the vote record and the seams belong to the call in progress; the
 // call counter and the trace switch live for the kernel's run (cleared at kernel start).
 #pragma once
 
@@ -111,15 +111,38 @@ inline int32_t piece_field(const int32_t* pieces, int32_t k, int32_t f) {
     return pieces[static_cast<std::size_t>(piece_size) * (k - 1) + (f - 1)];
 }
 
-// Cells (c1, r1) and (c2, r2) differ by at most one column and one row.
-inline bool neighbours(int32_t c1, int32_t r1, int32_t c2, int32_t r2) {
-    const int64_t dc = static_cast<int64_t>(c2) - c1, dr = static_cast<int64_t>(r2) - r1;
-    return dc >= -1 && dc <= 1 && dr >= -1 && dr <= 1;
-}
+// The grid the loops lie on, as far as its seams go: a grid closed in U has its columns NU and
+// 1 side by side across the seam, one closed in V its rows NV and 1.
+struct GridClosure {
+    int32_t nu = 0;
+    int32_t nv = 0;
+    bool closed_u = false;
+    bool closed_v = false;
+};
+// The closure in force: open in both directions outside a ClosureScope.
+const GridClosure& current_closure();
+// A closure in force for its lifetime: given, or found from the grid's patch equations with the
+// spatial tolerance DRRACSPA (open when the grid is empty or a patch cannot be read).
+class ClosureScope {
+  public:
+    explicit ClosureScope(const GridClosure& closure);
+    ClosureScope(int32_t nu, int32_t nv, const int32_t* patches);
+    ClosureScope(const ClosureScope&) = delete;
+    ClosureScope& operator=(const ClosureScope&) = delete;
+    ~ClosureScope();
+
+  private:
+    GridClosure previous_;
+};
+
+// Cells (c1, r1) and (c2, r2) differ by at most one column and one row, across a seam of the
+// closure in force too.
+bool neighbours(int32_t c1, int32_t r1, int32_t c2, int32_t r2);
 
 // The parameter gap where a loop passes from cell (c1, r1) to the neighbouring cell (c2, r2),
 // with e the previous piece's 2D end and s the next piece's 2D start in their own unit squares:
-// the larger of the column and row terms of the step.
+// the larger of the column and row terms of the step. Where the closure in force lets the step
+// be read two ways (a seam of a grid two cells wide), the reading with the smaller gap.
 double crossing_gap(int32_t c1, int32_t r1, int32_t c2, int32_t r2, const double* e,
                     const double* s);
 

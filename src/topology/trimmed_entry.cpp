@@ -36,6 +36,9 @@ using loops::record;
 
 constexpr int32_t border_code = 23;
 constexpr double retry_ceiling = 0.01;
+// The face assembly scans every piece for every cell it finishes, so its time grows with the
+// square of the pieces: beyond this many input pieces a try is refused before any work.
+constexpr int64_t max_input_pieces = 20000;
 
 struct Outcome {
     int32_t status = 0;
@@ -47,17 +50,18 @@ int32_t& call_counter() {
     return calls;
 }
 
-// A routine with a detail status that reports under its own name.
-template <typename Body> Outcome step(std::string_view name, Body&& body) {
-    int32_t status = 0;
-    Outcome o;
-    qrk::db::run_traced(name, &status, 1, [&] {
-        o = body();
+// A step of the try in progress with a detail status, reported under its own name; with no try
+// in progress, status 1 and nothing touched.
+template <typename Body>
+void in_try(std::string_view name, int32_t* detail, int32_t* status, Body&& body) {
+    *detail = 0;
+    qrk::db::run_traced(name, status, 1, [&] {
+        if (current_try() == nullptr)
+            return 1;
+        const Outcome o = body();
+        *detail = o.detail;
         return o.status;
     });
-    if (status != 0 && o.status == 0)
-        o = {status, 0};
-    return o;
 }
 
 TryTables& tables() {
@@ -140,9 +144,10 @@ Outcome node_table(int32_t envelope) {
             int32_t frontier = 0, first = 0;
             if (!read_constituent(face, r, &frontier))
                 return {1, 1};
-            const Outcome o = step("VCOMP1", [&] { return frontier_nodes(c, frontier, &first); });
-            if (o.status != 0)
-                return o;
+            int32_t detail = 0, st = 0;
+            vcomp1(&c, &frontier, &first, &detail, &st);
+            if (st != 0)
+                return {st, detail};
             if (r == 1)
                 t.cell(c, Cell::first_node) = first;
             else
@@ -284,8 +289,8 @@ Outcome split_piece(int32_t k, std::vector<int32_t>& elements) {
 }
 
 // vcomph: the loops that lie inside one patch; true in *done when they make the whole result.
-Outcome single_patch_loops(int32_t orientation, int32_t nl, int32_t* marks, int32_t* result,
-                           bool* done) {
+Outcome single_patch_loops(double tolerance, int32_t orientation, int32_t nl, int32_t* marks,
+                           int32_t* result, bool* done) {
     TryTables& t = tables();
     *done = false;
     bool first_inside = false, all_inside = true;
@@ -327,6 +332,11 @@ Outcome single_patch_loops(int32_t orientation, int32_t nl, int32_t* marks, int3
         for (std::size_t i = 0; i < elements.size(); ++i)
             t.element(static_cast<int64_t>(i) + 1) = elements[i];
         const int32_t count = static_cast<int32_t>(elements.size() / 3);
+        bool closes = false;
+        if (!buffered_frontier_closes(count, tolerance, &closes))
+            return {1, 1};
+        if (!closes)
+            return {2, 0};
         int32_t frontier = 0;
         vlwdom(&count, &t.element(1), &frontier);
         if (frontier < 1)
@@ -362,19 +372,16 @@ Outcome assemble(double tolerance, int32_t orientation, int32_t nu, int32_t nl,
                  const int32_t* counts, const int32_t* pieces, int32_t envelope, int32_t* marks,
                  int32_t* result) {
     *result = 0;
-    if (Outcome o = step("VCOMPR", [&] { return node_table(envelope); }); o.status != 0)
-        return o;
-    if (Outcome o = step("VCOMPV", twins_and_chains); o.status != 0)
-        return o;
-    if (Outcome o = step("VCOMPY", [&] { return working_pieces(nu, nl, counts, pieces); });
-        o.status != 0)
-        return o;
-    bool done = false;
-    if (Outcome o = step("VCOMPH",
-                         [&] { return single_patch_loops(orientation, nl, marks, result, &done); });
-        o.status != 0 || done)
-        return o;
-    int32_t detail = 0, st = 0;
+    int32_t detail = 0, st = 0, done = 0;
+    vcompr(&envelope, &detail, &st);
+    if (st == 0)
+        vcompv(&st);
+    if (st == 0)
+        vcompy(&nu, &nl, counts, pieces, &detail, &st);
+    if (st == 0)
+        vcomph(&tolerance, &orientation, &nl, marks, result, &done, &detail, &st);
+    if (st != 0 || done != 0)
+        return {st, detail};
     vcompf(&tolerance, &orientation, nullptr, &nl, counts, marks, &detail, &st);
     if (st != 0)
         return {st, detail};
@@ -391,15 +398,29 @@ bool piece_in_grid(const int32_t* p, int32_t nu, int32_t nv) {
     return p[2] >= 1 && p[2] <= nu && p[3] >= 1 && p[3] <= nv && (p[4] == 1 || p[4] == -1);
 }
 
+// Status 2 for a grid or loop count out of range, 1 for more input pieces than a try takes.
+int32_t refused_counts(int32_t nu, int32_t nv, int32_t nl, const int32_t* counts) {
+    if (nu < 1 || nv < 1 || nl < 1)
+        return 2;
+    int64_t total = 0;
+    for (int32_t l = 0; l < nl; ++l) {
+        if (counts[l] < 1)
+            return 2;
+        total += counts[l];
+        if (total > max_input_pieces)
+            return 1;
+    }
+    return 0;
+}
+
 Outcome checked_try(double space, double tolerance, int32_t orientation, int32_t nu, int32_t nv,
                     int32_t envelope, int32_t nl, const int32_t* counts, const int32_t* pieces,
                     int32_t* marks, int32_t* result) {
-    if (envelope < 1 || !(space > 0.0) || !(tolerance >= 0.0) || nl < 1 ||
-        (orientation != 1 && orientation != -1) || nu < 1 || nv < 1)
+    if (envelope < 1 || !(space > 0.0) || !(tolerance >= 0.0) ||
+        (orientation != 1 && orientation != -1))
         return {2, 0};
-    for (int32_t l = 0; l < nl; ++l)
-        if (counts[l] < 1)
-            return {2, 0};
+    if (const int32_t refused = refused_counts(nu, nv, nl, counts); refused != 0)
+        return {refused, 0};
     const int32_t total = sum_counts(nl, counts);
     for (int32_t k = 0; k < total; ++k)
         if (!piece_in_grid(pieces + 5LL * k, nu, nv))
@@ -464,13 +485,15 @@ int32_t move_piece(double tol, int32_t* p, int32_t sign_of_loop, int32_t nu, int
     return 0;
 }
 
+// The loops run as the faces do: counter-clockwise for orientation +1, clockwise for -1, so the
+// face lies on the side of the loop that the orientation gives.
 int32_t move_side_pieces(double tol, int32_t* pieces, int32_t nl, const int32_t* counts, int32_t nu,
-                         int32_t nv) {
+                         int32_t nv, int32_t orientation) {
     int64_t k = 0;
     for (int32_t l = 1; l <= nl; ++l)
         for (int32_t i = 0; i < counts[l - 1]; ++i, ++k) {
             int32_t* p = pieces + 5 * k;
-            const int32_t s = l == 1 ? p[4] : -p[4];
+            const int32_t s = (l == 1 ? p[4] : -p[4]) * orientation;
             if (const int32_t st = move_piece(tol, p, s, nu, nv); st != 0)
                 return st;
         }
@@ -491,8 +514,13 @@ int32_t trimmed_topology(double space, double tolerance, int32_t orientation, in
     scxrdd("DRRACPAR", &connect, &st, 8);
     if (st != 0)
         return 4;
-    if (nl >= 1 && nu >= 1 && nv >= 1) {
-        vfcnul(&connect, pieces, &nl, counts, &nu, &nv, &st);
+    // The counts are checked before any piece is read: they are what bounds the reads.
+    if (const int32_t refused = refused_counts(nu, nv, nl, counts); refused != 0)
+        return refused;
+    if (orientation == 1 || orientation == -1) {
+        qrk::db::run_traced("VFCNUL", &st, 1, [&] {
+            return move_side_pieces(connect, pieces, nl, counts, nu, nv, orientation);
+        });
         if (st != 0)
             return 4;
     }
@@ -583,10 +611,40 @@ void vcompz(const double*, const double* tolerance, const int32_t* orientation, 
     });
 }
 
+void vcompr(const int32_t* envelope, int32_t* detail, int32_t* status) {
+    in_try("VCOMPR", detail, status, [&] { return node_table(*envelope); });
+}
+
+void vcomp1(const int32_t* cell, const int32_t* frontier, int32_t* first, int32_t* detail,
+            int32_t* status) {
+    in_try("VCOMP1", detail, status, [&] { return frontier_nodes(*cell, *frontier, first); });
+}
+
+void vcompv(int32_t* status) {
+    int32_t detail = 0;
+    in_try("VCOMPV", &detail, status, twins_and_chains);
+}
+
+void vcompy(const int32_t* nu, const int32_t* nl, const int32_t* counts, const int32_t* pieces,
+            int32_t* detail, int32_t* status) {
+    in_try("VCOMPY", detail, status, [&] { return working_pieces(*nu, *nl, counts, pieces); });
+}
+
+void vcomph(const double* tolerance, const int32_t* orientation, const int32_t* nl, int32_t* marks,
+            int32_t* result, int32_t* done, int32_t* detail, int32_t* status) {
+    *done = 0;
+    in_try("VCOMPH", detail, status, [&] {
+        bool made = false;
+        const Outcome o = single_patch_loops(*tolerance, *orientation, *nl, marks, result, &made);
+        *done = made ? 1 : 0;
+        return o;
+    });
+}
+
 void vfcnul(const double* tolerance, int32_t* pieces, const int32_t* nl, const int32_t* counts,
             const int32_t* nu, const int32_t* nv, int32_t* status) {
     qrk::db::run_traced("VFCNUL", status, 1, [&] {
-        return move_side_pieces(*tolerance, pieces, *nl, counts, *nu, *nv);
+        return move_side_pieces(*tolerance, pieces, *nl, counts, *nu, *nv, 1);
     });
 }
 }

@@ -275,6 +275,17 @@ bool contains(int32_t first, int32_t n, const double* p, bool* inside) {
     return true;
 }
 
+// The end in loop order of buffered element e (0-based), or its start.
+bool element_end(int32_t e, bool start, double* p) {
+    TryTables& t = tables();
+    CurveBlock block;
+    double lo = 0.0, hi = 0.0;
+    if (!element_curve(t.element(3LL * e + 2), t.element(3LL * e + 3), block, &lo, &hi))
+        return false;
+    curve_point(block, (t.element(3LL * e + 1) == 1) == start ? lo : hi, p);
+    return true;
+}
+
 // A point of a hole: the start of its first element in loop order.
 bool hole_point(int32_t frontier, double* p) {
     int32_t one = 1, sign = 0, edge = 0, curve = 0;
@@ -294,6 +305,11 @@ Outcome write_face(int32_t cell) {
     RunState& r = state();
     int32_t frontier = 0;
     const int32_t n = r.elements;
+    bool closes = false;
+    if (!buffered_frontier_closes(n, r.tolerance, &closes))
+        return {1, 1};
+    if (!closes)
+        return {2, 0};
     vlwdom(&n, &t.element(1), &frontier);
     r.elements = 0;
     if (frontier < 1)
@@ -901,6 +917,20 @@ struct IndexScope {
 };
 
 } // namespace
+
+bool buffered_frontier_closes(int32_t n, double tolerance, bool* closes) {
+    // A loop end placed within the tolerance of a side and of a node end lies within twice the
+    // tolerance of that node's end; anything farther is a loop left open.
+    const double reach = 2.0 * tolerance;
+    *closes = true;
+    for (int32_t e = 0; e < n && *closes; ++e) {
+        std::array<double, 2> end{}, start{};
+        if (!element_end(e, false, end.data()) || !element_end((e + 1) % n, true, start.data()))
+            return false;
+        *closes = std::hypot(end[0] - start[0], end[1] - start[1]) <= reach;
+    }
+    return true;
+}
 
 } // namespace qrk::topology::trimmed
 

@@ -29,7 +29,8 @@ extern "C" {
 // +-1, a walk past its bound or outside the tables, or a table that cannot grow (detail 3), a
 // side line unreadable (detail 1), a record unwritable (detail 2); 2 a passage walk longer than
 // twice the pieces, a crossing point that no border node takes, a run of border nodes without
-// twin that cuts off a cell which still has free pieces, or a hole that no face contains.
+// twin that cuts off a cell which still has free pieces, a hole that no face contains, or a
+// frontier whose consecutive elements do not meet within twice the tolerance (a loop left open).
 void vcompf(const double* tolerance, const int32_t* orientation, const int32_t* cells,
             const int32_t* nl, const int32_t* counts, int32_t* marks, int32_t* detail,
             int32_t* status);
@@ -131,8 +132,9 @@ void vcompd(const int32_t* node, const int32_t* edge, const int32_t* loop, int32
 // Writes the frontier of the buffered elements and the face of the cell (the holes of the cell
 // that lie inside that frontier following it), and adds it to the face list.
 // Arguments: cell in; detail out; status out.
-// Status: 0; 1 the face limit, a hole unreadable (detail 1), a record unwritable (detail 2) or
-// a list that cannot grow (detail 3).
+// Status: 0; 1 the face limit, an element or a hole unreadable (detail 1), a record unwritable
+// (detail 2) or a list that cannot grow (detail 3); 2 consecutive elements that do not meet
+// within twice the try's parameter tolerance.
 void vcomps(const int32_t* cell, int32_t* detail, int32_t* status);
 
 // A passage's piece before and last piece, and their successors.
@@ -158,3 +160,12 @@ void vcompj(const int32_t* count, int32_t* detail, int32_t* status);
 void vcompi(const int32_t* used, int32_t* detail, int32_t* status);
 void vcompb(int32_t* detail, int32_t* status);
 }
+
+namespace qrk::topology::trimmed {
+
+// Whether the first n elements of the try's element buffer close into a frontier: each ends, in
+// loop order, within twice the parameter tolerance of where the next starts (the last of where
+// the first starts). False when an element's edge or 2D curve cannot be read.
+bool buffered_frontier_closes(int32_t n, double tolerance, bool* closes);
+
+} // namespace qrk::topology::trimmed

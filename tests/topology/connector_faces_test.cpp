@@ -21,62 +21,6 @@ class ConnectorFacesTest : public TrimmedTest {
                         {1, 0.75},
                         {0.5, 0.75}});
     }
-    // The 3 x 1 planar grid surface and its patches.
-    struct Surface {
-        int32_t sca = 0, lca = 0;
-    };
-    static Surface surface(int32_t nu) {
-        std::vector<int32_t> cars;
-        for (int32_t i = 1; i <= nu; ++i) {
-            const int32_t eca = square(i, 1);
-            const double lo = 0.0, hi = 1.0;
-            int32_t cal = 0, car = 0, st = 0;
-            vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
-            vwrcar(&cal, &car, &st);
-            cars.push_back(car);
-        }
-        std::vector<double> us, vs{0.0, 1.0};
-        for (int32_t i = 0; i <= nu; ++i)
-            us.push_back(i);
-        Surface s;
-        int32_t lu = 0, lv = 0, st = 0;
-        const int32_t nus = nu + 1, two = 2;
-        vwrlpr(&nus, us.data(), &lu, &st);
-        vwrlpr(&two, vs.data(), &lv, &st);
-        vwrlca(&nu, cars.data(), &s.lca, &st);
-        vwrsca(&lu, &lv, &s.lca, &s.sca, &st);
-        EXPECT_EQ(st, 0);
-        return s;
-    }
-    // A pile face on support whose frontier curves stand on local edges with one-level images
-    // of rank (row - 1) nu + column, or of the rank given.
-    static int32_t face(int32_t support, const std::vector<Piece>& pieces, int32_t nu,
-                        int32_t forced_rank = 0) {
-        std::vector<int32_t> elements;
-        for (const Piece& p : pieces) {
-            const int32_t code = 23, one = 1;
-            const double lo = 0.0, hi = 1.0;
-            int32_t edge = 0, cbl = 0, crb = 0, hnl = 0, img = 0, st = 0;
-            vlware(&code, &p.space, &lo, &hi, &edge);
-            vwrcbl(&p.space, &lo, &hi, &cbl, &st);
-            vwrcrb(&cbl, &crb, &st);
-            vwrint(&crb, "IDEN_ASSO", &edge, &st, 9);
-            EXPECT_EQ(st, 0);
-            const int32_t rank = forced_rank > 0 ? forced_rank : (p.row - 1) * nu + p.column;
-            vwrhnl(&support, &one, &rank, &hnl, &st);
-            vwrimg(&hnl, &p.plane, &img, &st);
-            vwrint(&crb, "IDEN_IMA1", &img, &st, 9);
-            EXPECT_EQ(st, 0);
-            elements.insert(elements.end(), {p.sign, crb, p.plane});
-        }
-        const int32_t n = static_cast<int32_t>(pieces.size()), skew = 2, orientation = 1, one = 1;
-        int32_t frontier = 0, local = 0, label = 0, st = 0;
-        vlwdom(&n, elements.data(), &frontier);
-        vlwfac(&skew, &orientation, &support, &one, &frontier, &local);
-        vwrfac(&local, &label, &st);
-        EXPECT_EQ(st, 0);
-        return label;
-    }
     struct Result {
         double space, parameter;
         int32_t envelope = 0, status = -1;
@@ -165,6 +109,28 @@ TEST_F(ConnectorFacesTest, IncompatibleInputsGiveTwo) {
         const Surface s = surface(3);
         EXPECT_EQ(convert(face(s.sca, loop, 3, 4)).status, 2) << "rank 4 on 3 x 1";
     }
+}
+
+TEST_F(ConnectorFacesTest, AnOpenLoopIsRefusedNotMeasuredAsATolerance) {
+    // The rectangle [0.5, 1.5] x [0.25, 0.75] without its right side: a gap of 0.5 in cell 2.
+    auto loop = polygon({{0.5, 0.25}, {1, 0.25}, {1.5, 0.25}, {1.5, 0.75}, {1, 0.75}, {0.5, 0.75}});
+    loop.erase(loop.begin() + 2);
+    const Surface s = surface(2);
+    EXPECT_EQ(convert(face(s.sca, loop, 2)).status, 1);
+}
+
+TEST_F(ConnectorFacesTest, AClockwiseConnectorFaceKeepsASidePieceInItsCell) {
+    // COD_ORIEN -1, loop 1 clockwise with its top along v = 1 of cell 1 and the face below it.
+    const auto loop = polygon({{0.25, 0.5}, {0.25, 1}, {0.75, 1}, {0.75, 0.5}});
+    const Surface s = surface(1, {}, 2);
+    const Result r = convert(face(s.sca, loop, 1, 0, -1));
+    ASSERT_EQ(r.status, 0);
+    const std::vector<int32_t> faces = constituents(r.envelope);
+    ASSERT_EQ(faces.size(), 1u);
+    const auto f = frontiers(faces[0]);
+    ASSERT_EQ(f.size(), 1u);
+    expect_closed(f[0]);
+    EXPECT_NEAR(area(f[0]), -0.25, 1e-12);
 }
 
 } // namespace

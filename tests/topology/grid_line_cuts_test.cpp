@@ -6,6 +6,7 @@
 
 #include <cmath>
 
+#include "topology/grid_curves.h"
 #include "topology/surface_curves_fixture.h"
 
 namespace qrk::test {
@@ -242,6 +243,40 @@ TEST_F(GridLineCutsTest, ACurvePassingBeyondABorderLineTwice) {
     ASSERT_EQ(b.size(), 4u);
     EXPECT_TRUE(near(b[1], r, 1e-8));
     EXPECT_TRUE(near(b[2], 1 - r, 1e-8));
+}
+
+TEST_F(GridLineCutsTest, TheImagesGoOnCurvesOfTheCallNotOnTheCallersConstituents) {
+    const int32_t g = grid_g();
+    // Inside patch 1 (no cut), and across u = v = 1 with its first and last constituents uncut.
+    const std::vector<std::vector<int32_t>> inputs = {{curve(2, {0.2, 0.3, 0.5, 0.3}, 0, 1)},
+                                                      {curve(2, {0.2, 0.2, 0.3, 0.3}, 0, 1),
+                                                       curve(2, {0.5, 0.5, 1.0, 1.0}, 0, 1),
+                                                       curve(2, {1.5, 1.5, 0.3, 0.3}, 0, 1)}};
+    const std::vector<std::vector<int32_t>> ranks = {{1}, {1, 1, 4, 4}};
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        std::vector<double> breaks;
+        for (std::size_t k = 0; k <= inputs[i].size(); ++k)
+            breaks.push_back(static_cast<double>(k));
+        const int32_t scr = composite(breaks, inputs[i]);
+        for (const int32_t mode : {-1, 2}) {
+            const std::array<int32_t, 2> options{0, mode};
+            const int32_t max_curves = 20, total = 0, count = 6;
+            const double tolerance = 1e-4;
+            int32_t list = 0, st = -9;
+            mretopg(&scr, &g, options.data(), &max_curves, &total, &count, &tolerance, &list, &st);
+            ASSERT_EQ(st, 0) << "input " << i << " mode " << mode;
+            for (const int32_t c : inputs[i])
+                EXPECT_EQ(integer(c, "IDEN_IMA1"), 0) << "input " << i << " mode " << mode;
+            if (mode == 2)
+                continue;
+            const std::vector<int32_t> result = labels(list);
+            ASSERT_EQ(result.size(), 1u);
+            std::vector<int32_t> got;
+            for (const int32_t piece : constituents(result[0]))
+                got.push_back(image_of(piece).rank);
+            EXPECT_EQ(got, ranks[i]) << "input " << i;
+        }
+    }
 }
 
 } // namespace

@@ -121,6 +121,57 @@ TEST_F(GridTopology, PolyhedralTorusClosesBothWaysWithEveryEdgeAngular) {
     EXPECT_EQ(code_counts(b.envelope), (std::map<int32_t, int32_t>{{21, 32}}));
 }
 
+TEST_F(GridTopology, TheStepsRunByHandBuildTheTorusBeforeItsCoding) {
+    const auto vertex = [](int i, int j) -> Point {
+        const double theta = std::numbers::pi / 2 * i, phi = std::numbers::pi / 2 * j;
+        const double rho = 3.0 + std::cos(phi);
+        return {rho * std::cos(theta), rho * std::sin(theta), std::sin(phi)};
+    };
+    std::vector<int32_t> patches;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i)
+            patches.push_back(
+                bilinear(vertex(i, j), vertex(i + 1, j), vertex(i, j + 1), vertex(i + 1, j + 1)));
+    const double tolerance = 1e-9;
+    const int32_t n = 4, flag = -1;
+    int32_t closed_u = 0, closed_v = 0, detail = -1, st = -1;
+    vgril7(&tolerance, &n, &n, patches.data(), &closed_u, &closed_v, &detail, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(closed_u, 1);
+    EXPECT_EQ(closed_v, 1);
+    std::array<int32_t, 4> lines{};
+    std::vector<int32_t> elements(12 * 16), index(2 * 16), faces(16);
+    vgril2(&flag, &n, &n, patches.data(), lines.data(), elements.data(), index.data(), &detail,
+           &st);
+    ASSERT_EQ(st, 0);
+    // Clockwise: the u = 0 side first, every edge still unmade.
+    const int32_t patch = 6, u0 = 1, u1 = 2;
+    int32_t element = 0;
+    vgril6(index.data(), elements.data(), lines.data(), &patch, &u0, &element, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(element, 1);
+    EXPECT_LT(elements[12 * 5 + 1], 0);
+    // Side u = 0 of patch 7 holds patch 6's u = 1 curve; its u = 1 side is not a side to test.
+    vgril6(index.data(), elements.data(), lines.data(), &patch, &u1, &element, &st);
+    ASSERT_EQ(st, 0);
+    const int32_t curve = -elements[12 * 5 + 3 * (element - 1) + 1];
+    double deviation = -1.0;
+    int32_t match = 0;
+    vgril8(&tolerance, &curve, &patches[6], &u0, &deviation, &match, &detail, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(match, 1);
+    vgril8(&tolerance, &curve, &patches[6], &u1, &deviation, &match, &detail, &st);
+    EXPECT_EQ(st, 1);
+    vgril3(&tolerance, &n, &n, patches.data(), &closed_u, &closed_v, lines.data(), index.data(),
+           elements.data(), &detail, &st);
+    ASSERT_EQ(st, 0);
+    int32_t envelope = 0;
+    vgril4(&flag, &n, &n, patches.data(), elements.data(), faces.data(), &envelope, &detail, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(constituents(envelope), faces);
+    EXPECT_EQ(code_counts(envelope), (std::map<int32_t, int32_t>{{22, 32}}));
+}
+
 TEST_F(GridTopology, SideDistanceEqualToTheToleranceCloses) {
     struct Case {
         double tolerance;

@@ -69,6 +69,31 @@ TEST_F(TrimmedEntryTest, RectangleAcrossThreeCells) {
     EXPECT_EQ(kinds, (std::map<std::pair<int32_t, int32_t>, int32_t>{{{2, 22}, 2}, {{1, 23}, 8}}));
 }
 
+TEST_F(TrimmedEntryTest, ClockwiseFacesKeepASidePieceInTheCellTheyLieIn) {
+    // Flag -1: the loop runs clockwise, its top along v = 1 of cell 1 with the face below it.
+    const auto loop = polygon({{0.25, 0.5}, {0.25, 1}, {0.75, 1}, {0.75, 0.5}});
+    const Trim t = trim(1, 2, {loop}, 1e-6, 1e-8, {}, -1);
+    ASSERT_EQ(t.status, 0) << t.detail;
+    EXPECT_EQ(face_cells(t), std::vector<int32_t>{1});
+    EXPECT_EQ(t.marks, (std::vector<int32_t>{-1, 8}));
+    const auto f = frontiers(constituents(t.result)[0]);
+    ASSERT_EQ(f.size(), 1u);
+    expect_closed(f[0]);
+    EXPECT_NEAR(area(f[0]), -0.25, 1e-12);
+}
+
+TEST_F(TrimmedEntryTest, AnOpenLoopIsRefused) {
+    // The rectangle [0.5, 1.5] x [0.25, 0.75] without its right side.
+    auto loop = polygon({{0.5, 0.25}, {1, 0.25}, {1.5, 0.25}, {1.5, 0.75}, {1, 0.75}, {0.5, 0.75}});
+    loop.erase(loop.begin() + 2);
+    const Trim t = trim(2, 1, {loop}, 1e-6, 1e-8);
+    EXPECT_EQ(t.status, 2);
+    // Inside one patch: the square [0.25, 0.75]^2 without its top.
+    auto inside = polygon({{0.25, 0.25}, {0.75, 0.25}, {0.75, 0.75}, {0.25, 0.75}});
+    inside.erase(inside.begin() + 2);
+    EXPECT_EQ(trim(2, 1, {inside}, 1e-6, 1e-8).status, 2);
+}
+
 } // namespace
 } // namespace qrk::test
 

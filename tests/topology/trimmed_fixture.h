@@ -27,13 +27,14 @@ class TrimmedTest : public LoopTest {
         return out;
     }
 
-    // vcompl on the untrimmed envelope of the given patches, with marks 7, 8, 9 ...
+    // vcompl on the untrimmed envelope of the given patches, with marks 7, 8, 9 ..., the grid
+    // topology and the trimmed one made with the same orientation flag.
     static Trim trim(int32_t nu, int32_t nv, const std::vector<std::vector<Piece>>& loops,
                      double tolerance = 1e-6, double space = 1e-8,
-                     std::vector<int32_t> patches = {}) {
+                     std::vector<int32_t> patches = {}, int32_t orientation = 1) {
         Trim t;
         t.patches = patches.empty() ? squares(nu, nv) : patches;
-        const Built b = grid(nu, nv, t.patches);
+        const Built b = grid(nu, nv, t.patches, orientation);
         EXPECT_EQ(b.status, 0);
         t.envelope = b.envelope;
         std::vector<int32_t> counts, pieces;
@@ -44,13 +45,72 @@ class TrimmedTest : public LoopTest {
         }
         for (int32_t k = 0; k < nu * nv; ++k)
             t.marks.push_back(7 + k);
-        const int32_t nl = static_cast<int32_t>(loops.size()), orientation = 1;
+        const int32_t nl = static_cast<int32_t>(loops.size());
         t.top = pile::top();
         vcompl(&space, &tolerance, &orientation, &nu, &nv, t.patches.data(), &t.envelope, &nl,
                counts.data(), pieces.data(), t.marks.data(), &t.result, &t.detail, &t.status);
         return t;
     }
 
+    // The nu x nv grid surface of the planar squares, or of the patch equations given (U
+    // fastest).
+    struct Surface {
+        int32_t sca = 0, lca = 0;
+    };
+    static Surface surface(int32_t nu, const std::vector<int32_t>& equations = {}, int32_t nv = 1) {
+        std::vector<int32_t> cars;
+        const std::vector<int32_t> ecas = equations.empty() ? squares(nu, nv) : equations;
+        for (const int32_t eca : ecas) {
+            const double lo = 0.0, hi = 1.0;
+            int32_t cal = 0, car = 0, st = 0;
+            vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
+            vwrcar(&cal, &car, &st);
+            cars.push_back(car);
+        }
+        std::vector<double> us, vs;
+        for (int32_t i = 0; i <= nu; ++i)
+            us.push_back(i);
+        for (int32_t j = 0; j <= nv; ++j)
+            vs.push_back(j);
+        Surface s;
+        int32_t lu = 0, lv = 0, st = 0;
+        const int32_t nus = nu + 1, nvs = nv + 1, n = nu * nv;
+        vwrlpr(&nus, us.data(), &lu, &st);
+        vwrlpr(&nvs, vs.data(), &lv, &st);
+        vwrlca(&n, cars.data(), &s.lca, &st);
+        vwrsca(&lu, &lv, &s.lca, &s.sca, &st);
+        EXPECT_EQ(st, 0);
+        return s;
+    }
+    // A pile face on support whose frontier curves stand on local edges with one-level images
+    // of rank (row - 1) nu + column, or of the rank given.
+    static int32_t face(int32_t support, const std::vector<Piece>& pieces, int32_t nu,
+                        int32_t forced_rank = 0, int32_t orientation = 1) {
+        std::vector<int32_t> elements;
+        for (const Piece& p : pieces) {
+            const int32_t code = 23, one = 1;
+            const double lo = 0.0, hi = 1.0;
+            int32_t edge = 0, cbl = 0, crb = 0, hnl = 0, img = 0, st = 0;
+            vlware(&code, &p.space, &lo, &hi, &edge);
+            vwrcbl(&p.space, &lo, &hi, &cbl, &st);
+            vwrcrb(&cbl, &crb, &st);
+            vwrint(&crb, "IDEN_ASSO", &edge, &st, 9);
+            EXPECT_EQ(st, 0);
+            const int32_t rank = forced_rank > 0 ? forced_rank : (p.row - 1) * nu + p.column;
+            vwrhnl(&support, &one, &rank, &hnl, &st);
+            vwrimg(&hnl, &p.plane, &img, &st);
+            vwrint(&crb, "IDEN_IMA1", &img, &st, 9);
+            EXPECT_EQ(st, 0);
+            elements.insert(elements.end(), {p.sign, crb, p.plane});
+        }
+        const int32_t n = static_cast<int32_t>(pieces.size()), skew = 2, one = 1;
+        int32_t frontier = 0, local = 0, label = 0, st = 0;
+        vlwdom(&n, elements.data(), &frontier);
+        vlwfac(&skew, &orientation, &support, &one, &frontier, &local);
+        vwrfac(&local, &label, &st);
+        EXPECT_EQ(st, 0);
+        return label;
+    }
     // The frontiers of a face, each as its elements.
     static std::vector<std::vector<Element>> frontiers(int32_t face) {
         std::vector<std::vector<Element>> out;
