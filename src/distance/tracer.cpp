@@ -905,6 +905,21 @@ void trace_piece(int32_t n, const int32_t* lists, int32_t cells_label, qrk_equat
                     *status = -4;
                     break;
                 }
+                // Below 2 in P6 a border step corrects without a new Jacobian: the block still
+                // holds the tangent of the step's start (or of its prediction).
+                if (outcome == 2 && whole_part(p[5]) < 2) {
+                    evaluate_block(n, cells.data(), cb, zn.data(), p, 1, block, w, &sub, &st);
+                    if (st != 0) {
+                        *status = st >= 1000 ? st : 2;
+                        return;
+                    }
+                    if (sub == 2) {
+                        n_points -= 1;
+                        *done = 1;
+                        *code = 11;
+                        break;
+                    }
+                }
                 if (!record(zn.data()))
                     break;
                 if (outcome == 2) {

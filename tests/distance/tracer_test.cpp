@@ -88,6 +88,29 @@ TEST_F(TracerTest, CircleBranchIsReadBackOnTheCircle) {
     }
 }
 
+TEST_F(TracerTest, EveryStoredTangentIsTheCirclesAtItsPoint) {
+    // The points where the branch meets y = 0.9 end pieces by a border step; with P6 below 2 no
+    // Jacobian is evaluated there by the step itself.
+    const std::vector<int32_t> lists{lpr({-0.8, -0.4, 0, 0.4, 0.8}), lpr({0.5, 0.9, 1.1})};
+    for (const double p6 : {0.0, 1.0, 3.0}) {
+        SCOPED_TRACE(p6);
+        tol_ = {1e-9, 1e-10, 1e-12, 0, 0, p6, -1};
+        const Branch b = trace(lists, {0.1, 0.99}, circle);
+        ASSERT_EQ(b.status, 0);
+        int32_t borders = 0;
+        for (int32_t piece : labels(b.pieces)) {
+            const std::vector<double> t = reals(labels(piece)[0]);
+            const std::vector<int32_t> points = labels(labels(piece)[1]);
+            for (std::size_t k = 0; k < t.size(); ++k) {
+                const std::vector<double> pt = point(points[k]);
+                EXPECT_TRUE(near(pt[1], -t[k] / pt[0], 1e-9)) << t[k];
+                borders += near(pt[0], 0.9, 1e-9) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(borders, 4);
+    }
+}
+
 TEST_F(TracerTest, TwoCylinderBranchAndItsTangent) {
     const std::vector<int32_t> lists{lpr({-0.9, -0.3, 0.9}), lpr({1.5, 2.5}), lpr({0.3, 0.7, 1.1})};
     const Branch b = trace(lists, {0.2, 1.8, 0.98}, cylinders);
