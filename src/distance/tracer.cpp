@@ -905,6 +905,21 @@ void trace_piece(int32_t n, const int32_t* lists, int32_t cells_label, qrk_equat
                     *status = -4;
                     break;
                 }
+                // Below 2 in P6 a border step corrects without a new Jacobian: the block still
+                // holds the tangent of the step's start (or of its prediction).
+                if (outcome == 2 && whole_part(p[5]) < 2) {
+                    evaluate_block(n, cells.data(), cb, zn.data(), p, 1, block, w, &sub, &st);
+                    if (st != 0) {
+                        *status = st >= 1000 ? st : 2;
+                        return;
+                    }
+                    if (sub == 2) {
+                        n_points -= 1;
+                        *done = 1;
+                        *code = 11;
+                        break;
+                    }
+                }
                 if (!record(zn.data()))
                     break;
                 if (outcome == 2) {
@@ -1137,7 +1152,8 @@ int32_t trace_branch(int32_t n, const int32_t* lists, qrk_equation_callback cb, 
     const PieceResult first_fore = r;
     const int32_t nb = first_back.points, nf = first_fore.points;
     const int32_t joined_count = nb > 0 && nf > 0 ? nb + nf - 1 : nb + nf;
-    if (joined_count >= 2) {
+    const bool joined_made = joined_count >= 2;
+    if (joined_made) {
         int32_t joined = 0;
         if (join_pieces(nb > 0 ? first_back.piece : 0, nf > 0 ? first_fore.piece : 0, &joined) != 0)
             return 2;
@@ -1145,7 +1161,9 @@ int32_t trace_branch(int32_t n, const int32_t* lists, qrk_equation_callback cb, 
         forward.push_back({first_fore.tend, cells_label, joined});
     }
     // Each direction goes on from its first piece while the branch has not ended there; a
-    // piece that wrote no record (singular start, monotonicity broken at once) ends it.
+    // piece that wrote no record (singular start, monotonicity broken at once) ends it. A piece
+    // of one point (a corner left at once, when the crossing kept a cell the branch only
+    // touches) is dropped and the direction goes on from its next cells, both ways alike.
     for (const int32_t dir : {-1, 1}) {
         PieceResult last = dir < 0 ? first_back : first_fore;
         std::vector<Entry>& list = dir < 0 ? backward : forward;
@@ -1155,31 +1173,33 @@ int32_t trace_branch(int32_t n, const int32_t* lists, qrk_equation_callback cb, 
                 return 4;
             if (const int32_t e = trace(last.next, last.next_cells, dir); e != 0)
                 return e;
-            if (r.points >= 2) {
+            if (r.points >= 2)
                 list.push_back({r.tend, current_cells, r.piece});
-            } else if (dir < 0 || r.points == 0) {
+            else if (r.points == 0)
                 break;
-            }
             last = r;
         }
     }
-    const std::size_t b = backward.size(), f = forward.size();
-    if (b + f <= 1)
-        return -2;
+    // The joined piece heads both lists and is listed once; without it the backward pieces
+    // end and the forward ones begin at the start point, which is then a break of its own.
     std::vector<double> breaks;
     std::vector<int32_t> cells_list, pieces_list;
-    for (std::size_t k = b; k-- > 0;) {
+    for (std::size_t k = backward.size(); k-- > 0;) {
         breaks.push_back(backward[k].tend);
         cells_list.push_back(backward[k].cells);
         pieces_list.push_back(backward[k].piece);
     }
-    for (std::size_t k = 0; k < f; ++k) {
+    if (!joined_made)
+        breaks.push_back(start[0]);
+    for (std::size_t k = 0; k < forward.size(); ++k) {
         breaks.push_back(forward[k].tend);
-        if (k > 0) {
+        if (k > 0 || !joined_made) {
             cells_list.push_back(forward[k].cells);
             pieces_list.push_back(forward[k].piece);
         }
     }
+    if (pieces_list.empty())
+        return -2;
     const int32_t nbreaks = static_cast<int32_t>(breaks.size());
     const int32_t npieces = nbreaks - 1;
     int32_t brk = 0, cel = 0, pcs = 0, wst = 0;

@@ -14,14 +14,17 @@
 
 extern "C" {
 // Traces the branch through z0 backward, then forward, into pieces each in one combination of
-// cells.
+// cells. A piece of one point (a cell left at once) is dropped and its direction goes on in the
+// next cells; the piece through z0 joins the first pieces of both directions, and when neither
+// holds two points z0 is a break of its own.
 //   n        in      unknowns, 1 to 17
 //   lists    in      [n + 1] LPR labels of z0..zN
 //   cb       in      equation callback
 //   z0       in/out  [n + 1] start point (clamped into its cells)
 //   tol      in      [3..7] tolerances (P2 is TOL2 here)
 //   mono     in/out  [n] monotone flags: 0 free, 1 monotone, 2 or -2 increasing or decreasing
-//   breaks   out     LPR label of the b + f increasing piece ends (0 when not produced)
+//   breaks   out     LPR label of the increasing piece ends, one more than the pieces (0 when
+//                    not produced)
 //   cells    out     LST label of the pieces' cell EPTs
 //   pieces   out     LST label of the pieces
 //   endcode  out     10000 c (60000 for 11) of backward pieces with outcome c = 1, 2, 5;
@@ -37,7 +40,8 @@ void mppbg2(const int32_t* n, const int32_t* lists, qrk_equation_callback cb, do
             const double* tol, int32_t* mono, int32_t* breaks, int32_t* cells, int32_t* pieces,
             int32_t* endcode, int32_t* marks, int32_t* status);
 
-// Traces one piece from z0 in direction dir and writes it as a stored piece.
+// Traces one piece from z0 in direction dir and writes it as a stored piece, each point with
+// the tangent evaluated at it.
 //   n, lists, cb  in      as mppbg2
 //   cells         in      EPT label of the piece's cells
 //   z0            in      [2n + 2] start point

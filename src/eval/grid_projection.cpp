@@ -94,13 +94,18 @@ int32_t project(const double* start, const double* target, int32_t grid, double 
     const double exact = 0.0;
     double best = no_step;
     std::array<double, 2> best_uv{start[0], start[1]};
-    std::array<double, 3> best_point{};
     double u = start[0], v = start[1];
+    // The (u, v) kept lies one clamped step beyond the point of its iteration: the point is
+    // taken again at the (u, v) given back, so that the two agree.
     const auto give = [&](int32_t status) {
+        const int32_t none = 0;
+        int32_t st = 0;
+        mpogr3(&three, &m.patches, m.lists.data(), &best_uv[0], &exact, &best_uv[1], &exact, &none,
+               point, &st);
+        if (st != 0)
+            return 1;
         uv[0] = best_uv[0];
         uv[1] = best_uv[1];
-        for (int e = 0; e < 3; ++e)
-            point[e] = best_point[static_cast<std::size_t>(e)];
         return status;
     };
     for (int32_t step = 1; step <= most_steps; ++step) {
@@ -134,7 +139,6 @@ int32_t project(const double* start, const double* target, int32_t grid, double 
         v = clamped(v + dv, m.vmin, m.vmax);
         if (length2 < tol * tol || length2 < best) {
             best_uv = {u, v};
-            best_point = {s[0], s[1], s[2]};
             if (length2 < tol * tol)
                 return give(0);
             best = length2;

@@ -16,7 +16,7 @@ extern "C" {
 //   grid    in   the grid surface (SCA), or 0 to forget the grid kept
 //   tol     in   the step length below which the iteration has converged
 //   uv      out  [2] the foot's parameters
-//   point   out  [3] the surface point where the last step was taken
+//   point   out  [3] the surface point at uv
 //   ier     out
 // Status: 0; -1 no convergence in 21 steps, or divergence (the best iterate); 1 a read or an
 // evaluation failed.

@@ -88,6 +88,29 @@ TEST_F(TracerTest, CircleBranchIsReadBackOnTheCircle) {
     }
 }
 
+TEST_F(TracerTest, EveryStoredTangentIsTheCirclesAtItsPoint) {
+    // The points where the branch meets y = 0.9 end pieces by a border step; with P6 below 2 no
+    // Jacobian is evaluated there by the step itself.
+    const std::vector<int32_t> lists{lpr({-0.8, -0.4, 0, 0.4, 0.8}), lpr({0.5, 0.9, 1.1})};
+    for (const double p6 : {0.0, 1.0, 3.0}) {
+        SCOPED_TRACE(p6);
+        tol_ = {1e-9, 1e-10, 1e-12, 0, 0, p6, -1};
+        const Branch b = trace(lists, {0.1, 0.99}, circle);
+        ASSERT_EQ(b.status, 0);
+        int32_t borders = 0;
+        for (int32_t piece : labels(b.pieces)) {
+            const std::vector<double> t = reals(labels(piece)[0]);
+            const std::vector<int32_t> points = labels(labels(piece)[1]);
+            for (std::size_t k = 0; k < t.size(); ++k) {
+                const std::vector<double> pt = point(points[k]);
+                EXPECT_TRUE(near(pt[1], -t[k] / pt[0], 1e-9)) << t[k];
+                borders += near(pt[0], 0.9, 1e-9) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(borders, 4);
+    }
+}
+
 TEST_F(TracerTest, TwoCylinderBranchAndItsTangent) {
     const std::vector<int32_t> lists{lpr({-0.9, -0.3, 0.9}), lpr({1.5, 2.5}), lpr({0.3, 0.7, 1.1})};
     const Branch b = trace(lists, {0.2, 1.8, 0.98}, cylinders);
@@ -175,6 +198,46 @@ TEST_F(TracerTest, CornerCrossingsAndSinglePointBranch) {
     EXPECT_EQ(point.breaks, 0);
     EXPECT_EQ((std::vector<int32_t>(point.marks.begin(), point.marks.begin() + 4)),
               (std::vector<int32_t>{1, 1, 0, 1}));
+}
+
+// The falling line y = 4 - x over the unit cells of [0, 4] x [0, 5]: every branch, whatever
+// its start, is the four pieces between the knots of x, piece k in cells (k, 5 - k), and reads
+// back y = 4 - x.
+class FallingLineTest : public TracerTest {
+  protected:
+    void expect_whole_line(const std::vector<double>& start) {
+        SCOPED_TRACE(testing::Message() << "start (" << start[0] << ", " << start[1] << ")");
+        slope = -1.0;
+        offset = 4.0;
+        const std::vector<int32_t> lists{range(0, 1, 4), range(0, 1, 5)};
+        const Branch b = trace(lists, start, straight);
+        ASSERT_EQ(b.status, 0);
+        const std::vector<double> br = reals(b.breaks);
+        ASSERT_EQ(br.size(), 5u);
+        for (int32_t k = 0; k < 5; ++k)
+            EXPECT_TRUE(near(br[k], k, 1e-9)) << k;
+        EXPECT_EQ(piece_cells(b),
+                  (std::vector<std::vector<int32_t>>{{1, 4}, {2, 3}, {3, 2}, {4, 1}}));
+        ASSERT_EQ(labels(b.pieces).size(), 4u);
+        for (const double x : {0.0, 0.5, 1.25, 2.0, 2.5, 3.75, 4.0}) {
+            double y = 0, dy = 0;
+            ASSERT_EQ(solve(b, lists, straight, x, &y, &dy, tol_), 0) << x;
+            EXPECT_TRUE(near(y, 4 - x, 1e-9)) << x;
+        }
+    }
+};
+
+TEST_F(FallingLineTest, StartOnAKnotWithOnePointFirstPiecesKeepsTheFirstForwardPiece) {
+    // At (0, 4) the backward piece ends at once (the end of x's list) and the forward one
+    // leaves its cell of y at once: neither holds two points.
+    expect_whole_line({0, 4});
+}
+
+TEST_F(FallingLineTest, DecreasingBranchGoesOnPastTheCornersGoingBackward) {
+    // Going backward y rises: at each corner the crossing first keeps y's cell, which the branch
+    // only touches, before the cell above it.
+    expect_whole_line({2.5, 1.5});
+    expect_whole_line({2, 2});
 }
 
 TEST_F(TracerTest, TooManyPiecesAndInvalidInput) {

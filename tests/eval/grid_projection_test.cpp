@@ -87,6 +87,35 @@ TEST_F(GridProjectionTest, BeyondTheBorderTheClampedStepNeverConverges) {
     EXPECT_TRUE(near(r.uv[1], 0.5, 1e-12));
 }
 
+TEST_F(GridProjectionTest, ThePointReturnedIsTheSurfaceAtTheParametersReturned) {
+    // (u, v, 1 - u^2 - v^2) on [-1, 1]^2, its one patch on its local [0, 1]^2; the target's
+    // foot lies beyond u = 1, so the clamped steps wander and the best one is returned.
+    std::vector<double> c(27, 0.0);
+    const auto put = [&](int i, int j, std::array<double, 3> x) {
+        for (int e = 0; e < 3; ++e)
+            c[static_cast<std::size_t>(3 * (i + 3 * j) + e)] = x[static_cast<std::size_t>(e)];
+    };
+    put(0, 0, {-1, -1, -1});
+    put(1, 0, {2, 0, 4});
+    put(2, 0, {0, 0, -4});
+    put(0, 1, {0, 2, 4});
+    put(0, 2, {0, 0, -4});
+    const int32_t dome = grid({-1, 1}, {-1, 1}, {patch(3, 3, 3, c)});
+    for (const auto& [start, target] :
+         {std::pair<std::array<double, 2>, std::array<double, 3>>{{0.2, 0.1}, {3, 0, 0}},
+          {{-0.5, 0.4}, {0.3, -0.2, 2}},
+          {{0.6, -0.7}, {-2, 1.5, -1}}}) {
+        const Result r = run(dome, start, target);
+        SCOPED_TRACE(testing::Message()
+                     << "status " << r.status << " at (" << r.uv[0] << ", " << r.uv[1] << ")");
+        ASSERT_LE(r.status, 0);
+        const double u = r.uv[0], v = r.uv[1];
+        EXPECT_TRUE(near(r.point[0], u, 1e-12));
+        EXPECT_TRUE(near(r.point[1], v, 1e-12));
+        EXPECT_TRUE(near(r.point[2], 1 - u * u - v * v, 1e-12));
+    }
+}
+
 TEST_F(GridProjectionTest, UnreadableGridGivesStatusOne) {
     EXPECT_EQ(
         run(patch(3, 2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0}), {0.5, 0.5}, {0, 0, 0}).status, 1);

@@ -102,9 +102,26 @@ TEST_F(PlaneCutTest, RootJustBeyondTheEndIsClampedAndFartherOnesMiss) {
     ASSERT_EQ(kept.status, 0);
     ASSERT_EQ(kept.values.size(), 1u);
     EXPECT_EQ(kept.values[0], 1.0);
+    // Beyond the band of 10 t: refused, with nothing written.
     const Result beyond = run(plane({0, 0, 50 * t}, {0, 0, 1}), rising);
-    ASSERT_EQ(beyond.status, 0);
-    EXPECT_EQ(beyond.code, 0);
+    EXPECT_EQ(beyond.status, 1);
+    EXPECT_EQ(beyond.code, -7);
+    EXPECT_EQ(beyond.lpr, -7);
+    // A crossing of the line's extension far from the end is no root of the constituent.
+    const Result far = run(plane({0, 0, 0.5}, {0, 0, 1}), rising);
+    ASSERT_EQ(far.status, 0);
+    EXPECT_EQ(far.code, 0);
+    EXPECT_EQ(far.lpr, 0);
+}
+
+TEST_F(PlaneCutTest, TangentConstituentGivesItsContactOnce) {
+    // (s, 0, (s - 0.5)^2) on [1, 3] touches z = 0 at s = 0.5, at 2 on the composite curve.
+    const Result r = run(plane({0, 0, 0}, {0, 0, 1}),
+                         composite({1, 3}, {curve(3, {0, 0, 0.25, 1, 0, -1, 0, 0, 1}, 0, 1)}));
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.code, 10);
+    ASSERT_EQ(r.values.size(), 1u);
+    EXPECT_TRUE(near(r.values[0], 2.0, 1e-9));
 }
 
 TEST_F(PlaneCutTest, RefusedInputs) {

@@ -28,6 +28,10 @@ constexpr int max_trace_steps = 4096;
 constexpr double continuum_share = 1.0 / 16.0;
 // A Jacobian is singular when its smaller singular value is below this share of the larger.
 constexpr double singular_ratio = 1e-6;
+// The share of the domain over which a singular zero is tested for a continuum, and within
+// which zeros of a near-singular Jacobian are drawn to one contact: well above the distance by
+// which rounding lets Newton wander about a tangency.
+constexpr double contact_share = 1e-3;
 
 using Point = std::array<double, 2>;
 
@@ -163,11 +167,13 @@ bool follow_stretch(const PolynomialSystem& system, const Point& x, const Point&
     if (!singular_direction(system, x, direction))
         return false;
     bool continuum = false;
+    const double reach = std::max(h, contact_share * std::max(hi[0] - lo[0], hi[1] - lo[1]));
     for (const double sign : {1.0, -1.0}) {
-        Point probe{x[0] + sign * h * direction[0], x[1] + sign * h * direction[1]};
+        Point probe{x[0] + sign * reach * direction[0], x[1] + sign * reach * direction[1]};
         if (!inside(probe, lo, hi))
             continue;
-        continuum = newton(system, probe, lo, hi, ptol, vtol) && max_distance(probe, x) >= 0.5 * h;
+        continuum =
+            newton(system, probe, lo, hi, ptol, vtol) && max_distance(probe, x) >= 0.5 * reach;
         break;
     }
     if (!continuum)
@@ -204,6 +210,21 @@ void power_to_bernstein(int n, double* c, std::ptrdiff_t stride) {
         c[i * stride] = b[i];
 }
 
+// The value tolerance below which rounding alone can hide a zero: the system's coefficients
+// weighted by the largest powers the box can give.
+double rounding_floor(const PolynomialSystem& system, const Point& lo, const Point& hi) {
+    const double r =
+        std::max({1.0, std::abs(lo[0]), std::abs(hi[0]), std::abs(lo[1]), std::abs(hi[1])});
+    double scale = 0.0;
+    const int p = system.degree[0];
+    const int q = system.m == 2 ? system.degree[1] : 0;
+    for (int e = 0; e < system.m; ++e)
+        for (int j = 0; j <= q; ++j)
+            for (int i = 0; i <= p; ++i)
+                scale += std::abs(system.coefficients[e][i + (p + 1) * j]) * std::pow(r, i + j);
+    return 64.0 * DBL_EPSILON * scale;
+}
+
 // A box of the subdivision with the Bernstein coefficients of every equation over it.
 struct Box {
     Point lo, hi;
@@ -214,7 +235,8 @@ struct Box {
 class Search {
   public:
     Search(const PolynomialSystem& system, Point lo, Point hi, double ptol, double vtol)
-        : system_(system), lo_(lo), hi_(hi), ptol_(ptol), vtol_(vtol), p_(system.degree[0]),
+        : system_(system), lo_(lo), hi_(hi), ptol_(ptol), vtol_(vtol),
+          margin_(system.m == 1 ? vtol : rounding_floor(system, lo, hi)), p_(system.degree[0]),
           q_(system.m == 2 ? system.degree[1] : 0) {
         if (system.m == 1) {
             lo_[1] = hi_[1] = 0.0;
@@ -256,11 +278,16 @@ class Search {
         return box;
     }
 
+    // An equation whose hull stays clear of zero by more than the margin: a hull that misses
+    // zero by rounding alone may still hold a zero (a ray lying in a plane). In one unknown the
+    // margin is the value tolerance (boxes within it merge into a stretch); in two it is the
+    // rounding level, as a band of boxes within the value tolerance about a tangency is more
+    // than any test settles.
     bool excluded(const Box& box) const {
         for (int e = 0; e < system_.m; ++e) {
             const auto [low, high] =
                 std::minmax_element(box.bernstein[e].begin(), box.bernstein[e].end());
-            if (*low > 0.0 || *high < 0.0)
+            if (*low > margin_ || *high < -margin_)
                 return true;
         }
         return false;
@@ -273,6 +300,14 @@ class Search {
             for (const double b : box.bernstein[e])
                 if (std::abs(b) > vtol_)
                     return false;
+        // In two unknowns a small box vanishing whole either lies on a continuum or about a
+        // tangency, where the value test passes over a band much wider than the box: its
+        // centre then stands for the tangency, drawn onto the contact at the end.
+        if (system_.m == 2 && continuum_sized(box)) {
+            if (!continuum_box(box))
+                found_.push_back(centre(box));
+            return true;
+        }
         auto& stretches = zeros_.stretches;
         const double reach = 0.25 * std::max(box.hi[0] - box.lo[0], box.hi[1] - box.lo[1]);
         if (system_.m == 1 && !stretches.empty() && stretches.back().points.back() == box.lo) {
@@ -375,7 +410,11 @@ class Search {
             }
             Point x = centre(box);
             if (newton(system_, x, lo, hi, ptol_, vtol_)) {
-                found_.push_back(x);
+                // Held on a margin inside the domain, Newton was heading for a zero beyond the
+                // box (near a tangency the value test passes all along the way): the box that
+                // holds that zero gives it.
+                if (!held_on_margin(x, lo, hi))
+                    found_.push_back(x);
                 return true;
             }
         }
@@ -386,6 +425,48 @@ class Search {
             return true;
         }
         return system_.m == 2 && !one && continuum_box(box);
+    }
+
+    bool held_on_margin(const Point& x, const Point& lo, const Point& hi) const {
+        for (int k = 0; k < 2; ++k)
+            if ((x[k] == lo[k] && lo[k] > lo_[k]) || (x[k] == hi[k] && hi[k] < hi_[k]))
+                return true;
+        return false;
+    }
+
+    // The one zero of a stretch in one unknown, where the equation comes nearest to zero: a
+    // polynomial vanishing on an interval vanishes everywhere, so a stretch is a multiple root
+    // (or roots closer than the value tolerance tells apart). Its sign change when the ends
+    // differ in sign, else the extremum where the derivative changes sign, else the nearer end.
+    double contact(double a, double b) const {
+        const auto value = [&](double t) { return evaluate(system_, {t, 0.0}).f[0]; };
+        const auto slope = [&](double t) { return evaluate(system_, {t, 0.0}).jacobian[0][0]; };
+        const double fa = value(a), fb = value(b);
+        if (fa == 0.0 || fb == 0.0)
+            return fa == 0.0 ? a : b;
+        if ((fa < 0.0) != (fb < 0.0))
+            return sign_change(value, a, b);
+        if ((slope(a) < 0.0) != (slope(b) < 0.0))
+            return sign_change(slope, a, b);
+        return std::abs(fa) <= std::abs(fb) ? a : b;
+    }
+
+    // Bisection of a function of opposite signs at a and b down to adjacent doubles.
+    template <typename F> static double sign_change(const F& f, double a, double b) {
+        const bool rising = f(a) < 0.0;
+        for (int iteration = 0; iteration < 4 * max_newton; ++iteration) {
+            const double m = 0.5 * (a + b);
+            if (!(m > a && m < b))
+                break;
+            const double fm = f(m);
+            if (fm == 0.0)
+                return m;
+            if ((fm < 0.0) == rising)
+                a = m;
+            else
+                b = m;
+        }
+        return 0.5 * (a + b);
     }
 
     // A root of a monotone equation in one unknown, bracketed by the box: Newton steps kept
@@ -411,12 +492,18 @@ class Search {
         found_.push_back({x, 0.0});
     }
 
-    // Tests a small box for a continuum of zeros; true when the box lies on one already followed
-    // or starts a new one.
-    bool continuum_box(const Box& box) {
+    bool continuum_sized(const Box& box) const {
         for (int k = 0; k < 2; ++k)
             if (box.hi[k] - box.lo[k] > continuum_share * (hi_[k] - lo_[k]))
                 return false;
+        return true;
+    }
+
+    // Tests a small box for a continuum of zeros; true when the box lies on one already followed
+    // or starts a new one.
+    bool continuum_box(const Box& box) {
+        if (!continuum_sized(box))
+            return false;
         const double h = 0.25 * std::max(box.hi[0] - box.lo[0], box.hi[1] - box.lo[1]);
         for (std::size_t s = 0; s < zeros_.stretches.size(); ++s) {
             const double reach = steps_[s];
@@ -480,7 +567,52 @@ class Search {
         stack.push_back(std::move(low));
     }
 
+    // Draws a zero of a near-singular Jacobian onto the contact of its tangency: where the
+    // equation along the Jacobian's range and the Jacobian's determinant vanish together (a
+    // simple zero of these two, where the system's own zero is double and Newton on it stalls
+    // in rounding). The determinant's gradient is taken by central differences.
+    void refine_contact(Point& x) const {
+        const Evaluation start = evaluate(system_, x);
+        Eigen::JacobiSVD<Eigen::Matrix2d> svd(jacobian_matrix(start), Eigen::ComputeFullU);
+        const Eigen::Vector2d sigma = svd.singularValues();
+        if (!(sigma[0] > 0.0) || sigma[1] > singular_ratio * sigma[0])
+            return;
+        const Eigen::Vector2d range = svd.matrixU().col(0);
+        const double extent = std::max(hi_[0] - lo_[0], hi_[1] - lo_[1]);
+        const double d = 1e-6 * extent;
+        const auto determinant = [&](Point y) {
+            return jacobian_matrix(evaluate(system_, y)).determinant();
+        };
+        Point y = x;
+        for (int iteration = 0; iteration < max_newton; ++iteration) {
+            const Evaluation e = evaluate(system_, y);
+            Eigen::Matrix2d h;
+            h.row(0) = range.transpose() * jacobian_matrix(e);
+            for (int k = 0; k < 2; ++k) {
+                Point up = y, down = y;
+                up[k] += d;
+                down[k] -= d;
+                h(1, k) = (determinant(up) - determinant(down)) / (2.0 * d);
+            }
+            const Eigen::Vector2d g(range[0] * e.f[0] + range[1] * e.f[1], determinant(y));
+            const Eigen::Vector2d step = h.fullPivLu().solve(-g);
+            if (!std::isfinite(step[0]) || !std::isfinite(step[1]))
+                return;
+            const Point next = clamp({y[0] + step[0], y[1] + step[1]}, lo_, hi_);
+            const double moved = max_distance(next, y);
+            y = next;
+            if (moved <= 1e-3 * ptol_)
+                break;
+        }
+        if (max_distance(x, y) <= contact_share * extent &&
+            residual(system_, evaluate(system_, y)) <= vtol_)
+            x = y;
+    }
+
     SystemZeros finish() {
+        if (system_.m == 2)
+            for (Point& x : found_)
+                refine_contact(x);
         std::sort(found_.begin(), found_.end());
         for (const Point& x : found_) {
             bool known = false;
@@ -496,33 +628,25 @@ class Search {
             if (!known)
                 zeros_.zeros.push_back(x);
         }
+        if (system_.m == 1) {
+            for (const ZeroStretch& stretch : zeros_.stretches)
+                zeros_.zeros.push_back(
+                    {contact(stretch.points.front()[0], stretch.points.back()[0]), 0.0});
+            zeros_.stretches.clear();
+            std::sort(zeros_.zeros.begin(), zeros_.zeros.end());
+        }
         return std::move(zeros_);
     }
 
     const PolynomialSystem& system_;
     Point lo_, hi_;
-    double ptol_, vtol_;
+    double ptol_, vtol_, margin_;
     int p_, q_;
     std::vector<Point> found_;
     std::vector<Point> tangencies_;
     std::vector<double> steps_; // the tracing step of each stretch
     SystemZeros zeros_;
 };
-
-// The value tolerance below which rounding alone can hide a zero: the system's coefficients
-// weighted by the largest powers the box can give.
-double rounding_floor(const PolynomialSystem& system, const Point& lo, const Point& hi) {
-    const double r =
-        std::max({1.0, std::abs(lo[0]), std::abs(hi[0]), std::abs(lo[1]), std::abs(hi[1])});
-    double scale = 0.0;
-    const int p = system.degree[0];
-    const int q = system.m == 2 ? system.degree[1] : 0;
-    for (int e = 0; e < system.m; ++e)
-        for (int j = 0; j <= q; ++j)
-            for (int i = 0; i <= p; ++i)
-                scale += std::abs(system.coefficients[e][i + (p + 1) * j]) * std::pow(r, i + j);
-    return 64.0 * DBL_EPSILON * scale;
-}
 
 } // namespace
 
@@ -680,12 +804,6 @@ bool polynomial_zeros(const std::vector<double>& p, double lo, double hi, double
     roots.clear();
     for (const Point& x : zeros.zeros)
         roots.push_back(x[0]);
-    for (const auto& stretch : zeros.stretches) {
-        roots.push_back(stretch.points.front()[0]);
-        roots.push_back(stretch.points.back()[0]);
-    }
-    std::sort(roots.begin(), roots.end());
-    roots.erase(std::unique(roots.begin(), roots.end()), roots.end());
     return zeros.settled;
 }
 
@@ -729,7 +847,9 @@ int32_t curve_plane(int32_t d, int32_t n, const double* c, const double* normal,
     *dmax = largest;
     if (largest <= factor * spatial_tolerance())
         return 1;
-    const double band = 10.0 * parametric_tolerance();
+    // Wider than the callers' own band of 10 meps1, so that their band test sees a root that
+    // misses it.
+    const double band = 1000.0 * parametric_tolerance();
     std::vector<double> found;
     if (!polynomial_zeros(p, -band, 1.0 + band, spatial_tolerance(), found) ||
         found.size() > static_cast<std::size_t>(max_coefficients))

@@ -4,15 +4,21 @@
 //
 // Accuracy: each equation is converted once to the Bernstein basis of the search domain and
 // halved by de Casteljau steps; a box is discarded when the hull of an equation's Bernstein
-// coefficients leaves out zero, and refined by Newton (least squares where the Jacobian is
-// singular) once the box provably holds at most one zero (a monotone equation in one unknown,
-// disjoint normal cones in two) or is no wider than twice the parameter tolerance. A simple zero
-// is then found to a few units of rounding of its parameters, a double (tangent) zero to about
-// a thousandth of the parameter tolerance; zeros closer than the parameter tolerance are counted
-// once. In two unknowns a zero whose Jacobian is singular is tested for a continuum (a stretch of
-// overlap) and such a stretch is followed by predictor-corrector steps of a quarter of the box
-// width, its ends located to the parameter tolerance. Limits: 20000 boxes and 60 halvings per
-// direction per search, 50 Newton iterations per start, 4096 tracing steps per stretch end.
+// coefficients stays clear of zero by more than a margin (the value tolerance in one unknown,
+// the rounding level of the coefficients in two), and refined by Newton (least squares where the
+// Jacobian is singular) once the box provably holds at most one zero (a monotone equation in one
+// unknown, disjoint normal cones in two) or is no wider than twice the parameter tolerance. A
+// simple zero is then found to a few units of rounding of its parameters. A double (tangent)
+// zero is given once, at its contact: in one unknown the interval where the equation stays
+// within the value tolerance is reduced by bisection to its sign change or to the extremum; in
+// two, zeros of a near-singular Jacobian are drawn by Newton onto the point where the equation
+// along the Jacobian's range and the Jacobian's determinant vanish, to a few units of rounding.
+// Zeros closer than the parameter tolerance are counted once. In two unknowns a zero whose
+// Jacobian is singular is tested for a continuum (a stretch of overlap: a probe a thousandth of
+// the domain away along the singular direction lands on another zero) and such a stretch is
+// followed by predictor-corrector steps of a quarter of the box width, its ends located to the
+// parameter tolerance. Limits: 20000 boxes and 60 halvings per direction per search, 50 Newton
+// iterations per start, 4096 tracing steps per stretch end.
 #pragma once
 
 #include <array>
@@ -47,8 +53,9 @@ void mjptpb(const int32_t* d, const int32_t* lu, const int32_t* lv, const double
             const double* P, const double* prec, const int32_t* capacity, int32_t* count,
             double* uv, int32_t* kind, double* work, int32_t* status);
 
-// Roots of (C(t) - P0) . N for a curve block C, on [-m, 1 + m] with m = 10 meps1, so that roots
-// just outside [0, 1] are left to the caller's band test and clamp.
+// Roots of (C(t) - P0) . N for a curve block C, on [-m, 1 + m] with m = 1000 meps1, so that
+// roots just outside [0, 1] are left to the caller's band test and clamp; a double root (a
+// tangency, or two roots closer than meps3d tells apart) is given once, at the contact.
 // Arguments:
 //   d      in      dimension (1 to 3)
 //   n      in      coefficient count (1 to 21)
@@ -68,8 +75,8 @@ void pcvint(const int32_t* d, const int32_t* n, const double* c, const double* N
             int32_t* flag);
 
 // Intersections of two plane curve blocks C1 over [a0, a1] and C2 over [b0, b1] as parameter
-// pairs (t, s) in increasing t, pairs within meps1 of each other counted once; an overlapping
-// stretch is given by its two end pairs.
+// pairs (t, s) in increasing t, pairs within meps1 of each other counted once, a tangency once
+// at its contact; an overlapping stretch is given by its two end pairs.
 // Arguments:
 //   d        in      dimension, must be 2
 //   n1       in      coefficient count of C1 (1 to 21)
@@ -108,7 +115,7 @@ struct ZeroStretch {
 
 struct SystemZeros {
     std::vector<std::array<double, 2>> zeros; // sorted by x, then y
-    std::vector<ZeroStretch> stretches;
+    std::vector<ZeroStretch> stretches;       // in two unknowns only
     bool settled = true;
 };
 

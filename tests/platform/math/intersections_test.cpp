@@ -111,6 +111,37 @@ TEST(Mjptpb, DoubtfulRays) {
     expect_pairs(along.hits, {{0, 0.5}, {1, 0.5}}, 1e-6);
 }
 
+TEST(Mjptpb, RayInATiltedPlaneIsAStretchWhereverThePlaneLies) {
+    // O + uA + vB, A and B of length 1 and orthogonal: rays along the line v = 0.5, wherever O
+    // puts the plane, in both senses, from outside the domain and from S(0.25, 0.5) within it.
+    const std::array<double, 3> a{0.6, 0.8, 0}, b{-0.48, 0.36, 0.8};
+    const auto at = [&](const std::array<double, 3>& o, double u, double v) {
+        return std::array<double, 3>{o[0] + u * a[0] + v * b[0], o[1] + u * a[1] + v * b[1],
+                                     o[2] + u * a[2] + v * b[2]};
+    };
+    const std::array<double, 3> back{-a[0], -a[1], -a[2]};
+    for (const std::array<double, 3>& o :
+         {std::array<double, 3>{0, 0, 0}, {1, 2, 3}, {-3, 0.5, 7}, {0.1, -4, 2}, {250, -75, 40}}) {
+        SCOPED_TRACE(testing::Message() << "O = (" << o[0] << ", " << o[1] << ", " << o[2] << ")");
+        const Patch plane(2, 2, {{{0, 0}, o}, {{1, 0}, a}, {{0, 1}, b}});
+        const struct {
+            double u0;
+            std::array<double, 3> direction;
+            double far;
+        } rays[] = {{-0.5, a, 1}, {1.5, back, 0}, {0.25, a, 1}, {0.25, back, 0}};
+        for (const auto& ray : rays) {
+            SCOPED_TRACE(ray.u0);
+            const RayResult r = cast(plane, unit_square, at(o, ray.u0, 0.5), ray.direction);
+            EXPECT_EQ(r.status, -1);
+            EXPECT_EQ(r.kind, 1);
+            ASSERT_EQ(r.hits.size(), 2u);
+            for (const Pair& hit : r.hits)
+                EXPECT_TRUE(near(hit[1], 0.5, 1e-6));
+            EXPECT_TRUE(near(r.hits.back()[0], ray.far, 1e-6));
+        }
+    }
+}
+
 TEST(Mjptpb, BadArgumentsGiveStatusOne) {
     EXPECT_EQ(cast(flat, unit_square, {0, 0, 1}, {0, 0, 0}).status, 1);
     EXPECT_EQ(cast(flat, {1, 0, 0, 1}, {0, 0, 1}, {0, 0, -1}).status, 1);
@@ -186,10 +217,28 @@ TEST(Pcvint, TenRootsOfADegreeTenCurve) {
 }
 
 TEST(Pcvint, RootsJustBeyondTheEndsAreKeptWithinTheBand) {
-    // The band is 10 meps1 = 1e-7 at the default context.
+    // The band is 1000 meps1 = 1e-5 at the default context, beyond the callers' 10 meps1.
     expect_roots(cut({{0, 0, -(1 + 5e-8)}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0}), {1 + 5e-8}, 1e-15);
     expect_roots(cut({{0, 0, 5e-8}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0}), {-5e-8}, 1e-15);
-    expect_roots(cut({{0, 0, -(1 + 5e-7)}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0}), {}, 0.0);
+    expect_roots(cut({{0, 0, -(1 + 5e-7)}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0}), {1 + 5e-7}, 1e-15);
+    expect_roots(cut({{0, 0, 5e-6}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0}), {-5e-6}, 1e-15);
+    expect_roots(cut({{0, 0, -(1 + 5e-5)}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0}), {}, 0.0);
+}
+
+TEST(Pcvint, TangentCurveGivesItsContactOnce) {
+    // (t, 0, (t - c)^2) touches z = 0 at t = c; the same touch seen by the tilted plane of
+    // normal (0, 0.6, 0.8), and a miss by 1e-12, within the tolerance.
+    for (int k = 1; k <= 9; ++k) {
+        const double c = 0.1 * k;
+        SCOPED_TRACE(c);
+        const std::array<double, 3> d0{0, 0.6 * c * c, 0.8 * c * c}, d1{1, -1.2 * c, -1.6 * c};
+        const std::array<double, 3> d2{0, 0.6, 0.8};
+        expect_roots(cut({{0, 0, c * c}, {1, 0, -2 * c}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0}), {c},
+                     1e-9);
+        expect_roots(cut({d0, d1, d2}, {0, 0.6, 0.8}, {3, 0, 0}), {c}, 1e-9);
+        expect_roots(cut({{0, 0, c * c + 1e-12}, {1, 0, -2 * c}, {0, 0, 1}}, {0, 0, 1}, {0, 0, 0}),
+                     {c}, 1e-9);
+    }
 }
 
 TEST(Pcvint, CurveInThePlaneAndBadArguments) {
@@ -246,6 +295,23 @@ TEST(Umcvcv, CrossingsOfCurvedAndStraightCurves) {
     const CurvesResult touch = cross({-1, 0, 2, 0}, {0, 1}, parabola, {0, 1});
     EXPECT_EQ(touch.status, 0);
     expect_pairs(touch.pairs, {{0.5, 0.5}}, 1e-6);
+}
+
+TEST(Umcvcv, TangencyGivesItsContactOnce) {
+    // (t, (t - c)^2) touches the line (s, 0) at t = s = c; for a few c the line also over
+    // [-1, 2] and given first.
+    for (int k = 1; k <= 9; ++k) {
+        const double c = 0.1 * k;
+        SCOPED_TRACE(c);
+        const std::vector<double> touching{0, c * c, 1, -2 * c, 0, 1}, line{0, 0, 1, 0};
+        const CurvesResult r = cross(touching, {0, 1}, line, {0, 1});
+        EXPECT_EQ(r.status, 0);
+        expect_pairs(r.pairs, {{c, c}}, 1e-9);
+        if (k % 3 == 0) {
+            expect_pairs(cross(touching, {0, 1}, line, {-1, 2}).pairs, {{c, c}}, 1e-9);
+            expect_pairs(cross(line, {-1, 2}, touching, {0, 1}).pairs, {{c, c}}, 1e-9);
+        }
+    }
 }
 
 TEST(Umcvcv, NoneFullListAndBadArguments) {
