@@ -98,5 +98,36 @@ TEST_F(MeasureOperator, ErrorLabels) {
     EXPECT_EQ(error_of(broken), 10002);
 }
 
+TEST_F(MeasureOperator, AWarningIsNoError) {
+    const int32_t curve = aggregate({segment({0, 0, 0}, {3, 4, 0})}, {0.0, 1.0});
+    const int32_t warning = -11115;
+    wdwerr(&curve, &warning);
+    int32_t code = -1;
+    EXPECT_EQ(measured(curve, &code), 5.0);
+    EXPECT_EQ(code, 0);
+    const int32_t patch = one_patch(2, 2, plane_patch.block());
+    wdwerr(&patch, &warning);
+    EXPECT_TRUE(near(measured(patch), 1.0, 1e-12));
+}
+
+TEST_F(MeasureOperator, NonFiniteMeasuresAndNullArgumentsAreRefused) {
+    // Coefficients of 1e300: the measure overflows.
+    const std::vector<double> huge{0, 0, 0, 1e300, 0, 0, 0, 1e300, 0, 0, 0, 0};
+    const int32_t zero = 0;
+    struct Case {
+        const char* name;
+        int32_t label;
+    };
+    const Case cases[] = {
+        {"curve", aggregate({segment({0, 0, 0}, {1e300, 1e300, 1e300})}, {0.0, 1.0})},
+        {"patch", one_patch(2, 2, huge)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_of(c.label), 15000) << c.name;
+    const int32_t curve = aggregate({segment({0, 0, 0}, {3, 4, 0})}, {0.0, 1.0});
+    EXPECT_EQ(wdnerrc(wsglav(nullptr, &zero)), 101);
+    EXPECT_EQ(wdnerrc(wsglav(&curve, nullptr)), 101);
+}
+
 } // namespace
 } // namespace qrk::test
