@@ -4,6 +4,8 @@
 #include <set>
 #include <string>
 
+#include "distance/distance_driver.h"
+#include "distance/volume_fixture.h"
 #include "pile/layout.h"
 #include "platform/database/messages.h"
 
@@ -78,6 +80,39 @@ TEST(Layout, TagsInCodeOrder) {
     EXPECT_EQ(pile::kind_tag(33), "LOI");
     EXPECT_EQ(pile::kind_tag(34), "");
     EXPECT_EQ(pile::attribute_text(31), "Param. limitatif fin   en U");
+}
+
+class VolumeLayout : public VolumeTest {};
+
+TEST_F(VolumeLayout, AVolumeIsMultipleWhateverItsCode) {
+    // A solid (codes 1, 2) and a shell-like volume (11, 12): their envelopes are constituents.
+    for (const int32_t code : {1, 2, 11, 12}) {
+        const int32_t v = volume_of(code, {box_envelope({0, 0, 0}, 1.0)});
+        EXPECT_EQ(int_of(v, "UNIT_MULT"), 2) << code;
+        EXPECT_EQ(int_of(v, "COD_GAUCH"), code % 10) << code;
+        EXPECT_EQ(int_of(v, "DIM_PARAM"), 3 - code / 10) << code;
+    }
+    // The distance's images on a solid go down its envelope to the face: the top of the unit
+    // cube, face 2 of envelope 1, at its centre.
+    const int32_t cube = volume_of(1, {box_envelope({0, 0, 0}, 1.0)});
+    const int32_t e = point3({0.5, 0.5, 2.0});
+    int32_t above = 0, st = -1;
+    vwrpnt(&e, &above, &st);
+    ASSERT_EQ(st, 0);
+    const double tol[2] = {1e-3, 1e-3}, dmax = -1.0;
+    const int32_t iopt = 0, mode = 2;
+    double dmin = -1.0;
+    int32_t lpt1 = 0, lpt2 = 0, lcod = 0;
+    vdsmg1(&cube, &above, tol, &dmax, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NEAR(dmin, 1.0, 1e-9);
+    const auto feet = members(lpt1);
+    ASSERT_EQ(feet.size(), 1u);
+    const int32_t image = int_of(feet[0], "IDEN_IMA1");
+    const auto [root, ranks] = hierarchy_of(image);
+    EXPECT_EQ(root, cube);
+    EXPECT_EQ(ranks, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(same_point(point_of(int_of(image, "IDEN_EQUA")), {0.5, 0.5}, 1e-9));
 }
 
 } // namespace
