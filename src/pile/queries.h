@@ -15,8 +15,10 @@ extern "C" {
 // Status: 0; 1 another kind; 2 a read failed, or an exception.
 void vrdcex(const int32_t* label, double* first, double* last, int32_t* status);
 // DIM_ESPAC of a single entity, or the one shared by every constituent of a list or composite
-// (tag beginning with L or S).
-// Arguments: label in; dimension out (-1 for no constituent); status out.
+// (tag beginning with L or S), a constituent that is one itself giving its own constituents' (an
+// empty one giving none).
+// Arguments: label in; dimension out (-1 for no constituent; on 3, the first member's); status
+// out.
 // Status: 0; 1 label < 1; 3 members disagree; 500 a read failed, or an exception.
 void vrddmg(const int32_t* label, int32_t* dimension, int32_t* status);
 // DIM_PARAM likewise, only an LST being taken as a list. Arguments and statuses as vrddmg.
