@@ -6,12 +6,16 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <string>
 
 #include "../eval/eval_fixture.h"
 #include "../eval/operator_road_fixture.h"
 #include "analysis/continuity_operators.h"
 #include "arc_fixture.h"
+#include "pile/kernel.h"
 #include "platform/database/shape_records.h"
+#include "platform/runtime/units.h"
 
 namespace qrk::test {
 namespace {
@@ -266,9 +270,18 @@ TEST_F(ShapeOperatorsTest, ShapeOperatorRefusalsAndSkips) {
     const int32_t kinked =
         aggregate({quarters(1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}).at(0), rest}, {0, 1, 2});
     wuiatt(&kinked, &attr, &g0);
+    // The stages' entry traces show which ran: the circle test must not.
+    std::ostringstream traces;
+    rt::redirect_unit(rt::standard_output_unit, &traces);
+    const int32_t two = 2, zero = 0;
+    wmdibb(&two);
     const Answer k = shape(kinked);
+    wmdibb(&zero);
+    rt::redirect_unit(rt::standard_output_unit, nullptr);
     EXPECT_EQ(k.code, 1035);
     EXPECT_EQ(wdnshp(&kinked), -1);
+    EXPECT_NE(traces.str().find("Entree dans WASHEV"), std::string::npos);
+    EXPECT_EQ(traces.str().find("Entree dans W1CRCL"), std::string::npos) << traces.str();
 
     // A plane curve: flatness's 1022 cleared under all shapes, returned when the plane is asked.
     const int32_t dim = 2, count = 2, same = db::W_CST_SAME;
