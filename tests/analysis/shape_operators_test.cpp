@@ -250,6 +250,12 @@ TEST_F(ShapeOperatorsTest, ShapeOperatorRefusalsAndSkips) {
     EXPECT_EQ(shape(square, shape_options("CONE")).code, 1501);
     EXPECT_EQ(shape(square, options({{"TOL", 1}})).code, 1500);
     EXPECT_EQ(shape(point({0, 0, 0})).code, 101);
+    // Null arguments are refused as another type is; the tests read no options.
+    const int32_t arc = quarters(1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}).at(0), none = 0;
+    EXPECT_EQ(wdnerrc(washev(&arc, nullptr)), 101);
+    for (const auto test : {w1flat, w1stra, w1crcl, washev})
+        EXPECT_EQ(wdnerrc(test(nullptr, &none)), 101);
+    EXPECT_EQ(wdnerrc(w1crcl(&arc, nullptr)), 0);
     // Pieces that do not meet: refused before the options are read.
     const int32_t gap =
         aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({2, 0, 0}, {3, 0, 0})}, {0, 1, 2});
