@@ -80,6 +80,16 @@ TEST_F(MeasureOperator, LengthsAndAreasAgainstClosedForms) {
     }
 }
 
+TEST_F(MeasureOperator, FacesReachingNegativeParametersAreMeasuredWhole) {
+    // z = 0.3 u + 0.4 v over [-0.5, 1] x [0, 1], and the plane face over [-0.5, 0.5]^2.
+    const Patch tilted{2, 2, {{0, 1, 0, 1}, {1, 0, 1, 1}, {2, 1, 0, 0.3}, {2, 0, 1, 0.4}}};
+    const int32_t left = db_patch_face(tilted, {-0.5, 1, 0, 1});
+    const int32_t centred = db_patch_face(plane_patch, {-0.5, 0.5, -0.5, 0.5});
+    EXPECT_TRUE(near(measured(db_shell_of({left})), 1.5 * std::sqrt(1.25), 1e-9));
+    EXPECT_TRUE(near(measured(db_shell_of({centred})), 1.0, 1e-9));
+    EXPECT_TRUE(near(measured(db_shell_of({left, centred})), 1.5 * std::sqrt(1.25) + 1.0, 1e-9));
+}
+
 TEST_F(MeasureOperator, NullAreaFacesAddNothing) {
     const Patch line{2, 2, {{0, 1, 0, 1}}};
     std::vector<int32_t> faces{db_patch_face(line)};
