@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
@@ -93,6 +95,13 @@ int32_t common_attribute(int32_t label, std::string_view key, Multiple multiple,
     return 0;
 }
 
+// A solid volume is one entity to the depth: its envelopes bound it, they do not list it.
+bool solid_volume(int32_t label) {
+    const int32_t kind = record_kind(label);
+    int32_t d = 0;
+    return (kind == EVL || kind == EVL_LOCAL) && read_int(label, "DIM_PARAM", &d) == 0 && d == 3;
+}
+
 int32_t nesting_depth(int32_t label, int32_t* depth) {
     *depth = -1;
     if (label < 1)
@@ -104,7 +113,7 @@ int32_t nesting_depth(int32_t label, int32_t* depth) {
         int32_t unit = 0;
         if (read_int(current, "UNIT_MULT", &unit) != 0)
             return 100;
-        if (unit != 2)
+        if (unit != 2 || solid_volume(current))
             return 0;
         if (read_constituents(current, 1, 1, &current) != 0)
             return 500;

@@ -23,7 +23,8 @@ void vrdcex(const int32_t* label, double* first, double* last, int32_t* status);
 void vrddmg(const int32_t* label, int32_t* dimension, int32_t* status);
 // DIM_PARAM likewise, only an LST being taken as a list. Arguments and statuses as vrddmg.
 void vrddmp(const int32_t* label, int32_t* dimension, int32_t* status);
-// Steps from the entity through first constituents down to a single entity.
+// Steps from the entity through first constituents down to a single entity (a solid volume,
+// DIM_PARAM 3, is one, though multiple).
 // Arguments: label in; depth out (0 for a single one); status out.
 // Status: 0; 1 label < 1; 100 a UNIT_MULT read failed; 500 a constituent read failed (or the
 // chain loops), or an exception.

@@ -110,14 +110,14 @@ TEST_F(BoundaryTest, SamplePointsOfAPatchAndOfAVolume) {
     ASSERT_EQ(st, 0);
     // The cube's first face runs (u, v) -> (v, u, 0): its first edge starts at the origin.
     EXPECT_TRUE(same_point(point_of(point), {0, 0, 0}, tol));
-    // Point -> the list of the first edge -> that edge -> the first face of the first envelope
-    // (a volume is multiple: its faces are reached through its envelopes).
+    // Point -> the list of the first edge -> that edge -> the list of the first face.
     const auto [edge_list, point_ranks] = hierarchy_of(image_of(point));
     EXPECT_EQ(point_ranks, (std::vector<int32_t>{1}));
     const int32_t edge = members(edge_list).at(0);
-    const auto [first_face, edge_ranks] = hierarchy_of(image_of(edge));
-    EXPECT_EQ(edge_ranks, (std::vector<int32_t>{1, 1}));
-    EXPECT_EQ(first_face, members(members(cube).at(0)).at(0));
+    const auto [face_list, edge_ranks] = hierarchy_of(image_of(edge));
+    EXPECT_EQ(edge_ranks, (std::vector<int32_t>{1, 1, 1}));
+    const int32_t first_face = members(face_list).at(0);
+    EXPECT_EQ(int_of(first_face, "NBR_CONST"), 1);
 
     vrdech(&car, &three, &point, &st);
     EXPECT_EQ(st, 2);

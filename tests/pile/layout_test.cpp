@@ -4,9 +4,11 @@
 #include <set>
 #include <string>
 
+#include "composite/boxes.h"
 #include "distance/distance_driver.h"
 #include "distance/volume_fixture.h"
 #include "pile/layout.h"
+#include "pile/queries.h"
 #include "platform/database/messages.h"
 
 namespace qrk::test {
@@ -113,6 +115,22 @@ TEST_F(VolumeLayout, AVolumeIsMultipleWhateverItsCode) {
     EXPECT_EQ(root, cube);
     EXPECT_EQ(ranks, (std::vector<int32_t>{1, 2}));
     EXPECT_TRUE(same_point(point_of(int_of(image, "IDEN_EQUA")), {0.5, 0.5}, 1e-9));
+    // To the nesting depth a solid stays one entity, a shell-like volume two levels of lists:
+    // the box of all a solid's envelopes is still the volume's.
+    const int32_t outer = box_envelope({0, 0, 0}, 1.0), apart = box_envelope({3, 0, 0}, 1.0);
+    for (const auto& [code, depth] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{12, 2}}) {
+        const int32_t v = volume_of(code, {outer});
+        int32_t h = -7;
+        vrddmh(&v, &h, &st);
+        EXPECT_EQ(st, 0) << code;
+        EXPECT_EQ(h, depth) << code;
+    }
+    const int32_t two = volume_of(1, {outer, apart});
+    const int32_t every_envelope = 12, type = 1;
+    std::vector<double> box(6, 99.0);
+    vbtmg0(&two, &every_envelope, &type, box.data(), &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(same_point(box, {0, 4, 0, 1, 0, 1}, 0.01));
 }
 
 } // namespace
