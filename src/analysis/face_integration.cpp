@@ -173,7 +173,8 @@ void outer(Kind k, qrk_math_integrand across_u, qrk_math_integrand across_v, con
     const double zero = 0.0;
     double error = 0.0;
     int32_t calls = 0;
-    if (std::abs(duv[1]) >= tol && uv[0] >= tol) {
+    // F and G are integrals from 0 for either sign of u and v: a loop may leave [0, 1]^2.
+    if (std::abs(duv[1]) >= tol && std::abs(uv[0]) >= tol) {
         veisov(&b.nu, &b.nv, b.s.data(), &uv[1], b.s_at_v.data());
         veisov(&b.su_counts[0], &b.su_counts[1], b.su.data(), &uv[1], b.su_at_v.data());
         veisov(&b.sv_counts[0], &b.sv_counts[1], b.sv.data(), &uv[1], b.sv_at_v.data());
@@ -181,7 +182,7 @@ void outer(Kind k, qrk_math_integrand across_u, qrk_math_integrand across_v, con
         if (*status > 0)
             return;
     }
-    if (std::abs(duv[0]) >= tol && uv[1] >= tol) {
+    if (std::abs(duv[0]) >= tol && std::abs(uv[1]) >= tol) {
         veisou(&b.nu, &b.nv, b.s.data(), &uv[0], b.s_at_u.data());
         veisou(&b.su_counts[0], &b.su_counts[1], b.su.data(), &uv[0], b.su_at_u.data());
         veisou(&b.sv_counts[0], &b.sv_counts[1], b.sv.data(), &uv[0], b.sv_at_u.data());

@@ -12,9 +12,10 @@
 // precision 1e-5).
 //
 // The support patch holds at most 21 x 21 coefficients and each boundary curve, of dimension 2,
-// at most 21. Moments are taken about a reference point r: x, y, z are measured from it. An
-// inertia tensor is nine reals, a symmetric 3 x 3 array: the integrals of y^2 + z^2, x^2 + z^2,
-// x^2 + y^2 on the diagonal and of -xy, -xz, -yz off it. Surface measures carry the face's
+// at most 21. The loops may leave [0, 1]^2 on any side: the patch is its polynomial there.
+// Moments are taken about a reference point r: x, y, z are measured from it. An inertia tensor
+// is nine reals, a symmetric 3 x 3 array: the integrals of y^2 + z^2, x^2 + z^2, x^2 + y^2 on
+// the diagonal and of -xy, -xz, -yz off it. Surface measures carry the face's
 // COD_ORIEN; volume shares do not, and change sign with the sense of the loops. Results are
 // partial after a positive status and must not be used. All arguments by address. The drivers
 // and integrands share one static integration block: nothing here is re-entrant.

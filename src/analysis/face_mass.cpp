@@ -302,14 +302,23 @@ class LevelTrace {
     bool on_;
 };
 
-void run_method(std::string_view name, Method method, bool any_level_trace, const int32_t* level,
-                const int32_t* face, const double* r, double* value, double* moment, double* tensor,
-                int32_t* status) {
+// Every output is asked for, whatever the level: the method-1 volume zeroes those beyond it.
+bool arguments_given(const int32_t* level, const int32_t* face, const double* r,
+                     const double* value, const double* moment, const double* tensor) {
+    return level != nullptr && face != nullptr && r != nullptr && value != nullptr &&
+           moment != nullptr && tensor != nullptr;
+}
+
+void run_method(std::string_view name, Method method, int32_t refused, bool any_level_trace,
+                const int32_t* level, const int32_t* face, const double* r, double* value,
+                double* moment, double* tensor, int32_t* status) {
     rt::guard_status(name, status, 1, [&] {
         const LevelTrace trace(name, any_level_trace ? 1 : 2);
         const db::StatusReport report(name, status, true);
         *status = 0;
-        *status = method(*level, *face, r, value, moment, tensor);
+        *status = arguments_given(level, face, r, value, moment, tensor)
+                      ? method(*level, *face, r, value, moment, tensor)
+                      : refused;
     });
 }
 
@@ -320,7 +329,8 @@ void dispatch(std::string_view name, Method polygon, Method integrated, const in
         const db::RoutineTrace trace(name);
         const db::StatusReport report(name, status, true);
         *status = 0;
-        if (!level_ok(*level) || (*method != 1 && *method != 2)) {
+        if (method == nullptr || !arguments_given(level, face, r, value, moment, tensor) ||
+            !level_ok(*level) || (*method != 1 && *method != 2)) {
             *status = 2;
             return;
         }
@@ -351,21 +361,25 @@ void scgvf0(const int32_t* level, const int32_t* face, const int32_t* method, co
 
 void scgsf1(const int32_t* level, const int32_t* face, const double* r, double* area,
             double* moment, double* tensor, int32_t* status) {
-    run_method("SCGSF1", polygon_surface, false, level, face, r, area, moment, tensor, status);
+    run_method("SCGSF1", polygon_surface, level_refused_method1, false, level, face, r, area,
+               moment, tensor, status);
 }
 
 void scgvf1(const int32_t* level, const int32_t* face, const double* r, double* volume,
             double* moment, double* tensor, int32_t* status) {
-    run_method("SCGVF1", polygon_volume, false, level, face, r, volume, moment, tensor, status);
+    run_method("SCGVF1", polygon_volume, level_refused_method1, false, level, face, r, volume,
+               moment, tensor, status);
 }
 
 void scgsf2(const int32_t* level, const int32_t* face, const double* r, double* area,
             double* moment, double* tensor, int32_t* status) {
-    run_method("SCGSF2", integrated_surface, true, level, face, r, area, moment, tensor, status);
+    run_method("SCGSF2", integrated_surface, level_refused_method2, true, level, face, r, area,
+               moment, tensor, status);
 }
 
 void scgvf2(const int32_t* level, const int32_t* face, const double* r, double* volume,
             double* moment, double* tensor, int32_t* status) {
-    run_method("SCGVF2", integrated_volume, true, level, face, r, volume, moment, tensor, status);
+    run_method("SCGVF2", integrated_volume, level_refused_method2, true, level, face, r, volume,
+               moment, tensor, status);
 }
 }

@@ -11,9 +11,11 @@
 // z - r_z; tensors as in face_integration.h. Outputs beyond the level are not written (method 1's
 // volume sets them to zero), and are partial after a positive status.
 //
-// All arguments by address; every routine reports its status under its upper-case name on every
-// return, 0 included. The dispatchers trace entry and exit at debug level 2 or more, the method-2
-// routines at any non-zero level.
+// All arguments by address, the status never null; any other null argument (also an output
+// beyond the level) is refused as a level outside 2 to 4 is, nothing written.
+// Every routine reports its status under its upper-case name on every return, 0 included. The
+// dispatchers trace entry and exit at debug level 2 or more, the method-2 routines at any non-zero
+// level.
 #pragma once
 
 #include <cstdint>
@@ -22,9 +24,9 @@ extern "C" {
 // Surface properties (scgsf0) or volume share (scgvf0) by method.
 // Arguments: level in (2 to 4); face in; method in (1 or 2); r in [3]; area (volume) out [1];
 // first moment out [3]; tensor out [9]; status out.
-// Status: 0; 2 level outside 2 to 4 or method other than 1 and 2 (nothing written); 1 the method
-// routine failed; -2 the area (volume) is below DDSPANUL in absolute value (scgsf0 by method 2:
-// nothing computed after the area).
+// Status: 0; 2 level outside 2 to 4, method other than 1 and 2, or a null argument (nothing
+// written); 1 the method routine failed; -2 the area (volume) is below DDSPANUL in absolute value
+// (scgsf0 by method 2: nothing computed after the area).
 void scgsf0(const int32_t* level, const int32_t* face, const int32_t* method, const double* r,
             double* area, double* moment, double* tensor, int32_t* status);
 void scgvf0(const int32_t* level, const int32_t* face, const int32_t* method, const double* r,

@@ -2,6 +2,7 @@
 #include "analysis/measure_operator.h"
 
 #include <array>
+#include <cmath>
 
 #include "analysis/face_mass.h"
 #include "eval/arc_length.h"
@@ -41,19 +42,19 @@ void refuse_if(bool failed, int32_t code) {
 double stored_measure(int32_t label, int32_t attribute) {
     double value = 0.0;
     wrdatt(&label, &attribute, &value);
-    refuse_if(wdnerr(&label) != 0, 10002);
+    refuse_if(wdnerr(&label) > 0, 10002);
     return value;
 }
 
 int32_t element(int32_t label, int32_t k) {
     const int32_t e = wdnlis(&label, &k);
-    refuse_if(wdnerr(&label) != 0 || e <= 0, 10002);
+    refuse_if(wdnerr(&label) > 0 || e <= 0, 10002);
     return e;
 }
 
 int32_t count_of(int32_t label) {
     const int32_t n = wdnsiz(&label);
-    refuse_if(wdnerr(&label) != 0, 10002);
+    refuse_if(wdnerr(&label) > 0, 10002);
     return n;
 }
 
@@ -161,7 +162,7 @@ double patch_area(int32_t label) {
     for (int32_t k = 1; k <= n; ++k) {
         int32_t patch = element(label, k);
         const int32_t car = wlzall(&patch);
-        refuse_if(car <= 0 || wdnerr(&patch) != 0, 10002);
+        refuse_if(car <= 0 || wdnerr(&patch) > 0, 10002);
         sum.add(patch_face(car, sides.data()));
     }
     return sum.total();
@@ -218,16 +219,18 @@ double measure(int32_t label, int32_t type) {
 
 int32_t length_area_volume(int32_t label, int32_t options) {
     const int32_t type = wdntyp(&label);
+    // Only a positive status is an error: a warning leaves the entity measurable.
     const int32_t error = wdnerr(&label);
-    if (error != 0 || (type != KTDACV && type != KTDAPA && type != KTCSHL && type != KTCSOL))
+    if (error > 0 || (type != KTDACV && type != KTDAPA && type != KTCSHL && type != KTCSOL))
         return eval::error_result(error == 2 ? 10002 : 101);
     if (options != 0)
         return eval::error_result(1500);
     try {
         const double value = measure(label, type);
+        refuse_if(!std::isfinite(value), 15000);
         const int32_t one = 1;
         const int32_t list = wdlflt(&one, &value);
-        return wdnerr(&list) != 0 ? eval::error_result(10001) : list;
+        return wdnerr(&list) > 0 ? eval::error_result(10001) : list;
     } catch (const Refused& r) {
         return eval::error_result(r.code);
     }
@@ -249,6 +252,8 @@ extern "C" int32_t wsglav(const int32_t* label, const int32_t* options) {
         "WSGLAV", 15000, [] { return qrk::eval::error_result(15000); },
         [&] {
             const qrk::db::RoutineTrace trace("WSGLAV");
+            if (label == nullptr || options == nullptr)
+                return qrk::eval::error_result(101);
             const qrk::analysis::MemoRelease memo;
             return qrk::analysis::length_area_volume(*label, *options);
         });

@@ -14,11 +14,12 @@
 
 extern "C" {
 // Arguments: label in (120008 aggregate curve, 120014 aggregate patch, 210002 shell, 210001
-// solid); option set in (must be 0).
-// Returns: the float list, or an error label carrying 101 another type or an input carrying an
-// error other than 2; 10002 an input carrying error 2, or an attribute, count or element that
-// cannot be read or converted; 1500 an option set given; 15000 the length, the side lines, a face
-// over a patch or the measure of a face failed; 10001 the float list cannot be created.
+// solid; a warning it carries is no error); option set in (must be 0).
+// Returns: the float list, or an error label carrying 101 another type, an input carrying an
+// error other than 2, or a null argument; 10002 an input carrying error 2, or an attribute, count
+// or element that cannot be read or converted; 1500 an option set given; 15000 the length, the
+// side lines, a face over a patch or the measure of a face failed, or the measure is not finite;
+// 10001 the float list cannot be created.
 // Entry and exit traced at debug level 2 or more.
 int32_t wsglav(const int32_t* label, const int32_t* options);
 }

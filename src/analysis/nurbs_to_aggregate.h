@@ -9,7 +9,8 @@
 // first. Breaks are the distinct knots; the poles of span k start at pole (k - 1)(o - 1) + 1.
 //
 // The routines return a label: the result, or an error label carrying the failure. An exception
-// (memory exhausted) gives the routine's last-listed creation failure.
+// (memory exhausted) gives the routine's last-listed creation failure. No pointer argument may
+// be null: NurbsKnotArcs's range and firstlast, like the C routines' arguments, are always given.
 //
 // This subsystem's routines called from above: winubagg (the translators, the plate
 // deformation).

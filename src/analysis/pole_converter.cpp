@@ -275,14 +275,22 @@ int VyxMathConvertQRK::Run() noexcept {
             for (int i = 2; i < n; ++i)
                 straight = straight && c(k, i, 0) == 0.0 && c(k, i, 1) == 0.0;
         if (straight) {
-            const VyxMathVector first(c(0, 1, 0), c(0, 1, 1), 0.0);
+            // Every direction runs the way of the first non-zero one: a segment that turns back
+            // is parallel too, but the pieces then no longer make one segment.
+            int reference = 0;
+            while (reference + 1 < segments_ && c(reference, 1, 0) == 0.0 &&
+                   c(reference, 1, 1) == 0.0)
+                ++reference;
+            const double ru = c(reference, 1, 0), rv = c(reference, 1, 1);
+            const VyxMathVector first(ru, rv, 0.0);
             bool one_line = true;
             for (int k = 0; one_line && k + 1 < segments_; ++k) {
                 const bool closes =
                     std::abs(c(k, 0, 0) + c(k, 1, 0) - c(k + 1, 0, 0)) <= joint_tolerance &&
                     std::abs(c(k, 0, 1) + c(k, 1, 1) - c(k + 1, 0, 1)) <= joint_tolerance;
-                one_line =
-                    closes && first.IsParallel(VyxMathVector(c(k + 1, 1, 0), c(k + 1, 1, 1), 0.0));
+                const double du = c(k + 1, 1, 0), dv = c(k + 1, 1, 1);
+                one_line = closes && first.IsParallel(VyxMathVector(du, dv, 0.0)) &&
+                           ru * du + rv * dv >= 0.0;
             }
             if (one_line)
                 return 2;

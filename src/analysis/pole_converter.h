@@ -53,8 +53,8 @@ class VyxMathConvertQRK {
     // Returns: 0 the converter succeeded; 1 the label is neither an aggregate curve nor an
     // aggregate patch, the continuities were not set for every break (patches in U + 1, in V +
     // 1, or segments + 1), or the converter failed; 2 a 2D curve of straight pieces that is
-    // one straight segment (no converter made); else the reader's error label or mathematics
-    // status.
+    // one straight segment, every piece running the same way (no converter made); else the
+    // reader's error label or mathematics status.
     int Run() noexcept;
 
     // Dimension, degrees and patch counts of an aggregate patch; the degree is the largest

@@ -540,10 +540,11 @@ int32_t failed_operation() {
     return eval::error_result(other_failure);
 }
 
-template <typename Body> int32_t run(std::string_view name, Body&& body) {
+// A null label is refused as another type is.
+template <typename Body> int32_t run(std::string_view name, const int32_t* label, Body&& body) {
     return rt::guard_label(name, other_failure, failed_operation, [&] {
         const db::RoutineTrace trace(name);
-        return body();
+        return label != nullptr ? body() : eval::error_result(101);
     });
 }
 
@@ -553,20 +554,22 @@ template <typename Body> int32_t run(std::string_view name, Body&& body) {
 extern "C" {
 
 int32_t w1flat(const int32_t* label, const int32_t* /*options*/) {
-    return qrk::analysis::run("W1FLAT", [&] { return qrk::analysis::flatness(*label); });
+    return qrk::analysis::run("W1FLAT", label, [&] { return qrk::analysis::flatness(*label); });
 }
 
 int32_t w1stra(const int32_t* label, const int32_t* /*options*/) {
-    return qrk::analysis::run("W1STRA", [&] { return qrk::analysis::straightness(*label); });
+    return qrk::analysis::run("W1STRA", label, [&] { return qrk::analysis::straightness(*label); });
 }
 
 int32_t w1crcl(const int32_t* label, const int32_t* /*options*/) {
-    return qrk::analysis::run("W1CRCL", [&] { return qrk::analysis::circle_test(*label); });
+    return qrk::analysis::run("W1CRCL", label, [&] { return qrk::analysis::circle_test(*label); });
 }
 
 int32_t washev(const int32_t* label, const int32_t* options) {
-    return qrk::analysis::run("WASHEV", [&] {
-        const int32_t result = qrk::analysis::shape_evaluation(*label, *options);
+    return qrk::analysis::run("WASHEV", label, [&] {
+        const int32_t result = options != nullptr
+                                   ? qrk::analysis::shape_evaluation(*label, *options)
+                                   : qrk::eval::error_result(101);
         const int32_t status = wdnerrc(result);
         if (status > 0) {
             const std::string_view name = "WASHEV";

@@ -32,7 +32,8 @@ void vlwfac(const int32_t* skew, const int32_t* orientation, const int32_t* equa
 // ENV 21.
 // Arguments: count n in; faces in [n]; label out.
 void vlwenv(const int32_t* count, const int32_t* faces, int32_t* label);
-// EVL 22, the code word stored as given.
+// EVL 22, the code word stored as given: 10 (COD__BORD + 1) + COD_GAUCH, DIM_PARAM being 3 -
+// (COD__BORD + 1). A volume reads UNIT_MULT 2 whatever its word: its envelopes are constituents.
 // Arguments: code word in; count n in; envelopes in [n]; label out.
 void vlwvol(const int32_t* code, const int32_t* count, const int32_t* envelopes, int32_t* label);
 

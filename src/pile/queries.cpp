@@ -6,7 +6,9 @@
 #include <vector>
 
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
@@ -55,31 +57,49 @@ int32_t parameter_extremes(int32_t label, double* first, double* last) {
     return 0;
 }
 
-// The integer attribute shared by an entity's members (lists when multiple() says so).
+// The integer attribute shared by an entity's members (lists when multiple() says so), a member
+// that is a list itself giving its own members' (an empty one gives none).
 template <typename Multiple>
 int32_t common_attribute(int32_t label, std::string_view key, Multiple multiple,
                          int32_t* dimension) {
     *dimension = -1;
     if (label < 1)
         return 1;
-    std::string tag;
-    if (read_tag(label, &tag) != 0)
-        return 500;
-    if (!multiple(tag))
-        return read_int(label, key, dimension) == 0 ? 0 : 500;
-    std::vector<int32_t> members;
-    if (!constituents(label, &members))
-        return 500;
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        int32_t d = 0;
-        if (read_int(members[i], key, &d) != 0)
+    std::vector<int32_t> pending{label};
+    bool first = true;
+    // Each step reads another record: more steps than records means the lists loop.
+    for (int64_t step = 0; !pending.empty(); ++step) {
+        if (step > record_count())
             return 500;
-        if (i == 0)
+        const int32_t current = pending.back();
+        pending.pop_back();
+        std::string tag;
+        if (read_tag(current, &tag) != 0)
+            return 500;
+        if (multiple(tag)) {
+            std::vector<int32_t> members;
+            if (!constituents(current, &members))
+                return 500;
+            pending.insert(pending.end(), members.rbegin(), members.rend());
+            continue;
+        }
+        int32_t d = 0;
+        if (read_int(current, key, &d) != 0)
+            return 500;
+        if (first)
             *dimension = d;
         else if (d != *dimension)
             return 3;
+        first = false;
     }
     return 0;
+}
+
+// A solid volume is one entity to the depth: its envelopes bound it, they do not list it.
+bool solid_volume(int32_t label) {
+    const int32_t kind = record_kind(label);
+    int32_t d = 0;
+    return (kind == EVL || kind == EVL_LOCAL) && read_int(label, "DIM_PARAM", &d) == 0 && d == 3;
 }
 
 int32_t nesting_depth(int32_t label, int32_t* depth) {
@@ -93,7 +113,7 @@ int32_t nesting_depth(int32_t label, int32_t* depth) {
         int32_t unit = 0;
         if (read_int(current, "UNIT_MULT", &unit) != 0)
             return 100;
-        if (unit != 2)
+        if (unit != 2 || solid_volume(current))
             return 0;
         if (read_constituents(current, 1, 1, &current) != 0)
             return 500;

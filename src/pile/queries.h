@@ -15,13 +15,16 @@ extern "C" {
 // Status: 0; 1 another kind; 2 a read failed, or an exception.
 void vrdcex(const int32_t* label, double* first, double* last, int32_t* status);
 // DIM_ESPAC of a single entity, or the one shared by every constituent of a list or composite
-// (tag beginning with L or S).
-// Arguments: label in; dimension out (-1 for no constituent); status out.
+// (tag beginning with L or S), a constituent that is one itself giving its own constituents' (an
+// empty one giving none).
+// Arguments: label in; dimension out (-1 for no constituent; on 3, the first member's); status
+// out.
 // Status: 0; 1 label < 1; 3 members disagree; 500 a read failed, or an exception.
 void vrddmg(const int32_t* label, int32_t* dimension, int32_t* status);
 // DIM_PARAM likewise, only an LST being taken as a list. Arguments and statuses as vrddmg.
 void vrddmp(const int32_t* label, int32_t* dimension, int32_t* status);
-// Steps from the entity through first constituents down to a single entity.
+// Steps from the entity through first constituents down to a single entity (a solid volume,
+// DIM_PARAM 3, is one, though multiple).
 // Arguments: label in; depth out (0 for a single one); status out.
 // Status: 0; 1 label < 1; 100 a UNIT_MULT read failed; 500 a constituent read failed (or the
 // chain loops), or an exception.

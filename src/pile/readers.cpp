@@ -81,8 +81,6 @@ int32_t decode_packed(int32_t kind, std::string_view key, int32_t v) {
             return v / 10 - 1;
         if (key == "DIM_PARAM")
             return 3 - v / 10;
-        if (key == "UNIT_MULT")
-            return v / 10 + 1;
     }
     return v;
 }

@@ -15,22 +15,25 @@
 
 namespace qrk::test {
 
-// The face of the whole patch.
-inline int32_t db_patch_face(const Patch& p) {
+// The face of the patch over the domain [u0, u1] x [v0, v1] (the whole patch by default).
+inline int32_t db_patch_face(const Patch& p, std::array<double, 4> domain = {0, 1, 0, 1}) {
+    const auto [u0, u1, v0, v1] = domain;
     const auto c = p.block();
     const int32_t dim = 3, two = 2, free = db::W_CST_FREE, full = db::W_CST_FULL;
     const int32_t surface = wdleq2(&dim, &p.nu, &p.nv, c.data());
-    // v = 0 (+), u = 1 (+), v = 1 (-), u = 0 (-): (direction, value, side line, orientation).
+    // v = v0 (+), u = u1 (+), v = v1 (-), u = u0 (-): (direction, value, side line over the
+    // running parameter, its range, orientation).
     struct Side {
         int32_t direction;
         double value;
         std::array<double, 4> line;
+        std::array<double, 2> range;
         int32_t orientation;
     };
-    const std::array<Side, 4> sides{{{2, 0.0, {0, 0, 1, 0}, db::W_CST_SAME},
-                                     {1, 1.0, {1, 0, 0, 1}, db::W_CST_SAME},
-                                     {2, 1.0, {0, 1, 1, 0}, db::W_CST_REVERS},
-                                     {1, 0.0, {0, 0, 0, 1}, db::W_CST_REVERS}}};
+    const std::array<Side, 4> sides{{{2, v0, {0, v0, 1, 0}, {u0, u1}, db::W_CST_SAME},
+                                     {1, u1, {u1, 0, 0, 1}, {v0, v1}, db::W_CST_SAME},
+                                     {2, v1, {0, v1, 1, 0}, {u0, u1}, db::W_CST_REVERS},
+                                     {1, u0, {u0, 0, 0, 1}, {v0, v1}, db::W_CST_REVERS}}};
     int32_t boundary = 0, face = 0;
     wdobnd(&boundary);
     for (const auto& s : sides) {
@@ -39,8 +42,7 @@ inline int32_t db_patch_face(const Patch& p) {
         mexis1(&dim, &p.nu, &p.nv, c.data(), &dim, &p.nu, &p.nv, &s.direction, &s.value, iso.data(),
                &n);
         const int32_t curve = wdleq1(&dim, &n, iso.data());
-        const std::array<double, 2> range{0.0, 1.0};
-        const int32_t edge = wdledg(&full, &free, range.data(), &curve);
+        const int32_t edge = wdledg(&full, &free, s.range.data(), &curve);
         const int32_t line = wdleq1(&two, &two, s.line.data());
         const int32_t side = wdlsar(&edge, &line, &s.orientation);
         const int32_t one = 1;

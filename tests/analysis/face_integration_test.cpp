@@ -1,12 +1,14 @@
 // Boundary integration of faces: areas of trimmed planar faces with gaps, holes and a single
 // closed arc, a curved patch against its closed form, the volume shares of a closed block, and
 // the refusals.
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
 
 #include "analysis/face_fixture.h"
 #include "analysis/face_integration.h"
+#include "analysis/face_mass.h"
 
 namespace qrk::test {
 namespace {
@@ -131,6 +133,113 @@ TEST_F(FaceIntegration, VolumeSharesOfTheClosedBlockSumToTheSolid) {
     const auto expected = shifted_tensor(block_tensor, block_volume, block_moment, r);
     for (int i = 0; i < 9; ++i)
         EXPECT_TRUE(near(shifted[i], expected[i], 1e-12)) << i;
+}
+
+// The rectangle [u0, u1] x [v0, v1] counter-clockwise.
+std::vector<Arc> rectangle(double u0, double u1, double v0, double v1) {
+    return {segment({u0, v0}, {u1, v0}), segment({u1, v0}, {u1, v1}), segment({u1, v1}, {u0, v1}),
+            segment({u0, v1}, {u0, v0})};
+}
+
+// All six measures of a face: area, moment, tensor, volume, moment, tensor, 27 values.
+std::vector<double> measures(int32_t face, const double* r) {
+    std::vector<double> out(27, 0.0);
+    int32_t st[6] = {-1, -1, -1, -1, -1, -1};
+    vlafac(&face, &per_face, &out[0], &st[0]);
+    vcdgf0(&face, r, &per_face, &out[1], &st[1]);
+    vinrf0(&face, r, &per_face, &out[4], &st[2]);
+    vlvfac(&face, r, &per_face, &out[13], &st[3]);
+    vlbfac(&face, r, &per_face, &out[14], &st[4]);
+    vivfac(&face, r, &per_face, &out[17], &st[5]);
+    for (int k = 0; k < 6; ++k)
+        EXPECT_EQ(st[k], 0) << "driver " << k;
+    return out;
+}
+
+TEST_F(FaceIntegration, LoopsReachingNegativeParametersGiveTheWholeFace) {
+    // Each face's loop leaves [0, 1]^2 below 0; its twin is the same surface reparametrised so
+    // that the loop is the unit square, which every measure must match.
+    const Patch plane = plane_patch;
+    const Patch stretched{2, 2, {{0, 0, 0, -0.5}, {0, 1, 0, 1.5}, {1, 0, 1, 1.0}}};
+    const Patch shifted{2, 2, {{0, 0, 0, -0.5}, {0, 1, 0, 1}, {1, 0, 0, -0.5}, {1, 0, 1, 1}}};
+    // z = 0.3 u + 0.4 v.
+    const Patch tilted{2, 2, {{0, 1, 0, 1}, {1, 0, 1, 1}, {2, 1, 0, 0.3}, {2, 0, 1, 0.4}}};
+    const Patch tilted_twin{2,
+                            2,
+                            {{0, 0, 0, -0.5},
+                             {0, 1, 0, 1.5},
+                             {1, 0, 1, 1},
+                             {2, 0, 0, -0.15},
+                             {2, 1, 0, 0.45},
+                             {2, 0, 1, 0.4}}};
+    // z = (u^2 + v^2) / 2.
+    const Patch bowl{3, 3, {{0, 1, 0, 1}, {1, 0, 1, 1}, {2, 2, 0, 0.5}, {2, 0, 2, 0.5}}};
+    const Patch bowl_twin{3,
+                          3,
+                          {{0, 0, 0, -0.5},
+                           {0, 1, 0, 1},
+                           {1, 0, 0, -0.5},
+                           {1, 0, 1, 1},
+                           {2, 0, 0, 0.25},
+                           {2, 1, 0, -0.5},
+                           {2, 0, 1, -0.5},
+                           {2, 2, 0, 0.5},
+                           {2, 0, 2, 0.5}}};
+    const double sqrt125 = std::sqrt(1.25);
+    struct Case {
+        const char* name;
+        const Patch& patch;
+        std::vector<Arc> loop;
+        const Patch& twin;
+        double area;                  // NaN: no closed form used
+        std::array<double, 3> moment; // about the origin
+    };
+    const double none = std::nan("");
+    const Case cases[] = {
+        {"plane on [-0.5, 1] x [0, 1]",
+         plane,
+         rectangle(-0.5, 1, 0, 1),
+         stretched,
+         1.5,
+         {0.375, 0.75, 0}},
+        {"plane on [-0.5, 0.5]^2", plane, square(-0.5, 0.5), shifted, 1.0, {0, 0, 0}},
+        {"tilted on [-0.5, 1] x [0, 1]",
+         tilted,
+         rectangle(-0.5, 1, 0, 1),
+         tilted_twin,
+         1.5 * sqrt125,
+         {0.375 * sqrt125, 0.75 * sqrt125, 0.4125 * sqrt125}},
+        {"paraboloid on [-0.5, 0.5]^2", bowl, square(-0.5, 0.5), bowl_twin, none, {0, 0, 0}},
+    };
+    const double origin[3] = {0, 0, 0}, r[3] = {0.2, -0.3, -1.0};
+    for (const auto& c : cases) {
+        const int32_t f = face(c.patch, {c.loop});
+        const int32_t twin = face(c.twin, {square(0, 1)});
+        if (!std::isnan(c.area)) {
+            double area = 0.0, moment[3];
+            int32_t st = -1, st_moment = -1;
+            vlafac(&f, &per_face, &area, &st);
+            vcdgf0(&f, origin, &per_face, moment, &st_moment);
+            EXPECT_EQ(st, 0) << c.name;
+            EXPECT_EQ(st_moment, 0) << c.name;
+            EXPECT_TRUE(near(area, c.area, 1e-12)) << c.name;
+            for (int k = 0; k < 3; ++k)
+                EXPECT_TRUE(near(moment[k], c.moment[k], 1e-12)) << c.name << " " << k;
+        }
+        const auto got = measures(f, r), want = measures(twin, r);
+        double scale = 0.0;
+        for (double w : want)
+            scale = std::max(scale, std::abs(w));
+        for (std::size_t k = 0; k < got.size(); ++k)
+            EXPECT_TRUE(near(got[k], want[k], 1e-9 * scale)) << c.name << " value " << k;
+        // The per-face entry integrates the same way.
+        const int32_t level = 4, method = 2;
+        double area = 0.0, moment[3], tensor[9];
+        int32_t st = -1;
+        scgsf0(&level, &f, &method, r, &area, moment, tensor, &st);
+        EXPECT_EQ(st, 0) << c.name;
+        EXPECT_TRUE(near(area, want[0], 1e-9 * scale)) << c.name;
+    }
 }
 
 TEST_F(FaceIntegration, RefusalsTakeEachDriversCode) {

@@ -146,6 +146,35 @@ TEST_F(FaceMass, Statuses) {
     EXPECT_EQ(status(scgsf1, 4, curved_face), 3);
     EXPECT_EQ(status(scgvf1, 4, curved_face), 3);
     EXPECT_EQ(surface(curved_face, 1).status, 1);
+    // Null arguments the level needs: each routine's refusal of a bad level, nothing written.
+    using Routine = void (*)(const int32_t*, const int32_t*, const int32_t*, const double*, double*,
+                             double*, double*, int32_t*);
+    for (const Routine routine : {scgsf0, scgvf0})
+        for (const int32_t method : {1, 2}) {
+            const int32_t three = 3, four = 4;
+            double a = -99, m[3] = {-99, -99, -99}, t[9];
+            int32_t st = -99;
+            routine(&three, &square_face, &method, nullptr, &a, m, t, &st);
+            EXPECT_EQ(st, 2) << method;
+            routine(&three, &square_face, &method, r.data(), nullptr, m, t, &st);
+            EXPECT_EQ(st, 2) << method;
+            routine(&three, &square_face, &method, r.data(), &a, nullptr, t, &st);
+            EXPECT_EQ(st, 2) << method;
+            routine(&four, &square_face, &method, r.data(), &a, m, nullptr, &st);
+            EXPECT_EQ(st, 2) << method;
+            routine(&three, &square_face, nullptr, r.data(), &a, m, t, &st);
+            EXPECT_EQ(st, 2) << method;
+            EXPECT_EQ(a, -99);
+            EXPECT_EQ(m[0], -99);
+        }
+    int32_t st = -99;
+    double a = -99, m[3], t[9];
+    const int32_t level = 2;
+    scgsf1(nullptr, &square_face, r.data(), &a, m, t, &st);
+    EXPECT_EQ(st, 4);
+    scgvf2(&level, &square_face, nullptr, &a, m, t, &st);
+    EXPECT_EQ(st, 2);
+    EXPECT_EQ(a, -99);
     // A null-area face (u, 0, 0): -2, and by method 2 no moment.
     const Patch line{2, 2, {{0, 1, 0, 1}}};
     const int32_t null_face = block_face(line);

@@ -80,6 +80,16 @@ TEST_F(MeasureOperator, LengthsAndAreasAgainstClosedForms) {
     }
 }
 
+TEST_F(MeasureOperator, FacesReachingNegativeParametersAreMeasuredWhole) {
+    // z = 0.3 u + 0.4 v over [-0.5, 1] x [0, 1], and the plane face over [-0.5, 0.5]^2.
+    const Patch tilted{2, 2, {{0, 1, 0, 1}, {1, 0, 1, 1}, {2, 1, 0, 0.3}, {2, 0, 1, 0.4}}};
+    const int32_t left = db_patch_face(tilted, {-0.5, 1, 0, 1});
+    const int32_t centred = db_patch_face(plane_patch, {-0.5, 0.5, -0.5, 0.5});
+    EXPECT_TRUE(near(measured(db_shell_of({left})), 1.5 * std::sqrt(1.25), 1e-9));
+    EXPECT_TRUE(near(measured(db_shell_of({centred})), 1.0, 1e-9));
+    EXPECT_TRUE(near(measured(db_shell_of({left, centred})), 1.5 * std::sqrt(1.25) + 1.0, 1e-9));
+}
+
 TEST_F(MeasureOperator, NullAreaFacesAddNothing) {
     const Patch line{2, 2, {{0, 1, 0, 1}}};
     std::vector<int32_t> faces{db_patch_face(line)};
@@ -96,6 +106,37 @@ TEST_F(MeasureOperator, ErrorLabels) {
     const int32_t two = 2;
     wdwerr(&broken, &two);
     EXPECT_EQ(error_of(broken), 10002);
+}
+
+TEST_F(MeasureOperator, AWarningIsNoError) {
+    const int32_t curve = aggregate({segment({0, 0, 0}, {3, 4, 0})}, {0.0, 1.0});
+    const int32_t warning = -11115;
+    wdwerr(&curve, &warning);
+    int32_t code = -1;
+    EXPECT_EQ(measured(curve, &code), 5.0);
+    EXPECT_EQ(code, 0);
+    const int32_t patch = one_patch(2, 2, plane_patch.block());
+    wdwerr(&patch, &warning);
+    EXPECT_TRUE(near(measured(patch), 1.0, 1e-12));
+}
+
+TEST_F(MeasureOperator, NonFiniteMeasuresAndNullArgumentsAreRefused) {
+    // Coefficients of 1e300: the measure overflows.
+    const std::vector<double> huge{0, 0, 0, 1e300, 0, 0, 0, 1e300, 0, 0, 0, 0};
+    const int32_t zero = 0;
+    struct Case {
+        const char* name;
+        int32_t label;
+    };
+    const Case cases[] = {
+        {"curve", aggregate({segment({0, 0, 0}, {1e300, 1e300, 1e300})}, {0.0, 1.0})},
+        {"patch", one_patch(2, 2, huge)},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(error_of(c.label), 15000) << c.name;
+    const int32_t curve = aggregate({segment({0, 0, 0}, {3, 4, 0})}, {0.0, 1.0});
+    EXPECT_EQ(wdnerrc(wsglav(nullptr, &zero)), 101);
+    EXPECT_EQ(wdnerrc(wsglav(&curve, nullptr)), 101);
 }
 
 } // namespace

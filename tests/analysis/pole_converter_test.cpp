@@ -94,6 +94,23 @@ TEST_F(PoleConverter, CollinearPlaneSegmentsAreOneIsoLine) {
     EXPECT_EQ(p, (std::vector<double>{0, 0, 1, 0, 2, 0, 3, 1}));
 }
 
+TEST_F(PoleConverter, ASegmentThatTurnsBackIsNoIsoLine) {
+    // Parallel but running back: the curve reaches x = 1 and returns to 0.5.
+    const int32_t back = aggregate({segment2(0, 0, 1, 0), segment2(1, 0, 0.5, 0)}, {0, 1, 2});
+    VyxMathConvertQRK c(back);
+    const int codes[3] = {0, 0, 0};
+    ASSERT_EQ(c.SetCont(0, 3, codes), 0);
+    EXPECT_EQ(c.Run(), 0);
+    double ua = -1, va = -1, ub = -1, vb = -1;
+    EXPECT_EQ(c.GetUVPtIso(ua, va, ub, vb), 1);
+    int degree = 0, knots = 0, poles = 0;
+    std::vector<double> k(3), p(6);
+    std::vector<int> m(3);
+    ASSERT_EQ(c.GetResult(degree, knots, poles, k.data(), m.data(), p.data()), 0);
+    EXPECT_EQ(degree, 1);
+    EXPECT_EQ(p, (std::vector<double>{0, 0, 1, 0, 0.5, 0}));
+}
+
 TEST_F(PoleConverter, RefusalsAndQueries) {
     const int32_t polyline =
         aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({1, 0, 0}, {1, 1, 1})}, {0, 1, 2});

@@ -6,12 +6,16 @@
 
 #include <cmath>
 #include <numbers>
+#include <sstream>
+#include <string>
 
 #include "../eval/eval_fixture.h"
 #include "../eval/operator_road_fixture.h"
 #include "analysis/continuity_operators.h"
 #include "arc_fixture.h"
+#include "pile/kernel.h"
 #include "platform/database/shape_records.h"
+#include "platform/runtime/units.h"
 
 namespace qrk::test {
 namespace {
@@ -246,6 +250,12 @@ TEST_F(ShapeOperatorsTest, ShapeOperatorRefusalsAndSkips) {
     EXPECT_EQ(shape(square, shape_options("CONE")).code, 1501);
     EXPECT_EQ(shape(square, options({{"TOL", 1}})).code, 1500);
     EXPECT_EQ(shape(point({0, 0, 0})).code, 101);
+    // Null arguments are refused as another type is; the tests read no options.
+    const int32_t arc = quarters(1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}).at(0), none = 0;
+    EXPECT_EQ(wdnerrc(washev(&arc, nullptr)), 101);
+    for (const auto test : {w1flat, w1stra, w1crcl, washev})
+        EXPECT_EQ(wdnerrc(test(nullptr, &none)), 101);
+    EXPECT_EQ(wdnerrc(w1crcl(&arc, nullptr)), 0);
     // Pieces that do not meet: refused before the options are read.
     const int32_t gap =
         aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({2, 0, 0}, {3, 0, 0})}, {0, 1, 2});
@@ -266,9 +276,18 @@ TEST_F(ShapeOperatorsTest, ShapeOperatorRefusalsAndSkips) {
     const int32_t kinked =
         aggregate({quarters(1, {0, 0, 0}, {1, 0, 0}, {0, 1, 0}).at(0), rest}, {0, 1, 2});
     wuiatt(&kinked, &attr, &g0);
+    // The stages' entry traces show which ran: the circle test must not.
+    std::ostringstream traces;
+    rt::redirect_unit(rt::standard_output_unit, &traces);
+    const int32_t two = 2, zero = 0;
+    wmdibb(&two);
     const Answer k = shape(kinked);
+    wmdibb(&zero);
+    rt::redirect_unit(rt::standard_output_unit, nullptr);
     EXPECT_EQ(k.code, 1035);
     EXPECT_EQ(wdnshp(&kinked), -1);
+    EXPECT_NE(traces.str().find("Entree dans WASHEV"), std::string::npos);
+    EXPECT_EQ(traces.str().find("Entree dans W1CRCL"), std::string::npos) << traces.str();
 
     // A plane curve: flatness's 1022 cleared under all shapes, returned when the plane is asked.
     const int32_t dim = 2, count = 2, same = db::W_CST_SAME;

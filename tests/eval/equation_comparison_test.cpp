@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
+#include "eval/memo_registry.h"
 #include "eval_fixture.h"
 #include "pile/readers.h"
 
@@ -74,9 +77,21 @@ TEST_F(EquationComparisonTest, AFirstEquationBeyondTheAreaGives500AndIsForgotten
     int32_t big = 0, st = 0;
     vwreca(&d, &n, &n, c.data(), &big, &st);
     ASSERT_EQ(st, 0);
-    EXPECT_EQ(run(big, big).status, 500);
+    const auto kept = [] {
+        const auto names = eval::memos_holding_entries();
+        return std::find(names.begin(), names.end(), "SMEMEQ") != names.end();
+    };
+    // The memo holds a first equation, which the failing call must not leave behind.
     const int32_t a = line({0, 0, 0}, {1, 0, 0});
     EXPECT_EQ(run(a, a).equal, 1);
+    ASSERT_TRUE(kept());
+    EXPECT_EQ(run(big, big).status, 500);
+    EXPECT_FALSE(kept());
+    EXPECT_EQ(run(a, a).equal, 1);
+    // A failing call on the kept first equation forgets it as well.
+    ASSERT_TRUE(kept());
+    EXPECT_EQ(run(a, big).status, 1);
+    EXPECT_FALSE(kept());
 }
 
 } // namespace

@@ -4,7 +4,11 @@
 #include <set>
 #include <string>
 
+#include "composite/boxes.h"
+#include "distance/distance_driver.h"
+#include "distance/volume_fixture.h"
 #include "pile/layout.h"
+#include "pile/queries.h"
 #include "platform/database/messages.h"
 
 namespace qrk::test {
@@ -78,6 +82,55 @@ TEST(Layout, TagsInCodeOrder) {
     EXPECT_EQ(pile::kind_tag(33), "LOI");
     EXPECT_EQ(pile::kind_tag(34), "");
     EXPECT_EQ(pile::attribute_text(31), "Param. limitatif fin   en U");
+}
+
+class VolumeLayout : public VolumeTest {};
+
+TEST_F(VolumeLayout, AVolumeIsMultipleWhateverItsCode) {
+    // A solid (codes 1, 2) and a shell-like volume (11, 12): their envelopes are constituents.
+    for (const int32_t code : {1, 2, 11, 12}) {
+        const int32_t v = volume_of(code, {box_envelope({0, 0, 0}, 1.0)});
+        EXPECT_EQ(int_of(v, "UNIT_MULT"), 2) << code;
+        EXPECT_EQ(int_of(v, "COD_GAUCH"), code % 10) << code;
+        EXPECT_EQ(int_of(v, "DIM_PARAM"), 3 - code / 10) << code;
+    }
+    // The distance's images on a solid go down its envelope to the face: the top of the unit
+    // cube, face 2 of envelope 1, at its centre.
+    const int32_t cube = volume_of(1, {box_envelope({0, 0, 0}, 1.0)});
+    const int32_t e = point3({0.5, 0.5, 2.0});
+    int32_t above = 0, st = -1;
+    vwrpnt(&e, &above, &st);
+    ASSERT_EQ(st, 0);
+    const double tol[2] = {1e-3, 1e-3}, dmax = -1.0;
+    const int32_t iopt = 0, mode = 2;
+    double dmin = -1.0;
+    int32_t lpt1 = 0, lpt2 = 0, lcod = 0;
+    vdsmg1(&cube, &above, tol, &dmax, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_NEAR(dmin, 1.0, 1e-9);
+    const auto feet = members(lpt1);
+    ASSERT_EQ(feet.size(), 1u);
+    const int32_t image = int_of(feet[0], "IDEN_IMA1");
+    const auto [root, ranks] = hierarchy_of(image);
+    EXPECT_EQ(root, cube);
+    EXPECT_EQ(ranks, (std::vector<int32_t>{1, 2}));
+    EXPECT_TRUE(same_point(point_of(int_of(image, "IDEN_EQUA")), {0.5, 0.5}, 1e-9));
+    // To the nesting depth a solid stays one entity, a shell-like volume two levels of lists:
+    // the box of all a solid's envelopes is still the volume's.
+    const int32_t outer = box_envelope({0, 0, 0}, 1.0), apart = box_envelope({3, 0, 0}, 1.0);
+    for (const auto& [code, depth] : {std::pair{1, 0}, std::pair{2, 0}, std::pair{12, 2}}) {
+        const int32_t v = volume_of(code, {outer});
+        int32_t h = -7;
+        vrddmh(&v, &h, &st);
+        EXPECT_EQ(st, 0) << code;
+        EXPECT_EQ(h, depth) << code;
+    }
+    const int32_t two = volume_of(1, {outer, apart});
+    const int32_t every_envelope = 12, type = 1;
+    std::vector<double> box(6, 99.0);
+    vbtmg0(&two, &every_envelope, &type, box.data(), &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(same_point(box, {0, 4, 0, 1, 0, 1}, 0.01));
 }
 
 } // namespace

@@ -81,6 +81,11 @@ TEST_F(QueriesTest, SharedDimensions) {
         {lcb({c2}), 2, 0, 1, 0},           // an LCB is a list for the space dimension only
         {p, 3, 0, 0, 0},
         {0, -1, 1, -1, 1},
+        // Lists of lists: their members' members; an empty one counts for nothing.
+        {lst({lst({c3, curve(3)}), lst({curve(3)})}), 3, 0, 1, 0},
+        {lst({lst({}), lst({c2})}), 2, 0, 1, 0},
+        {lst({lst({c3}), lst({p})}), 3, 0, 1, 3},
+        {lst({scr({c3, curve(3)}), c3}), 3, 0, 1, 0},
     };
     for (const Case& k : cases) {
         int32_t d = 99, st = -9;

@@ -179,6 +179,7 @@ void mblcr4(const int32_t* d, const int32_t* mc, const int32_t* n, const double*
             const int32_t* classify, double* centroid, double* axes, double* values,
             int32_t* status) {
     qrk::rt::guard_status("MBLCR4", status, 1, [&] {
+        const qrk::db::StatusReport report("MBLCR4", status);
         *status = 0;
         const int dim = *d, stride = *d * *mc, nb = *n;
         if ((dim != 2 && dim != 3) || *mc < 1 || *mc > max_coefficients || nb < 1) {
@@ -223,6 +224,7 @@ void mblcr4(const int32_t* d, const int32_t* mc, const int32_t* n, const double*
 void mckpl0(const int32_t* d, const int32_t* count, const double* points, double* work,
             double* plane, int32_t* status) {
     qrk::rt::guard_status("MCKPL0", status, 1, [&] {
+        const qrk::db::StatusReport report("MCKPL0", status);
         *status = 0;
         const int dim = *d, np = *count;
         if ((dim != 2 && dim != 3) || (np != 3 && np != 4)) {
@@ -307,6 +309,7 @@ void mckent(const int32_t* d, const double* plane, const double* tol, char* code
 
 void mcpol3(const int32_t* n, const double* block, double* poles, int32_t* status) {
     qrk::rt::guard_status("MCPOL3", status, 1, [&] {
+        const qrk::db::StatusReport report("MCPOL3", status);
         const int32_t three = 3;
         if (*n < 1 || *n > max_coefficients) {
             *status = 1;
@@ -320,6 +323,7 @@ void mbtpnu(const int32_t* n, const double* c, const double* interval, const dou
             double* largest, double* smallest, double* t_largest, double* t_smallest,
             int32_t* status) {
     qrk::rt::guard_status("MBTPNU", status, 1, [&] {
+        const qrk::db::StatusReport report("MBTPNU", status);
         *status = 0;
         const int count = *n;
         const double a = interval[0], b = interval[1];

@@ -14,6 +14,8 @@
 // least-squares plane of points is exact up to the rounding of its 3 x 3 eigen decomposition;
 // the meeting point of a line and a plane is one division. The extremes come from the roots of the
 // derivative found by mrs1d0 (platform/math/roots.h).
+//
+// A non-zero status is reported under the routine's upper-case name.
 #pragma once
 
 #include <cstdint>

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 
+#include "platform/database/messages.h"
 #include "platform/math/power_basis.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -237,6 +238,7 @@ void mrs1d0(const double* c, const int32_t* count, const double* interval, const
             const double* vtol, double* roots, int32_t* nroots, double* crossings,
             int32_t* ncrossings, double* touchings, int32_t* ntouchings, int32_t* code) {
     qrk::rt::guard_status("MRS1D0", code, 1, [&] {
+        const qrk::db::StatusReport report("MRS1D0", code);
         *code = 0;
         *nroots = *ncrossings = *ntouchings = 0;
         const int n = *count;
@@ -267,6 +269,7 @@ void mrs1d0(const double* c, const int32_t* count, const double* interval, const
 void mflx31(const double* c, const int32_t* n, const double* interval, const double* tol,
             int32_t* count, double* params, int32_t* code) {
     qrk::rt::guard_status("MFLX31", code, 1, [&] {
+        const qrk::db::StatusReport report("MFLX31", code);
         *code = 0;
         *count = 0;
         if (*n < 1 || *n > qrk::math::max_coefficients || !finite_interval(interval) ||
@@ -342,6 +345,7 @@ void mvtang(const int32_t* d, const int32_t* n, const double* c, const double* t
             const double* interval, double* tangent, double* length, int32_t* order, int32_t* side,
             int32_t* status) {
     qrk::rt::guard_status("MVTANG", status, 1, [&] {
+        const qrk::db::StatusReport report("MVTANG", status);
         *status = 0;
         if (*d < 1 || *d > 3 || *n < 1 || *n > qrk::math::max_coefficients || !std::isfinite(*t) ||
             !(*tol >= 0.0)) {
@@ -380,6 +384,7 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
             int32_t* nfirst, double* first, int32_t* nsecond, double* second, double* work,
             int32_t* status) {
     qrk::rt::guard_status("MPJPC3", status, 1, [&] {
+        const qrk::db::StatusReport report("MPJPC3", status);
         *status = 0;
         *nisolated = *nfirst = *nsecond = 0;
         const int dim = *d, count = *n;

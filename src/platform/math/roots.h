@@ -9,6 +9,8 @@
 // values allow; a root is lost only where the polynomial stays within the value tolerance of
 // zero, and that stretch is then reported as an interval. At most 64 halvings and 20000 pieces
 // per call; at most 200 refining steps per root.
+//
+// A non-zero status is reported under the routine's upper-case name.
 #pragma once
 
 #include <cstdint>

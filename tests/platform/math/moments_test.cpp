@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/math/moments.h"
+#include "platform/math/reported_calls.h"
 
 namespace {
 
@@ -283,6 +284,48 @@ TEST(LinePlane, MeetsLevelAndTiltedPlanesAndRefusesParallelLines) {
     pjptpl(p1.data(), p0.data(), null.data(), x.data(), untouched, &st);
     EXPECT_EQ(st, 1);
     EXPECT_EQ(untouched[0], 9.0);
+}
+
+TEST(MomentsFamily, EveryNonZeroStatusReachesTheMessageService) {
+    // A block standing at one point: no length.
+    const double still[6] = {1, 2, 3, 0, 0, 0}, limits[2] = {0, 1}, unit[2] = {0, 1};
+    const double same[9] = {1, 1, 1, 1, 1, 1, 1, 1, 1}, eps = 1e-9;
+    const int32_t two = 2, three = 3, four = 4, five = 5, one = 1, empty = 0, no = 0;
+    double g[3], axes[9], values[3], work[5], plane[10], out[63], hi, lo, thi, tlo;
+    int32_t status = 0;
+    const qrk::test::ReportedCall calls[] = {
+        {"MBLCR4", 1,
+         [&] {
+             mblcr4(&four, &two, &one, still, &two, &one, limits, &no, g, axes, values, &status);
+             return status;
+         }},
+        {"MBLCR4", 2,
+         [&] {
+             mblcr4(&three, &two, &one, still, &two, &one, limits, &no, g, axes, values, &status);
+             return status;
+         }},
+        {"MCKPL0", 1,
+         [&] {
+             mckpl0(&three, &five, same, work, plane, &status);
+             return status;
+         }},
+        {"MCKPL0", 2,
+         [&] {
+             mckpl0(&three, &three, same, work, plane, &status);
+             return status;
+         }},
+        {"MCPOL3", 1,
+         [&] {
+             mcpol3(&empty, still, out, &status);
+             return status;
+         }},
+        {"MBTPNU", 1,
+         [&] {
+             mbtpnu(&empty, still, unit, &eps, &hi, &lo, &thi, &tlo, &status);
+             return status;
+         }},
+    };
+    qrk::test::expect_each_reported(calls);
 }
 
 } // namespace

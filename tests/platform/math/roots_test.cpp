@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "platform/math/reported_calls.h"
 #include "platform/math/roots.h"
 
 namespace {
@@ -215,6 +216,43 @@ TEST(Mpjpc3, FeetOnParabolaAndStillCurve) {
     mpjpc3(&d, &n, &m, parabola, limits, point, &stol, &stol, &ptol, &small, &ni, isolated.data(),
            &n1, first.data(), &n2, second.data(), work.data(), &status);
     EXPECT_EQ(status, 3);
+}
+
+TEST(RootsFamily, EveryNonZeroStatusReachesTheMessageService) {
+    const double zero[3] = {0, 0, 0}, unit[2] = {0, 1}, tol = 1e-9, none = 0.0;
+    const double point[6] = {1, 2, 3, 0, 0, 0}, at = 0.5;
+    const int32_t two = 2, three = 3, empty = 0, capacity = 4;
+    double roots[8], pairs[16], out[16], length = 0;
+    int32_t a = 0, b = 0, c = 0, status = 0;
+    const qrk::test::ReportedCall calls[] = {
+        {"MRS1D0", 1,
+         [&] {
+             mrs1d0(zero, &empty, unit, &tol, &tol, roots, &a, pairs, &b, pairs, &c, &status);
+             return status;
+         }},
+        {"MRS1D0", -1, // p = 0 throughout: one interval
+         [&] {
+             mrs1d0(zero, &three, unit, &tol, &tol, roots, &a, pairs, &b, pairs, &c, &status);
+             return status;
+         }},
+        {"MFLX31", 1,
+         [&] {
+             mflx31(point, &empty, unit, &tol, &a, out, &status);
+             return status;
+         }},
+        {"MVTANG", -1, // a curve reduced to a point
+         [&] {
+             mvtang(&three, &two, point, &at, &tol, unit, out, &length, &a, &b, &status);
+             return status;
+         }},
+        {"MPJPC3", 1,
+         [&] {
+             mpjpc3(&three, &two, &two, point, unit, point, &tol, &tol, &none, &capacity, &a, out,
+                    &b, out, &c, out, out, &status);
+             return status;
+         }},
+    };
+    qrk::test::expect_each_reported(calls);
 }
 
 } // namespace
