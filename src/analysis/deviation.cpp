@@ -99,9 +99,8 @@ bool dimension_is(int32_t entity, int32_t dim) {
 
 int32_t measure_point(int32_t label, const Figure& f, double tol, Measure& m) {
     double p[math::max_dimension];
-    int32_t n = 0, st = 0;
-    vrdept(&label, &n, p, &st);
-    if (st != 0 || n < f.dim)
+    int32_t n = 0;
+    if (pile::read_coordinates(label, math::max_dimension, &n, p) != 0 || n < f.dim)
         return 500;
     m.add(f, p, tol);
     return 0;

@@ -214,7 +214,7 @@ bool point_coordinates(int32_t point, std::array<double, 3>* x) {
     int32_t equation = 0, d = 0, st = 0;
     if (pile::read_int(point, "IDEN_EQUA", &equation) != 0)
         return false;
-    vrdept(&equation, &d, x->data(), &st);
+    st = pile::read_coordinates(equation, 3, &d, x->data());
     return st == 0 && d == 3;
 }
 
