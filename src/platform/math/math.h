@@ -38,6 +38,11 @@
 //     grid topology
 //   unit_vectors.h: Unit vectors and their derivatives, mixed products, components in a surface
 //   vector.h: Vector basics of the mathematics layer
+//
+// The fill's mathematics:
+//   control_polygons.h: The power-basis block of a control polygon of any dimension
+//   hermite_interpolation.h: Two-point Hermite interpolation in the power basis
+//   tolerance_conversion.h: A distance tolerance as tolerances on end derivatives
 #pragma once
 
 #include "platform/math/approximation.h"
@@ -71,3 +76,7 @@
 #include "platform/math/topology_support.h"
 #include "platform/math/unit_vectors.h"
 #include "platform/math/vector.h"
+
+#include "platform/math/control_polygons.h"
+#include "platform/math/hermite_interpolation.h"
+#include "platform/math/tolerance_conversion.h"
