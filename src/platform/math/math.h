@@ -42,6 +42,8 @@
 // The fill's mathematics:
 //   control_polygons.h: The power-basis block of a control polygon of any dimension
 //   hermite_interpolation.h: Two-point Hermite interpolation in the power basis
+//   patch_cross_directions.h: First partial blocks of a patch, the Darboux cross direction of a
+//     curve on it
 //   tolerance_conversion.h: A distance tolerance as tolerances on end derivatives
 #pragma once
 
@@ -79,4 +81,5 @@
 
 #include "platform/math/control_polygons.h"
 #include "platform/math/hermite_interpolation.h"
+#include "platform/math/patch_cross_directions.h"
 #include "platform/math/tolerance_conversion.h"
