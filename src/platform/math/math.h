@@ -40,10 +40,11 @@
 //   vector.h: Vector basics of the mathematics layer
 //
 // The fill's mathematics:
+//     curve on it
 //   control_polygons.h: The power-basis block of a control polygon of any dimension
+//   farthest_point.h: The farthest point of a curve block from a point, and the stretch near it
 //   hermite_interpolation.h: Two-point Hermite interpolation in the power basis
 //   patch_cross_directions.h: First partial blocks of a patch, the Darboux cross direction of a
-//     curve on it
 //   tolerance_conversion.h: A distance tolerance as tolerances on end derivatives
 #pragma once
 
@@ -80,6 +81,7 @@
 #include "platform/math/vector.h"
 
 #include "platform/math/control_polygons.h"
+#include "platform/math/farthest_point.h"
 #include "platform/math/hermite_interpolation.h"
 #include "platform/math/patch_cross_directions.h"
 #include "platform/math/tolerance_conversion.h"
