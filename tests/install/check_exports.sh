@@ -32,7 +32,7 @@ for name in 'QrkInit(int)' 'CreateCodeList(int&, int&)' 'CompositeToElementarySu
     grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The fill's mathematics, under its own names.
-for name in mrpg1d mrpg2d polygc derivt mdarbx mdpcv0; do
+for name in mrpg1d mrpg2d polygc derivt mdarbx mdpcv0 mregc0 mregc1; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 echo "$(printf '%s\n' "$declared" | wc -l) C names exported, nothing internal"
