@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <vector>
 
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
