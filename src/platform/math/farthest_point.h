@@ -21,14 +21,16 @@ extern "C" {
 //   ref    in       [e] the point P
 //   mode   in       -1: the largest distance
 //   tpar   in       parameter precision (> 0)
-//   tval   in       value precision, relative (>= 0): f' within tval times the size of f counts
-//                   as zero
+//   tval   in       value precision, relative (>= 0): f' within tval times the size of f (the
+//                   sum of its absolute coefficients over the interval mapped onto [0, 1])
+//                   counts as zero
 //   flat   in       relative width of the band below M that makes a stretch (0 < flat < 1)
 //   nans   in       1: one answer
 //   flag1  out      1: the maximum is an isolated interior one, at tloc
-//   flag2  out      1: the distance stays within flat M of M over sub, beyond what the first two
-//                   derivatives of f at the maximum would allow (an arc of a circle about P, or a
-//                   piece too short to leave the band)
+//   flag2  out      1: the distance stays within flat M of M over sub, and on one side of tloc
+//                   at least the first two derivatives of f at the maximum account for less than
+//                   a quarter of the band's drop over sub (an arc of a circle about P, a maximum
+//                   flat to higher order, or a piece too short to leave the band)
 //   tloc   out      parameter of the maximum, inside [a, b]
 //   sub    out      [2] the stretch around tloc where the distance stays within flat M of M
 //                   (written in every case)
