@@ -23,7 +23,8 @@
 // Their bounds take each function's ends and the roots of its derivative on the piece (mbtcb1,
 // roots to 1e-12 of the piece), so they are the exact largest values to that precision. A
 // patch is a sum of products of coefficients, exact up to the rounding of those products: a
-// surface that the Boolean sum reproduces comes back to about 1e-14 relative to its data.
+// surface that the Boolean sum reproduces comes back to a few times 1e-14 of the size of its
+// values (below 1e-12 on unit data over the unit square).
 #pragma once
 
 #include <cstdint>
