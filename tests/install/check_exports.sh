@@ -32,8 +32,9 @@ for name in 'QrkInit(int)' 'CreateCodeList(int&, int&)' 'CompositeToElementarySu
     grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The steps of the grid topology and of the trimmed topology's entry, exported as every routine of
-# their subsystem is.
-for name in vgril2 vgril3 vgril4 vgril6 vgril7 vgril8 vcompr vcomp1 vcompv vcompy vcomph; do
+# their subsystem is, and the fill's mathematics, under its own names.
+for name in vgril2 vgril3 vgril4 vgril6 vgril7 vgril8 vcompr vcomp1 vcompv vcompy vcomph \
+    mrpg1d mrpg2d polygc derivt mdarbx mdpcv0 mregc0 mregc1; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 echo "$(printf '%s\n' "$declared" | wc -l) C names exported, nothing internal"
