@@ -395,9 +395,15 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
             return 60;
         if (lambda < -tau)
             continue;
-        // However flat, a minimum is isolated unless the distance keeps its value along e.
-        const bool along = lambda <= tau && continues(b, box, p, e, h * box.side(), null);
-        minima.push_back({p, e, along ? continuum_code(e) : 1});
+        if (lambda > tau) {
+            minima.push_back({p, e, 1});
+            continue;
+        }
+        // Across a flat direction the matrix is well conditioned: the minimum settles there
+        // first. However flat, it is isolated unless the distance keeps its value along e.
+        const std::array<double, 3> q = settle_across(b, box, p, e);
+        const bool along = continues(b, box, q, e, h * box.side(), null);
+        minima.push_back({q, e, along ? continuum_code(e) : 1});
     }
     const DistanceAt at = [&](const std::array<double, 2>& c, const std::array<double, 2>& s) {
         return std::sqrt(squared_distance(b, {s[0], s[1], c[0]}));
@@ -405,7 +411,8 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     std::vector<Foot> feet;
     for (const Minimum& m : minima)
         feet.push_back(foot_of(b, m));
-    merge_feet(&feet, merge_radius(tol[0], sampled_side(cpoints, spoints, b.d)), tol[1], at);
+    const double radius = merge_radius(tol[0], sampled_side(cpoints, spoints, b.d));
+    merge_feet(&feet, radius, tol[1], at);
     thin_continua(&feet, tol[1], at);
     // A continuum's feet run on to the sides of the box it reaches, so that its ends are given.
     std::vector<Foot> ends;
@@ -417,6 +424,7 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
                     reach_sides(b, box, m, tol[1], null, at, &ends);
     if (!ends.empty()) {
         feet.insert(feet.end(), ends.begin(), ends.end());
+        merge_feet(&feet, radius, tol[1], at);
         thin_continua(&feet, tol[1], at);
     }
     for (const Foot& f : feet) {

@@ -3,6 +3,7 @@
 // curve lying on a surface as one continuum of a few solutions, at every tolerance pair.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -125,6 +126,32 @@ TEST_F(ContactTest, TheBowlTouchesItsTangentPlaneOnce) {
             EXPECT_EQ(f.codes, std::vector<int32_t>{1}) << what;
         }
     }
+}
+
+TEST_F(ContactTest, ASegmentAlongACylinderIsAContinuumAtItsDistance) {
+    struct Case {
+        const char* name;
+        int32_t segment;
+        double dist;
+    };
+    const int32_t cyl = cylinder();
+    for (const Case& k : {Case{"on the axis", line({-0.5, 0, 0}, {1, 0, 0}), 1.0},
+                          Case{"on a ruling", line({-0.5, 0, -1}, {1, 0, 0}), 0.0}})
+        for (const auto& tol : tolerances) {
+            const std::string what = k.name + at(tol);
+            const Found alone = pair(vdsu12, k.segment, cyl, tol);
+            ASSERT_EQ(alone.status, 0) << what;
+            EXPECT_NEAR(alone.dmin, k.dist, 1e-12) << what;
+            EXPECT_TRUE(all_continua(alone.codes)) << what;
+            EXPECT_LE(alone.codes.size(), 3u) << what;
+            // Through the driver the segment's end points against the patch's sides add
+            // their isolated feet.
+            const Found f = driver(k.segment, cyl, tol);
+            ASSERT_EQ(f.status, 0) << what;
+            EXPECT_NEAR(f.dmin, k.dist, 1e-12) << what;
+            EXPECT_NE(std::count(f.codes.begin(), f.codes.end(), 4), 0) << what;
+            EXPECT_LE(f.codes.size(), 12u) << what;
+        }
 }
 
 TEST_F(ContactTest, TwoContactLinesOfOnePairAreTwoContinua) {
