@@ -184,6 +184,29 @@ struct Bounds {
     }
 };
 
+// Moves p by step, halved until the squared distance fp falls, clamped into the box; false
+// when no halving lowers it or the move is below 1e-13 of the box (p settled).
+bool descend(const Blocks& b, const Bounds& box, std::array<double, 3> step,
+             std::array<double, 3>* p, double* fp) {
+    for (int halving = 0; halving < 30; ++halving) {
+        std::array<double, 3> q{};
+        for (std::size_t i = 0; i < 3; ++i)
+            q[i] = (*p)[i] + step[i];
+        q = box.clamp(q);
+        if (const double fq = squared_distance(b, q); fq < *fp) {
+            double moved = 0.0;
+            for (std::size_t i = 0; i < 3; ++i)
+                moved = std::max(moved, std::fabs(q[i] - (*p)[i]));
+            *p = q;
+            *fp = fq;
+            return moved > 1e-13 * box.side();
+        }
+        for (double& x : step)
+            x /= 2.0;
+    }
+    return false;
+}
+
 // Lowers the squared distance from p across e (its component along e held) by Newton steps on
 // the matrix restricted to the complement of e, halved while they raise it.
 std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::array<double, 3> p,
@@ -223,26 +246,54 @@ std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::arr
                &st);
         if (st != 0 || step[0] * rhs[0] + step[1] * rhs[1] + step[2] * rhs[2] <= 0.0)
             break;
-        bool lowered = false;
-        std::array<double, 3> q{};
-        for (int halving = 0; halving < 30 && !lowered; ++halving) {
-            for (std::size_t i = 0; i < 3; ++i)
-                q[i] = p[i] + step[i];
-            q = box.clamp(q);
-            const double fq = squared_distance(b, q);
-            lowered = fq < fp;
-            if (lowered)
-                fp = fq;
-            for (double& x : step)
-                x /= 2.0;
-        }
-        if (!lowered)
+        if (!descend(b, box, step, &p, &fp))
             break;
-        double moved = 0.0;
-        for (std::size_t i = 0; i < 3; ++i)
-            moved = std::max(moved, std::fabs(q[i] - p[i]));
-        p = q;
-        if (moved <= 1e-13 * box.side())
+    }
+    return p;
+}
+
+// Gauss-Newton on r = C(t) - S(u, v) from a refined point: the least-squares step of smallest
+// norm (the Jacobian is rank-deficient at a tangent contact, where Newton on the squared
+// distance, its root double, only halves its way in), damped, until it no longer lowers |r| or
+// is below 1e-13 of the box. A contact then reaches rounding.
+std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<double, 3> p) {
+    const int32_t zero = 0, one = 1, three = 3;
+    double fp = squared_distance(b, p);
+    for (int iteration = 0; iteration < 40 && fp > 0.0; ++iteration) {
+        std::array<double, 3> c{}, x{}, dc{}, su{}, sv{};
+        mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], c.data());
+        mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], x.data());
+        mdrvck(&b.n, &b.d, b.curve, &one, &p[2], dc.data());
+        mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &one, &zero, su.data());
+        mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &zero, &one, sv.data());
+        const std::array<const std::array<double, 3>*, 3> col{&su, &sv, &dc};
+        const std::array<double, 3> sign{-1.0, -1.0, 1.0};
+        std::array<double, 9> normal{}, vectors{};
+        std::array<double, 3> jr{}, values{}, w1{}, w2{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (std::size_t e = 0; e < 3; ++e)
+                jr[i] += sign[i] * (*col[i])[e] * (c[e] - x[e]);
+            for (std::size_t j = 0; j < 3; ++j)
+                for (std::size_t e = 0; e < 3; ++e)
+                    normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
+        }
+        const double tol = 1e-9;
+        int32_t st = 0;
+        vpvpsy(normal.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(),
+               w2.data(), &st);
+        if (st != 0 || !(values[0] > 0.0))
+            break;
+        std::array<double, 3> step{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            // Below a few units of rounding of the normal matrix an eigenvalue is noise.
+            if (values[k] <= 8.0 * std::numeric_limits<double>::epsilon() * values[0])
+                continue;
+            const double along =
+                vectors[3 * k] * jr[0] + vectors[3 * k + 1] * jr[1] + vectors[3 * k + 2] * jr[2];
+            for (std::size_t i = 0; i < 3; ++i)
+                step[i] -= along / values[k] * vectors[3 * k + i];
+        }
+        if (!descend(b, box, step, &p, &fp))
             break;
     }
     return p;
@@ -371,9 +422,10 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     const Bounds box(b);
     std::vector<Minimum> minima;
     for (int32_t k = 0; k < nrefined; ++k) {
-        const std::array<double, 3> p{refined[static_cast<std::size_t>(3 * k)],
-                                      refined[static_cast<std::size_t>(3 * k + 1)],
-                                      refined[static_cast<std::size_t>(3 * k + 2)]};
+        const std::array<double, 3> p = finish(b, box,
+                                               {refined[static_cast<std::size_t>(3 * k)],
+                                                refined[static_cast<std::size_t>(3 * k + 1)],
+                                                refined[static_cast<std::size_t>(3 * k + 2)]});
         if (b.face != 0) {
             const int32_t one = 1;
             int32_t pos = 0;

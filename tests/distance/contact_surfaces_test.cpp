@@ -103,6 +103,50 @@ class ContactTest : public PairTest {
     }
 };
 
+TEST_F(ContactTest, ATangentCurveTouchesOnceAtDistanceZero) {
+    // The tangent line of the bowl at (0.3, -0.2, 0.13) along (1, 0.5, 0.4), and the unit arc
+    // (sin s, 0.1, 1 - cos s), |s| <= 0.5, by 13 terms of its series, on the plane z = 0.
+    std::vector<double> arc(39, 0.0);
+    double factorial = 1.0;
+    arc[1] = 0.1;
+    for (int j = 1; j < 13; ++j) {
+        factorial *= j;
+        const double sign = (j / 2) % 2 == 0 ? 1.0 : -1.0;
+        arc[static_cast<std::size_t>(3 * j + (j % 2 == 1 ? 0 : 2))] =
+            j % 2 == 1 ? sign / factorial : -sign / factorial;
+    }
+    struct Case {
+        const char* name;
+        int32_t surface, curve;
+        P3 contact;
+    };
+    const std::vector<Case> cases{
+        {"segment on the axis", bowl(), line({-0.8, 0, 0}, {1.6, 0, 0}), {0, 0, 0}},
+        {"tilted tangent", bowl(), line({-0.2, -0.45, -0.07}, {1, 0.5, 0.4}), {0.3, -0.2, 0.13}},
+        {"arc on a plane", flat_car({-1, 1, -1, 1}), curve(3, arc, -0.5, 0.5), {0, 0.1, 0}},
+    };
+    auto with_segment_tol = tolerances;
+    with_segment_tol.push_back({1e-6, 1e-3});
+    for (const Case& k : cases)
+        for (const auto& tol : with_segment_tol) {
+            const std::string what = k.name + at(tol);
+            for (const bool curve_first : {false, true}) {
+                const Found f =
+                    curve_first ? driver(k.curve, k.surface, tol) : driver(k.surface, k.curve, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_LT(f.dmin, 1e-12) << what;
+                ASSERT_EQ(f.codes, std::vector<int32_t>{1})
+                    << what << (curve_first ? " first" : "");
+                for (int e = 0; e < 3; ++e)
+                    EXPECT_NEAR(f.points1[0][e], k.contact[static_cast<std::size_t>(e)], 1e-6)
+                        << what;
+            }
+            const Crossing c = intersect(k.surface, k.curve, tol[0]);
+            ASSERT_EQ(c.status, 0) << what;
+            EXPECT_EQ(c.codes, std::vector<int32_t>{1}) << what;
+        }
+}
+
 TEST_F(ContactTest, TheBowlTouchesItsTangentPlaneOnce) {
     const int32_t plane =
         patch(3, 2, 2, {0, 0, -0.13, 1, 0, 0.6, 0, 1, -0.4, 0, 0, 0}, {-1, 1, -1, 1});
