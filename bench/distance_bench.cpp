@@ -24,6 +24,7 @@
 #include "pile/marks.h"
 #include "pile/store.h"
 #include "pile/writers.h"
+#include "platform/math/curve_blocks.h"
 
 namespace {
 
@@ -547,8 +548,26 @@ void point_against_bump(benchmark::State& state) {
     run(state, point_surface());
 }
 
+// The yardstick of the rows above: 1 000 evaluations of the helix's first cubic by mpocrb.
+void cubic_evaluations(benchmark::State& state) {
+    const Cubic k = helix().front();
+    std::array<double, 12> block{};
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t e = 0; e < 3; ++e)
+            block[3 * i + e] = k.c[i][e];
+    const int32_t d = 3, n = 4;
+    std::array<double, 3> x{};
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) {
+            const double t = i / 999.0;
+            mpocrb(&d, &n, block.data(), &d, &t, x.data());
+            benchmark::DoNotOptimize(x);
+        }
+}
+
 } // namespace
 
+BENCHMARK(cubic_evaluations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_against_helix)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(helix_against_wave)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_against_bump)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);

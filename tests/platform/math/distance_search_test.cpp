@@ -462,6 +462,28 @@ TEST(CurvePatchNewton, ConvergesMergesAndDropsBorderMinima) {
     }
 }
 
+TEST(CurvePatchNewton, StartsOffACurveLyingOnThePatchReachIt) {
+    // (x, 0, x^2) with x = t - 0.5 lies on the bowl along v = 0: every start 0.05 off it in
+    // each parameter settles on it, at distance 0 to rounding, with the step cap of the
+    // curve-surface search.
+    const Block curve = {-0.5, 0, 0.25, 1, 0, -1, 0, 0, 1};
+    std::vector<double> starts;
+    for (const double t : {0.2, 0.5, 0.8})
+        for (int k = 0; k < 8; ++k) {
+            const double du = (k & 1 ? 0.05 : -0.05), dv = (k & 2 ? 0.05 : -0.05),
+                         dt = (k & 4 ? 0.05 : -0.05);
+            starts.insert(starts.end(), {t - 0.5 + du, dv, t + dt});
+        }
+    const auto on = refine(bowl(), 3, 3, {-1, 1, -1, 1}, curve, starts, 0.01);
+    ASSERT_EQ(on.status, 0);
+    ASSERT_GE(on.count, 1);
+    for (int k = 0; k < on.count; ++k) {
+        const double* x = &on.solutions[3 * k];
+        EXPECT_LE(squared_distance(bowl(), 3, 3, curve, x[0], x[1], x[2]), 1e-24);
+        EXPECT_TRUE(near(x[1], 0.0, 1e-9));
+    }
+}
+
 TEST(CurvePatchNewton, RefusesBadArguments) {
     const Block flat = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), line = {0, 0, 1, 1, 0, 0};
     const std::vector<double> start = {0.5, 0.5, 0.5};
