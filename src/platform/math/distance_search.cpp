@@ -370,6 +370,8 @@ struct Found {
 
 struct SearchResult {
     std::vector<Found> found;
+    // The smallest distance evaluated: a sample, a minimum or where a descent ended.
+    double least = std::numeric_limits<double>::infinity();
     bool unsettled = false;
     bool overflow = false;
 };
@@ -407,7 +409,7 @@ template <typename Eval, typename Foot, typename Same> class PairSearch {
 
     SearchResult run() {
         SearchResult result;
-        for (const Vec<2>& start : starts()) {
+        for (const Vec<2>& start : starts(&result.least)) {
             const auto s = settle_from(start);
             if (!take(result, s, true, true))
                 return result;
@@ -427,6 +429,7 @@ template <typename Eval, typename Foot, typename Same> class PairSearch {
         }
         if (s.outcome == Outcome::unsettled)
             result.unsettled = true;
+        result.least = std::min(result.least, s.local.D.norm());
         if (s.outcome != Outcome::converged)
             return true;
         const Curvature<2> c = curvature_of(s.local, Free<2>{{true, true}});
@@ -483,7 +486,7 @@ template <typename Eval, typename Foot, typename Same> class PairSearch {
     }
 
     // Grid samples no farther from the target than any of their neighbours.
-    std::vector<Vec<2>> starts() const {
+    std::vector<Vec<2>> starts(double* least) const {
         const int mu = samples(nu_), mv = samples(nv_);
         std::vector<double> values(static_cast<std::size_t>(mu) * mv);
         auto at = [&](int i, int j) {
@@ -493,6 +496,7 @@ template <typename Eval, typename Foot, typename Same> class PairSearch {
         for (int j = 0; j < mv; ++j)
             for (int i = 0; i < mu; ++i)
                 values[i + mu * j] = eval_(at(i, j)).value();
+        *least = std::min(*least, std::sqrt(2.0 * *std::min_element(values.begin(), values.end())));
         std::vector<Vec<2>> out;
         for (int j = 0; j < mv; ++j)
             for (int i = 0; i < mu; ++i) {
@@ -768,8 +772,7 @@ int32_t curve_pairs(const CurvePairArguments& a, double* bound, int32_t* count, 
         return 2;
     int32_t status = result.unsettled ? 3 : 0;
     const auto order = by_distance(result.found);
-    if (!order.empty())
-        *bound = std::min(*bound, result.found[order.front()].distance);
+    *bound = std::min(*bound, result.least);
     int written = 0;
     for (const std::size_t i : order) {
         const Found& f = result.found[i];

@@ -88,7 +88,9 @@ void mpjpk4(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
 //   band       in      pairs farther than the bound plus band are not returned (>= 0); two
 //                      pairs are one contact only where the distance between them stays within
 //                      the band of the lower
-//   bound      in/out  distance bound; lowered to the best distance found
+//   bound      in/out  distance bound; lowered to the smallest distance the search evaluated
+//                      (a minimum, a grid sample or where a descent ended), so that it bounds
+//                      the distance of the blocks also when no pair is returned
 //   capacity   in      pairs the outputs hold (>= 0)
 //   option     in      must be 1 (every minimum)
 //   count      out     pairs written
