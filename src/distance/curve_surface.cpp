@@ -347,26 +347,32 @@ Foot foot_of(const Blocks& b, const Minimum& m) {
     return f;
 }
 
-// Where the continuum through m runs on to a side of the box: the point a full step along e
-// away, settled across e, when it keeps the distance within null and is joined to m.
+// Where the continuum through m runs on to a side of the box: the point of the side it meets
+// along e, settled on that side, when it keeps the distance within null and is joined to m.
 void reach_sides(const Blocks& b, const Bounds& box, const Minimum& m, double band, double null,
                  const DistanceAt& at, std::vector<Foot>* ends) {
     const Foot from = foot_of(b, m);
     for (const double sense : {-1.0, 1.0}) {
         double reach = std::numeric_limits<double>::infinity();
+        std::size_t side = 0;
+        double bound = 0.0;
         for (std::size_t i = 0; i < 3; ++i) {
             const double g = sense * m.e[i];
-            if (g > 0.0)
-                reach = std::min(reach, (box.hi[i] - m.p[i]) / g);
-            else if (g < 0.0)
-                reach = std::min(reach, (box.lo[i] - m.p[i]) / g);
+            const double limit = g > 0.0 ? box.hi[i] : box.lo[i];
+            if (g != 0.0 && (limit - m.p[i]) / g < reach) {
+                reach = (limit - m.p[i]) / g;
+                side = i;
+                bound = limit;
+            }
         }
         if (!std::isfinite(reach) || reach <= 0.0)
             continue;
-        std::array<double, 3> q{};
+        std::array<double, 3> q{}, across{};
         for (std::size_t i = 0; i < 3; ++i)
             q[i] = m.p[i] + sense * reach * m.e[i];
-        const Minimum end{settle_across(b, box, box.clamp(q), m.e), m.e, m.code};
+        q[side] = bound;
+        across[side] = 1.0;
+        const Minimum end{settle_across(b, box, box.clamp(q), across), m.e, m.code};
         const Foot f = foot_of(b, end);
         if (std::fabs(f.distance - from.distance) <= null && joined(from, f, band, at))
             ends->push_back(f);
@@ -413,13 +419,20 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return 60;
     if (nstart == 0)
         return 0;
+    // Gauss-Newton steps first carry each start to its contact, where Newton on the squared
+    // distance, its root double there, would only halve its way in.
+    const Bounds box(b);
+    for (int32_t k = 0; k < nstart; ++k) {
+        double* x = &starts[static_cast<std::size_t>(3 * k)];
+        const std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]});
+        std::copy(p.begin(), p.end(), x);
+    }
     int32_t nrefined = 0;
     mnewdt(&b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.box, b.curve, &b.n, b.limits, tol, &nstart,
            starts.data(), &tau0, &h, &nrefined, refined.data(), &st);
     if (st != 0)
         return 60;
     const double tau = tau0 / h;
-    const Bounds box(b);
     std::vector<Minimum> minima;
     for (int32_t k = 0; k < nrefined; ++k) {
         const std::array<double, 3> p = finish(b, box,
@@ -475,7 +488,8 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
                     m.p[1] == f.s.s2.params[1])
                     reach_sides(b, box, m, tol[1], null, at, &ends);
     if (!ends.empty()) {
-        feet.insert(feet.end(), ends.begin(), ends.end());
+        // Ahead of the others, so that an end wins a merge with a foot at its distance.
+        feet.insert(feet.begin(), ends.begin(), ends.end());
         merge_feet(&feet, radius, tol[1], at);
         thin_continua(&feet, tol[1], at);
     }

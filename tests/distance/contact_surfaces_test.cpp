@@ -103,6 +103,43 @@ class ContactTest : public PairTest {
     }
 };
 
+TEST_F(ContactTest, ACurveLyingOnTheBowlIsOneContinuumOfAFewSolutions) {
+    struct Case {
+        const char* name;
+        P3 a, b, c;
+        double t0, t1;
+    };
+    for (const Case& k :
+         {Case{"(t, 0, t^2)", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, -0.5, 0.5},
+          Case{"(t, 0.3, 0.09 + t^2)", {0, 0.3, 0.09}, {1, 0, 0}, {0, 0, 1}, 0.1, 0.6}}) {
+        const int32_t on_bowl = quadratic(k.a, k.b, k.c, k.t0, k.t1);
+        for (const auto& tol : tolerances) {
+            for (const bool curve_first : {false, true}) {
+                const std::string what =
+                    std::string(k.name) + (curve_first ? " first" : "") + at(tol);
+                const Found f =
+                    curve_first ? driver(on_bowl, bowl(), tol) : driver(bowl(), on_bowl, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_LT(f.dmin, 1e-12) << what;
+                EXPECT_TRUE(all_continua(f.codes)) << what;
+                EXPECT_LE(f.codes.size(), 6u) << what;
+                for (std::size_t i = 0; i < f.codes.size(); ++i)
+                    for (int e = 0; e < 3; ++e)
+                        EXPECT_NEAR(f.points1[i][e], f.points2[i][e], 1e-12) << what;
+                const Found alone = curve_first ? pair(vdsu12, on_bowl, bowl(), tol)
+                                                : pair(vdsu12, bowl(), on_bowl, tol);
+                ASSERT_EQ(alone.status, 0) << what;
+                EXPECT_LT(alone.dmin, 1e-12) << what;
+                EXPECT_TRUE(all_continua(alone.codes)) << what;
+                EXPECT_LE(alone.codes.size(), 3u) << what;
+            }
+            const Crossing c = intersect(bowl(), on_bowl, tol[0]);
+            ASSERT_EQ(c.status, 0) << k.name << at(tol);
+            EXPECT_EQ(c.codes, std::vector<int32_t>{2}) << k.name << at(tol);
+        }
+    }
+}
+
 TEST_F(ContactTest, ATangentCurveTouchesOnceAtDistanceZero) {
     // The tangent line of the bowl at (0.3, -0.2, 0.13) along (1, 0.5, 0.4), and the unit arc
     // (sin s, 0.1, 1 - cos s), |s| <= 0.5, by 13 terms of its series, on the plane z = 0.
@@ -159,7 +196,7 @@ TEST_F(ContactTest, TheBowlTouchesItsTangentPlaneOnce) {
             ASSERT_EQ(alone.status, 0) << what;
             EXPECT_LT(alone.dmin, 1e-12) << what;
             for (std::size_t i = 0; i < alone.codes.size(); ++i)
-            ASSERT_EQ(alone.codes, std::vector<int32_t>{1}) << what;
+                ASSERT_EQ(alone.codes, std::vector<int32_t>{1}) << what;
             const std::vector<double> contact{0.3, -0.2, 0.13};
             for (int e = 0; e < 3; ++e)
                 EXPECT_NEAR(alone.points1[0][e], contact[static_cast<std::size_t>(e)], 1e-6)
