@@ -628,3 +628,99 @@ BENCHMARK(helix_against_wave)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::
 BENCHMARK(point_against_bump)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_on_helix)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(curves_at_contact)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Curves and surfaces at contact with the bowl (u, v, u^2 + v^2) on [-1, 1]^2, each reference
+// 0: 16 tangent lines at fixed-seed points of the bowl, slanted at random in their tangent
+// planes; 16 curves (t, c, c^2 + t^2) lying on it, c in [-0.6, 0.6]; 16 tangent planes at those
+// points, through the driver in MODE 0 and 2.
+namespace {
+
+// The patch (CAR) of the n x n block c(3, n, n) over [-1, 1]^2.
+int32_t square_patch(int32_t n, const std::vector<double>& c) {
+    const int32_t d = 3;
+    const double lo = -1.0, hi = 1.0;
+    int32_t eca = 0, cal = 0, car = 0, st = 0;
+    vwreca(&d, &n, &n, c.data(), &eca, &st);
+    vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
+    vwrcar(&cal, &car, &st);
+    return car;
+}
+
+int32_t bowl_patch() {
+    std::vector<double> c(27, 0.0);
+    c[3] = c[10] = 1.0;
+    c[8] = c[20] = 1.0;
+    return square_patch(3, c);
+}
+
+int32_t block_curve(int32_t n, const std::vector<double>& c, double lo, double hi) {
+    const int32_t d = 3;
+    int32_t ecb = 0, cbl = 0, crb = 0, st = 0;
+    vwrecb(&d, &n, c.data(), &ecb, &st);
+    vwrcbl(&ecb, &lo, &hi, &cbl, &st);
+    vwrcrb(&cbl, &crb, &st);
+    return crb;
+}
+
+// Fixed-seed contact points (a, b) in [-0.6, 0.6]^2 and unit slants.
+std::vector<std::array<double, 3>> contacts() {
+    std::mt19937 engine(36);
+    std::uniform_real_distribution<double> draw(-0.6, 0.6), turn(0.0, std::numbers::pi);
+    std::vector<std::array<double, 3>> out(16);
+    for (auto& c : out)
+        c = {draw(engine), draw(engine), turn(engine)};
+    return out;
+}
+
+const Case& curve_surface_contact() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const int32_t bowl = bowl_patch();
+        for (const auto& [a, b, angle] : contacts()) {
+            const V3 dir{std::cos(angle), std::sin(angle),
+                         2.0 * a * std::cos(angle) + 2.0 * b * std::sin(angle)};
+            const V3 at{a, b, a * a + b * b};
+            const std::vector<double> line{at[0] - 0.3 * dir[0], at[1] - 0.3 * dir[1],
+                                           at[2] - 0.3 * dir[2], 0.6 * dir[0],
+                                           0.6 * dir[1],         0.6 * dir[2]};
+            r.operands.push_back({bowl, block_curve(2, line, 0.0, 1.0)});
+            r.reference.push_back(0.0);
+            const std::vector<double> lying{0, a, a * a, 1, 0, 0, 0, 0, 1};
+            r.operands.push_back({bowl, block_curve(3, lying, -0.4, 0.4)});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    return c;
+}
+
+const Case& surface_surface_contact() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const int32_t bowl = bowl_patch();
+        for (const auto& p : contacts()) {
+            const double a = p[0], b = p[1];
+            // z = a^2 + b^2 + 2a (x - a) + 2b (y - b) over [-1, 1]^2.
+            const std::vector<double> plane{0, 0, -a * a - b * b, 1, 0, 2 * a,
+                                            0, 1, 2 * b,          0, 0, 0};
+            r.operands.push_back({bowl, square_patch(2, plane)});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    return c;
+}
+
+void curves_touching_bowl(benchmark::State& state) {
+    run(state, curve_surface_contact());
+}
+void planes_touching_bowl(benchmark::State& state) {
+    run(state, surface_surface_contact());
+}
+
+} // namespace
+
+BENCHMARK(curves_touching_bowl)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(planes_touching_bowl)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
