@@ -5,7 +5,9 @@
 // the points and their images), at the context's distance tolerances (DRRACSPA, ACSPACRB). The
 // counter "error" is the largest |DMIN - reference| over every call of the case, the reference
 // computed in setup by dense sampling, then Newton on the first-order conditions from the best
-// samples; "failures" counts calls with a non-zero status.
+// samples; "failures" counts calls with a non-zero status. The contact rows put points on the
+// helix and curves across or along one another (reference 0); cubic_evaluations, 1 000 mpocrb
+// evaluations of a cubic, is the yardstick their times are read against.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -501,6 +503,53 @@ const Case& point_surface() {
     return c;
 }
 
+// Points on the helix, at 64 fixed-seed places of its two turns: every distance is 0.
+const Case& point_on_curve() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const std::vector<Cubic> h = helix();
+        const int32_t scr = composite_of(h);
+        std::mt19937 engine(64);
+        std::uniform_real_distribution<double> at(0.0, 1.0);
+        for (int k = 0; k < 64; ++k) {
+            const Cubic& piece = h[static_cast<std::size_t>(k) % h.size()];
+            r.operands.push_back({point_of(piece.at(at(engine))), scr});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    return c;
+}
+
+// Curves at contact, each of distance 0: the parabola y = x^2 - h, x in [-1, 1], against the
+// segment y = 0 for h in 0.25, 0.04, 0.01, 0.0025, 0.0004, 1e-6 and 0 (two crossings, closer
+// and closer, then a tangency); the helix against its tangent segments at 16 places.
+const Case& curve_contact() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const Cubic segment{{V3{-1, 0, 0}, V3{2, 0, 0}, V3{}, V3{}}};
+        for (const double h : {0.25, 0.04, 0.01, 0.0025, 0.0004, 1e-6, 0.0}) {
+            const Cubic parabola{{V3{-1, 1 - h, 0}, V3{2, -4, 0}, V3{0, 4, 0}, V3{}}};
+            r.operands.push_back({composite_of({parabola}), composite_of({segment})});
+            r.reference.push_back(0.0);
+        }
+        const std::vector<Cubic> h = helix();
+        const int32_t scr = composite_of(h);
+        for (int k = 0; k < 16; ++k) {
+            const Cubic& piece = h[static_cast<std::size_t>(k) % h.size()];
+            const double s = (k + 0.5) / 16.0;
+            const V3 p = piece.at(s), t = piece.d1(s);
+            const Cubic tangent{{p - 0.5 * t, t, V3{}, V3{}}};
+            r.operands.push_back({scr, composite_of({tangent})});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    return c;
+}
+
 // vdsmg1 on the operands inside a name mark released after it; the status in *st.
 double distance(const std::array<int32_t, 2>& operands, int32_t mode, int32_t* st) {
     const double dmax = -1.0;
@@ -547,6 +596,12 @@ void helix_against_wave(benchmark::State& state) {
 void point_against_bump(benchmark::State& state) {
     run(state, point_surface());
 }
+void point_on_helix(benchmark::State& state) {
+    run(state, point_on_curve());
+}
+void curves_at_contact(benchmark::State& state) {
+    run(state, curve_contact());
+}
 
 // The yardstick of the rows above: 1 000 evaluations of the helix's first cubic by mpocrb.
 void cubic_evaluations(benchmark::State& state) {
@@ -571,6 +626,8 @@ BENCHMARK(cubic_evaluations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_against_helix)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(helix_against_wave)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_against_bump)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(point_on_helix)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(curves_at_contact)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 
 // Curves and surfaces at contact with the bowl (u, v, u^2 + v^2) on [-1, 1]^2, each reference
 // 0: 16 tangent lines at fixed-seed points of the bowl, slanted at random in their tangent

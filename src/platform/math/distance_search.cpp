@@ -63,14 +63,19 @@ bool all_finite(const double* values, std::size_t count) {
 struct Curve {
     int d, n;
     const double* c;
-    // A bound on the block's extent: the sum of the norms of its non-constant coefficients.
-    double size() const {
-        double sum = 0.0;
-        for (int k = 1; k < n; ++k) {
+    // The size of the Horner terms over the parameters searched: the rounding of a point is
+    // about eps times it, also where the point itself is near 0 (see with_terms).
+    double terms = 0.0;
+    // sum over k >= first of |c_k| reach^k: from 1 with reach 1 a bound on the block's extent.
+    double size(int first = 1, double reach = 1.0) const {
+        double sum = 0.0, power = 1.0;
+        for (int k = 0; k < n; ++k, power *= reach) {
+            if (k < first)
+                continue;
             double square = 0.0;
             for (int r = 0; r < d; ++r)
                 square += c[r + d * k] * c[r + d * k];
-            sum += std::sqrt(square);
+            sum += std::sqrt(square) * power;
         }
         return sum;
     }
@@ -85,6 +90,7 @@ struct Curve {
 struct Patch {
     int d, nu, nv, lu;
     const double* c;
+    double terms = 0.0; // as Curve::terms
     Eigen::Vector3d derivative(int i, int j, double u, double v) const {
         Eigen::Vector3d out = Eigen::Vector3d::Zero();
         for (int r = 0; r < d; ++r)
@@ -93,21 +99,28 @@ struct Patch {
     }
 };
 
-// A bound on a patch block's extent, as Curve::size.
-double patch_size(const Patch& s) {
+// A bound on a patch block's extent, as Curve::size; with the constant term and the reaches of
+// u and v, the size of its Horner terms.
+double patch_size(const Patch& s, bool constant = false, double reach_u = 1.0,
+                  double reach_v = 1.0) {
     double sum = 0.0;
     for (int j = 0; j < s.nv; ++j)
         for (int i = 0; i < s.nu; ++i) {
-            if (i == 0 && j == 0)
+            if (i == 0 && j == 0 && !constant)
                 continue;
             double square = 0.0;
             for (int r = 0; r < s.d; ++r) {
                 const double x = s.c[r + s.d * (i + s.lu * j)];
                 square += x * x;
             }
-            sum += std::sqrt(square);
+            sum += std::sqrt(square) * std::pow(reach_u, i) * std::pow(reach_v, j);
         }
     return sum;
+}
+
+// The largest |parameter| of an interval, at least 1.
+double reach(double lo, double hi) {
+    return std::max({1.0, std::fabs(lo), std::fabs(hi)});
 }
 
 // S(u, v) - P.
@@ -116,7 +129,7 @@ Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p, const Vec<2>& x) 
     const double u = x[0], v = x[1];
     const Eigen::Vector3d q = s.derivative(0, 0, u, v);
     l.D = q - p;
-    l.scale = q.norm() + p.norm();
+    l.scale = std::max(q.norm(), s.terms) + p.norm();
     l.J.col(0) = s.derivative(1, 0, u, v);
     l.J.col(1) = s.derivative(0, 1, u, v);
     const double uv = l.D.dot(s.derivative(1, 1, u, v));
@@ -129,7 +142,7 @@ Local<2> curve_pair(const Curve& a, const Curve& b, const Vec<2>& x) {
     Local<2> l;
     const Eigen::Vector3d p = a.derivative(0, x[0]), q = b.derivative(0, x[1]);
     l.D = p - q;
-    l.scale = p.norm() + q.norm();
+    l.scale = std::max(p.norm(), a.terms) + std::max(q.norm(), b.terms);
     l.J.col(0) = a.derivative(1, x[0]);
     l.J.col(1) = -b.derivative(1, x[1]);
     l.curvature(0, 0) = l.D.dot(a.derivative(2, x[0]));
@@ -143,7 +156,7 @@ Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
     const double u = x[0], v = x[1], t = x[2];
     const Eigen::Vector3d p = c.derivative(0, t), q = s.derivative(0, 0, u, v);
     l.D = p - q;
-    l.scale = p.norm() + q.norm();
+    l.scale = std::max(p.norm(), c.terms) + std::max(q.norm(), s.terms);
     l.J.col(0) = -s.derivative(1, 0, u, v);
     l.J.col(1) = -s.derivative(0, 1, u, v);
     l.J.col(2) = c.derivative(1, t);
@@ -685,13 +698,14 @@ int32_t point_patch_feet(int d, int nu, int nv, const double* block, int lu, int
                          int32_t* count, double* solutions) {
     if (!patch_fits(d, nu, nv, lu, lv))
         return 1;
-    const Patch s{d, nu, nv, lu, block};
+    Patch s{d, nu, nv, lu, block};
     if (!patch_finite(s) || !all_finite(box, 4) || !(box[0] < box[1]) || !(box[2] < box[3]) ||
         !all_finite(point, d) || !(tols[0] > 0.0) || !(tols[1] > 0.0) || capacity < 0)
         return 1;
     Eigen::Vector3d p = Eigen::Vector3d::Zero();
     for (int r = 0; r < d; ++r)
         p[r] = point[r];
+    s.terms = patch_size(s, true, reach(box[0], box[1]), reach(box[2], box[3]));
     const double stol = tols[1];
     const auto eval = [&](const Vec<2>& x) { return point_patch(s, p, x); };
     const auto foot = [&](const Local<2>& l) { return tangential_part(l) <= stol; };
@@ -744,7 +758,9 @@ int32_t curve_pairs(const CurvePairArguments& a, double* bound, int32_t* count, 
         !all_finite(a.c1, static_cast<std::size_t>(a.d) * a.n1) ||
         !all_finite(a.c2, static_cast<std::size_t>(a.d) * a.n2))
         return 1;
-    const Curve first{a.d, a.n1, a.c1}, second{a.d, a.n2, a.c2};
+    Curve first{a.d, a.n1, a.c1}, second{a.d, a.n2, a.c2};
+    first.terms = first.size(0, reach(a.breaks1[0], a.breaks1[1]));
+    second.terms = second.size(0, reach(a.breaks2[0], a.breaks2[1]));
     const auto eval = [&](const Vec<2>& x) { return curve_pair(first, second, x); };
     // The part of D along each tangent: D.C'/|C'| (nothing where the curve stands still).
     const auto along = [](const Eigen::Vector3d& D, const Eigen::Vector3d& tangent) {
@@ -946,7 +962,9 @@ void mnewdt(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
             !(limits[0] <= limits[1]) || !(tol[0] >= 0.0) || *nstart < 0 || *nstart > 1000 ||
             !(*tau0 >= 0.0) || !(*h > 0.0) || !all_finite(starts, 3 * std::size_t(*nstart)))
             return 1;
-        const CurvePatch g{{*d, *nu, *nv, *lu, patch}, {*d, *n, curve}};
+        CurvePatch g{{*d, *nu, *nv, *lu, patch}, {*d, *n, curve}};
+        g.s.terms = patch_size(g.s, true, reach(box[0], box[1]), reach(box[2], box[3]));
+        g.c.terms = g.c.size(0, reach(limits[0], limits[1]));
         return refine_curve_patch(g, box, limits, tol[0], *nstart, starts, *tau0, *h, count,
                                   solutions);
     });

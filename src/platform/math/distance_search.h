@@ -8,34 +8,34 @@
 // Accuracy: values and derivatives are Horner sums on the blocks (rounding of a few units per
 // coefficient). A descent iterates until the first-order conditions hold: each gradient
 // coordinate of half the squared distance within 64 eps of its rounding level (eps times the size
-// of the points times the length of the parameter's derivative), or the Newton step below 1e-13 of
-// the box side; a parameter held on a side of the box by a descent pointing out is not free. Its
-// steps follow valleys: the exact Newton step along the eigen-directions of the second-order
-// matrix whose eigenvalue is above 1e-3 of the largest; along a flatter or negative one a Newton
-// step on the eigenvalue floored at 1e-9 of the largest, taken only where the slope along it is
-// above rounding, so that the iterate does not slide along a valley's floor; the two parts are
-// held to the step cap separately, and a step that raises the value by more than its rounding is
-// halved, up to 30 times. Where the matrix is near singular at the point reached (a tangency, a
-// double root) Gauss-Newton on the difference of the points (least squares through a singular
-// value decomposition, defined where the Jacobian loses rank) goes on while the distance falls,
-// so that a contact reaches rounding (the parameters to about sqrt(eps) of the box). A point is
-// a minimum when the least eigenvalue of the matrix restricted to the free parameters is at
-// least -1e-12 of the largest; a descent that settles elsewhere is dropped, a saddle first
-// starting two descents a trace step each way along its descending direction (mnewdt: one, a
-// step h along it). A minimum is found when the basin of its descent holds a sample: the grid has
-// 4 (n - 1) + 1 samples per direction for n coefficients, at least 9, and every sample no higher
-// than its neighbours starts a descent; a minimum in a narrow valley (least eigenvalue at most 0.1
-// of the largest) starts two more half a grid cell each way along it, where a second minimum may
-// share its basin. Two minima are one contact when their points lie within max(space tolerance,
-// 1e-7 of the block's extent) of each other on both operands and the distance at three points of
-// the segment between them stays within the band of the lower one; the lower is kept. A flat
-// minimum is a stretch when a descent a trace step along its flat direction settles on another
-// foot at its distance (within the space tolerance, meps3d for mdmgmg) and a descent from halfway
-// settles on a third one between them. Limits: 50 Newton iterations per start, each step at most
-// a quarter of the box side (mpjpk4, mdmgmg) or h (mnewdt), 60 Gauss-Newton steps; a stretch is
-// traced in steps of 1/50 of the largest box side, at most 400 steps each way, and feet within one
-// step of a traced stretch at its distance are merged into it. mcvcrc forms the coefficients of
-// the squared distance exactly (a Cauchy product).
+// of the Horner terms of the points over the box, at least the points', times the length of the
+// parameter's derivative), or the Newton step below 1e-13 of the box side; a parameter held on a
+// side of the box by a descent pointing out is not free. Its steps follow valleys: the exact Newton
+// step along the eigen-directions of the second-order matrix whose eigenvalue is above 1e-3 of the
+// largest; along a flatter or negative one a Newton step on the eigenvalue floored at 1e-9 of the
+// largest, taken only where the slope along it is above rounding, so that the iterate does not
+// slide along a valley's floor; the two parts are held to the step cap separately, and a step that
+// raises the value by more than its rounding is halved, up to 30 times. Where the matrix is near
+// singular at the point reached (a tangency, a double root) Gauss-Newton on the difference of the
+// points (least squares through a singular value decomposition, defined where the Jacobian loses
+// rank) goes on while the distance falls, so that a contact reaches rounding (the parameters to
+// about sqrt(eps) of the box). A point is a minimum when the least eigenvalue of the matrix
+// restricted to the free parameters is at least -1e-12 of the largest; a descent that settles
+// elsewhere is dropped, a saddle first starting two descents a trace step each way along its
+// descending direction (mnewdt: one, a step h along it). A minimum is found when the basin of its
+// descent holds a sample: the grid has 4 (n - 1) + 1 samples per direction for n coefficients, at
+// least 9, and every sample no higher than its neighbours starts a descent; a minimum in a narrow
+// valley (least eigenvalue at most 0.1 of the largest) starts two more half a grid cell each way
+// along it, where a second minimum may share its basin. Two minima are one contact when their
+// points lie within max(space tolerance, 1e-7 of the block's extent) of each other on both operands
+// and the distance at three points of the segment between them stays within the band of the lower
+// one; the lower is kept. A flat minimum is a stretch when a descent a trace step along its flat
+// direction settles on another foot at its distance (within the space tolerance, meps3d for mdmgmg)
+// and a descent from halfway settles on a third one between them. Limits: 50 Newton iterations per
+// start, each step at most a quarter of the box side (mpjpk4, mdmgmg) or h (mnewdt), 60
+// Gauss-Newton steps; a stretch is traced in steps of 1/50 of the largest box side, at most 400
+// steps each way, and feet within one step of a traced stretch at its distance are merged into it.
+// mcvcrc forms the coefficients of the squared distance exactly (a Cauchy product).
 #pragma once
 
 #include <cstdint>
