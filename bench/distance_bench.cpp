@@ -5,7 +5,9 @@
 // the points and their images), at the context's distance tolerances (DRRACSPA, ACSPACRB). The
 // counter "error" is the largest |DMIN - reference| over every call of the case, the reference
 // computed in setup by dense sampling, then Newton on the first-order conditions from the best
-// samples; "failures" counts calls with a non-zero status.
+// samples; "failures" counts calls with a non-zero status. The contact rows put points on the
+// helix and curves across or along one another (reference 0); cubic_evaluations, 1 000 mpocrb
+// evaluations of a cubic, is the yardstick their times are read against.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -24,6 +26,7 @@
 #include "pile/marks.h"
 #include "pile/store.h"
 #include "pile/writers.h"
+#include "platform/math/curve_blocks.h"
 
 namespace {
 
@@ -500,6 +503,53 @@ const Case& point_surface() {
     return c;
 }
 
+// Points on the helix, at 64 fixed-seed places of its two turns: every distance is 0.
+const Case& point_on_curve() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const std::vector<Cubic> h = helix();
+        const int32_t scr = composite_of(h);
+        std::mt19937 engine(64);
+        std::uniform_real_distribution<double> at(0.0, 1.0);
+        for (int k = 0; k < 64; ++k) {
+            const Cubic& piece = h[static_cast<std::size_t>(k) % h.size()];
+            r.operands.push_back({point_of(piece.at(at(engine))), scr});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    return c;
+}
+
+// Curves at contact, each of distance 0: the parabola y = x^2 - h, x in [-1, 1], against the
+// segment y = 0 for h in 0.25, 0.04, 0.01, 0.0025, 0.0004, 1e-6 and 0 (two crossings, closer
+// and closer, then a tangency); the helix against its tangent segments at 16 places.
+const Case& curve_contact() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const Cubic segment{{V3{-1, 0, 0}, V3{2, 0, 0}, V3{}, V3{}}};
+        for (const double h : {0.25, 0.04, 0.01, 0.0025, 0.0004, 1e-6, 0.0}) {
+            const Cubic parabola{{V3{-1, 1 - h, 0}, V3{2, -4, 0}, V3{0, 4, 0}, V3{}}};
+            r.operands.push_back({composite_of({parabola}), composite_of({segment})});
+            r.reference.push_back(0.0);
+        }
+        const std::vector<Cubic> h = helix();
+        const int32_t scr = composite_of(h);
+        for (int k = 0; k < 16; ++k) {
+            const Cubic& piece = h[static_cast<std::size_t>(k) % h.size()];
+            const double s = (k + 0.5) / 16.0;
+            const V3 p = piece.at(s), t = piece.d1(s);
+            const Cubic tangent{{p - 0.5 * t, t, V3{}, V3{}}};
+            r.operands.push_back({scr, composite_of({tangent})});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    return c;
+}
+
 // vdsmg1 on the operands inside a name mark released after it; the status in *st.
 double distance(const std::array<int32_t, 2>& operands, int32_t mode, int32_t* st) {
     const double dmax = -1.0;
@@ -546,9 +596,131 @@ void helix_against_wave(benchmark::State& state) {
 void point_against_bump(benchmark::State& state) {
     run(state, point_surface());
 }
+void point_on_helix(benchmark::State& state) {
+    run(state, point_on_curve());
+}
+void curves_at_contact(benchmark::State& state) {
+    run(state, curve_contact());
+}
+
+// The yardstick of the rows above: 1 000 evaluations of the helix's first cubic by mpocrb.
+void cubic_evaluations(benchmark::State& state) {
+    const Cubic k = helix().front();
+    std::array<double, 12> block{};
+    for (std::size_t i = 0; i < 4; ++i)
+        for (std::size_t e = 0; e < 3; ++e)
+            block[3 * i + e] = k.c[i][e];
+    const int32_t d = 3, n = 4;
+    std::array<double, 3> x{};
+    for (auto _ : state)
+        for (int i = 0; i < 1000; ++i) {
+            const double t = i / 999.0;
+            mpocrb(&d, &n, block.data(), &d, &t, x.data());
+            benchmark::DoNotOptimize(x);
+        }
+}
 
 } // namespace
 
+BENCHMARK(cubic_evaluations)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_against_helix)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(helix_against_wave)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(point_against_bump)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(point_on_helix)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(curves_at_contact)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// Curves and surfaces at contact with the bowl (u, v, u^2 + v^2) on [-1, 1]^2, each reference
+// 0: 16 tangent lines at fixed-seed points of the bowl, slanted at random in their tangent
+// planes; 16 curves (t, c, c^2 + t^2) lying on it, c in [-0.6, 0.6]; 16 tangent planes at those
+// points, through the driver in MODE 0 and 2.
+namespace {
+
+// The patch (CAR) of the n x n block c(3, n, n) over [-1, 1]^2.
+int32_t square_patch(int32_t n, const std::vector<double>& c) {
+    const int32_t d = 3;
+    const double lo = -1.0, hi = 1.0;
+    int32_t eca = 0, cal = 0, car = 0, st = 0;
+    vwreca(&d, &n, &n, c.data(), &eca, &st);
+    vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
+    vwrcar(&cal, &car, &st);
+    return car;
+}
+
+int32_t bowl_patch() {
+    std::vector<double> c(27, 0.0);
+    c[3] = c[10] = 1.0;
+    c[8] = c[20] = 1.0;
+    return square_patch(3, c);
+}
+
+int32_t block_curve(int32_t n, const std::vector<double>& c, double lo, double hi) {
+    const int32_t d = 3;
+    int32_t ecb = 0, cbl = 0, crb = 0, st = 0;
+    vwrecb(&d, &n, c.data(), &ecb, &st);
+    vwrcbl(&ecb, &lo, &hi, &cbl, &st);
+    vwrcrb(&cbl, &crb, &st);
+    return crb;
+}
+
+// Fixed-seed contact points (a, b) in [-0.6, 0.6]^2 and unit slants.
+std::vector<std::array<double, 3>> contacts() {
+    std::mt19937 engine(36);
+    std::uniform_real_distribution<double> draw(-0.6, 0.6), turn(0.0, std::numbers::pi);
+    std::vector<std::array<double, 3>> out(16);
+    for (auto& c : out)
+        c = {draw(engine), draw(engine), turn(engine)};
+    return out;
+}
+
+const Case& curve_surface_contact() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const int32_t bowl = bowl_patch();
+        for (const auto& [a, b, angle] : contacts()) {
+            const V3 dir{std::cos(angle), std::sin(angle),
+                         2.0 * a * std::cos(angle) + 2.0 * b * std::sin(angle)};
+            const V3 at{a, b, a * a + b * b};
+            const std::vector<double> line{at[0] - 0.3 * dir[0], at[1] - 0.3 * dir[1],
+                                           at[2] - 0.3 * dir[2], 0.6 * dir[0],
+                                           0.6 * dir[1],         0.6 * dir[2]};
+            r.operands.push_back({bowl, block_curve(2, line, 0.0, 1.0)});
+            r.reference.push_back(0.0);
+            const std::vector<double> lying{0, a, a * a, 1, 0, 0, 0, 0, 1};
+            r.operands.push_back({bowl, block_curve(3, lying, -0.4, 0.4)});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    return c;
+}
+
+const Case& surface_surface_contact() {
+    kernel();
+    static const Case c = [] {
+        Case r;
+        const int32_t bowl = bowl_patch();
+        for (const auto& p : contacts()) {
+            const double a = p[0], b = p[1];
+            // z = a^2 + b^2 + 2a (x - a) + 2b (y - b) over [-1, 1]^2.
+            const std::vector<double> plane{0, 0, -a * a - b * b, 1, 0, 2 * a,
+                                            0, 1, 2 * b,          0, 0, 0};
+            r.operands.push_back({bowl, square_patch(2, plane)});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    return c;
+}
+
+void curves_touching_bowl(benchmark::State& state) {
+    run(state, curve_surface_contact());
+}
+void planes_touching_bowl(benchmark::State& state) {
+    run(state, surface_surface_contact());
+}
+
+} // namespace
+
+BENCHMARK(curves_touching_bowl)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(planes_touching_bowl)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);

@@ -11,7 +11,9 @@
 // paraboloid-topped block is measured (shell area, solid volume, centre and inertia, the distance
 // and closest points of two points to its shell); the pair
 // routines give the closest points of a point and a cubic piece, two crossing pieces and two
-// paraboloids; the shape operators tell a quarter circle, a line and a plane. The trimming loops
+// paraboloids, and the driver and the intersection meet the bowl along a curve lying on it and
+// at one point of its tangent line; the shape operators tell a quarter circle, a line and a
+// plane. The trimming loops
 // of a square with a hole, given shuffled with some pieces reversed, are chained and oriented, and
 // a 2D contour on a grid becomes the 3D aggregate curve it traces.
 // Each status met is printed with its mnemonic. The kernel then starts again for the
@@ -659,6 +661,16 @@ void distance_demo() {
                 distance, std::sqrt(13.0), said(status).c_str());
 }
 
+// The members of a list (none for label 0).
+std::vector<int32_t> members_of(int32_t list) {
+    const int32_t n = list == 0 ? 0 : int_of(list, "NBR_CONST"), from = 1;
+    std::vector<int32_t> labels(static_cast<std::size_t>(n));
+    int32_t st = 0;
+    if (n > 0)
+        vrdcns(&list, &from, &n, labels.data(), &st);
+    return labels;
+}
+
 // Prints the distance, the codes and the parameters of the images of a pair routine's result.
 void print_pairs(const char* what, double distance, int32_t l1, int32_t l2, int32_t lc,
                  int32_t status) {
@@ -758,14 +770,6 @@ void driver_demo(int32_t scr) {
         vwrscr(&lpr, &lcb, &composite, &status);
         return composite;
     };
-    const auto members_of = [](int32_t list) {
-        const int32_t n = list == 0 ? 0 : int_of(list, "NBR_CONST"), from = 1;
-        std::vector<int32_t> labels(static_cast<std::size_t>(n));
-        int32_t st = 0;
-        if (n > 0)
-            vrdcns(&list, &from, &n, labels.data(), &st);
-        return labels;
-    };
     const double beside[3] = {6, 8, 3};
     const int32_t point = pile_point(beside);
     vdsmg1(&point, &scr, tol, &unbounded, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &status);
@@ -829,6 +833,65 @@ void driver_demo(int32_t scr) {
     std::printf("iplscr of that curve by the plane y + z / 2 = 9: CODE %d, LPR %s  [%s]\n", code,
                 six_places(cuts).c_str(), said(status).c_str());
     std::printf("  beside CODE 10, LPR (5/6 = %.6f, 1.2)\n", 5.0 / 6.0);
+}
+
+// The bowl (u, v, u^2 + v^2) on [-1, 1]^2 against the curve (t, 0, t^2) lying on it and against
+// its tangent line at (0.3, -0.2, 0.13), through the driver and the intersection.
+void contact_demo() {
+    const int32_t three = 3, iopt = 0, mode = 2;
+    const double tol[2] = {1e-6, 1e-6}, unbounded = -1.0, meeting = 1e-6;
+    int32_t status = 0, lpt1 = 0, lpt2 = 0, lcod = 0, lpt = 0;
+    double dmin = 0.0;
+    const double c[27] = {0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0,
+                          0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    const double lo = -1.0, hi = 1.0;
+    int32_t eca = 0, cal = 0, bowl = 0;
+    vwreca(&three, &three, &three, c, &eca, &status);
+    vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &status);
+    vwrcar(&cal, &bowl, &status);
+    const auto curve = [&](int32_t n, const double* block, double a, double b) {
+        int32_t ecb = 0, cbl = 0, crb = 0;
+        vwrecb(&three, &n, block, &ecb, &status);
+        vwrcbl(&ecb, &a, &b, &cbl, &status);
+        vwrcrb(&cbl, &crb, &status);
+        return crb;
+    };
+    const auto codes_of = [](int32_t list) {
+        std::string text;
+        for (const int32_t v : members_of(list)) {
+            if (!text.empty())
+                text += ' ';
+            text += std::to_string(v);
+        }
+        return text;
+    };
+    const double on_bowl[9] = {0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const int32_t lying = curve(3, on_bowl, -0.5, 0.5);
+    vdsmg1(&bowl, &lying, tol, &unbounded, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &status);
+    std::printf("vdsmg1, the bowl against (t, 0, t^2) on [-0.5, 0.5]: DMIN %.3g, codes %s  [%s]\n",
+                dmin, codes_of(lcod).c_str(), said(status).c_str());
+    vintmg(&bowl, &lying, &meeting, &mode, &lpt, &lcod, &status);
+    std::printf("vintmg of the same pair: codes %s  [%s]\n", codes_of(lcod).c_str(),
+                said(status).c_str());
+    std::printf("  beside DMIN 0, the whole curve on the bowl: one overlap, code 2\n");
+
+    const double tangent[6] = {-0.2, -0.45, -0.07, 1, 0.5, 0.4};
+    const int32_t line = curve(2, tangent, 0.0, 1.0);
+    vdsmg1(&bowl, &line, tol, &unbounded, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &status);
+    double x[3] = {};
+    if (lpt1 != 0 && int_of(lpt1, "NBR_CONST") > 0) {
+        const int32_t first = 1;
+        int32_t p = 0, d = 0, st = 0;
+        vrdcns(&lpt1, &first, &first, &p, &st);
+        vrdept(&p, &d, x, &st);
+    }
+    std::printf("vdsmg1, the bowl against its tangent line along (1, 0.5, 0.4): DMIN %.3g, codes "
+                "%s, at (%.9g, %.9g, %.9g)  [%s]\n",
+                dmin, codes_of(lcod).c_str(), x[0], x[1], x[2], said(status).c_str());
+    vintmg(&bowl, &line, &meeting, &mode, &lpt, &lcod, &status);
+    std::printf("vintmg of the same pair: codes %s  [%s]\n", codes_of(lcod).c_str(),
+                said(status).c_str());
+    std::printf("  beside DMIN 0, one contact, code 1, at (0.3, -0.2, 0.13)\n");
 }
 
 // A database face over a whole patch given packed c(3, nu, nv): four iso edges and the sides of
@@ -1492,6 +1555,7 @@ int main() {
     std::printf("w1flat: unit square %s, paraboloid %s\n", flat_square.c_str(), flat_bowl.c_str());
 
     driver_demo(scr);
+    contact_demo();
 
     vlbbak("DEMO", &status, 4);
     std::printf("mark DEMO released: status %d, top %d, %d records, %d bytes held\n", status,

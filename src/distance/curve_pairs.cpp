@@ -102,7 +102,9 @@ int32_t curve_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
         if (const int32_t over = band.offer(dist, s); over != 0)
             return over;
     }
-    *d = band.distance();
+    // The search's bound is a distance it evaluated once it falls below R: the distance is
+    // never above it, also when no pair is kept.
+    *d = bound < r ? std::min(band.distance(), bound) : band.distance();
     return write_solutions(mode, space, {p1, 1, 0}, {p2, 1, 0}, band.kept(), false, l1, l2, lc);
 }
 

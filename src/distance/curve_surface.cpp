@@ -4,11 +4,14 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
+#include <utility>
 #include <vector>
 
 #include "distance/frontiers.h"
 #include "distance/pair_contract.h"
 #include "eval/memo_registry.h"
+#include "pile/context_read.h"
 #include "platform/database/scratch.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/distance_search.h"
@@ -155,45 +158,249 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
     return 0;
 }
 
-// The code of a flat minimum: probe one step along e and re-solve with the shifted matrix.
-int32_t flat_code(const Blocks& b, const std::array<double, 3>& p, std::array<double, 9> m,
-                  double lambda, const std::array<double, 3>& e, double tau, double tau0, double h,
-                  int32_t* code) {
-    *code = 4;
-    for (int k = 0; k < 3; ++k)
-        m[static_cast<std::size_t>(4 * k)] += tau - lambda;
-    std::array<double, 3> q{p[0] + h * e[0], p[1] + h * e[1], p[2] + h * e[2]}, f{}, delta{};
-    std::array<double, 12> work{};
-    std::array<double, 9> unused{};
-    const int32_t one = 1, three = 3;
-    int32_t st = 0;
-    mdtjac(&one, &b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.curve, &b.n, &q[0], &q[1], &q[2],
-           unused.data(), f.data(), &st);
-    const double threshold = 1e-18;
-    if (st == 0)
-        mrslwd(&three, &three, &one, m.data(), f.data(), &threshold, work.data(), delta.data(),
-               &st);
-    if (st != 0)
-        return 60;
-    for (int k = 0; k < 3; ++k)
-        q[static_cast<std::size_t>(k)] += delta[static_cast<std::size_t>(k)];
-    mdtjac(&one, &b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.curve, &b.n, &q[0], &q[1], &q[2],
-           unused.data(), f.data(), &st);
-    if (st != 0)
-        return 60;
-    if (zsnorm(&three, f.data()) < tau0) {
-        if (std::fabs(e[2]) < 0.001)
-            *code = 3;
-        else if (std::fabs(e[0]) < 0.001 && std::fabs(e[1]) < 0.001)
-            *code = 2;
+double squared_distance(const Blocks& b, const std::array<double, 3>& p) {
+    std::array<double, 3> c{}, x{};
+    mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], c.data());
+    mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], x.data());
+    return squared(c.data(), x.data(), b.d);
+}
+
+// The parameter box (u, v, t) of the search.
+struct Bounds {
+    std::array<double, 3> lo, hi;
+    explicit Bounds(const Blocks& b)
+        : lo{b.box[0], b.box[2], b.limits[0]}, hi{b.box[1], b.box[3], b.limits[1]} {}
+    double side() const { return std::max({hi[0] - lo[0], hi[1] - lo[1], hi[2] - lo[2]}); }
+    bool holds(const std::array<double, 3>& p) const {
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!(p[k] >= lo[k] && p[k] <= hi[k]))
+                return false;
+        return true;
     }
-    return 0;
+    std::array<double, 3> clamp(std::array<double, 3> p) const {
+        for (std::size_t k = 0; k < 3; ++k)
+            p[k] = std::clamp(p[k], lo[k], hi[k]);
+        return p;
+    }
+};
+
+// Moves p by step, halved until the squared distance fp falls, clamped into the box; false
+// when no halving lowers it or the move is below 1e-13 of the box (p settled).
+bool descend(const Blocks& b, const Bounds& box, std::array<double, 3> step,
+             std::array<double, 3>* p, double* fp) {
+    for (int halving = 0; halving < 30; ++halving) {
+        std::array<double, 3> q{};
+        for (std::size_t i = 0; i < 3; ++i)
+            q[i] = (*p)[i] + step[i];
+        q = box.clamp(q);
+        if (const double fq = squared_distance(b, q); fq < *fp) {
+            double moved = 0.0;
+            for (std::size_t i = 0; i < 3; ++i)
+                moved = std::max(moved, std::fabs(q[i] - (*p)[i]));
+            *p = q;
+            *fp = fq;
+            return moved > 1e-13 * box.side();
+        }
+        for (double& x : step)
+            x /= 2.0;
+    }
+    return false;
+}
+
+// Lowers the squared distance from p across e (its component along e held) by Newton steps on
+// the matrix restricted to the complement of e, halved while they raise it.
+std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::array<double, 3> p,
+                                    const std::array<double, 3>& e) {
+    const int32_t two = 2, three = 3, one = 1;
+    double fp = squared_distance(b, p);
+    for (int iteration = 0; iteration < 30 && fp > 0.0; ++iteration) {
+        std::array<double, 9> m{};
+        std::array<double, 3> f{};
+        int32_t st = 0;
+        mdtjac(&two, &b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.curve, &b.n, &p[0], &p[1], &p[2],
+               m.data(), f.data(), &st);
+        if (st != 0)
+            break;
+        // -F / 2 and M / 2 are the gradient and matrix of half the squared distance; the factor
+        // cancels in the step.
+        const double along = f[0] * e[0] + f[1] * e[1] + f[2] * e[2];
+        std::array<double, 3> rhs{};
+        for (std::size_t i = 0; i < 3; ++i)
+            rhs[i] = f[i] - along * e[i];
+        std::array<double, 9> pm{};
+        double scale = 0.0;
+        for (std::size_t i = 0; i < 9; ++i)
+            scale = std::max(scale, std::fabs(m[i]));
+        for (std::size_t i = 0; i < 3; ++i)
+            for (std::size_t j = 0; j < 3; ++j) {
+                double v = 0.0;
+                for (std::size_t k = 0; k < 3; ++k)
+                    for (std::size_t l = 0; l < 3; ++l)
+                        v += ((i == k) - e[i] * e[k]) * m[k + 3 * l] * ((l == j) - e[l] * e[j]);
+                pm[i + 3 * j] = v + (scale > 0.0 ? scale : 1.0) * e[i] * e[j];
+            }
+        std::array<double, 3> step{};
+        std::array<double, 12> work{};
+        const double threshold = 1e-18;
+        mrslwd(&three, &three, &one, pm.data(), rhs.data(), &threshold, work.data(), step.data(),
+               &st);
+        if (st != 0 || step[0] * rhs[0] + step[1] * rhs[1] + step[2] * rhs[2] <= 0.0)
+            break;
+        if (!descend(b, box, step, &p, &fp))
+            break;
+    }
+    return p;
+}
+
+// Gauss-Newton on r = C(t) - S(u, v) from a refined point: the least-squares step of smallest
+// norm (the Jacobian is rank-deficient at a tangent contact, where Newton on the squared
+// distance, its root double, only halves its way in), damped, until it no longer lowers |r| or
+// is below 1e-13 of the box. A contact then reaches rounding.
+std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<double, 3> p) {
+    const int32_t zero = 0, one = 1, three = 3;
+    double fp = squared_distance(b, p);
+    for (int iteration = 0; iteration < 40 && fp > 0.0; ++iteration) {
+        std::array<double, 3> c{}, x{}, dc{}, su{}, sv{};
+        mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], c.data());
+        mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], x.data());
+        mdrvck(&b.n, &b.d, b.curve, &one, &p[2], dc.data());
+        mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &one, &zero, su.data());
+        mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &zero, &one, sv.data());
+        const std::array<const std::array<double, 3>*, 3> col{&su, &sv, &dc};
+        const std::array<double, 3> sign{-1.0, -1.0, 1.0};
+        std::array<double, 9> normal{}, vectors{};
+        std::array<double, 3> jr{}, values{}, w1{}, w2{};
+        for (std::size_t i = 0; i < 3; ++i) {
+            for (std::size_t e = 0; e < 3; ++e)
+                jr[i] += sign[i] * (*col[i])[e] * (c[e] - x[e]);
+            for (std::size_t j = 0; j < 3; ++j)
+                for (std::size_t e = 0; e < 3; ++e)
+                    normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
+        }
+        const double tol = 1e-9;
+        int32_t st = 0;
+        vpvpsy(normal.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(),
+               w2.data(), &st);
+        if (st != 0 || !(values[0] > 0.0))
+            break;
+        std::array<double, 3> step{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            // Below a few units of rounding of the normal matrix an eigenvalue is noise.
+            if (values[k] <= 8.0 * std::numeric_limits<double>::epsilon() * values[0])
+                continue;
+            const double along =
+                vectors[3 * k] * jr[0] + vectors[3 * k + 1] * jr[1] + vectors[3 * k + 2] * jr[2];
+            for (std::size_t i = 0; i < 3; ++i)
+                step[i] -= along / values[k] * vectors[3 * k + i];
+        }
+        if (!descend(b, box, step, &p, &fp))
+            break;
+    }
+    return p;
+}
+
+// Whether the minimum at p continues along e: the distance one probe step each way and at the
+// three points between, each settled across e, stays within null of the minimum's. A side
+// whose step leaves the box is not sampled.
+bool continues(const Blocks& b, const Bounds& box, const std::array<double, 3>& p,
+               const std::array<double, 3>& e, double step, double null) {
+    const double d0 = std::sqrt(squared_distance(b, p));
+    int sampled = 0;
+    for (const double w : {-1.0, -0.5, 0.5, 1.0}) {
+        std::array<double, 3> q{};
+        for (std::size_t i = 0; i < 3; ++i)
+            q[i] = p[i] + w * step * e[i];
+        if (!box.holds(q))
+            continue;
+        ++sampled;
+        if (!(std::fabs(std::sqrt(squared_distance(b, settle_across(b, box, q, e))) - d0) <= null))
+            return false;
+    }
+    return sampled >= 2;
+}
+
+// The code of a continuum along e: 3 when the curve point stays, 2 when the surface point
+// does, else 4.
+int32_t continuum_code(const std::array<double, 3>& e) {
+    if (std::fabs(e[2]) < 0.001)
+        return 3;
+    if (std::fabs(e[0]) < 0.001 && std::fabs(e[1]) < 0.001)
+        return 2;
+    return 4;
+}
+
+// A minimum of the search with its flat direction.
+struct Minimum {
+    std::array<double, 3> p;
+    std::array<double, 3> e;
+    int32_t code;
+};
+
+Foot foot_of(const Blocks& b, const Minimum& m) {
+    Foot f;
+    f.s.code = m.code;
+    f.s.s1.params = {m.p[2], 0.0};
+    f.s.s2.params = {m.p[0], m.p[1]};
+    mpocrb(&b.d, &b.n, b.curve, &b.d, &m.p[2], f.s.s1.x.data());
+    mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &m.p[0], &m.p[1], f.s.s2.x.data());
+    f.distance = std::sqrt(squared(f.s.s1.x.data(), f.s.s2.x.data(), b.d));
+    return f;
+}
+
+// Where the continuum through m runs on to a side of the box: the point of the side it meets
+// along e, settled on that side, when it keeps the distance within null and is joined to m.
+void reach_sides(const Blocks& b, const Bounds& box, const Minimum& m, double band, double null,
+                 const DistanceAt& at, std::vector<Foot>* ends) {
+    const Foot from = foot_of(b, m);
+    for (const double sense : {-1.0, 1.0}) {
+        double reach = std::numeric_limits<double>::infinity();
+        std::size_t side = 0;
+        double bound = 0.0;
+        for (std::size_t i = 0; i < 3; ++i) {
+            const double g = sense * m.e[i];
+            const double limit = g > 0.0 ? box.hi[i] : box.lo[i];
+            if (g != 0.0 && (limit - m.p[i]) / g < reach) {
+                reach = (limit - m.p[i]) / g;
+                side = i;
+                bound = limit;
+            }
+        }
+        if (!std::isfinite(reach) || reach <= 0.0)
+            continue;
+        std::array<double, 3> q{}, across{};
+        for (std::size_t i = 0; i < 3; ++i)
+            q[i] = m.p[i] + sense * reach * m.e[i];
+        q[side] = bound;
+        across[side] = 1.0;
+        const Minimum end{settle_across(b, box, box.clamp(q), across), m.e, m.code};
+        const Foot f = foot_of(b, end);
+        if (std::fabs(f.distance - from.distance) <= null && joined(from, f, band, at))
+            ends->push_back(f);
+    }
+}
+
+// The larger side of the boxes of the curve and surface samples.
+double sampled_side(const double* cpoints, const double* spoints, int32_t d) {
+    double side = 0.0;
+    for (const auto& [points, count] : {std::pair{cpoints, 10}, std::pair{spoints, 100}})
+        for (int32_t e = 0; e < d; ++e) {
+            double lo = points[e], hi = points[e];
+            for (int32_t k = 1; k < count; ++k) {
+                lo = std::min(lo, points[k * d + e]);
+                hi = std::max(hi, points[k * d + e]);
+            }
+            side = std::max(side, hi - lo);
+        }
+    return side;
 }
 
 int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, int32_t* count,
                double* solutions, int32_t* codes) {
     *count = 0;
     const double h = 0.01;
+    double null = 0.0;
+    if (tol::read_real("DDSPANUL", &null) != 0)
+        return 60;
     db::WorkArray<double> starts(3000), refined(3000), sampling(110 * b.d + 1210);
     if (starts.status() != 0 || refined.status() != 0 || sampling.status() != 0)
         return 50;
@@ -212,16 +419,26 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return 60;
     if (nstart == 0)
         return 0;
+    // Gauss-Newton steps first carry each start to its contact, where Newton on the squared
+    // distance, its root double there, would only halve its way in.
+    const Bounds box(b);
+    for (int32_t k = 0; k < nstart; ++k) {
+        double* x = &starts[static_cast<std::size_t>(3 * k)];
+        const std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]});
+        std::copy(p.begin(), p.end(), x);
+    }
     int32_t nrefined = 0;
     mnewdt(&b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.box, b.curve, &b.n, b.limits, tol, &nstart,
            starts.data(), &tau0, &h, &nrefined, refined.data(), &st);
     if (st != 0)
         return 60;
     const double tau = tau0 / h;
+    std::vector<Minimum> minima;
     for (int32_t k = 0; k < nrefined; ++k) {
-        const std::array<double, 3> p{refined[static_cast<std::size_t>(3 * k)],
-                                      refined[static_cast<std::size_t>(3 * k + 1)],
-                                      refined[static_cast<std::size_t>(3 * k + 2)]};
+        const std::array<double, 3> p = finish(b, box,
+                                               {refined[static_cast<std::size_t>(3 * k)],
+                                                refined[static_cast<std::size_t>(3 * k + 1)],
+                                                refined[static_cast<std::size_t>(3 * k + 2)]});
         if (b.face != 0) {
             const int32_t one = 1;
             int32_t pos = 0;
@@ -243,14 +460,46 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
             return 60;
         if (lambda < -tau)
             continue;
+        if (lambda > tau) {
+            minima.push_back({p, e, 1});
+            continue;
+        }
+        // Across a flat direction the matrix is well conditioned: the minimum settles there
+        // first. However flat, it is isolated unless the distance keeps its value along e.
+        const std::array<double, 3> q = settle_across(b, box, p, e);
+        const bool along = continues(b, box, q, e, h * box.side(), null);
+        minima.push_back({q, e, along ? continuum_code(e) : 1});
+    }
+    const DistanceAt at = [&](const std::array<double, 2>& c, const std::array<double, 2>& s) {
+        return std::sqrt(squared_distance(b, {s[0], s[1], c[0]}));
+    };
+    std::vector<Foot> feet;
+    for (const Minimum& m : minima)
+        feet.push_back(foot_of(b, m));
+    const double radius = merge_radius(tol[0], sampled_side(cpoints, spoints, b.d));
+    merge_feet(&feet, radius, tol[1], at);
+    thin_continua(&feet, tol[1], at);
+    // A continuum's feet run on to the sides of the box it reaches, so that its ends are given.
+    std::vector<Foot> ends;
+    for (const Foot& f : feet)
+        if (f.s.code != 1)
+            for (const Minimum& m : minima)
+                if (m.p[2] == f.s.s1.params[0] && m.p[0] == f.s.s2.params[0] &&
+                    m.p[1] == f.s.s2.params[1])
+                    reach_sides(b, box, m, tol[1], null, at, &ends);
+    if (!ends.empty()) {
+        // Ahead of the others, so that an end wins a merge with a foot at its distance.
+        feet.insert(feet.begin(), ends.begin(), ends.end());
+        merge_feet(&feet, radius, tol[1], at);
+        thin_continua(&feet, tol[1], at);
+    }
+    for (const Foot& f : feet) {
         if (*count >= maximum)
             return 70;
-        std::copy(p.begin(), p.end(), &solutions[3 * *count]);
-        int32_t code = 1;
-        if (lambda <= tau)
-            if (const int32_t fs = flat_code(b, p, m, lambda, e, tau, tau0, h, &code); fs != 0)
-                return fs;
-        codes[*count] = code;
+        solutions[3 * *count] = f.s.s2.params[0];
+        solutions[3 * *count + 1] = f.s.s2.params[1];
+        solutions[3 * *count + 2] = f.s.s1.params[0];
+        codes[*count] = f.s.code;
         ++*count;
     }
     return 0;

@@ -28,9 +28,16 @@ void vdsu12(const int32_t* p1, const int32_t* p2, const double* tol, const doubl
             int32_t* lc, int32_t* ier);
 
 // Local minima (u, v, t) of |C(t) - S(u, v)|^2 from the start points of mech12 (10 samples per
-// direction, h = 0.01), refined by mnewdt, kept where the smallest eigenvalue of the
-// second-order matrix is at least -tau (tau = tau0 / h); a flat one (at most tau) is probed
-// along its eigenvector. Reported under "MDSU12" on every return; traced at debug level 2.
+// direction, h = 0.01), carried to their contact by Gauss-Newton steps on C - S, refined by
+// mnewdt and finished by Gauss-Newton again (a tangent contact reaches rounding), kept where
+// the smallest eigenvalue of the second-order matrix is at least -tau (tau = tau0 / h). A flat
+// one (at most tau) is settled across its eigenvector e and is a continuum when the distance
+// one step of h times the largest box side each way along e, and at three points between, each
+// settled across e, stays within DDSPANUL of its own; otherwise it is isolated. Feet whose
+// points lie within max(TOL(1), 1e-7 of the larger side of the sampled boxes) on both pieces,
+// joined by distances within TOL(2) of the lower, are one (the lowest kept); each continuum is
+// given by its ends (on the sides of the box it reaches) and one foot between. Reported under
+// "MDSU12" on every return; traced at debug level 2.
 //   d          in    dimension (1 to 3)
 //   nu, nv     in    patch counts
 //   patch      in    c(d, lu, lv)
@@ -48,9 +55,9 @@ void vdsu12(const int32_t* p1, const int32_t* p2, const double* tol, const doubl
 //   codes      out   [maximum] 1 isolated; 2 a continuum along the curve; 3 along the surface;
 //                    4 along both
 //   status     out
-// Status: 0; 50 a work array refused or not released; 60 a failing start-point search,
-// refinement, matrix, eigen-decomposition, normalisation or solve; 70 more solutions than the
-// maximum; a failing face classification's own status.
+// Status: 0; 50 a work array refused or not released; 60 a failing tolerance read, start-point
+// search, refinement, matrix, eigen-decomposition, normalisation or solve; 70 more solutions
+// than the maximum; a failing face classification's own status.
 void mdsu12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,
             const int32_t* lu, const int32_t* lv, const int32_t* face, const double* box,
             const double* curve, const int32_t* n, const double* limits, const double* tol,

@@ -1,6 +1,10 @@
 // What the elementary pair routines share.
 #include "distance/pair_contract.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 #include "composite/boxes.h"
 #include "eval/pile_access.h"
 #include "pile/queries.h"
@@ -124,6 +128,123 @@ int32_t read_patch(int32_t label, FaceBox face_box, PatchPiece* p) {
     }
     p->label = label;
     return 0;
+}
+
+double merge_radius(double length_tol, double larger_side) {
+    return std::max(length_tol, 1e-7 * larger_side);
+}
+
+namespace {
+
+double gap(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+std::array<double, 2> between(const std::array<double, 2>& a, const std::array<double, 2>& b,
+                              double w) {
+    return {a[0] + w * (b[0] - a[0]), a[1] + w * (b[1] - a[1])};
+}
+
+double parameter_gap(const Foot& a, const Foot& b) {
+    const auto& p = a.s.s1.params;
+    const auto& q = b.s.s1.params;
+    const auto& r = a.s.s2.params;
+    const auto& w = b.s.s2.params;
+    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+                     (r[0] - w[0]) * (r[0] - w[0]) + (r[1] - w[1]) * (r[1] - w[1]));
+}
+
+} // namespace
+
+bool joined(const Foot& a, const Foot& b, double band, const DistanceAt& at) {
+    const double limit = std::min(a.distance, b.distance) + band;
+    for (const double w : {0.25, 0.5, 0.75})
+        if (!(at(between(a.s.s1.params, b.s.s1.params, w),
+                 between(a.s.s2.params, b.s.s2.params, w)) <= limit))
+            return false;
+    return true;
+}
+
+void merge_feet(std::vector<Foot>* feet, double radius, double band, const DistanceAt& at) {
+    std::vector<std::size_t> order(feet->size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return (*feet)[a].distance < (*feet)[b].distance;
+    });
+    std::vector<std::size_t> lower;
+    std::vector<bool> dropped(feet->size(), false);
+    for (const std::size_t k : order) {
+        Foot& f = (*feet)[k];
+        for (const std::size_t j : lower) {
+            Foot& g = (*feet)[j];
+            if (gap(f.s.s1.x, g.s.s1.x) <= radius && gap(f.s.s2.x, g.s.s2.x) <= radius &&
+                joined(f, g, band, at)) {
+                g.s.code = std::max(g.s.code, f.s.code);
+                dropped[k] = true;
+                break;
+            }
+        }
+        if (!dropped[k])
+            lower.push_back(k);
+    }
+    std::vector<Foot> kept;
+    for (std::size_t k = 0; k < feet->size(); ++k)
+        if (!dropped[k])
+            kept.push_back((*feet)[k]);
+    *feet = std::move(kept);
+}
+
+void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at) {
+    const std::size_t n = feet->size();
+    std::vector<std::size_t> group(n);
+    for (std::size_t k = 0; k < n; ++k)
+        group[k] = k;
+    const auto root = [&](std::size_t k) {
+        while (group[k] != k)
+            k = group[k] = group[group[k]];
+        return k;
+    };
+    const auto continuum = [&](std::size_t k) { return (*feet)[k].s.code != 1; };
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = 0; j < i && continuum(i); ++j)
+            if (continuum(j) && root(i) != root(j) && joined((*feet)[i], (*feet)[j], band, at))
+                group[root(i)] = root(j);
+    std::vector<bool> keep(n, true);
+    for (std::size_t g = 0; g < n; ++g) {
+        std::vector<std::size_t> members;
+        for (std::size_t k = 0; k < n; ++k)
+            if (continuum(k) && root(k) == g)
+                members.push_back(k);
+        if (members.size() <= 3)
+            continue;
+        std::size_t a = members[0], b = members[0];
+        double widest = -1.0;
+        for (const std::size_t i : members)
+            for (const std::size_t j : members)
+                if (const double w = parameter_gap((*feet)[i], (*feet)[j]); w > widest) {
+                    widest = w;
+                    a = i;
+                    b = j;
+                }
+        std::size_t middle = a;
+        double off = std::numeric_limits<double>::infinity();
+        for (const std::size_t k : members) {
+            const double o = std::fabs(parameter_gap((*feet)[k], (*feet)[a]) -
+                                       parameter_gap((*feet)[k], (*feet)[b]));
+            if (k != a && k != b && o < off) {
+                off = o;
+                middle = k;
+            }
+        }
+        for (const std::size_t k : members)
+            keep[k] = k == a || k == b || k == middle;
+    }
+    std::vector<Foot> kept;
+    for (std::size_t k = 0; k < n; ++k)
+        if (keep[k])
+            kept.push_back((*feet)[k]);
+    *feet = std::move(kept);
 }
 
 namespace {

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -109,6 +110,35 @@ struct Solution {
     SolutionSide s1;
     SolutionSide s2;
 };
+
+// A candidate of a pair routine before the band rule: its solution and its distance.
+struct Foot {
+    Solution s;
+    double distance = 0.0;
+};
+
+// The distance of the two pieces at parameters on each (as SolutionSide::params holds them).
+using DistanceAt =
+    std::function<double(const std::array<double, 2>&, const std::array<double, 2>&)>;
+
+// The radius within which the feet of one contact are one: TOL(1), but at least 1e-7 of the
+// larger side of the two pieces' boxes, since a tangent contact settles only to about the
+// square root of the rounding in its parameters.
+double merge_radius(double length_tol, double larger_side);
+
+// Whether the distance at three points of the parameter segment between two feet stays within
+// band of the lower of their two distances.
+bool joined(const Foot& a, const Foot& b, double band, const DistanceAt& at);
+
+// Merges the feet of one contact: a foot whose points lie within radius of a lower foot's on
+// both pieces, and which is joined to it, is dropped, the lower one taking the larger of the
+// two codes. The feet kept stay in their order.
+void merge_feet(std::vector<Foot>* feet, double radius, double band, const DistanceAt& at);
+
+// Gives each continuum a few feet: the continuum feet (code 2 to 4) joined to each other form
+// groups, and of a group of more than three only its two farthest apart in parameters and the
+// one nearest their middle are kept, in their order.
+void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at);
 
 // How one piece takes its solution points: a point piece shares one PNT on its own EPT, a curve
 // or surface piece gets a new EPT and PNT per solution with its kind's number of parameters.

@@ -178,33 +178,44 @@ int32_t merge_operand(std::vector<Solution>& solutions, int k, double tol, bool 
     if (st != 0)
         return passed_on(st);
     std::vector<int32_t> representative;
+    std::vector<double> lowest;
     std::vector<int32_t> group_of(static_cast<std::size_t>(n));
+    // The walk of the sort leaves a point within tol of an earlier one of its chain, not always of
+    // the one just before it (a branch of the chain): every earlier row is compared, the one
+    // before first.
+    const auto joined_row = [&](int32_t r) -> const double* {
+        const double* row = rows.data() + row_width * r;
+        for (int32_t q = r - 1; q >= 0; --q) {
+            const double* earlier = rows.data() + row_width * q;
+            const int32_t three = 3;
+            double gap = 0.0;
+            dsptpt(&three, earlier + 1, row + 1, &gap);
+            if (gap <= tol)
+                return earlier;
+        }
+        return nullptr;
+    };
     for (int32_t r = 0; r < n; ++r) {
         double* row = rows.data() + row_width * r;
         const auto index = static_cast<std::size_t>(row[0]) - 1;
         const int32_t point = solutions[index].p[k];
-        bool joins = false;
-        if (r > 0) {
-            const double* previous = row - row_width;
-            const int32_t three = 3;
-            double gap = 0.0;
-            dsptpt(&three, previous + 1, row + 1, &gap);
-            joins = gap <= tol;
-        }
-        if (!joins) {
+        const double* earlier = joined_row(r);
+        if (earlier == nullptr) {
             representative.push_back(point);
+            lowest.push_back(row[5]);
             row[6] = static_cast<double>(representative.size());
         } else {
-            const double* previous = row - row_width;
-            int32_t& rep = representative.back();
-            if (images && previous[5] > row[5]) {
+            const auto group = static_cast<std::size_t>(earlier[6]) - 1;
+            int32_t& rep = representative[group];
+            if (images && lowest[group] > row[5]) {
                 rep = point;
-            } else if (images && previous[5] == row[5]) {
+            } else if (images && lowest[group] == row[5]) {
                 if (const int32_t s = merge_images(rep, point); s != 0)
                     return s;
             }
-            row[5] = std::min(previous[5], row[5]);
-            row[6] = previous[6];
+            lowest[group] = std::min(lowest[group], row[5]);
+            row[5] = lowest[group];
+            row[6] = earlier[6];
         }
         group_of[index] = static_cast<int32_t>(row[6]);
     }

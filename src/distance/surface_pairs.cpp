@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -114,8 +115,9 @@ int32_t eigen(Mat4 m, Vec4* values, Mat4* vectors) {
 
 class PairSearch {
   public:
-    PairSearch(const Surface& a, const Surface& b, double par_null, double space_null)
-        : a_(a), b_(b), par_null_(par_null), space_null_(space_null) {}
+    // gradient_null: the rounding level of the squared distance's gradient scaled by the box.
+    PairSearch(const Surface& a, const Surface& b, double par_null, double gradient_null)
+        : a_(a), b_(b), par_null_(par_null), gradient_null_(gradient_null) {}
 
     Vec4 clamp(Vec4 x) const {
         for (int k = 0; k < 4; ++k) {
@@ -146,14 +148,23 @@ class PairSearch {
         return s;
     }
 
-    // Damped Newton descent from x, the component along held (when given) kept; false when it
-    // does not converge within 50 iterations.
+    // Damped Newton descent from x, the component along held (when given) kept, until the
+    // gradient scaled by the box is at the rounding level of the squared distance or a step is
+    // below 1e-13 of the box; false when that takes more than 60 iterations. A free descent
+    // ends with Gauss-Newton steps on S1 - S2, which reach a tangent contact to rounding where
+    // Newton on the squared distance, its root double, only halves its way there.
     bool converge(Vec4* x, const Vec4* held) const {
         Vec4 previous{};
-        for (int iteration = 0; iteration < 50; ++iteration) {
+        bool settled = false;
+        for (int iteration = 0; iteration < 60 && !settled; ++iteration) {
             Local l = local_at(a_, b_, *x);
             if (held != nullptr)
                 project_out(*held, &l);
+            double scaled = 0.0;
+            for (int k = 0; k < 4; ++k)
+                scaled = std::max(scaled, std::fabs(l.g[static_cast<std::size_t>(k)]) * side(k));
+            if (scaled <= gradient_null_)
+                break;
             Vec4 values{};
             Mat4 vectors{};
             if (eigen(l.h, &values, &vectors) != 0)
@@ -176,36 +187,95 @@ class PairSearch {
                 remove_component(*held, &step);
             accelerate(previous, &step, x, l.f);
             previous = step;
-            // Damping: f never rises.
             Vec4 next = *x;
-            double fn = l.f;
-            bool lowered = false;
-            for (int halving = 0; halving < 40 && !lowered; ++halving) {
-                for (int i = 0; i < 4; ++i)
-                    next[static_cast<std::size_t>(i)] =
-                        (*x)[static_cast<std::size_t>(i)] + step[static_cast<std::size_t>(i)];
-                next = clamp(next);
-                fn = f(next);
-                lowered = fn <= l.f;
-                for (double& s : step)
-                    s /= 2.0;
-            }
-            if (!lowered)
-                return true;
-            double moved = 0.0;
-            for (int i = 0; i < 4; ++i)
-                moved = std::max(moved, std::fabs(next[static_cast<std::size_t>(i)] -
-                                                  (*x)[static_cast<std::size_t>(i)]));
-            const bool settled =
-                moved < par_null_ || std::fabs(std::sqrt(fn) - std::sqrt(l.f)) < space_null_;
+            if (!lower(l.f, &step, &next))
+                break;
+            settled = moved(*x, next) < 1e-13;
             *x = next;
-            if (settled)
-                return true;
+            if (iteration == 59 && !settled)
+                return false;
         }
-        return false;
+        if (held == nullptr)
+            finish(x);
+        return true;
     }
 
   private:
+    double side(int k) const {
+        const auto& box = k < 2 ? a_.box : b_.box;
+        const std::size_t lo = static_cast<std::size_t>(2 * (k % 2));
+        return box[lo + 1] - box[lo];
+    }
+    // The largest move from x to y in units of the box sides.
+    double moved(const Vec4& x, const Vec4& y) const {
+        double m = 0.0;
+        for (int i = 0; i < 4; ++i)
+            m = std::max(
+                m, std::fabs(y[static_cast<std::size_t>(i)] - x[static_cast<std::size_t>(i)]) /
+                       std::max(side(i), 1e-300));
+        return m;
+    }
+    // Damping: next = x + step, halved until f does not rise; false when no halving serves.
+    bool lower(double f0, Vec4* step, Vec4* next) const {
+        const Vec4 x = *next;
+        for (int halving = 0; halving < 40; ++halving) {
+            for (int i = 0; i < 4; ++i)
+                (*next)[static_cast<std::size_t>(i)] =
+                    x[static_cast<std::size_t>(i)] + (*step)[static_cast<std::size_t>(i)];
+            *next = clamp(*next);
+            if (f(*next) <= f0)
+                return true;
+            for (double& s : *step)
+                s /= 2.0;
+        }
+        *next = x;
+        return false;
+    }
+    // Gauss-Newton on r = S1 - S2: the least-squares step of smallest norm (the Jacobian being
+    // rank-deficient at a tangent contact), damped, until it no longer lowers |r| or is below
+    // 1e-13 of the box.
+    void finish(Vec4* x) const {
+        for (int iteration = 0; iteration < 40; ++iteration) {
+            const auto da = a_.derivatives((*x)[0], (*x)[1]), db = b_.derivatives((*x)[2], (*x)[3]);
+            const std::array<const double*, 4> col{&da[3], &da[9], &db[3], &db[9]};
+            const std::array<double, 4> sign{1.0, 1.0, -1.0, -1.0};
+            std::array<double, 3> r{};
+            for (std::size_t e = 0; e < 3; ++e)
+                r[e] = da[e] - db[e];
+            const double f0 = dot3(r.data(), r.data());
+            if (f0 == 0.0)
+                return;
+            Mat4 normal{};
+            Vec4 jr{};
+            for (std::size_t i = 0; i < 4; ++i) {
+                jr[i] = sign[i] * dot3(col[i], r.data());
+                for (std::size_t j = 0; j < 4; ++j)
+                    normal[i + 4 * j] = sign[i] * sign[j] * dot3(col[i], col[j]);
+            }
+            Vec4 values{};
+            Mat4 vectors{};
+            if (eigen(normal, &values, &vectors) != 0 || !(values[0] > 0.0))
+                return;
+            Vec4 step{};
+            for (std::size_t k = 0; k < 4; ++k) {
+                // Below a few units of rounding of the normal matrix an eigenvalue is noise.
+                if (values[k] <= 8.0 * std::numeric_limits<double>::epsilon() * values[0])
+                    continue;
+                double along = 0.0;
+                for (std::size_t i = 0; i < 4; ++i)
+                    along += vectors[i + 4 * k] * jr[i];
+                for (std::size_t i = 0; i < 4; ++i)
+                    step[i] -= along / values[k] * vectors[i + 4 * k];
+            }
+            Vec4 next = *x;
+            if (!lower(f0, &step, &next) || f(next) >= f0)
+                return;
+            const bool settled = moved(*x, next) < 1e-13;
+            *x = next;
+            if (settled)
+                return;
+        }
+    }
     // At a contact Newton converges only linearly, its steps shrinking by a steady ratio q along
     // one direction: the step to the limit, s / (1 - q), is taken when it lowers f further.
     void accelerate(const Vec4& previous, Vec4* step, const Vec4* x, double f0) const {
@@ -273,7 +343,7 @@ class PairSearch {
     const Surface& a_;
     const Surface& b_;
     double par_null_;
-    double space_null_;
+    double gradient_null_;
 };
 
 // The samples of one piece, spread inside its box as the curve-surface search spreads them,
@@ -336,34 +406,43 @@ double sq3(const std::array<double, 3>& a, const std::array<double, 3>& b) {
            (a[2] - b[2]) * (a[2] - b[2]);
 }
 
-struct Minimum {
-    Vec4 x;
-    int32_t code;
-};
-
-// Whether the minimum at x continues along e: a step along it (backwards when forwards leaves
-// a box), re-converged with that component held, stays at its distance but moves in space.
-bool continues(const PairSearch& search, const Surface& a, const Surface& b, const Vec4& x,
-               const Vec4& e, double step, const double* tol) {
-    Vec4 y{};
-    for (int i = 0; i < 4; ++i)
-        y[static_cast<std::size_t>(i)] =
-            x[static_cast<std::size_t>(i)] + step * e[static_cast<std::size_t>(i)];
-    if (!search.inside(y))
+// Whether the minimum at x continues along e: the distance one probe step each way and at the
+// three points between, each re-converged with its component along e held, stays within null
+// of the minimum's. A side whose step leaves a box is not sampled.
+bool continues(const PairSearch& search, const Vec4& x, const Vec4& e, double step, double null) {
+    const double d0 = std::sqrt(search.f(x));
+    int sampled = 0;
+    for (const double w : {-1.0, -0.5, 0.5, 1.0}) {
+        Vec4 y{};
         for (int i = 0; i < 4; ++i)
             y[static_cast<std::size_t>(i)] =
-                x[static_cast<std::size_t>(i)] - step * e[static_cast<std::size_t>(i)];
-    y = search.clamp(y);
-    if (!search.converge(&y, &e))
-        return false;
-    const double d0 = std::sqrt(search.f(x)), d1 = std::sqrt(search.f(y));
-    const double moved = std::max(std::sqrt(sq3(a.point(x[0], x[1]), a.point(y[0], y[1]))),
-                                  std::sqrt(sq3(b.point(x[2], x[3]), b.point(y[2], y[3]))));
-    return std::fabs(d1 - d0) <= tol[1] && moved > tol[0];
+                x[static_cast<std::size_t>(i)] + w * step * e[static_cast<std::size_t>(i)];
+        if (!search.inside(y))
+            continue;
+        ++sampled;
+        if (!search.converge(&y, &e) || !(std::fabs(std::sqrt(search.f(y)) - d0) <= null))
+            return false;
+    }
+    return sampled >= 2;
+}
+
+// The larger side of the boxes of the two pieces' samples.
+double sampled_side(const Samples& sa, const Samples& sb) {
+    double side = 0.0;
+    for (const Samples* s : {&sa, &sb})
+        for (std::size_t e = 0; e < 3; ++e) {
+            double lo = s->x.front()[e], hi = lo;
+            for (const auto& x : s->x) {
+                lo = std::min(lo, x[e]);
+                hi = std::max(hi, x[e]);
+            }
+            side = std::max(side, hi - lo);
+        }
+    return side;
 }
 
 int32_t surface_minima(const Surface& a, const Surface& b, const double* tol, double r,
-                       std::vector<Minimum>* found) {
+                       std::vector<Foot>* found) {
     double par_null = 0.0, space_null = 0.0;
     if (const int32_t st = tol::read_real("DDPARNUL", &par_null); st != 0)
         return passed_on(st);
@@ -380,7 +459,7 @@ int32_t surface_minima(const Surface& a, const Surface& b, const double* tol, do
     // Each kept sample's nearest kept sample on the other piece.
     std::vector<std::size_t> nearest_b(sa.uv.size()), nearest_a(sb.uv.size());
     std::vector<double> best_b(sa.uv.size(), 1e300), best_a(sb.uv.size(), 1e300);
-    double d2min = 1e300;
+    double d2min = 1e300, size = 0.0;
     for (std::size_t i = 0; i < sa.x.size(); ++i)
         for (std::size_t k = 0; k < sb.x.size(); ++k) {
             const double q = sq3(sa.x[i], sb.x[k]);
@@ -396,6 +475,10 @@ int32_t surface_minima(const Surface& a, const Surface& b, const double* tol, do
         }
     if (r >= 0.0 && std::sqrt(d2min) > r + std::sqrt(s))
         return 0;
+    for (const Samples* p : {&sa, &sb})
+        for (const auto& x : p->x)
+            for (const double c : x)
+                size = std::max(size, std::fabs(c));
     const double near_enough = std::pow(std::sqrt(s) + std::sqrt(d2min), 2);
     std::set<std::pair<std::size_t, std::size_t>> starts;
     for (std::size_t i = 0; i < sa.x.size(); ++i)
@@ -404,12 +487,19 @@ int32_t surface_minima(const Surface& a, const Surface& b, const double* tol, do
     for (std::size_t k = 0; k < sb.x.size(); ++k)
         if (best_a[k] <= near_enough)
             starts.insert({nearest_a[k], k});
-    const PairSearch search(a, b, par_null, space_null);
+    // The gradient of |S1 - S2|^2 times a box side is a squared length: its rounding level.
+    const double side = sampled_side(sa, sb);
+    const double rounding = 64.0 * std::numeric_limits<double>::epsilon() *
+                            std::max(size + side, 1e-300) * std::max(size + side, 1e-300);
+    const PairSearch search(a, b, par_null, rounding);
     const double tau = 81e-6 * s / 0.01;
-    double step = a.spacing(0);
-    for (int k = 1; k < 4; ++k)
-        step = std::min(step, (k < 2 ? a : b).spacing(k % 2));
-    std::set<int32_t> continuum_codes;
+    double step = 0.0;
+    for (int k = 0; k < 4; ++k) {
+        const auto& box = (k < 2 ? a : b).box;
+        step = std::max(step, box[static_cast<std::size_t>(2 * (k % 2) + 1)] -
+                                  box[static_cast<std::size_t>(2 * (k % 2))]);
+    }
+    step *= 0.01;
     for (const auto& [i, k] : starts) {
         Vec4 x{sa.uv[i][0], sa.uv[i][1], sb.uv[k][0], sb.uv[k][1]};
         if (!search.converge(&x, nullptr) || search.near_side(x))
@@ -436,28 +526,31 @@ int32_t surface_minima(const Surface& a, const Surface& b, const double* tol, do
             return passed_on(st);
         if (values[3] < -tau)
             continue;
-        const Vec4 e{vectors[12], vectors[13], vectors[14], vectors[15]};
-        int32_t code = 1;
-        if (continues(search, a, b, x, e, step, tol)) {
-            const bool first_still = std::fabs(e[0]) <= 0.001 && std::fabs(e[1]) <= 0.001;
-            const bool second_still = std::fabs(e[2]) <= 0.001 && std::fabs(e[3]) <= 0.001;
-            code = second_still ? 2 : first_still ? 3 : 4;
+        // Every flat direction is probed: at a tangent contact along a line one of them runs
+        // along the line and another across it, where the distance grows.
+        bool first_moves = false, second_moves = false;
+        for (std::size_t q = 0; q < 4; ++q) {
+            const Vec4 e{vectors[4 * q], vectors[4 * q + 1], vectors[4 * q + 2],
+                         vectors[4 * q + 3]};
+            if (values[q] > tau || !continues(search, x, e, step, space_null))
+                continue;
+            first_moves = first_moves || std::fabs(e[0]) > 0.001 || std::fabs(e[1]) > 0.001;
+            second_moves = second_moves || std::fabs(e[2]) > 0.001 || std::fabs(e[3]) > 0.001;
         }
-        if (code != 1) {
-            if (continuum_codes.insert(code).second)
-                found->push_back({x, code});
-            continue;
-        }
-        const bool repeated = std::any_of(found->begin(), found->end(), [&](const Minimum& m) {
-            double g = 0.0;
-            for (int q = 0; q < 4; ++q)
-                g += (m.x[static_cast<std::size_t>(q)] - x[static_cast<std::size_t>(q)]) *
-                     (m.x[static_cast<std::size_t>(q)] - x[static_cast<std::size_t>(q)]);
-            return m.code == 1 && std::sqrt(g) <= 10.0 * par_null;
-        });
-        if (!repeated)
-            found->push_back({x, 1});
+        const int32_t code = !first_moves && !second_moves ? 1
+                             : !second_moves               ? 2
+                             : !first_moves                ? 3
+                                                           : 4;
+        Foot foot{{code, {a.point(x[0], x[1]), {x[0], x[1]}}, {b.point(x[2], x[3]), {x[2], x[3]}}},
+                  0.0};
+        foot.distance = std::sqrt(sq3(foot.s.s1.x, foot.s.s2.x));
+        found->push_back(foot);
     }
+    const DistanceAt at = [&](const std::array<double, 2>& p, const std::array<double, 2>& q) {
+        return std::sqrt(sq3(a.point(p[0], p[1]), b.point(q[0], q[1])));
+    };
+    merge_feet(found, merge_radius(tol[0], side), tol[1], at);
+    thin_continua(found, tol[1], at);
     return 0;
 }
 
@@ -477,17 +570,13 @@ int32_t surface_surface(int32_t p1, int32_t p2, const double* tol, double r, int
     if (const int32_t st = read_patch(p2, FaceBox::domain, &read); st != 0)
         return st;
     const Surface b(read);
-    std::vector<Minimum> found;
+    std::vector<Foot> found;
     if (const int32_t st = surface_minima(a, b, tol, r, &found); st != 0)
         return st;
     Band<Solution> band(r, tol[1], 1000);
-    for (const Minimum& m : found) {
-        Solution s{m.code,
-                   {a.point(m.x[0], m.x[1]), {m.x[0], m.x[1]}},
-                   {b.point(m.x[2], m.x[3]), {m.x[2], m.x[3]}}};
-        if (const int32_t over = band.offer(std::sqrt(sq3(s.s1.x, s.s2.x)), s); over != 0)
+    for (const Foot& f : found)
+        if (const int32_t over = band.offer(f.distance, f.s); over != 0)
             return over;
-    }
     *d = band.distance();
     return write_solutions(mode, space, {p1, 2, 0}, {p2, 2, 0}, band.kept(), false, l1, l2, lc);
 }

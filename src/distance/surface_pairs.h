@@ -7,10 +7,16 @@
 extern "C" {
 // Interior closest pairs of two surface pieces (CAR, CAL, ECA, or a face FAC within its domain
 // box, kept only inside its domain): the local minima of |S1(u1, v1) - S2(u2, v2)|^2 reached by
-// damped Newton steps from the nearest pairs of 10 x 10 samples on each piece, told isolated or
-// a continuum along the flattest direction of the second-order matrix. Minima on a side, an
-// edge or a corner are left to the boundary pieces. At most 1000 solutions; codes 1 isolated, 2
-// a continuum moving P1's point only, 3 P2's only, 4 both (each continuum code given once).
+// damped Newton steps from the nearest pairs of 10 x 10 samples on each piece, until the
+// gradient scaled by the boxes is at the rounding level or a step is below 1e-13 of the box,
+// then Gauss-Newton steps on S1 - S2, so that a tangent contact reaches rounding. A minimum is
+// a continuum when the distance one step of 0.01 of the largest box side each way along a flat
+// direction of the second-order matrix, and at three points between, stays within DDSPANUL of
+// its own; otherwise it is isolated. Feet whose points lie within max(TOL(1), 1e-7 of the larger
+// side of the pieces' boxes) on both pieces, joined by distances within TOL(2) of the lower, are
+// one (the lowest kept); each continuum is given by its two feet farthest apart and one between.
+// Minima on a side, an edge or a corner are left to the boundary pieces. At most 1000
+// solutions; codes 1 isolated, 2 a continuum moving P1's point only, 3 P2's only, 4 both.
 // Keeps nothing between calls.
 //   p1, p2     in    surface pieces
 //   tol        in    [2] length and band tolerances

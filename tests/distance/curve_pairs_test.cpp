@@ -26,6 +26,21 @@ TEST_F(CurvePairTest, CrossingPiecesTouchOnce) {
     EXPECT_EQ(distance_only.lc, 0);
 }
 
+TEST_F(CurvePairTest, NearestEndsBoundTheDistanceWithoutASolution) {
+    // The nearest points are the ends (1, 0, 0) and (2, 1, 0): no pair of feet, but the
+    // distance is that of the ends, not the empty band's.
+    const int32_t a = line({0, 0, 0}, {1, 0, 0});
+    const int32_t b = line({2, 1, 0}, {1, 0, 0});
+    const PairResult res = call(vds111, a, b);
+    ASSERT_EQ(res.status, 0);
+    EXPECT_TRUE(near(res.d, std::sqrt(2.0), 1e-12));
+    EXPECT_EQ(res.lc, 0);
+    // Beyond the running bound the distance stays the empty band's.
+    const PairResult beyond = call(vds111, a, b, 2, {1e-6, 1e-3}, 1.0);
+    ASSERT_EQ(beyond.status, 0);
+    EXPECT_GT(beyond.d, 1e300);
+}
+
 TEST_F(CurvePairTest, AReversedPieceIsImagedOnItsOwnLimits) {
     const int32_t reversed = line({0, 0, 0}, {1, 0, 0}, 0.2, 0.6, -1);
     for (const double x : {0.3, 0.6}) {

@@ -71,6 +71,18 @@ TEST_F(SortingTest, ChainOfPointsWithinToleranceIsOnePoint) {
     EXPECT_EQ(seconds, on2);
 }
 
+TEST_F(SortingTest, APointWithinToleranceOfAnEarlierOneOfItsChainJoinsIt) {
+    // B = (0, 0, 0) is the least point; A 0.9 TOL(1) along x is nearest to it, C 0.906 TOL(1)
+    // from B but farther than TOL(1) from A: the three are one point.
+    const double t = 1e-3, cy = std::sqrt(0.906 * 0.906 - 0.05 * 0.05);
+    const int32_t b = pnt({0, 0, 0}), a = pnt({0.9 * t, 0, 0}), c = pnt({0.05 * t, cy * t, 0});
+    offer({c, a, b}, {pnt({5, 0, 0}), pnt({10, 0, 0}), pnt({15, 0, 0})}, {1, 1, 1}, 0.5);
+    ASSERT_EQ(sort(1), 0);
+    ASSERT_EQ(result_[0].size(), 3u);
+    for (const int32_t p : result_[0])
+        EXPECT_EQ(p, result_[0][0]);
+}
+
 TEST_F(SortingTest, ImageModeKeepsTheLowestSupportAndMergesImagesOfEqualOnes) {
     const int32_t edge = line({0, 0, 0}, {1, 0, 0});
     const int32_t car1 = flat_car(), car2 = flat_car({1.0, 2.0, 0.0, 1.0});

@@ -4,8 +4,10 @@
 #include <Eigen/Dense>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -25,6 +27,7 @@ constexpr int iteration_limit = 50;
 constexpr int halving_limit = 30;
 constexpr double shift_ratio = 1e-9;
 constexpr double flat_ratio = 1e-3;
+constexpr double valley_ratio = 0.1;
 constexpr int trace_divisions = 50;
 constexpr int trace_limit = 400;
 
@@ -34,6 +37,8 @@ template <int K> struct Local {
     Eigen::Vector3d D = Eigen::Vector3d::Zero();
     Eigen::Matrix<double, 3, K> J = Eigen::Matrix<double, 3, K>::Zero();
     Mat<K> curvature = Mat<K>::Zero();
+    // The size of the points D was formed from: its rounding is about eps times it.
+    double scale = 0.0;
 
     double value() const { return 0.5 * D.squaredNorm(); }
     Vec<K> gradient() const { return J.transpose() * D; }
@@ -58,6 +63,22 @@ bool all_finite(const double* values, std::size_t count) {
 struct Curve {
     int d, n;
     const double* c;
+    // The size of the Horner terms over the parameters searched: the rounding of a point is
+    // about eps times it, also where the point itself is near 0 (see with_terms).
+    double terms = 0.0;
+    // sum over k >= first of |c_k| reach^k: from 1 with reach 1 a bound on the block's extent.
+    double size(int first = 1, double reach = 1.0) const {
+        double sum = 0.0, power = 1.0;
+        for (int k = 0; k < n; ++k, power *= reach) {
+            if (k < first)
+                continue;
+            double square = 0.0;
+            for (int r = 0; r < d; ++r)
+                square += c[r + d * k] * c[r + d * k];
+            sum += std::sqrt(square) * power;
+        }
+        return sum;
+    }
     Eigen::Vector3d derivative(int k, double t) const {
         Eigen::Vector3d out = Eigen::Vector3d::Zero();
         for (int r = 0; r < d; ++r)
@@ -69,6 +90,7 @@ struct Curve {
 struct Patch {
     int d, nu, nv, lu;
     const double* c;
+    double terms = 0.0; // as Curve::terms
     Eigen::Vector3d derivative(int i, int j, double u, double v) const {
         Eigen::Vector3d out = Eigen::Vector3d::Zero();
         for (int r = 0; r < d; ++r)
@@ -77,11 +99,37 @@ struct Patch {
     }
 };
 
+// A bound on a patch block's extent, as Curve::size; with the constant term and the reaches of
+// u and v, the size of its Horner terms.
+double patch_size(const Patch& s, bool constant = false, double reach_u = 1.0,
+                  double reach_v = 1.0) {
+    double sum = 0.0;
+    for (int j = 0; j < s.nv; ++j)
+        for (int i = 0; i < s.nu; ++i) {
+            if (i == 0 && j == 0 && !constant)
+                continue;
+            double square = 0.0;
+            for (int r = 0; r < s.d; ++r) {
+                const double x = s.c[r + s.d * (i + s.lu * j)];
+                square += x * x;
+            }
+            sum += std::sqrt(square) * std::pow(reach_u, i) * std::pow(reach_v, j);
+        }
+    return sum;
+}
+
+// The largest |parameter| of an interval, at least 1.
+double reach(double lo, double hi) {
+    return std::max({1.0, std::fabs(lo), std::fabs(hi)});
+}
+
 // S(u, v) - P.
 Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p, const Vec<2>& x) {
     Local<2> l;
     const double u = x[0], v = x[1];
-    l.D = s.derivative(0, 0, u, v) - p;
+    const Eigen::Vector3d q = s.derivative(0, 0, u, v);
+    l.D = q - p;
+    l.scale = std::max(q.norm(), s.terms) + p.norm();
     l.J.col(0) = s.derivative(1, 0, u, v);
     l.J.col(1) = s.derivative(0, 1, u, v);
     const double uv = l.D.dot(s.derivative(1, 1, u, v));
@@ -92,7 +140,9 @@ Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p, const Vec<2>& x) 
 // C1(s) - C2(t).
 Local<2> curve_pair(const Curve& a, const Curve& b, const Vec<2>& x) {
     Local<2> l;
-    l.D = a.derivative(0, x[0]) - b.derivative(0, x[1]);
+    const Eigen::Vector3d p = a.derivative(0, x[0]), q = b.derivative(0, x[1]);
+    l.D = p - q;
+    l.scale = std::max(p.norm(), a.terms) + std::max(q.norm(), b.terms);
     l.J.col(0) = a.derivative(1, x[0]);
     l.J.col(1) = -b.derivative(1, x[1]);
     l.curvature(0, 0) = l.D.dot(a.derivative(2, x[0]));
@@ -104,7 +154,9 @@ Local<2> curve_pair(const Curve& a, const Curve& b, const Vec<2>& x) {
 Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
     Local<3> l;
     const double u = x[0], v = x[1], t = x[2];
-    l.D = c.derivative(0, t) - s.derivative(0, 0, u, v);
+    const Eigen::Vector3d p = c.derivative(0, t), q = s.derivative(0, 0, u, v);
+    l.D = p - q;
+    l.scale = std::max(p.norm(), c.terms) + std::max(q.norm(), s.terms);
     l.J.col(0) = -s.derivative(1, 0, u, v);
     l.J.col(1) = -s.derivative(0, 1, u, v);
     l.J.col(2) = c.derivative(1, t);
@@ -116,30 +168,101 @@ Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
     return l;
 }
 
-// The Newton step -H^-1 g, H shifted up where it is near singular or indefinite, so that the
-// step descends and a stretch of minima (H singular along it) still converges across it; with
-// the projector onto the flat directions, along which a move does not count against settling.
-template <int K> struct Step {
-    Vec<K> step;
-    Mat<K> flat;
+// The rounding levels of a local model: a gradient coordinate or an eigenvalue below them is
+// noise of the values it was formed from.
+constexpr double noise_ratio = 64.0 * std::numeric_limits<double>::epsilon();
+constexpr double settle_ratio = 1e-13;
+constexpr int finish_limit = 60;
+
+template <int K> double gradient_noise(const Local<K>& l, int i) {
+    return noise_ratio * (l.scale + l.D.norm()) * l.J.col(i).norm();
+}
+
+// Which parameters may move: those not held on a side of the box by a descent pointing out.
+template <int K> struct Free {
+    std::array<bool, K> free{};
+    bool all() const {
+        return std::all_of(free.begin(), free.end(), [](bool f) { return f; });
+    }
 };
 
-template <int K> Step<K> descent_step(const Local<K>& l) {
-    const Vec<K> g = l.gradient();
-    const Eigen::SelfAdjointEigenSolver<Mat<K>> eigen(l.hessian());
+template <int K> Free<K> free_parameters(const Vec<K>& g, const Vec<K>& x, const Box<K>& box) {
+    Free<K> f;
+    for (int i = 0; i < K; ++i)
+        f.free[i] = !((x[i] <= box.lo[i] && g[i] > 0.0) || (x[i] >= box.hi[i] && g[i] < 0.0));
+    return f;
+}
+
+// The second-order matrix restricted to the free parameters (a held one decoupled, at the
+// largest eigenvalue, so that it neither moves nor counts as flat).
+template <int K> Mat<K> restricted_hessian(const Local<K>& l, const Free<K>& f) {
+    Mat<K> h = l.hessian();
+    const double largest = std::max(h.cwiseAbs().maxCoeff(), std::numeric_limits<double>::min());
+    for (int i = 0; i < K; ++i)
+        if (!f.free[i]) {
+            h.row(i).setZero();
+            h.col(i).setZero();
+            h(i, i) = largest;
+        }
+    return h;
+}
+
+// The least eigenvalue of the restricted matrix over its largest: non-negative within rounding
+// at a minimum, negative at a saddle or a crest.
+template <int K> struct Curvature {
+    double least = 0.0, largest = 0.0;
+    Vec<K> least_direction = Vec<K>::Zero();
+    bool minimum() const { return least >= -1e-12 * largest; }
+    bool flat() const { return least <= flat_ratio * largest; }
+};
+
+template <int K> Curvature<K> curvature_of(const Local<K>& l, const Free<K>& f) {
+    const Eigen::SelfAdjointEigenSolver<Mat<K>> eigen(restricted_hessian(l, f));
+    const Vec<K> lambda = eigen.eigenvalues();
+    return {lambda[0], lambda.cwiseAbs().maxCoeff(), eigen.eigenvectors().col(0)};
+}
+
+// A descent step that follows valleys: the Newton step along the well-conditioned eigen-directions
+// of the restricted matrix; along a near-null or negative one a Newton step on a floored
+// curvature, only where the slope along it is above rounding (on a valley's floor nothing moves
+// along it), each part held to the step caps separately. The step that the first-order conditions
+// ask for is returned too: its size decides the settling.
+template <int K> struct Step {
+    Vec<K> step;
+    Vec<K> newton;
+};
+
+template <int K> Vec<K> capped(const Vec<K>& v, const Vec<K>& max_step) {
+    double scale = 1.0;
+    for (int i = 0; i < K; ++i)
+        if (std::fabs(v[i]) > max_step[i])
+            scale = std::min(scale, max_step[i] / std::fabs(v[i]));
+    return scale * v;
+}
+
+template <int K> Step<K> descent_step(const Local<K>& l, const Free<K>& f, const Vec<K>& max_step) {
+    Vec<K> g = l.gradient();
+    double noise = 0.0;
+    for (int i = 0; i < K; ++i) {
+        if (!f.free[i])
+            g[i] = 0.0;
+        noise = std::max(noise, gradient_noise(l, i));
+    }
+    const Eigen::SelfAdjointEigenSolver<Mat<K>> eigen(restricted_hessian(l, f));
     const Vec<K> lambda = eigen.eigenvalues();
     const double largest = lambda.cwiseAbs().maxCoeff();
     if (!(largest > 0.0))
-        return {-g, Mat<K>::Zero()};
-    const double floor = shift_ratio * largest;
-    const double shift = lambda[0] < floor ? floor - lambda[0] : 0.0;
+        return {capped<K>(-g, max_step), -g};
     const Mat<K>& V = eigen.eigenvectors();
-    const Vec<K> shifted = (lambda.array() + shift).inverse().matrix();
-    Mat<K> flat = Mat<K>::Zero();
-    for (int i = 0; i < K; ++i)
-        if (lambda[i] <= flat_ratio * largest)
-            flat += V.col(i) * V.col(i).transpose();
-    return {-(V * shifted.asDiagonal() * V.transpose() * g), flat};
+    Vec<K> good = Vec<K>::Zero(), valley = Vec<K>::Zero();
+    for (int i = 0; i < K; ++i) {
+        const double slope = V.col(i).dot(g);
+        if (lambda[i] > flat_ratio * largest)
+            good -= (slope / lambda[i]) * V.col(i);
+        else if (std::fabs(slope) > noise)
+            valley -= (slope / std::max(lambda[i], shift_ratio * largest)) * V.col(i);
+    }
+    return {capped<K>(good, max_step) + capped<K>(valley, max_step), good + valley};
 }
 
 enum class Outcome { converged, border, unsettled, overflow };
@@ -159,45 +282,92 @@ bool descends_out(const Vec<K>& g, const Vec<K>& x, const Box<K>& box, double th
     return false;
 }
 
-// Bounded Newton descent from x: steps at most max_step per coordinate, halved while they raise
-// the value, iterates clamped into the box. done(local, step across the flat directions, change of
-// the value) ends it; a stalled iterate on a side that the descent leaves is a border minimum.
-template <int K, typename Eval, typename Done>
-Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& max_step,
-                  double stall, const Done& done) {
+// Whether the first-order conditions hold on the free parameters: the gradient at the rounding
+// level of the values, or a step below settle_ratio of the box.
+template <int K>
+bool settled(const Local<K>& l, const Free<K>& f, const Vec<K>& newton, const Vec<K>& side) {
+    const Vec<K> g = l.gradient();
+    bool flat_gradient = true, short_step = true;
+    for (int i = 0; i < K; ++i) {
+        if (!f.free[i])
+            continue;
+        flat_gradient = flat_gradient && std::fabs(g[i]) <= gradient_noise(l, i);
+        short_step = short_step && std::fabs(newton[i]) <= settle_ratio * side[i];
+    }
+    return flat_gradient || short_step;
+}
+
+// At a contact where the second-order matrix is near singular (a tangency, a double root) the
+// gradient reaches rounding while the distance is still about its square root: Gauss-Newton on
+// D (least squares, defined when J loses rank) carries the parameters on until D stops falling.
+template <int K, typename Eval>
+void finish_contact(const Eval& eval, const Box<K>& box, const Vec<K>& side, Vec<K>* x,
+                    Local<K>* l) {
+    for (int it = 0; it < finish_limit; ++it) {
+        const Free<K> f = free_parameters<K>(l->gradient(), *x, box);
+        Eigen::Matrix<double, 3, K> J = l->J;
+        for (int i = 0; i < K; ++i)
+            if (!f.free[i])
+                J.col(i).setZero();
+        Eigen::JacobiSVD<Eigen::Matrix<double, 3, K>> svd(J, Eigen::ComputeFullU |
+                                                                 Eigen::ComputeFullV);
+        svd.setThreshold(1e-12);
+        const Vec<K> step = -svd.solve(l->D);
+        if (!step.allFinite())
+            return;
+        const Vec<K> next = box.clamp(*x + step);
+        const Local<K> ln = eval(next);
+        if (!ln.finite() || !(ln.D.norm() < l->D.norm()))
+            return;
+        const bool tiny = ((next - *x).cwiseAbs().array() <= settle_ratio * side.array()).all();
+        *x = next;
+        *l = ln;
+        if (tiny)
+            return;
+    }
+}
+
+// Bounded descent from x until the first-order conditions hold (converged, or border when a
+// parameter is held on a side), each step at most max_step per coordinate and shortened while
+// it raises the value; a contact on a near-singular matrix is then finished by Gauss-Newton.
+template <int K, typename Eval>
+Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& max_step) {
+    const Vec<K> side = (box.hi - box.lo).cwiseMax(Vec<K>::Constant(1e-300));
     x = box.clamp(x);
     Local<K> l = eval(x);
     if (!l.finite())
         return {Outcome::overflow, x, l};
     for (int it = 0; it < iteration_limit; ++it) {
-        const auto [step, flat] = descent_step(l);
+        const Free<K> f = free_parameters<K>(l.gradient(), x, box);
+        const auto [step, newton] = descent_step(l, f, max_step);
         if (!step.allFinite())
             return {Outcome::overflow, x, l};
+        if (settled(l, f, newton, side)) {
+            if (curvature_of(l, f).flat())
+                finish_contact(eval, box, side, &x, &l);
+            const Free<K> at = free_parameters<K>(l.gradient(), x, box);
+            return {at.all() ? Outcome::converged : Outcome::border, x, l};
+        }
         double scale = 1.0;
-        for (int i = 0; i < K; ++i)
-            if (std::fabs(step[i]) > max_step[i])
-                scale = std::min(scale, max_step[i] / std::fabs(step[i]));
-        Vec<K> next = box.clamp(x + scale * step);
+        Vec<K> next = box.clamp(x + step);
         Local<K> ln = eval(next);
-        // Where the shifted matrix models the value badly (a concave region, a clamped step)
-        // a full step can climb, and such steps bounce between two points for ever: halve it.
-        for (int h = 0; h < halving_limit && ln.finite() && ln.value() > l.value(); ++h) {
+        // Where the model is poor (a concave region, a clamped step) a full step can climb, and
+        // such steps bounce between two points for ever: shorten it. A change within the
+        // rounding of the value is no climb: near a minimum the value cannot tell the steps apart.
+        const double ceiling = l.value() + noise_ratio * l.D.norm() * l.scale;
+        for (int h = 0; h < halving_limit && ln.finite() && ln.value() > ceiling; ++h) {
             scale *= 0.5;
             next = box.clamp(x + scale * step);
             ln = eval(next);
         }
         if (!ln.finite())
             return {Outcome::overflow, next, ln};
-        const Vec<K> move = next - x;
-        const double moved = move.cwiseAbs().maxCoeff();
-        const double across = (move - flat * move).cwiseAbs().maxCoeff();
-        const double change = std::fabs(ln.value() - l.value());
+        if (ln.value() > ceiling || next == x) {
+            const Free<K> at = free_parameters<K>(l.gradient(), x, box);
+            return {at.all() ? Outcome::converged : Outcome::border, x, l};
+        }
         x = next;
         l = ln;
-        if (done(l, across, change))
-            return {Outcome::converged, x, l};
-        if (moved <= stall && descends_out(l.gradient(), x, box, 0.0))
-            return {Outcome::border, x, l};
     }
     return {Outcome::unsettled, x, l};
 }
@@ -213,9 +383,16 @@ struct Found {
 
 struct SearchResult {
     std::vector<Found> found;
+    // The smallest distance evaluated: a sample, a minimum or where a descent ended.
+    double least = std::numeric_limits<double>::infinity();
     bool unsettled = false;
     bool overflow = false;
 };
+
+// Grid samples per direction for n coefficients.
+int samples(int n) {
+    return std::max(9, 4 * (n - 1) + 1);
+}
 
 // The flattest direction of the second-order matrix, when it is flat enough to probe.
 std::optional<Vec<2>> flat_direction(const Local<2>& l) {
@@ -226,55 +403,104 @@ std::optional<Vec<2>> flat_direction(const Local<2>& l) {
     return Vec<2>(eigen.eigenvectors().col(0));
 }
 
-// The two-parameter search: grid samples seed the descents; each converged foot is isolated
-// or, when a step along its flat direction settles on another foot at the same distance, a
-// stretch, traced both ways so that the feet found later on it are merged into it.
-template <typename Eval, typename Foot> class PairSearch {
+// The two-parameter search: grid samples seed the descents; a descent that settles on a saddle
+// starts again a trace step each way along its descending direction. Each minimum found is
+// isolated or, when a step along its flat direction settles on another foot at the same
+// distance, a stretch, traced both ways so that the feet found later on it are merged into it.
+// same(a, b) tells whether two feet are one contact by the positions of their points.
+template <typename Eval, typename Foot, typename Same> class PairSearch {
   public:
-    PairSearch(const Eval& eval, const Foot& foot, const Box<2>& box, int nu, int nv, double ptol,
-               double stol)
-        : eval_(eval), foot_(foot), box_(box), nu_(nu), nv_(nv), ptol_(ptol), stol_(stol) {
+    PairSearch(const Eval& eval, const Foot& foot, const Same& same, const Box<2>& box, int nu,
+               int nv, double ptol, double stol, double band)
+        : eval_(eval), foot_(foot), same_(same), box_(box), nu_(nu), nv_(nv), ptol_(ptol),
+          stol_(stol), band_(band) {
         const Vec<2> size = box.hi - box.lo;
         max_step_ = 0.25 * size;
         trace_step_ = size.maxCoeff() / trace_divisions;
+        valley_step_ = 0.5 * std::max(size[0] / (samples(nu) - 1), size[1] / (samples(nv) - 1));
     }
 
     SearchResult run() {
         SearchResult result;
-        for (const Vec<2>& start : starts()) {
+        for (const Vec<2>& start : starts(&result.least)) {
             const auto s = settle_from(start);
-            if (s.outcome == Outcome::overflow) {
-                result.overflow = true;
-                return result;
-            }
-            if (s.outcome == Outcome::unsettled)
-                result.unsettled = true;
-            if (s.outcome != Outcome::converged || !is_minimum(s.local))
-                continue;
-            add(result, s);
-            if (result.overflow)
+            if (!take(result, s, true, true))
                 return result;
         }
+        merge(result.found);
         return result;
     }
 
   private:
-    Settled<2> settle_from(const Vec<2>& x) const {
-        const double stall = 0.1 * ptol_;
-        return settle<2>(
-            eval_, x, box_, max_step_, stall,
-            [&](const Local<2>& l, double moved, double) { return moved <= stall && foot_(l); });
+    // Keeps a settled descent that is a minimum; a saddle starts two more (escape), and so does a
+    // new minimum in a narrow valley, half a grid cell each way along it, where a second minimum
+    // may share the basin of one sample (explore). False on overflow.
+    bool take(SearchResult& result, const Settled<2>& s, bool escape, bool explore) {
+        if (s.outcome == Outcome::overflow) {
+            result.overflow = true;
+            return false;
+        }
+        if (s.outcome == Outcome::unsettled)
+            result.unsettled = true;
+        result.least = std::min(result.least, s.local.D.norm());
+        if (s.outcome != Outcome::converged)
+            return true;
+        const Curvature<2> c = curvature_of(s.local, Free<2>{{true, true}});
+        if (!c.minimum()) {
+            if (escape)
+                for (const double sense : {1.0, -1.0}) {
+                    const auto e = settle_from(s.x + sense * trace_step_ * c.least_direction);
+                    if (!take(result, e, false, explore))
+                        return false;
+                }
+            return true;
+        }
+        if (!foot_(s.local) || !add(result, s))
+            return !result.overflow;
+        if (explore && c.least <= valley_ratio * c.largest)
+            for (const double sense : {1.0, -1.0}) {
+                const auto e = settle_from(s.x + sense * valley_step_ * c.least_direction);
+                if (!take(result, e, false, false))
+                    return false;
+            }
+        return !result.overflow;
     }
 
-    bool is_minimum(const Local<2>& l) const {
-        const Eigen::SelfAdjointEigenSolver<Mat<2>> eigen(l.hessian());
-        const Vec<2> lambda = eigen.eigenvalues();
-        return lambda[0] >= -flat_ratio * std::fabs(lambda[1]);
+    Settled<2> settle_from(const Vec<2>& x) const { return settle<2>(eval_, x, box_, max_step_); }
+
+    // Two feet reached from different starts are one contact when their points are within the
+    // merge radius and the distance between them stays within the band of the lower one.
+    bool joined(const Found& f, const Vec<2>& x, double distance) const {
+        if (!same_(f.x, x))
+            return false;
+        const double limit = std::min(f.distance, distance) + band_;
+        for (const double w : {0.25, 0.5, 0.75})
+            if (eval_(f.x + w * (x - f.x)).D.norm() > limit)
+                return false;
+        return true;
+    }
+
+    // A foot kept as the lowest of its contact may have moved within reach of another one.
+    void merge(std::vector<Found>& found) const {
+        for (std::size_t i = 0; i < found.size(); ++i)
+            for (std::size_t j = i + 1; j < found.size();) {
+                if (found[i].stretch || found[j].stretch ||
+                    !joined(found[i], found[j].x, found[j].distance)) {
+                    ++j;
+                    continue;
+                }
+                if (found[j].distance < found[i].distance) {
+                    found[i].x = found[j].x;
+                    found[i].distance = found[j].distance;
+                }
+                found.erase(found.begin() + static_cast<std::ptrdiff_t>(j));
+                j = i + 1;
+            }
     }
 
     // Grid samples no farther from the target than any of their neighbours.
-    std::vector<Vec<2>> starts() const {
-        const int mu = std::max(9, 4 * (nu_ - 1) + 1), mv = std::max(9, 4 * (nv_ - 1) + 1);
+    std::vector<Vec<2>> starts(double* least) const {
+        const int mu = samples(nu_), mv = samples(nv_);
         std::vector<double> values(static_cast<std::size_t>(mu) * mv);
         auto at = [&](int i, int j) {
             return Vec<2>(box_.lo[0] + (box_.hi[0] - box_.lo[0]) * i / (mu - 1),
@@ -283,6 +509,7 @@ template <typename Eval, typename Foot> class PairSearch {
         for (int j = 0; j < mv; ++j)
             for (int i = 0; i < mu; ++i)
                 values[i + mu * j] = eval_(at(i, j)).value();
+        *least = std::min(*least, std::sqrt(2.0 * *std::min_element(values.begin(), values.end())));
         std::vector<Vec<2>> out;
         for (int j = 0; j < mv; ++j)
             for (int i = 0; i < mu; ++i) {
@@ -300,17 +527,23 @@ template <typename Eval, typename Foot> class PairSearch {
         return out;
     }
 
-    void add(SearchResult& result, const Settled<2>& s) {
+    // Whether the foot is new and isolated (not merged, not a stretch).
+    bool add(SearchResult& result, const Settled<2>& s) {
         const double distance = s.local.D.norm();
-        for (const Found& f : result.found) {
-            if (std::fabs(f.distance - distance) > stol_)
-                continue;
-            if ((f.x - s.x).cwiseAbs().maxCoeff() <= ptol_)
-                return;
-            if (f.stretch)
+        for (Found& f : result.found) {
+            if (f.stretch) {
+                if (std::fabs(f.distance - distance) > stol_)
+                    continue;
                 for (const Vec<2>& p : f.path)
                     if ((p - s.x).cwiseAbs().maxCoeff() <= trace_step_)
-                        return;
+                        return false;
+            } else if ((f.x - s.x).cwiseAbs().maxCoeff() <= ptol_ || joined(f, s.x, distance)) {
+                if (distance < f.distance) {
+                    f.x = s.x;
+                    f.distance = distance;
+                }
+                return false;
+            }
         }
         Found found;
         found.x = s.x;
@@ -320,7 +553,9 @@ template <typename Eval, typename Foot> class PairSearch {
             found.flat = *flat;
             trace(found);
         }
+        const bool isolated = !found.stretch;
         result.found.push_back(std::move(found));
+        return isolated;
     }
 
     // Another foot at the same distance one trace step away from x.
@@ -332,6 +567,14 @@ template <typename Eval, typename Foot> class PairSearch {
         auto s = settle_from(y);
         if (s.outcome != Outcome::converged || std::fabs(s.local.D.norm() - distance) > stol_ ||
             (s.x - x).cwiseAbs().maxCoeff() < 0.25 * trace_step_)
+            return std::nullopt;
+        // Two isolated feet at one distance are no stretch: a descent from halfway must settle
+        // on a third foot at that distance, between them.
+        const auto mid = settle_from(0.5 * (x + s.x));
+        const double gap = (s.x - x).cwiseAbs().maxCoeff();
+        if (mid.outcome != Outcome::converged || std::fabs(mid.local.D.norm() - distance) > stol_ ||
+            (mid.x - x).cwiseAbs().maxCoeff() < 0.25 * gap ||
+            (mid.x - s.x).cwiseAbs().maxCoeff() < 0.25 * gap)
             return std::nullopt;
         return s;
     }
@@ -364,17 +607,18 @@ template <typename Eval, typename Foot> class PairSearch {
 
     const Eval& eval_;
     const Foot& foot_;
+    const Same& same_;
     Box<2> box_;
     int nu_, nv_;
-    double ptol_, stol_;
+    double ptol_, stol_, band_;
     Vec<2> max_step_;
-    double trace_step_ = 0.0;
+    double trace_step_ = 0.0, valley_step_ = 0.0;
 };
 
-template <typename Eval, typename Foot>
-SearchResult search_pairs(const Eval& eval, const Foot& foot, const Box<2>& box, int nu, int nv,
-                          double ptol, double stol) {
-    return PairSearch<Eval, Foot>(eval, foot, box, nu, nv, ptol, stol).run();
+template <typename Eval, typename Foot, typename Same>
+SearchResult search_pairs(const Eval& eval, const Foot& foot, const Same& same, const Box<2>& box,
+                          int nu, int nv, double ptol, double stol, double band) {
+    return PairSearch<Eval, Foot, Same>(eval, foot, same, box, nu, nv, ptol, stol, band).run();
 }
 
 std::vector<std::size_t> by_distance(const std::vector<Found>& found) {
@@ -454,18 +698,23 @@ int32_t point_patch_feet(int d, int nu, int nv, const double* block, int lu, int
                          int32_t* count, double* solutions) {
     if (!patch_fits(d, nu, nv, lu, lv))
         return 1;
-    const Patch s{d, nu, nv, lu, block};
+    Patch s{d, nu, nv, lu, block};
     if (!patch_finite(s) || !all_finite(box, 4) || !(box[0] < box[1]) || !(box[2] < box[3]) ||
         !all_finite(point, d) || !(tols[0] > 0.0) || !(tols[1] > 0.0) || capacity < 0)
         return 1;
     Eigen::Vector3d p = Eigen::Vector3d::Zero();
     for (int r = 0; r < d; ++r)
         p[r] = point[r];
+    s.terms = patch_size(s, true, reach(box[0], box[1]), reach(box[2], box[3]));
     const double stol = tols[1];
     const auto eval = [&](const Vec<2>& x) { return point_patch(s, p, x); };
     const auto foot = [&](const Local<2>& l) { return tangential_part(l) <= stol; };
     const Box<2> limits{Vec<2>(box[0], box[2]), Vec<2>(box[1], box[3])};
-    const SearchResult result = search_pairs(eval, foot, limits, nu, nv, tols[0], stol);
+    const double radius = std::max(stol, 1e-7 * patch_size(s));
+    const auto same = [&](const Vec<2>& a, const Vec<2>& b) {
+        return (s.derivative(0, 0, a[0], a[1]) - s.derivative(0, 0, b[0], b[1])).norm() <= radius;
+    };
+    const SearchResult result = search_pairs(eval, foot, same, limits, nu, nv, tols[0], stol, stol);
     if (result.overflow)
         return 2;
     if (result.unsettled)
@@ -509,7 +758,9 @@ int32_t curve_pairs(const CurvePairArguments& a, double* bound, int32_t* count, 
         !all_finite(a.c1, static_cast<std::size_t>(a.d) * a.n1) ||
         !all_finite(a.c2, static_cast<std::size_t>(a.d) * a.n2))
         return 1;
-    const Curve first{a.d, a.n1, a.c1}, second{a.d, a.n2, a.c2};
+    Curve first{a.d, a.n1, a.c1}, second{a.d, a.n2, a.c2};
+    first.terms = first.size(0, reach(a.breaks1[0], a.breaks1[1]));
+    second.terms = second.size(0, reach(a.breaks2[0], a.breaks2[1]));
     const auto eval = [&](const Vec<2>& x) { return curve_pair(first, second, x); };
     // The part of D along each tangent: D.C'/|C'| (nothing where the curve stands still).
     const auto along = [](const Eigen::Vector3d& D, const Eigen::Vector3d& tangent) {
@@ -522,14 +773,22 @@ int32_t curve_pairs(const CurvePairArguments& a, double* bound, int32_t* count, 
     double ptol = 0.0;
     meps1(&ptol);
     const Box<2> limits{Vec<2>(a.breaks1[0], a.breaks2[0]), Vec<2>(a.breaks1[1], a.breaks2[1])};
+    const double r1 = std::max(a.tol1, 1e-7 * first.size()),
+                 r2 = std::max(a.tol2, 1e-7 * second.size());
+    const auto same = [&](const Vec<2>& x, const Vec<2>& y) {
+        return (first.derivative(0, x[0]) - first.derivative(0, y[0])).norm() <= r1 &&
+               (second.derivative(0, x[1]) - second.derivative(0, y[1])).norm() <= r2;
+    };
+    // A stretch keeps its distance to the null space distance, whatever the tolerances.
+    double stretch = 0.0;
+    meps3d(&stretch);
     const SearchResult result =
-        search_pairs(eval, foot, limits, a.n1, a.n2, ptol, std::max(a.tol1, a.tol2));
+        search_pairs(eval, foot, same, limits, a.n1, a.n2, ptol, stretch, a.band);
     if (result.overflow)
         return 2;
     int32_t status = result.unsettled ? 3 : 0;
     const auto order = by_distance(result.found);
-    if (!order.empty())
-        *bound = std::min(*bound, result.found[order.front()].distance);
+    *bound = std::min(*bound, result.least);
     int written = 0;
     for (const std::size_t i : order) {
         const Found& f = result.found[i];
@@ -589,21 +848,39 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
     meps1(&ptol);
     const Box<3> bounds{Vec<3>(box[0], box[2], limits[0]), Vec<3>(box[1], box[3], limits[1])};
     const auto eval = [&](const Vec<3>& x) { return curve_patch(g.s, g.c, x); };
-    // |F| = 2 |grad (f / 2)| and f changes twice as much as f / 2.
-    const auto done = [&](const Local<3>& l, double moved, double change) {
-        return (moved < ptol && 2.0 * l.gradient().norm() <= tau0) || 2.0 * change < tol * tol;
+    // Points within the merge radius on both operands are one contact.
+    const double radius = std::max(tol, 1e-7 * std::max(patch_size(g.s), g.c.size()));
+    const auto same = [&](const Vec<3>& a, const Vec<3>& b) {
+        return (g.s.derivative(0, 0, a[0], a[1]) - g.s.derivative(0, 0, b[0], b[1])).norm() <=
+                   radius &&
+               (g.c.derivative(0, a[2]) - g.c.derivative(0, b[2])).norm() <= radius;
+    };
+    const auto minimum = [&](const Settled<3>& s) {
+        return curvature_of(s.local, free_parameters<3>(s.local.gradient(), s.x, bounds)).minimum();
     };
     std::vector<Vec<3>> kept;
     for (int k = 0; k < nstart; ++k) {
         const Vec<3> start(starts[3 * k], starts[3 * k + 1], starts[3 * k + 2]);
-        const auto s = settle<3>(eval, start, bounds, Vec<3>::Constant(h), 0.0, done);
+        auto s = settle<3>(eval, start, bounds, Vec<3>::Constant(h));
         if (s.outcome == Outcome::overflow)
             return 2;
-        if (s.outcome != Outcome::converged ||
+        // A saddle or crest is left once, a step h along its descending direction.
+        if (s.outcome != Outcome::unsettled && !minimum(s)) {
+            const Curvature<3> c =
+                curvature_of(s.local, free_parameters<3>(s.local.gradient(), s.x, bounds));
+            const Vec<3> away = h * c.least_direction;
+            const double sense = away.dot(s.local.gradient()) > 0.0 ? -1.0 : 1.0;
+            s = settle<3>(eval, Vec<3>(s.x + sense * away), bounds, Vec<3>::Constant(h));
+            if (s.outcome == Outcome::overflow)
+                return 2;
+            if (s.outcome != Outcome::unsettled && !minimum(s))
+                continue;
+        }
+        if (s.outcome == Outcome::unsettled ||
             descends_out(Vec<3>(2.0 * s.local.gradient()), s.x, bounds, tau0))
             continue;
         const bool merged = std::any_of(kept.begin(), kept.end(), [&](const Vec<3>& p) {
-            return (p - s.x).cwiseAbs().maxCoeff() <= ptol;
+            return (p - s.x).cwiseAbs().maxCoeff() <= ptol || same(p, s.x);
         });
         if (!merged)
             kept.push_back(s.x);
@@ -685,7 +962,9 @@ void mnewdt(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
             !(limits[0] <= limits[1]) || !(tol[0] >= 0.0) || *nstart < 0 || *nstart > 1000 ||
             !(*tau0 >= 0.0) || !(*h > 0.0) || !all_finite(starts, 3 * std::size_t(*nstart)))
             return 1;
-        const CurvePatch g{{*d, *nu, *nv, *lu, patch}, {*d, *n, curve}};
+        CurvePatch g{{*d, *nu, *nv, *lu, patch}, {*d, *n, curve}};
+        g.s.terms = patch_size(g.s, true, reach(box[0], box[1]), reach(box[2], box[3]));
+        g.c.terms = g.c.size(0, reach(limits[0], limits[1]));
         return refine_curve_patch(g, box, limits, tol[0], *nstart, starts, *tau0, *h, count,
                                   solutions);
     });

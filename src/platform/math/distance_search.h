@@ -6,21 +6,36 @@
 // from a stretch at one distance, which is then traced so that each stretch is given once.
 //
 // Accuracy: values and derivatives are Horner sums on the blocks (rounding of a few units per
-// coefficient). Newton steps use the exact second-order matrix, shifted by 1e-9 of its largest
-// eigenvalue wherever its smallest one falls below that, so that a stretch of minima still
-// converges across it (moves along directions whose eigenvalue is at most 1e-3 of the largest
-// do not count against settling). The patch and curve-pair searches stop when a step is below a
-// tenth of the parameter accuracy (tols(1) for mpjpk4, meps1 for mdmgmg) and the tangential
-// parts are within the space tolerances, so a simple foot is correct to about the square of
-// that step and a contact of higher order to about the parameter accuracy. A minimum is found
-// when the basin of its descent holds a sample: the grid has 4 (n - 1) + 1 samples per
-// direction for n coefficients, at least 9, and every sample no higher than its neighbours
-// starts a descent. Limits: 50 Newton iterations per start, each step at most a quarter of the
-// box side (mpjpk4, mdmgmg) or h (mnewdt); a stretch is traced in steps of 1/50 of the largest
-// box side, at most 400 steps each way, and feet within one step of a traced stretch at its
-// distance (within the space tolerance) are merged into it. mcvcrc forms the coefficients of
-// the squared distance exactly (a Cauchy product). A Newton step that raises the value is
-// halved, up to 30 times, so that a descent cannot bounce between two points of a concave region.
+// coefficient). A descent iterates until the first-order conditions hold: each gradient
+// coordinate of half the squared distance within 64 eps of its rounding level (eps times the size
+// of the Horner terms of the points over the box, at least the points', times the length of the
+// parameter's derivative), or the Newton step below 1e-13 of the box side; a parameter held on a
+// side of the box by a descent pointing out is not free. Its steps follow valleys: the exact Newton
+// step along the eigen-directions of the second-order matrix whose eigenvalue is above 1e-3 of the
+// largest; along a flatter or negative one a Newton step on the eigenvalue floored at 1e-9 of the
+// largest, taken only where the slope along it is above rounding, so that the iterate does not
+// slide along a valley's floor; the two parts are held to the step cap separately, and a step that
+// raises the value by more than its rounding is halved, up to 30 times. Where the matrix is near
+// singular at the point reached (a tangency, a double root) Gauss-Newton on the difference of the
+// points (least squares through a singular value decomposition, defined where the Jacobian loses
+// rank) goes on while the distance falls, so that a contact reaches rounding (the parameters to
+// about sqrt(eps) of the box). A point is a minimum when the least eigenvalue of the matrix
+// restricted to the free parameters is at least -1e-12 of the largest; a descent that settles
+// elsewhere is dropped, a saddle first starting two descents a trace step each way along its
+// descending direction (mnewdt: one, a step h along it). A minimum is found when the basin of its
+// descent holds a sample: the grid has 4 (n - 1) + 1 samples per direction for n coefficients, at
+// least 9, and every sample no higher than its neighbours starts a descent; a minimum in a narrow
+// valley (least eigenvalue at most 0.1 of the largest) starts two more half a grid cell each way
+// along it, where a second minimum may share its basin. Two minima are one contact when their
+// points lie within max(space tolerance, 1e-7 of the block's extent) of each other on both operands
+// and the distance at three points of the segment between them stays within the band of the lower
+// one; the lower is kept. A flat minimum is a stretch when a descent a trace step along its flat
+// direction settles on another foot at its distance (within the space tolerance, meps3d for mdmgmg)
+// and a descent from halfway settles on a third one between them. Limits: 50 Newton iterations per
+// start, each step at most a quarter of the box side (mpjpk4, mdmgmg) or h (mnewdt), 60
+// Gauss-Newton steps; a stretch is traced in steps of 1/50 of the largest box side, at most 400
+// steps each way, and feet within one step of a traced stretch at its distance are merged into it.
+// mcvcrc forms the coefficients of the squared distance exactly (a Cauchy product).
 #pragma once
 
 #include <cstdint>
@@ -68,9 +83,14 @@ void mpjpk4(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
 //   o1, o2     in      orientation of each block (must be 1: its own direction)
 //   c1, c2     in      blocks c1(d, n1), c2(d, n2)
 //   tol1, tol2 in      space tolerances (> 0): a pair is where the part of C1 - C2 along
-//                      each curve's tangent is at most its tolerance
-//   band       in      pairs farther than the bound plus band are not returned (>= 0)
-//   bound      in/out  distance bound; lowered to the best distance found
+//                      each curve's tangent is at most its tolerance; pairs whose points lie
+//                      within it (or 1e-7 of the block's extent) on each curve are one contact
+//   band       in      pairs farther than the bound plus band are not returned (>= 0); two
+//                      pairs are one contact only where the distance between them stays within
+//                      the band of the lower
+//   bound      in/out  distance bound; lowered to the smallest distance the search evaluated
+//                      (a minimum, a grid sample or where a descent ended), so that it bounds
+//                      the distance of the blocks also when no pair is returned
 //   capacity   in      pairs the outputs hold (>= 0)
 //   option     in      must be 1 (every minimum)
 //   count      out     pairs written
@@ -122,11 +142,13 @@ void mdtjac(const int32_t* mode, const int32_t* d, const int32_t* nu, const int3
 //   count      out  points written
 //   solutions  out  (3, nstart): refined (u, v, t) in the order of their starts
 //   status     out
-// Starts outside the box or limits are first clamped into them. A start converges when its
-// step is below meps1 and |F| <= tau0, or when f changes by less than TOL(1)^2 in an iteration;
-// it is dropped when it does not converge within 50 iterations or converges onto a side of the
-// box or limits where -F points out by more than tau0; a point within meps1 of an earlier one
-// (max-norm) is merged into it.
+// Starts outside the box or limits are first clamped into them. A start converges when the
+// first-order conditions hold (see Accuracy); it is dropped when it does not converge within 50
+// iterations, converges onto a side of the box or limits where -F points out by more than tau0,
+// or settles on a point that is no minimum (after one more descent from a step h along the
+// descending direction); a point within meps1 of an earlier one (max-norm), or whose points on
+// both operands lie within max(TOL(1), 1e-7 of the blocks' extent) of the earlier one's, is
+// merged into it.
 // Status: 0; 1 bad arguments; 2 M could not be formed (non-finite values; count 0).
 void mnewdt(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,
             const int32_t* lu, const int32_t* lv, const double* box, const double* curve,

@@ -462,6 +462,53 @@ TEST(CurvePatchNewton, ConvergesMergesAndDropsBorderMinima) {
     }
 }
 
+TEST(CurvePatchNewton, StartsOffACurveLyingOnThePatchReachIt) {
+    // (x, 0, x^2) with x = t - 0.5 lies on the bowl along v = 0: every start 0.05 off it in
+    // each parameter settles on it, at distance 0 to rounding, with the step cap of the
+    // curve-surface search.
+    const Block curve = {-0.5, 0, 0.25, 1, 0, -1, 0, 0, 1};
+    std::vector<double> starts;
+    for (const double t : {0.2, 0.5, 0.8})
+        for (int k = 0; k < 8; ++k) {
+            const double du = (k & 1 ? 0.05 : -0.05), dv = (k & 2 ? 0.05 : -0.05),
+                         dt = (k & 4 ? 0.05 : -0.05);
+            starts.insert(starts.end(), {t - 0.5 + du, dv, t + dt});
+        }
+    const auto on = refine(bowl(), 3, 3, {-1, 1, -1, 1}, curve, starts, 0.01);
+    ASSERT_EQ(on.status, 0);
+    ASSERT_GE(on.count, 1);
+    for (int k = 0; k < on.count; ++k) {
+        const double* x = &on.solutions[3 * k];
+        EXPECT_LE(squared_distance(bowl(), 3, 3, curve, x[0], x[1], x[2]), 1e-24);
+        EXPECT_TRUE(near(x[1], 0.0, 1e-9));
+    }
+}
+
+TEST(CurvePatchNewton, ATangentLineAtTheOriginTouchesOnceAtRounding) {
+    // (1.6t - 0.8, 0, 0) touches the bowl at its bottom, the origin: the points there are near 0
+    // while their Horner terms are not, and every start reaches the one contact.
+    const Block curve = {-0.8, 0, 0, 1.6, 0, 0};
+    std::vector<double> starts;
+    for (const double u : {-0.1, 0.05, 0.2})
+        for (const double v : {-0.1, 0.07})
+            for (const double t : {0.4, 0.55})
+                starts.insert(starts.end(), {u, v, t});
+    for (const double tol : {1e-3, 1e-9}) {
+        const int32_t d = 3, nu = 3, n = 2, nstart = static_cast<int32_t>(starts.size() / 3);
+        const double box[4] = {-1, 1, -1, 1}, limits[2] = {0, 1}, tols[2] = {tol, tol}, tau0 = 1e-6,
+                     h = 0.01;
+        std::vector<double> solutions(starts.size());
+        int32_t count = 0, status = -9;
+        mnewdt(&d, &nu, &nu, bowl().data(), &nu, &nu, box, curve.data(), &n, limits, tols, &nstart,
+               starts.data(), &tau0, &h, &count, solutions.data(), &status);
+        ASSERT_EQ(status, 0);
+        ASSERT_EQ(count, 1) << tol;
+        EXPECT_LE(squared_distance(bowl(), 3, 3, curve, solutions[0], solutions[1], solutions[2]),
+                  1e-30);
+        EXPECT_TRUE(near(solutions[2], 0.5, 1e-7));
+    }
+}
+
 TEST(CurvePatchNewton, RefusesBadArguments) {
     const Block flat = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0}), line = {0, 0, 1, 1, 0, 0};
     const std::vector<double> start = {0.5, 0.5, 0.5};

@@ -1,0 +1,265 @@
+// Curves and surfaces at contact with a surface, through the driver, the pair routines and the
+// intersection: distance 0 to rounding at every contact, one solution per isolated contact, a
+// curve lying on a surface as one continuum of a few solutions, at every tolerance pair.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "distance/curve_surface.h"
+#include "distance/distance_driver.h"
+#include "distance/entity_intersection.h"
+#include "distance/pair_fixture.h"
+#include "distance/surface_pairs.h"
+
+namespace qrk::test {
+namespace {
+
+const std::vector<std::array<double, 2>> tolerances{{1e-3, 1e-3}, {1e-6, 1e-6}, {1e-9, 1e-9}};
+
+struct Found {
+    int32_t status = -1;
+    double dmin = -1.0;
+    std::vector<int32_t> codes;
+    std::vector<std::vector<double>> points1, points2;
+};
+
+class ContactTest : public PairTest {
+  protected:
+    int32_t bowl() { return paraboloid(0.0, 1.0); }
+    // The quadratic curve a + b t + c t^2 over [t0, t1].
+    int32_t quadratic(const P3& a, const P3& b, const P3& c, double t0, double t1) {
+        return curve(3, {a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]}, t0, t1);
+    }
+    // The lower half-cylinder (u, sin v, -cos v) of radius 1 about the x axis, u in [-1, 1] and
+    // v in [-0.8, 0.8], its circle by 15 terms of the series (within 3e-14 of radius 1).
+    int32_t cylinder() {
+        const int32_t nv = 15;
+        std::vector<double> c(static_cast<std::size_t>(3 * 2 * nv), 0.0);
+        const auto put = [&](int i, int j, int e, double value) {
+            c[static_cast<std::size_t>(3 * (i + 2 * j) + e)] = value;
+        };
+        put(1, 0, 0, 1.0);
+        double factorial = 1.0;
+        for (int j = 0; j < nv; ++j) {
+            if (j > 0)
+                factorial *= j;
+            const double sign = (j / 2) % 2 == 0 ? 1.0 : -1.0;
+            put(0, j, j % 2 == 1 ? 1 : 2, j % 2 == 1 ? sign / factorial : -sign / factorial);
+        }
+        return patch(3, 2, nv, c, {-1, 1, -0.8, 0.8});
+    }
+    Found read(int32_t st, double d, int32_t l1, int32_t l2, int32_t lc) {
+        Found f;
+        f.status = st;
+        f.dmin = d;
+        if (st != 0 || lc == 0)
+            return f;
+        f.codes = items(lc);
+        for (const int32_t p : items(l1))
+            f.points1.push_back(coords(p));
+        for (const int32_t p : items(l2))
+            f.points2.push_back(coords(p));
+        return f;
+    }
+    Found driver(int32_t e1, int32_t e2, std::array<double, 2> tol) {
+        const double dmax = -1.0;
+        const int32_t iopt = 0, mode = 2;
+        double d = -1.0;
+        int32_t l1 = 0, l2 = 0, lc = 0, st = -1;
+        vdsmg1(&e1, &e2, tol.data(), &dmax, &iopt, &mode, &d, &l1, &l2, &lc, &st);
+        return read(st, d, l1, l2, lc);
+    }
+    Found pair(PairRoutine f, int32_t p1, int32_t p2, std::array<double, 2> tol) {
+        const PairResult r = call(f, p1, p2, 2, tol, 1e30);
+        return read(r.status, r.d, r.l1, r.l2, r.lc);
+    }
+    struct Crossing {
+        int32_t status = -1;
+        std::vector<int32_t> codes;
+    };
+    Crossing intersect(int32_t e1, int32_t e2, double tol) {
+        const int32_t mode = 2;
+        int32_t lpt = 0, lcod = 0;
+        Crossing c;
+        vintmg(&e1, &e2, &tol, &mode, &lpt, &lcod, &c.status);
+        if (c.status == 0)
+            c.codes = items(lcod);
+        return c;
+    }
+    static std::string at(const std::array<double, 2>& tol) {
+        char text[64];
+        std::snprintf(text, sizeof text, " at TOL (%g, %g)", tol[0], tol[1]);
+        return text;
+    }
+    static bool all_continua(const std::vector<int32_t>& codes) {
+        for (const int32_t c : codes)
+            if (c < 2 || c > 4)
+                return false;
+        return !codes.empty();
+    }
+};
+
+TEST_F(ContactTest, ACurveLyingOnTheBowlIsOneContinuumOfAFewSolutions) {
+    struct Case {
+        const char* name;
+        P3 a, b, c;
+        double t0, t1;
+    };
+    for (const Case& k :
+         {Case{"(t, 0, t^2)", {0, 0, 0}, {1, 0, 0}, {0, 0, 1}, -0.5, 0.5},
+          Case{"(t, 0.3, 0.09 + t^2)", {0, 0.3, 0.09}, {1, 0, 0}, {0, 0, 1}, 0.1, 0.6}}) {
+        const int32_t on_bowl = quadratic(k.a, k.b, k.c, k.t0, k.t1);
+        for (const auto& tol : tolerances) {
+            for (const bool curve_first : {false, true}) {
+                const std::string what =
+                    std::string(k.name) + (curve_first ? " first" : "") + at(tol);
+                const Found f =
+                    curve_first ? driver(on_bowl, bowl(), tol) : driver(bowl(), on_bowl, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_LT(f.dmin, 1e-12) << what;
+                EXPECT_TRUE(all_continua(f.codes)) << what;
+                EXPECT_LE(f.codes.size(), 6u) << what;
+                for (std::size_t i = 0; i < f.codes.size(); ++i)
+                    for (int e = 0; e < 3; ++e)
+                        EXPECT_NEAR(f.points1[i][e], f.points2[i][e], 1e-12) << what;
+                const Found alone = curve_first ? pair(vdsu12, on_bowl, bowl(), tol)
+                                                : pair(vdsu12, bowl(), on_bowl, tol);
+                ASSERT_EQ(alone.status, 0) << what;
+                EXPECT_LT(alone.dmin, 1e-12) << what;
+                EXPECT_TRUE(all_continua(alone.codes)) << what;
+                EXPECT_LE(alone.codes.size(), 3u) << what;
+            }
+            const Crossing c = intersect(bowl(), on_bowl, tol[0]);
+            ASSERT_EQ(c.status, 0) << k.name << at(tol);
+            EXPECT_EQ(c.codes, std::vector<int32_t>{2}) << k.name << at(tol);
+        }
+    }
+}
+
+TEST_F(ContactTest, ATangentCurveTouchesOnceAtDistanceZero) {
+    // The tangent line of the bowl at (0.3, -0.2, 0.13) along (1, 0.5, 0.4), and the unit arc
+    // (sin s, 0.1, 1 - cos s), |s| <= 0.5, by 13 terms of its series, on the plane z = 0.
+    std::vector<double> arc(39, 0.0);
+    double factorial = 1.0;
+    arc[1] = 0.1;
+    for (int j = 1; j < 13; ++j) {
+        factorial *= j;
+        const double sign = (j / 2) % 2 == 0 ? 1.0 : -1.0;
+        arc[static_cast<std::size_t>(3 * j + (j % 2 == 1 ? 0 : 2))] =
+            j % 2 == 1 ? sign / factorial : -sign / factorial;
+    }
+    struct Case {
+        const char* name;
+        int32_t surface, curve;
+        P3 contact;
+    };
+    const std::vector<Case> cases{
+        {"segment on the axis", bowl(), line({-0.8, 0, 0}, {1.6, 0, 0}), {0, 0, 0}},
+        {"tilted tangent", bowl(), line({-0.2, -0.45, -0.07}, {1, 0.5, 0.4}), {0.3, -0.2, 0.13}},
+        {"arc on a plane", flat_car({-1, 1, -1, 1}), curve(3, arc, -0.5, 0.5), {0, 0.1, 0}},
+    };
+    auto with_segment_tol = tolerances;
+    with_segment_tol.push_back({1e-6, 1e-3});
+    for (const Case& k : cases)
+        for (const auto& tol : with_segment_tol) {
+            const std::string what = k.name + at(tol);
+            for (const bool curve_first : {false, true}) {
+                const Found f =
+                    curve_first ? driver(k.curve, k.surface, tol) : driver(k.surface, k.curve, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_LT(f.dmin, 1e-12) << what;
+                ASSERT_EQ(f.codes, std::vector<int32_t>{1})
+                    << what << (curve_first ? " first" : "");
+                for (int e = 0; e < 3; ++e)
+                    EXPECT_NEAR(f.points1[0][e], k.contact[static_cast<std::size_t>(e)], 1e-6)
+                        << what;
+            }
+            const Crossing c = intersect(k.surface, k.curve, tol[0]);
+            ASSERT_EQ(c.status, 0) << what;
+            EXPECT_EQ(c.codes, std::vector<int32_t>{1}) << what;
+        }
+}
+
+TEST_F(ContactTest, TheBowlTouchesItsTangentPlaneOnce) {
+    const int32_t plane =
+        patch(3, 2, 2, {0, 0, -0.13, 1, 0, 0.6, 0, 1, -0.4, 0, 0, 0}, {-1, 1, -1, 1});
+    for (const auto& tol : tolerances) {
+        for (const bool bowl_first : {true, false}) {
+            const std::string what =
+                std::string(bowl_first ? "bowl first" : "plane first") + at(tol);
+            const Found alone =
+                bowl_first ? pair(vdsu22, bowl(), plane, tol) : pair(vdsu22, plane, bowl(), tol);
+            ASSERT_EQ(alone.status, 0) << what;
+            EXPECT_LT(alone.dmin, 1e-12) << what;
+            for (std::size_t i = 0; i < alone.codes.size(); ++i)
+                ASSERT_EQ(alone.codes, std::vector<int32_t>{1}) << what;
+            const std::vector<double> contact{0.3, -0.2, 0.13};
+            for (int e = 0; e < 3; ++e)
+                EXPECT_NEAR(alone.points1[0][e], contact[static_cast<std::size_t>(e)], 1e-6)
+                    << what;
+            const Found f = bowl_first ? driver(bowl(), plane, tol) : driver(plane, bowl(), tol);
+            ASSERT_EQ(f.status, 0) << what;
+            EXPECT_LT(f.dmin, 1e-12) << what;
+            EXPECT_EQ(f.codes, std::vector<int32_t>{1}) << what;
+        }
+    }
+}
+
+TEST_F(ContactTest, ASegmentAlongACylinderIsAContinuumAtItsDistance) {
+    struct Case {
+        const char* name;
+        int32_t segment;
+        double dist;
+    };
+    const int32_t cyl = cylinder();
+    for (const Case& k : {Case{"on the axis", line({-0.5, 0, 0}, {1, 0, 0}), 1.0},
+                          Case{"on a ruling", line({-0.5, 0, -1}, {1, 0, 0}), 0.0}})
+        for (const auto& tol : tolerances) {
+            const std::string what = k.name + at(tol);
+            const Found alone = pair(vdsu12, k.segment, cyl, tol);
+            ASSERT_EQ(alone.status, 0) << what;
+            EXPECT_NEAR(alone.dmin, k.dist, 1e-12) << what;
+            EXPECT_TRUE(all_continua(alone.codes)) << what;
+            EXPECT_LE(alone.codes.size(), 3u) << what;
+            // Through the driver the segment's end points against the patch's sides add
+            // their isolated feet.
+            const Found f = driver(k.segment, cyl, tol);
+            ASSERT_EQ(f.status, 0) << what;
+            EXPECT_NEAR(f.dmin, k.dist, 1e-12) << what;
+            EXPECT_NE(std::count(f.codes.begin(), f.codes.end(), 4), 0) << what;
+            EXPECT_LE(f.codes.size(), 12u) << what;
+        }
+}
+
+TEST_F(ContactTest, TwoContactLinesOfOnePairAreTwoContinua) {
+    // The sheet z = (u^2 - 1/4)^2 lies on the plane z = 0 along u = -1/2 and u = 1/2.
+    std::vector<double> c(30, 0.0);
+    c[2] = 0.0625;
+    c[3] = 1.0;
+    c[8] = -0.5;
+    c[14] = 1.0;
+    c[3 * 5 + 1] = 1.0;
+    const int32_t sheet = patch(3, 5, 2, c, {-1, 1, -1, 1});
+    for (const auto& tol : tolerances) {
+        const Found f = pair(vdsu22, sheet, flat_car({-2, 2, -2, 2}), tol);
+        ASSERT_EQ(f.status, 0) << at(tol);
+        EXPECT_LT(f.dmin, 1e-12) << at(tol);
+        EXPECT_TRUE(all_continua(f.codes)) << at(tol);
+        EXPECT_LE(f.codes.size(), 6u) << at(tol);
+        int left = 0, right = 0;
+        for (const auto& p : f.points1) {
+            left += std::fabs(p[0] + 0.5) < 1e-6;
+            right += std::fabs(p[0] - 0.5) < 1e-6;
+        }
+        EXPECT_GE(left, 1) << at(tol);
+        EXPECT_GE(right, 1) << at(tol);
+        EXPECT_EQ(left + right, static_cast<int>(f.codes.size())) << at(tol);
+    }
+}
+
+} // namespace
+} // namespace qrk::test
