@@ -14,7 +14,8 @@
 //   debug_lines.h: Debug lines of the database library's message service, written on the debug
 //   errors.h: Status words, warning lists and error labels of database objects
 //   fog_connections.h: FOG parameter connections (type 120019)
-//   fog_faces.h: FOG faces (210013)
+//   fog_faces.h: FOG faces (210013): a face over an aggregate patch (its support), bounded by G
+//   fog_topology.h: FOG topology below and above the faces: G edges (210010), G oriented edges
 //   geometry_readers.h: Readers of geometric objects
 //   geometry_writers.h: Creators of geometric objects
 //   images.h: Images attached to points and oriented curves on elementary supports, and their
@@ -45,6 +46,7 @@
 #include "platform/database/errors.h"
 #include "platform/database/fog_connections.h"
 #include "platform/database/fog_faces.h"
+#include "platform/database/fog_topology.h"
 #include "platform/database/geometry_readers.h"
 #include "platform/database/geometry_writers.h"
 #include "platform/database/images.h"
