@@ -22,13 +22,6 @@ std::span<const int32_t> span_of(const int32_t* labels, int32_t n) {
 
 namespace qrk::db {
 
-bool all_have_type(std::span<const int32_t> labels, int32_t type) {
-    for (const int32_t label : labels)
-        if (!has_type(label, type))
-            return false;
-    return true;
-}
-
 QrkObject* make_holder(int32_t type, std::span<const int32_t> labels) {
     QrkObject* o = Store::find(Store::create(type));
     if (o == nullptr)

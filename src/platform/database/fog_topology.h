@@ -64,9 +64,6 @@ namespace qrk::db {
 
 class QrkObject;
 
-// True when every label names an object of the type.
-bool all_have_type(std::span<const int32_t> labels, int32_t type);
-
 // A new object of the type holding the labels in W_ARR_LABELS, each gaining a reference; null
 // when the store is full.
 QrkObject* make_holder(int32_t type, std::span<const int32_t> labels);

@@ -86,8 +86,9 @@ void wdomxl(const int32_t* rows, const int32_t* columns, int32_t* grid);
 // As wdomxl, by value. Returns: the grid's label, or an error label.
 int32_t wdomxlc(int32_t rows, int32_t columns);
 
-// Appends count labels to an open 2-D list in storage order.
-// Arguments: grid in; count in; labels in [count].
+// Appends count labels to an open 2-D list in storage order; or oriented or limited patches to
+// an aggregate patch opened by wdoapa, U fastest, up to its nu x nv.
+// Arguments: grid in (2-D list or aggregate patch); count in; labels in [count].
 // Status (on the grid): the list statuses.
 void wdwmxl(const int32_t* grid, const int32_t* count, const int32_t* labels);
 // Arguments and statuses as wdwmxl, by value.
