@@ -31,4 +31,9 @@ for name in 'QrkInit(int)' 'CreateCodeList(int&, int&)' 'CompositeToElementarySu
     'LabelHandling::GiveObject(int)' 'LocalWdnlis(int, int)'; do
     grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The newer modeler's trace stream is the library's own: no caller writes to it.
+if grep -q 'VyxQLMOutput' <<<"$demangled"; then
+    echo "internal trace stream exported: VyxQLMOutput" >&2
+    exit 1
+fi
 echo "$(printf '%s\n' "$declared" | wc -l) C names exported, nothing internal"
