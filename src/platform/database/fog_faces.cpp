@@ -12,13 +12,9 @@ using namespace qrk::db;
 
 namespace {
 
-// The face's k-th boundary, or null with status 2 (or 101) on the face.
-QrkObject* boundary_of(int32_t face, int32_t k, QrkObject** found) {
-    QrkObject* o = Store::find_typed(face, {KTCFOG});
-    *found = o;
-    if (o == nullptr)
-        return nullptr;
-    return Store::find(held_element(*o, k, KTCBNG));
+// The k-th boundary of a FOG face, or null with status 2 left on the face.
+QrkObject* boundary_of(QrkObject& face, int32_t k) {
+    return Store::find(held_element(face, k, KTCBNG));
 }
 
 } // namespace
@@ -70,16 +66,16 @@ void wdrnbfog(const int32_t* face, int32_t* n) {
 
 void wdrbng(const int32_t* face, const int32_t* k, int32_t* boundary) {
     qrk::db::guard_object("WDRBNG", *face, qrk::db::read_failure, [&] {
-        QrkObject* o = nullptr;
-        if (const QrkObject* b = boundary_of(*face, *k, &o))
+        QrkObject* o = Store::find_typed(*face, {KTCFOG});
+        if (const QrkObject* b = o != nullptr ? boundary_of(*o, *k) : nullptr)
             *boundary = b->label();
     });
 }
 
 void wdrnebng(const int32_t* face, const int32_t* k, int32_t* n) {
     qrk::db::guard_object("WDRNEBNG", *face, qrk::db::read_failure, [&] {
-        QrkObject* o = nullptr;
-        if (const QrkObject* b = boundary_of(*face, *k, &o))
+        QrkObject* o = Store::find_typed(*face, {KTCFOG});
+        if (const QrkObject* b = o != nullptr ? boundary_of(*o, *k) : nullptr)
             *n = static_cast<int32_t>(b->ints(W_ARR_LABELS).size());
     });
 }
@@ -87,8 +83,8 @@ void wdrnebng(const int32_t* face, const int32_t* k, int32_t* n) {
 void wdr1ebng(const int32_t* face, const int32_t* k, const int32_t* j, int32_t* edge,
               int32_t* curve, int32_t* orientation) {
     qrk::db::guard_object("WDR1EBNG", *face, qrk::db::read_failure, [&] {
-        QrkObject* o = nullptr;
-        QrkObject* b = boundary_of(*face, *k, &o);
+        QrkObject* o = Store::find_typed(*face, {KTCFOG});
+        const QrkObject* b = o != nullptr ? boundary_of(*o, *k) : nullptr;
         if (b == nullptr)
             return;
         const auto edges = b->ints(W_ARR_LABELS);

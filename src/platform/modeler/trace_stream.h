@@ -19,7 +19,8 @@ class VyxQLMOutput {
     VyxQLMOutput& operator<<(int32_t value);
     VyxQLMOutput& operator<<(double value);
 
-    // Sets the significant digits of the reals written next (n >= 1; others leave it).
+    // Sets the significant digits of the reals written next (n >= 1, more than 17 taken as 17;
+    // others leave it).
     // Returns: the precision before.
     int precision(int n);
     // Pushes what was written out to its destination.
