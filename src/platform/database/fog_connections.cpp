@@ -31,7 +31,8 @@ int32_t answer(const std::vector<int32_t>& labels) {
 }
 
 // The end wanted of each link listed in the entity's array (its connections as element or as
-// support) whose end at filter_end is filter (every link when filter is 0).
+// support) whose end at filter_end is filter (every link when filter is 0); an end deleted since
+// is passed over.
 int32_t listing(int32_t entity, int32_t array, int32_t wanted, int32_t filter_end = 0,
                 int32_t filter = 0) {
     const QrkObject* o = Store::find(entity);
@@ -40,7 +41,8 @@ int32_t listing(int32_t entity, int32_t array, int32_t wanted, int32_t filter_en
     std::vector<int32_t> found;
     for (const int32_t label : o->ints(array))
         if (const QrkObject* c = connection(label))
-            if (filter == 0 || c->int_value(filter_end) == filter)
+            if ((filter == 0 || c->int_value(filter_end) == filter) &&
+                Store::find(c->int_value(wanted)) != nullptr)
                 found.push_back(c->int_value(wanted));
     return answer(found);
 }

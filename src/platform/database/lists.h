@@ -33,8 +33,8 @@ void wdolis(const int32_t* type, int32_t* list);
 // As wdolis, the type by value. Returns: the list's label, or an error label.
 int32_t wdolisc(int32_t type);
 
-// Appends count labels to an open list, aggregate curve, boundary, face, envelope, shell or
-// solid (see wdoacv and topology.h for what each takes).
+// Appends count labels to an open list, aggregate curve or patch, boundary, face, envelope, shell
+// or solid (see wdoacv, wdoapa and topology.h for what each takes).
 // Arguments: list in; count in; labels in [count].
 // Status (on the list): the list statuses.
 void wdwlis(const int32_t* list, const int32_t* count, const int32_t* labels);

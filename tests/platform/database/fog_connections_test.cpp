@@ -4,6 +4,7 @@
 
 #include "platform/database/fog_fixture.h"
 #include "platform/database/images.h"
+#include "platform/database/registry.h"
 
 namespace qrk::db::test {
 namespace {
@@ -98,6 +99,13 @@ TEST_F(FogConnections, NoneAndBadArguments) {
     EXPECT_EQ(wdnerrc(wdwparco(&curve, &missing, &other)), 102);
     EXPECT_EQ(wdnerrc(wdwparco(&curve, &other, &missing)), 103);
     EXPECT_EQ(wdnsizc(wdncnxel(&curve)), 0);
+    // An image deleted since its link was made is passed over.
+    const int32_t image = point({0.5});
+    ASSERT_EQ(wdntypc(wdwparco(&curve, &image, &other)), KTDCNX);
+    ASSERT_TRUE(LabelHandling::DeleteObject(image));
+    const int32_t gone = wdncnxeq(&curve, &other);
+    EXPECT_EQ(wdntypc(gone), KTDLIS);
+    EXPECT_EQ(wdnerrc(gone), 2);
 }
 
 } // namespace
