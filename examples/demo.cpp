@@ -19,7 +19,8 @@
 // Each status met is printed with its mnemonic. The kernel then starts again for the
 // continuation tracer: the branch common to two cylinders is traced into pieces and solved at one
 // parameter. Curves on a paraboloid grid are cut per patch, traced as 3D curves and brought
-// back onto the grid.
+// back onto the grid. Last, the kernel starts once more for the FOG topology of one face on a
+// 2 x 3 grid: its shell, boundary and oriented edge counts, orientations and parameter box.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1098,6 +1099,95 @@ void surface_curves_demo() {
                 wdnsiz(&plane), text.c_str(), said(wdnerr(&plane)).c_str());
 }
 
+// The FOG topology of one face: a 2 x 3 grid of flat patches over u (0, 1, 2) and v (0, 1, 2,
+// 3), bounded by its four borders, each a G edge on a 3D curve of the border's pieces with its
+// 2D image; the shell, face and boundary counts and each oriented edge's orientation are read
+// back through the FOG readers.
+int32_t fog_polyline(int32_t dim, const std::vector<std::array<double, 3>>& corners) {
+    int32_t list = 0, parameters = 0;
+    const int32_t lists = 130001;
+    wdolis(&lists, &list);
+    wdoflt(&parameters);
+    const int32_t one = 1, two = 2, same = 1010;
+    const double zero = 0.0, unit = 1.0;
+    wdwflt(&parameters, &one, &zero);
+    for (std::size_t k = 1; k < corners.size(); ++k) {
+        std::vector<double> c;
+        for (int32_t d = 0; d < dim; ++d)
+            c.push_back(corners[k - 1][static_cast<std::size_t>(d)]);
+        for (int32_t d = 0; d < dim; ++d)
+            c.push_back(corners[k][static_cast<std::size_t>(d)] -
+                        corners[k - 1][static_cast<std::size_t>(d)]);
+        const int32_t equation = wdleq1(&dim, &two, c.data());
+        const int32_t lcv = wdllcv(&zero, &unit, &equation);
+        const int32_t ocv = wdlocv(&lcv, &same);
+        wdwlis(&list, &one, &ocv);
+        const double t = static_cast<double>(k);
+        wdwflt(&parameters, &one, &t);
+    }
+    wdxlis(&list);
+    wdxflt(&parameters);
+    return wdlacv(&list, &parameters);
+}
+
+void fog_topology_demo() {
+    const int32_t dim = 3, two = 2, three = 3, one = 1, same = 1010, free = 1000;
+    int32_t support = 0;
+    wdoapa(&two, &three, &support);
+    for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 2; ++i) {
+            const double c[12] = {
+                static_cast<double>(i), static_cast<double>(j), 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+            const int32_t equation = wdleq2(&dim, &two, &two, c);
+            const double range[2] = {0.0, 1.0};
+            const int32_t lpa = wdllpa(range, range, &equation);
+            const int32_t opa = wdlopa(&lpa, &same);
+            wdwmxl(&support, &one, &opa);
+        }
+    const double u[3] = {0, 1, 2}, v[4] = {0, 1, 2, 3};
+    const int32_t u_list = wdlflt(&three, u);
+    const int32_t four = 4;
+    const int32_t v_list = wdlflt(&four, v);
+    wdxapa(&support, &u_list, &v_list);
+    const std::array<std::vector<std::array<double, 3>>, 4> borders{{
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+        {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}},
+        {{0, 3, 0}, {1, 3, 0}, {2, 3, 0}},
+        {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}},
+    }};
+    const int32_t orientations[4] = {1010, 1010, 1011, 1011};
+    std::array<int32_t, 4> oriented{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int32_t curve3d = fog_polyline(3, borders[k]);
+        const int32_t curve2d = fog_polyline(2, borders[k]);
+        const int32_t edge = wdleog(&free, &curve3d);
+        oriented[k] = wdloeg(&edge, &curve2d, &orientations[k]);
+    }
+    const int32_t boundary = wdlbng(&four, oriented.data());
+    const int32_t face = wdlfog(&support, &one, &boundary, &same);
+    const int32_t shell = wdlshg(&one, &face);
+    int32_t faces = 0, boundaries = 0, edges = 0;
+    wdrnfshg(&shell, &faces);
+    wdrnbfog(&face, &boundaries);
+    wdrnebng(&face, &one, &edges);
+    std::printf("FOG face on a 2 x 3 grid: %d face in the shell, %d boundary, %d oriented edges "
+                "(status %s)\n",
+                faces, boundaries, edges, said(wdnerr(&face)).c_str());
+    std::string codes;
+    for (int32_t j = 1; j <= edges; ++j) {
+        int32_t edge = 0, curve = 0, orientation = 0;
+        wdr1ebng(&face, &one, &j, &edge, &curve, &orientation);
+        codes.append(" ").append(std::to_string(orientation));
+    }
+    std::printf("  orientations of the oriented edges:%s\n", codes.c_str());
+    const int32_t box = wdrpbfog(&face);
+    int32_t box_dim = 0;
+    double low[3] = {}, high[3] = {};
+    wdrcbx(&box, &box_dim, low, high);
+    std::printf("  parameter box of the face: (%g, %g) to (%g, %g)\n", low[0], low[1], high[0],
+                high[1]);
+}
+
 int main() {
     int32_t status = 0;
     const int32_t start_argument = 0;
@@ -1616,6 +1706,14 @@ int main() {
     std::printf("mppob0 at x = 0.5: (y, z) = (%.12f, %.12f) beside (sqrt 3.25, sqrt 0.75) = "
                 "(%.12f, %.12f) (status %s)\n",
                 yz[0], yz[1], std::sqrt(3.25), std::sqrt(0.75), said(status).c_str());
+    wkxend(&status);
+    std::printf("kernel ended: status %s\n", said(status).c_str());
+    if (status != 0)
+        return status;
+
+    // The kernel again, for the FOG topology of one face.
+    wkxini(&start_argument, &status);
+    fog_topology_demo();
     wkxend(&status);
     std::printf("kernel ended: status %s\n", said(status).c_str());
     return status;

@@ -287,32 +287,32 @@ int32_t merge_with_connections(int32_t first, int32_t second) {
     const int32_t merged = walmrgcv(&first, &second, &asked, &none);
     if (const int32_t status = wdnerrc(merged); status > 0)
         return error_result(status);
-    std::vector<int32_t> first_connections, second_connections;
-    if (!listed_labels(wdncnxel(&first), &first_connections) ||
-        !listed_labels(wdncnxel(&second), &second_connections))
+    std::vector<int32_t> first_supports, second_supports;
+    if (!listed_distinct_labels(wdncnxel(&first), &first_supports) ||
+        !listed_distinct_labels(wdncnxel(&second), &second_supports))
         return error_result(other_failure);
-    for (int32_t connection : first_connections) {
+    for (int32_t support : first_supports) {
         std::vector<int32_t> images;
-        if (!listed_labels(wdncnxeq(&first, &connection), &images))
+        if (!listed_labels(wdncnxeq(&first, &support), &images))
             return error_result(other_failure);
         for (int32_t image : images)
-            if (carries_error(wdwparco(&merged, &image, &connection)))
+            if (carries_error(wdwparco(&merged, &image, &support)))
                 return error_result(other_failure);
     }
-    if (second_connections.empty())
+    if (second_supports.empty())
         return merged;
     Aggregate m, b;
     if (!read_aggregate(merged, &m) || !read_aggregate(second, &b))
         return error_result(other_failure);
     const std::size_t na = m.constituents.size() - b.constituents.size();
     const double d = m.parameters[na] - b.parameters[0];
-    for (int32_t connection : second_connections) {
+    for (int32_t support : second_supports) {
         std::vector<int32_t> images;
-        if (!listed_labels(wdncnxeq(&second, &connection), &images))
+        if (!listed_labels(wdncnxeq(&second, &support), &images))
             return error_result(other_failure);
         for (int32_t image : images) {
             const int32_t copy = shifted_copy(image, d);
-            if (copy == 0 || carries_error(wdwparco(&merged, &copy, &connection)))
+            if (copy == 0 || carries_error(wdwparco(&merged, &copy, &support)))
                 return error_result(other_failure);
         }
     }

@@ -38,9 +38,9 @@ int32_t walmrgcv(const int32_t* first, const int32_t* second, const int32_t* ask
 int32_t w1lmrgcv(const int32_t* first, const int32_t* second, const int32_t* places,
                  const int32_t* speed_matching);
 
-// The G0 merge (walmrgcv) with the connections of both curves carried over: each connection in
-// which a curve is an element joins the merged curve through the curve's image (the second
-// curve's images shifted to its place in the merged parameters).
+// The G0 merge (walmrgcv) with the connections of both curves carried over: on each support a
+// curve lies on, the merged curve lies through each of the curve's images there (the second
+// curve's images shifted to its place in the merged parameters), each link once.
 // Arguments: first in; second in (aggregate curves).
 // Returns: the merged curve, or an error label: 101, 102; walmrgcv's codes; 15000 a failed
 // connection step.

@@ -176,14 +176,14 @@ int32_t divide(int32_t entity, int32_t box, int32_t options) {
 
 // Carries the connections of the divided curve over to its piece on [a, b].
 int32_t carry_connections(int32_t curve, int32_t piece, double a, double b, double ddparnul) {
-    std::vector<int32_t> connections;
-    if (!listed_labels(wdncnxel(&curve), &connections))
+    std::vector<int32_t> supports;
+    if (!listed_distinct_labels(wdncnxel(&curve), &supports))
         return other_failure;
-    for (int32_t connection : connections) {
-        std::vector<int32_t> supports;
-        if (!listed_labels(wdncnxeq(&curve, &connection), &supports))
+    for (int32_t support : supports) {
+        std::vector<int32_t> images;
+        if (!listed_labels(wdncnxeq(&curve, &support), &images))
             return other_failure;
-        for (int32_t s : supports) {
+        for (int32_t s : images) {
             double s1 = 0.0, sn = 0.0;
             if (!curve_range(s, &s1, &sn))
                 return other_failure;
@@ -200,16 +200,16 @@ int32_t carry_connections(int32_t curve, int32_t piece, double a, double b, doub
                 if (carries_error(box) || carries_error(joined))
                     return other_failure;
             }
-            if (carries_error(wdwparco(&piece, &joined, &connection)))
+            if (carries_error(wdwparco(&piece, &joined, &support)))
                 return other_failure;
         }
     }
-    connections.clear();
-    if (!listed_labels(wdncnxsu(&curve), &connections))
+    std::vector<int32_t> elements;
+    if (!listed_distinct_labels(wdncnxsu(&curve), &elements))
         return other_failure;
-    for (int32_t connection : connections) {
+    for (int32_t element : elements) {
         std::vector<int32_t> points;
-        if (!listed_labels(wdncnxeq(&connection, &curve), &points))
+        if (!listed_labels(wdncnxeq(&element, &curve), &points))
             return other_failure;
         for (int32_t p : points) {
             int32_t dim = 0;
@@ -227,7 +227,7 @@ int32_t carry_connections(int32_t curve, int32_t piece, double a, double b, doub
                 if (carries_error(image))
                     return other_failure;
             }
-            if (carries_error(wdwparco(&connection, &image, &piece)))
+            if (carries_error(wdwparco(&element, &image, &piece)))
                 return other_failure;
         }
     }

@@ -1,6 +1,7 @@
 // The road of one operator call.
 #include "eval/operator_road.h"
 
+#include <algorithm>
 #include <span>
 
 #include "eval/flush.h"
@@ -112,6 +113,16 @@ bool listed_labels(int32_t answer, std::vector<int32_t>* out) {
         return false;
     for (int32_t k = 1; k <= wdnsizc(answer); ++k)
         out->push_back(wdnlisc(answer, k));
+    return true;
+}
+
+bool listed_distinct_labels(int32_t answer, std::vector<int32_t>* out) {
+    std::vector<int32_t> all;
+    if (!listed_labels(answer, &all))
+        return false;
+    for (const int32_t label : all)
+        if (std::find(out->begin(), out->end(), label) == out->end())
+            out->push_back(label);
     return true;
 }
 

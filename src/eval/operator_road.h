@@ -56,6 +56,9 @@ bool read_integer_option(int32_t set, std::string_view key, int32_t* value);
 // The labels a listing answered (the connection listings wdncnxel, wdncnxsu, wdncnxeq) appended
 // to out; true also for "none" (status 2 on the answer), false on another failure.
 bool listed_labels(int32_t answer, std::vector<int32_t>* out);
+// As listed_labels, each label once (where it first appears): a listing names an end once per
+// link, and an element linked twice on one support is carried once per link all the same.
+bool listed_distinct_labels(int32_t answer, std::vector<int32_t>* out);
 
 // The first and last values of the float list an aggregate holds under list_attr (W_LBL_U_PARA,
 // W_LBL_V_PARA); false when it cannot be read.

@@ -121,49 +121,52 @@ int32_t build_reversal(int32_t curve, bool copy_shapes, int32_t* code) {
     return result;
 }
 
-// Points connected to the curve: each is connected to the reversal at its mirror.
+// Points connected to the curve: each is connected to the reversal at the mirror of each of
+// its images.
 int32_t carry_supported(int32_t curve, int32_t reversal, double p1, double pn) {
-    std::vector<int32_t> connections;
-    if (!listed_labels(wdncnxsu(&curve), &connections))
+    std::vector<int32_t> elements;
+    if (!listed_distinct_labels(wdncnxsu(&curve), &elements))
         return read_failure;
-    for (const int32_t connection : connections) {
-        const int32_t images = wdncnxeq(&connection, &curve);
-        if (carries_error(images) || wdnsizc(images) < 1)
+    for (const int32_t element : elements) {
+        std::vector<int32_t> images;
+        if (!listed_labels(wdncnxeq(&element, &curve), &images) || images.empty())
             return other_failure;
-        const int32_t point = wdnlisc(images, 1);
-        int32_t dim = 0;
-        std::array<double, 3> x{};
-        wdrcoo(&point, &dim, x.data());
-        if (carries_error(point) || dim < 1)
-            return read_failure;
-        const int32_t one = 1;
-        const double mirror = p1 + pn - x[0];
-        const int32_t image = wdlcoo(&one, &mirror);
-        if (carries_error(image))
-            return creation_failure;
-        if (carries_error(wdwparco(&connection, &image, &reversal)))
-            return creation_failure;
+        for (const int32_t point : images) {
+            int32_t dim = 0;
+            std::array<double, 3> x{};
+            wdrcoo(&point, &dim, x.data());
+            if (carries_error(point) || dim < 1)
+                return read_failure;
+            const int32_t one = 1;
+            const double mirror = p1 + pn - x[0];
+            const int32_t image = wdlcoo(&one, &mirror);
+            if (carries_error(image))
+                return creation_failure;
+            if (carries_error(wdwparco(&element, &image, &reversal)))
+                return creation_failure;
+        }
     }
     return 0;
 }
 
-// Connections in which the curve is an element: the reversal joins each through the reversal
-// of the curve's image curve.
+// Supports the curve is connected on: the reversal lies on each through the reversal of each of
+// the curve's image curves there.
 int32_t carry_elements(int32_t curve, int32_t reversal) {
-    std::vector<int32_t> connections;
-    if (!listed_labels(wdncnxel(&curve), &connections))
+    std::vector<int32_t> supports;
+    if (!listed_distinct_labels(wdncnxel(&curve), &supports))
         return read_failure;
-    for (const int32_t connection : connections) {
-        const int32_t images = wdncnxeq(&curve, &connection);
-        if (carries_error(images) || wdnsizc(images) < 1)
+    for (const int32_t support : supports) {
+        std::vector<int32_t> images;
+        if (!listed_labels(wdncnxeq(&curve, &support), &images) || images.empty())
             return other_failure;
-        const int32_t image = wdnlisc(images, 1);
-        int32_t code = 0;
-        const int32_t reversed_image = build_reversal(image, false, &code);
-        if (reversed_image == 0)
-            return code;
-        if (carries_error(wdwparco(&reversal, &reversed_image, &connection)))
-            return creation_failure;
+        for (const int32_t image : images) {
+            int32_t code = 0;
+            const int32_t reversed_image = build_reversal(image, false, &code);
+            if (reversed_image == 0)
+                return code;
+            if (carries_error(wdwparco(&reversal, &reversed_image, &support)))
+                return creation_failure;
+        }
     }
     return 0;
 }

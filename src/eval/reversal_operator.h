@@ -10,9 +10,9 @@ extern "C" {
 // p1 + pN - p, so that the list increases from p1 to pN again), the shape codes of each
 // constituent and the curve's own codes, closure, parametrisation, distribution and length copied
 // when set, and the connections of the curve carried over with mirrored parameters: a point
-// connected at x is connected to the reversal at the mirror of x; a connection in which the curve
-// is an element joins the reversal through the reversal of the curve's image. The input is not
-// changed.
+// connected at x is connected to the reversal at the mirror of x; on each support the curve lies
+// on, the reversal lies through the reversal of the curve's image; each link once. The input is
+// not changed.
 // Arguments: curve in; options in (must be 0).
 // Returns: the reversal, carrying warning -12022 when the curve has shape data or per-joint
 // continuity codes that are not carried over; or an error label: 101 not an aggregate curve, 1500

@@ -3,7 +3,8 @@
 // error mnemonics and transfer, option-key checks and code lists, the conversions between the
 // database and the pile with their memo, images, connections and support images.
 //
-// May include: platform/runtime, platform/system, platform/database, platform/math.
+// May include: platform/runtime, platform/system, platform/database, platform/math,
+// platform/modeler.
 // Exceptions: none.
 //
 // Came from elsewhere: the single-patch faces (vcrfca, swrkf1) of the grid topology, which the

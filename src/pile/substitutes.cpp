@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "platform/modeler/trace_stream.h"
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 
@@ -54,7 +55,9 @@ void svslw1(const double*, const double*, const char*, int32_t* status, int) {
 
 void sdscas(void*, void*, void*, void*) {
     qrk::rt::guard_void("SDSCAS", 1, [&] {
-        qrk::rt::write_line(qrk::rt::standard_output_unit, " ATTENTION Appel au FAUX  SDSCAS ");
+        VyxQLMOutput& out = VyxQLMOutput::GetOut();
+        out << " ATTENTION Appel au FAUX  SDSCAS \n";
+        out.Flush();
     });
 }
 

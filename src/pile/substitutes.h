@@ -1,6 +1,6 @@
 // Substitute routines for services the library does not provide: each keeps its callers'
 // argument list and only sets a status or prints its fixed warning line (list-directed, on the
-// standard output; sdscas on the modeler trace stream, which here is the standard output).
+// standard output; sdscas on the newer modeler's trace stream).
 // Their arguments are read by none of them. Each runs behind the exception barrier: an exception
 // (the output stream failing) is reported under its upper-case name with the status its Status
 // line gives, 1 for those without one.

@@ -151,14 +151,31 @@ TEST_F(Merge, CarriesConnectionsOfBothCurves) {
     const int32_t m = walmrg2(&first, &second);
     ASSERT_EQ(wdntypc(m), db::KTDACV) << wdnerrc(m);
     EXPECT_EQ(wdnsizc(wdncnxel(&m)), 2);
-    const int32_t images2 = wdncnxeq(&m, &c2);
-    ASSERT_EQ(wdnsizc(images2), 1);
+    const int32_t images = wdncnxeq(&m, &c2);
+    ASSERT_EQ(wdnsizc(images), 2);
     // The second curve's image is shifted to its place in the merged parameters (1 to 2).
-    EXPECT_EQ(parameters(wdnlisc(images2, 1)), (std::vector<double>{1.0, 2.0}));
+    EXPECT_EQ(parameters(wdnlisc(images, 1)), (std::vector<double>{0.0, 1.0}));
+    EXPECT_EQ(parameters(wdnlisc(images, 2)), (std::vector<double>{1.0, 2.0}));
     // A second curve without connections still lets the first's be carried over.
     const int32_t third = line({2, 0, 0}, {3, 0, 0});
     const int32_t m2 = walmrg2(&m, &third);
     ASSERT_EQ(wdntypc(m2), db::KTDACV) << wdnerrc(m2);
+}
+
+TEST_F(Merge, CarriesEachLinkOfACurveLinkedTwiceOnOneSupportOnce) {
+    const int32_t first = line({0, 0, 0}, {1, 0, 0});
+    const int32_t second = line({1, 0, 0}, {2, 0, 0});
+    const int32_t support = line({0, 0, 5}, {0, 0, 6}, 0.0, 2.0);
+    const int32_t image1 = line({0, 0, 0}, {1, 0, 0});
+    const int32_t image2 = line({1, 0, 0}, {2, 0, 0}, 1.0, 2.0);
+    ASSERT_EQ(wdntypc(wdwparco(&first, &image1, &support)), db::KTDCNX);
+    ASSERT_EQ(wdntypc(wdwparco(&first, &image2, &support)), db::KTDCNX);
+    const int32_t m = walmrg2(&first, &second);
+    ASSERT_EQ(wdntypc(m), db::KTDACV) << wdnerrc(m);
+    const int32_t images = wdncnxeq(&m, &support);
+    ASSERT_EQ(wdnsizc(images), 2);
+    EXPECT_EQ(wdnlisc(images, 1), image1);
+    EXPECT_EQ(wdnlisc(images, 2), image2);
 }
 
 } // namespace

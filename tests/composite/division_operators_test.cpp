@@ -146,6 +146,28 @@ TEST_F(Division, CarriesAConnectedPointOntoThePiece) {
     EXPECT_EQ(coordinates(wdnlisc(images, 1)), (std::vector<double>{0.5}));
 }
 
+TEST_F(Division, CarriesEachLinkOfAPointOrCurveLinkedTwiceOnce) {
+    const int32_t element = point({0.5, 0.0, 0.0});
+    const std::array<int32_t, 2> at{point({0.75}), point({1.5})};
+    for (const int32_t image : at)
+        ASSERT_EQ(wdntypc(wdwparco(&element, &image, &curve_)), db::KTDCNX);
+    const int32_t support = aggregate({segment({0, 0, 5}, {3, 0, 5})}, {0.0, 3.0});
+    const std::array<int32_t, 2> images{
+        aggregate({segment({0, 0, 0}, {1, 0, 0}), segment({1, 0, 0}, {3, 0, 0})}, {0.0, 1.0, 3.0}),
+        aggregate({segment({0, 0, 0}, {3, 0, 0})}, {0.0, 3.0})};
+    for (const int32_t image : images)
+        ASSERT_EQ(wdntypc(wdwparco(&curve_, &image, &support)), db::KTDCNX);
+    const int32_t none = 0;
+    const int32_t b = box({0.5}, {2.0});
+    const int32_t piece = wapdivf(&curve_, &b, &none);
+    ASSERT_EQ(wdntypc(piece), db::KTDACV) << wdnerrc(piece);
+    const int32_t points = wdncnxeq(&element, &piece);
+    ASSERT_EQ(wdnsizc(points), 2);
+    EXPECT_EQ(coordinates(wdnlisc(points, 1)), (std::vector<double>{0.75}));
+    EXPECT_EQ(coordinates(wdnlisc(points, 2)), (std::vector<double>{1.5}));
+    EXPECT_EQ(wdnsizc(wdncnxeq(&piece, &support)), 2);
+}
+
 TEST_F(Division, CutsAPatchInsideTheBox) {
     // One flat patch (u, v, 0) over the unit square.
     const int32_t patch = one_patch(2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});

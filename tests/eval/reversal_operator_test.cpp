@@ -85,6 +85,20 @@ TEST_F(Reversal, CarriesAConnectionOfTheCurveAsElement) {
     EXPECT_EQ(parameters(wdnlisc(images, 1)), (std::vector<double>{0.0, 2.0, 3.0}));
 }
 
+TEST_F(Reversal, CarriesEveryImageOfAPointLinkedTwiceOnce) {
+    const int32_t element = point({1.0, 0.0, 0.0});
+    const std::array<int32_t, 2> at{point({1.0}), point({2.5})};
+    for (const int32_t image : at)
+        ASSERT_EQ(wdntypc(wdwparco(&element, &image, &curve_)), db::KTDCNX);
+    const int32_t zero = 0;
+    const int32_t reversed = wacvorien(&curve_, &zero);
+    ASSERT_EQ(wdnerrc(reversed), 0);
+    const int32_t images = wdncnxeq(&element, &reversed);
+    ASSERT_EQ(wdnsizc(images), 2);
+    EXPECT_EQ(coordinates(wdnlisc(images, 1)), (std::vector<double>{2.0}));
+    EXPECT_EQ(coordinates(wdnlisc(images, 2)), (std::vector<double>{0.5}));
+}
+
 TEST_F(Reversal, CopiesCodesAndWarnsOfShapeDataLeftBehind) {
     const int32_t closed = db::W_CST_OPENED;
     int32_t attr = db::W_COD_CLOSTR;

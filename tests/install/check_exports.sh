@@ -37,4 +37,9 @@ for name in vgril2 vgril3 vgril4 vgril6 vgril7 vgril8 vcompr vcomp1 vcompv vcomp
     mrpg1d mrpg2d polygc derivt mdarbx mdpcv0 mregc0 mregc1; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The newer modeler's trace stream is the library's own: no caller writes to it.
+if grep -q 'VyxQLMOutput' <<<"$demangled"; then
+    echo "internal trace stream exported: VyxQLMOutput" >&2
+    exit 1
+fi
 echo "$(printf '%s\n' "$declared" | wc -l) C names exported, nothing internal"

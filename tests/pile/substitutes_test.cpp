@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "pile/substitutes.h"
+#include "platform/modeler/trace_stream.h"
 #include "platform/runtime/units.h"
 
 namespace qrk::test {
@@ -12,6 +13,8 @@ namespace {
 TEST(Substitutes, LinesAndStatuses) {
     std::ostringstream out;
     rt::redirect_unit(rt::standard_output_unit, &out);
+    std::string trace;
+    modeler::redirect_trace(&trace);
     int32_t st = -7;
     double v = 0.0;
     bfdwri("X", &v, &st, 1);
@@ -38,11 +41,12 @@ TEST(Substitutes, LinesAndStatuses) {
     int32_t code = 1;
     vforma("VLRREC", &code, nullptr, nullptr, nullptr, 6, 0);
     rt::redirect_unit(rt::standard_output_unit, nullptr);
+    modeler::redirect_trace(nullptr);
+    EXPECT_EQ(trace, " ATTENTION Appel au FAUX  SDSCAS \n");
     EXPECT_EQ(out.str(), " ATTENTION APPEL AU FAUX BFDWRI \n"
                          " ****  ATTENTION APPEL A BUMERE FAUX !!!!!!!! **** \n"
                          " ATTENTION APPEL AU FAUX SAFFIC\n"
                          " ATTENTION APPEL AU FAUX SVSLW1 \n"
-                         " ATTENTION Appel au FAUX  SDSCAS \n"
                          " **** ATTENTION APPEL AU FAUX VFORMA **** \n");
 }
 

@@ -1,33 +1,25 @@
 // FOG parameter connections.
 #include "platform/database/fog_connections.h"
 
-#include <algorithm>
+#include <vector>
 
 #include "platform/database/lists.h"
+#include "platform/database/objects.h"
 #include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
 
 namespace {
 
-FogConnection* connection(int32_t label) {
-    return dynamic_cast<FogConnection*>(Store::find(label));
+const QrkObject* connection(int32_t label) {
+    const QrkObject* o = Store::find(label);
+    return o != nullptr && o->type() == KTDCNX ? o : nullptr;
 }
 
-void note(int32_t entity, int32_t array, int32_t label) {
-    QrkObject* o = Store::find(entity);
-    if (o == nullptr)
-        return;
-    const auto present = o->ints(array);
-    if (std::find(present.begin(), present.end(), label) == present.end())
-        o->append_ints(array, {&label, 1});
-}
-
-int32_t link(FogConnection& c, int32_t element, int32_t image, int32_t support) {
-    c.add({element, image, support});
-    note(element, W_ARR_ASSCNX, c.label());
-    note(support, W_ARR_SUPCNX, c.label());
-    return c.label();
+// The object a label stands for in a link: a connection's end of that kind, else the label.
+int32_t end_of(int32_t label, int32_t end) {
+    const QrkObject* c = connection(label);
+    return c != nullptr ? c->int_value(end) : label;
 }
 
 // A closed list of the labels, carrying status 2 when there are none.
@@ -38,80 +30,69 @@ int32_t answer(const std::vector<int32_t>& labels) {
     return list;
 }
 
-int32_t connections_of(int32_t entity, int32_t array) {
+// The end wanted of each link listed in the entity's array (its connections as element or as
+// support) whose end at filter_end is filter (every link when filter is 0); an end deleted since
+// is passed over.
+int32_t listing(int32_t entity, int32_t array, int32_t wanted, int32_t filter_end = 0,
+                int32_t filter = 0) {
     const QrkObject* o = Store::find(entity);
     if (o == nullptr)
         return error_label(101);
-    std::vector<int32_t> live;
-    for (const int32_t c : o->ints(array))
-        if (connection(c) != nullptr)
-            live.push_back(c);
-    return answer(live);
-}
-
-bool is_entity(int32_t label) {
-    return Store::find(label) != nullptr && connection(label) == nullptr;
+    std::vector<int32_t> found;
+    for (const int32_t label : o->ints(array))
+        if (const QrkObject* c = connection(label))
+            if ((filter == 0 || c->int_value(filter_end) == filter) &&
+                Store::find(c->int_value(wanted)) != nullptr)
+                found.push_back(c->int_value(wanted));
+    return answer(found);
 }
 
 } // namespace
 
 extern "C" {
 
-int32_t wdwparco(const int32_t* first, const int32_t* image, const int32_t* third) {
+int32_t wdwparco(const int32_t* element, const int32_t* image, const int32_t* support) {
     return qrk::db::guard_creator("WDWPARCO", [&] {
+        const int32_t e = end_of(*element, W_LBL_ELEMEN);
+        const int32_t s = end_of(*support, W_PTR_SUPPOR);
+        if (Store::find(e) == nullptr)
+            return error_label(101);
         if (Store::find(*image) == nullptr)
             return error_label(102);
-        if (FogConnection* c = connection(*third)) {
-            if (!is_entity(*first) || c->links().empty())
-                return error_label(is_entity(*first) ? 103 : 101);
-            return link(*c, *first, *image, c->links().front().support);
-        }
-        if (FogConnection* c = connection(*first)) {
-            if (!is_entity(*third) || c->links().empty())
-                return error_label(is_entity(*third) ? 101 : 103);
-            return link(*c, c->links().front().element, *image, *third);
-        }
-        if (!is_entity(*first))
-            return error_label(101);
-        if (!is_entity(*third))
+        if (Store::find(s) == nullptr)
             return error_label(103);
-        const int32_t label = Store::create(KTDCNX);
-        FogConnection* c = connection(label);
+        QrkObject* c = Store::find(Store::create(KTDCNX));
         if (c == nullptr)
             return error_label(write_failure);
-        return link(*c, *first, *image, *third);
+        c->set_int(W_PTR_HERDAT, *image);
+        c->set_int(W_PTR_SUPPOR, s);
+        c->set_int(W_LBL_ELEMEN, e);
+        const int32_t label = c->label();
+        Store::find(e)->append_ints(W_ARR_ASSCNX, {&label, 1});
+        Store::find(s)->append_ints(W_ARR_SUPCNX, {&label, 1});
+        return label;
     });
 }
 
 int32_t wdncnxel(const int32_t* entity) {
     return qrk::db::guard_creator("WDNCNXEL",
-                                  [&] { return connections_of(*entity, W_ARR_ASSCNX); });
+                                  [&] { return listing(*entity, W_ARR_ASSCNX, W_PTR_SUPPOR); });
 }
 
 int32_t wdncnxsu(const int32_t* entity) {
     return qrk::db::guard_creator("WDNCNXSU",
-                                  [&] { return connections_of(*entity, W_ARR_SUPCNX); });
+                                  [&] { return listing(*entity, W_ARR_SUPCNX, W_LBL_ELEMEN); });
 }
 
-int32_t wdncnxeq(const int32_t* first, const int32_t* second) {
+int32_t wdncnxeq(const int32_t* element, const int32_t* support) {
     return qrk::db::guard_creator("WDNCNXEQ", [&] {
-        std::vector<int32_t> images;
-        if (const FogConnection* c = connection(*second)) {
-            if (!is_entity(*first))
-                return error_label(101);
-            for (const auto& l : c->links())
-                if (l.element == *first)
-                    images.push_back(l.image);
-        } else if (const FogConnection* c = connection(*first)) {
-            if (!is_entity(*second))
-                return error_label(102);
-            for (const auto& l : c->links())
-                if (l.support == *second)
-                    images.push_back(l.image);
-        } else {
-            return error_label(Store::find(*first) == nullptr ? 101 : 102);
-        }
-        return answer(images);
+        const int32_t e = end_of(*element, W_LBL_ELEMEN);
+        const int32_t s = end_of(*support, W_PTR_SUPPOR);
+        if (Store::find(e) == nullptr)
+            return error_label(101);
+        if (Store::find(s) == nullptr)
+            return error_label(102);
+        return listing(e, W_ARR_ASSCNX, W_PTR_HERDAT, W_PTR_SUPPOR, s);
     });
 }
 }

@@ -2,6 +2,7 @@
 #include "platform/database/geometry_readers.h"
 
 #include <algorithm>
+#include <span>
 
 #include "platform/database/objects.h"
 #include "platform/database/queries.h"
@@ -230,6 +231,25 @@ void wdrhpr(const int32_t* hpr, int32_t* root, int32_t* count, int32_t* ranks,
             return;
         }
         std::copy(branch.begin(), branch.end(), ranks);
+    });
+}
+
+int32_t wdrelh(const int32_t* root, const int32_t* count, const int32_t* levels) {
+    return qrk::db::guard_creator("WDRELH", [&] {
+        if (Store::find(*root) == nullptr)
+            return error_label(101);
+        if (*count < 0)
+            return error_label(102);
+        int32_t at = *root;
+        for (const int32_t level :
+             std::span<const int32_t>(levels, static_cast<std::size_t>(*count))) {
+            const auto parts = Store::find(at)->ints(W_ARR_LABELS);
+            if (level < 1 || static_cast<std::size_t>(level) > parts.size() ||
+                Store::find(parts[static_cast<std::size_t>(level) - 1]) == nullptr)
+                return error_label(read_failure);
+            at = parts[static_cast<std::size_t>(level) - 1];
+        }
+        return at;
     });
 }
 

@@ -71,6 +71,14 @@ void wdrapa(const int32_t* apa, int32_t* grid, int32_t* u_parameters, int32_t* v
 void wdrhpr(const int32_t* hpr, int32_t* root, int32_t* count, int32_t* ranks,
             const int32_t* capacity);
 
+// The element a hierarchy designates from its root: level after level, the element of that rank
+// (from 1) among the parts the object reached holds (a shell's faces, an aggregate's pieces, a
+// list's elements); the root itself for no level.
+// Arguments: root in; count in (levels); levels in [count].
+// Returns: the element, or an error label: 101 a root naming no object, 102 count < 0, 2 a
+// level designating nothing.
+int32_t wdrelh(const int32_t* root, const int32_t* count, const int32_t* levels);
+
 // Point: its dimension and coordinates (a point equation is read too).
 // Arguments: point in; dim out; coordinates out [3].
 // Status (on the point): the reader statuses.

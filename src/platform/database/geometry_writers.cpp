@@ -1,8 +1,10 @@
 // Creators of geometric objects.
 #include "platform/database/geometry_writers.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <vector>
 
 #include "platform/database/lists.h"
@@ -107,13 +109,31 @@ bool float_list_of_size(int32_t label, std::size_t n) {
            o->reals(W_ARR_FLOAT).size() == n && qrk::rt::all_finite(o->reals(W_ARR_FLOAT));
 }
 
-bool all_of_type(std::span<const int32_t> labels, int32_t type) {
-    for (const int32_t label : labels) {
-        const QrkObject* o = Store::find(label);
-        if (o == nullptr || o->type() != type)
-            return false;
-    }
-    return true;
+// A closed float list of n strictly increasing values.
+bool increasing_list(int32_t label, std::size_t n) {
+    if (!float_list_of_size(label, n))
+        return false;
+    const auto values = Store::find(label)->reals(W_ARR_FLOAT);
+    return std::adjacent_find(values.begin(), values.end(), std::greater_equal<>()) == values.end();
+}
+
+// What an aggregate patch holding its patches in W_ARR_LABELS needs besides: its grid, its
+// parameter lists, dimensions and continuity codes.
+void complete_patch(QrkObject& patch, int32_t grid, int32_t u_parameters, int32_t v_parameters,
+                    int32_t dim) {
+    const QrkObject* g = Store::find(grid);
+    const int32_t rows = g->int_value(W_NBR_ROWS);
+    const int32_t columns = g->int_value(W_NBR_COLUMN);
+    set_dims(patch, dim, 2);
+    hold(patch, W_PTR_HERDAT, grid);
+    hold(patch, W_LBL_U_PARA, u_parameters);
+    hold(patch, W_LBL_V_PARA, v_parameters);
+    patch.set_int(W_NBR_ROWS, rows);
+    patch.set_int(W_NBR_COLUMN, columns);
+    set_codes(patch, W_ARR_GCON_U, static_cast<std::size_t>(rows));
+    set_codes(patch, W_ARR_CCON_U, static_cast<std::size_t>(rows));
+    set_codes(patch, W_ARR_GCON_V, static_cast<std::size_t>(columns));
+    set_codes(patch, W_ARR_CCON_V, static_cast<std::size_t>(columns));
 }
 
 int32_t make_local_characteristics(int32_t type, int32_t point) {
@@ -294,7 +314,7 @@ int32_t wdlacv(const int32_t* curves, const int32_t* parameters) {
             return error_label(101);
         const auto labels = list->ints(W_ARR_LABELS);
         const int32_t dim = common_dim(labels);
-        if (labels.empty() || !all_of_type(labels, KTDOCV) || dim == 0)
+        if (labels.empty() || !all_have_type(labels, KTDOCV) || dim == 0)
             return error_label(101);
         if (!float_list_of_size(*parameters, labels.size() + 1))
             return error_label(102);
@@ -358,7 +378,7 @@ int32_t wdlapa(const int32_t* grid, const int32_t* u_parameters, const int32_t* 
         const int32_t rows = g->int_value(W_NBR_ROWS);
         const int32_t columns = g->int_value(W_NBR_COLUMN);
         const int32_t dim = common_dim(labels);
-        if (labels.empty() || !all_of_type(labels, KTDOPA) || dim == 0)
+        if (labels.empty() || !all_have_type(labels, KTDOPA) || dim == 0)
             return error_label(101);
         if (!float_list_of_size(*u_parameters, static_cast<std::size_t>(rows) + 1))
             return error_label(102);
@@ -367,18 +387,53 @@ int32_t wdlapa(const int32_t* grid, const int32_t* u_parameters, const int32_t* 
         const Made m = make(KTDAPA);
         if (m.object == nullptr)
             return error_label(write_failure);
-        set_dims(*m.object, dim, 2);
-        hold(*m.object, W_PTR_HERDAT, *grid);
-        hold(*m.object, W_LBL_U_PARA, *u_parameters);
-        hold(*m.object, W_LBL_V_PARA, *v_parameters);
-        m.object->set_int(W_NBR_ROWS, rows);
-        m.object->set_int(W_NBR_COLUMN, columns);
         m.object->set_ints(W_ARR_LABELS, labels);
-        set_codes(*m.object, W_ARR_GCON_U, static_cast<std::size_t>(rows));
-        set_codes(*m.object, W_ARR_CCON_U, static_cast<std::size_t>(rows));
-        set_codes(*m.object, W_ARR_GCON_V, static_cast<std::size_t>(columns));
-        set_codes(*m.object, W_ARR_CCON_V, static_cast<std::size_t>(columns));
+        complete_patch(*m.object, *grid, *u_parameters, *v_parameters, dim);
         return m.label;
+    });
+}
+
+void wdoapa(const int32_t* nu, const int32_t* nv, int32_t* patch) {
+    *patch = qrk::db::guard_creator("WDOAPA", [&] {
+        if (*nu < 1)
+            return error_label(101);
+        if (*nv < 1 || static_cast<int64_t>(*nu) * *nv > (1 << 30))
+            return error_label(102);
+        const Made m = make(KTDAPA);
+        if (m.object == nullptr)
+            return error_label(write_failure);
+        m.object->set_ints(W_ARR_LABELS, {});
+        m.object->set_int(W_NBR_ROWS, *nu);
+        m.object->set_int(W_NBR_COLUMN, *nv);
+        m.object->set_open(true);
+        return m.label;
+    });
+}
+
+void wdxapa(const int32_t* patch, const int32_t* u_parameters, const int32_t* v_parameters) {
+    qrk::db::guard_object("WDXAPA", *patch, qrk::db::write_failure, [&] {
+        QrkObject* o = Store::find_typed(*patch, {KTDAPA});
+        if (o == nullptr)
+            return;
+        const std::vector<int32_t> labels(o->ints(W_ARR_LABELS).begin(),
+                                          o->ints(W_ARR_LABELS).end());
+        const int32_t rows = o->int_value(W_NBR_ROWS);
+        const int32_t columns = o->int_value(W_NBR_COLUMN);
+        const int32_t dim = common_dim(labels);
+        if (!o->is_open() || dim == 0 ||
+            labels.size() != static_cast<std::size_t>(rows) * static_cast<std::size_t>(columns) ||
+            !increasing_list(*u_parameters, static_cast<std::size_t>(rows) + 1) ||
+            !increasing_list(*v_parameters, static_cast<std::size_t>(columns) + 1)) {
+            o->report_failure(write_failure);
+            return;
+        }
+        const int32_t grid = wdlmxlc(rows, columns, labels.data());
+        if (!has_type(grid, KTDMXL)) {
+            o->report_failure(write_failure);
+            return;
+        }
+        complete_patch(*o, grid, *u_parameters, *v_parameters, dim);
+        o->set_open(false);
     });
 }
 

@@ -117,6 +117,19 @@ void wdxacv(const int32_t* acv, const int32_t* parameters);
 // Returns: its label, or an error label (the creator errors).
 int32_t wdlapa(const int32_t* grid, const int32_t* u_parameters, const int32_t* v_parameters);
 
+// Opens an aggregate patch of nu x nv patches; wdwmxl appends them one by one, U fastest (oriented
+// or limited patches of one dimension), wdxapa closes it.
+// Arguments: nu in (>= 1); nv in (>= 1); patch out (its label, or an error label).
+// Status: the creator errors.
+void wdoapa(const int32_t* nu, const int32_t* nv, int32_t* patch);
+
+// Closes an open aggregate patch on its U and V float lists of nu + 1 and nv + 1 increasing
+// parameters; it then holds what wdlapa's holds.
+// Arguments: patch in; u_parameters in; v_parameters in (float lists).
+// Status (on the patch): the writer statuses; 1 (the patch stays open) also when it holds other
+// than nu x nv patches, their dimensions differ or a list does not fit.
+void wdxapa(const int32_t* patch, const int32_t* u_parameters, const int32_t* v_parameters);
+
 // An image hierarchy from a root through count ranks (each >= 0) of constituents.
 // Arguments: root in; count in; ranks in [count].
 // Returns: its label, or an error label (the creator errors).

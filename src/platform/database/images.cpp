@@ -33,6 +33,27 @@ QrkObject* image_support(int32_t support) {
     return t == KTDOCV || t == KTDOPA || t == KTCFAC || t == KTCEDG ? s : nullptr;
 }
 
+// Takes the image off its element and its support, and deletes it when nothing else holds it.
+void detach_image(int32_t element, int32_t image) {
+    if (const auto* i = LabelHandling::GiveObjectAs<ParametricImage>(image)) {
+        if (const QrkObject* holder = image_support(i->Support()))
+            remove_label(holder->label(), W_ARR_SUPIMA, image);
+        LabelHandling::UpdateCountRef(i->Geometry(), -1);
+    }
+    remove_label(element, W_ARR_IMAGES, image);
+    LabelHandling::DeleteObject(image);
+}
+
+// Every image a piece of an aggregate curve carries (those the connector put on it).
+void detach_images(int32_t piece) {
+    const QrkObject* p = Store::find(piece);
+    if (p == nullptr)
+        return;
+    const std::vector<int32_t> images(p->ints(W_ARR_IMAGES).begin(), p->ints(W_ARR_IMAGES).end());
+    for (const int32_t image : images)
+        detach_image(piece, image);
+}
+
 } // namespace
 
 extern "C" {
@@ -61,9 +82,16 @@ void wdwima(const int32_t* object, const int32_t* image, const int32_t* support)
 
 void wddcnima(const int32_t* object) {
     qrk::db::guard_object("WDDCNIMA", *object, qrk::db::write_failure, [&] {
-        QrkObject* element = Store::find_typed(*object, {KTDXYZ, KTDOCV});
+        QrkObject* element = Store::find_typed(*object, {KTDXYZ, KTDOCV, KTDACV});
         if (element == nullptr)
             return;
+        if (element->type() == KTDACV) {
+            const std::vector<int32_t> pieces(element->ints(W_ARR_LABELS).begin(),
+                                              element->ints(W_ARR_LABELS).end());
+            for (const int32_t piece : pieces)
+                detach_images(piece);
+            return;
+        }
         const std::vector<int32_t> connections(element->ints(W_ARR_CONNEC).begin(),
                                                element->ints(W_ARR_CONNEC).end());
         for (const int32_t c : connections) {
@@ -71,15 +99,8 @@ void wddcnima(const int32_t* object) {
             if (connection == nullptr)
                 continue;
             remove_label(connection->Support(), W_ARR_SUPCON, c);
-            for (int32_t k = 0; k < connection->Read_W_NBR_IMAGES(); ++k) {
-                const int32_t i = connection->Read_W_ARR_IMAGES(k);
-                if (const auto* image = LabelHandling::GiveObjectAs<ParametricImage>(i)) {
-                    remove_label(image->Support(), W_ARR_SUPIMA, i);
-                    LabelHandling::UpdateCountRef(image->Geometry(), -1);
-                }
-                remove_label(*object, W_ARR_IMAGES, i);
-                LabelHandling::DeleteObject(i);
-            }
+            for (int32_t k = 0; k < connection->Read_W_NBR_IMAGES(); ++k)
+                detach_image(*object, connection->Read_W_ARR_IMAGES(k));
             LabelHandling::UpdateCountRef(connection->ImagePoint(), -1);
             LabelHandling::DeleteObject(c);
         }

@@ -13,9 +13,10 @@ extern "C" {
 // support of another type, a full store or memory exhausted.
 void wdwima(const int32_t* object, const int32_t* image, const int32_t* support);
 
-// Detaches every connection of a point (or oriented curve) on aggregate supports with the
-// elementary images it carries: they leave the object, the supports and the image supports,
-// and are deleted when nothing else holds them.
+// Detaches what the connector attached to a point (or oriented curve): every connection on
+// aggregate supports with the elementary images it carries; or to an aggregate curve: every
+// image its pieces carry. They leave the object (or pieces), the supports and the image
+// supports, and are deleted when nothing else holds them.
 // Arguments: object in.
 // Status (on the object): 101 an object of another type; 1 memory exhausted (the detachment
 // may be partial).

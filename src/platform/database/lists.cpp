@@ -190,12 +190,14 @@ bool read_list_labels(QrkObject& list, int32_t start, int32_t count, int32_t* la
 
 bool append_elements(QrkObject& container, std::span<const int32_t> labels) {
     const int32_t wanted = element_type_for(container.type());
-    bool fits = container.is_open() && wanted >= 0;
+    const bool patches = container.type() == KTDAPA;
+    bool fits = container.is_open() && (wanted >= 0 || patches);
     for (const int32_t label : labels) {
         const QrkObject* e = fits ? Store::find(label) : nullptr;
-        fits = e != nullptr && (wanted == 0 || e->type() == wanted);
+        fits = e != nullptr && (patches ? e->type() == KTDOPA || e->type() == KTDLPA
+                                        : wanted == 0 || e->type() == wanted);
     }
-    if (fits && container.type() == KTDMXL)
+    if (fits && (container.type() == KTDMXL || patches))
         fits = container.ints(W_ARR_LABELS).size() + labels.size() <=
                static_cast<std::size_t>(container.int_value(W_NBR_ROWS)) *
                    static_cast<std::size_t>(container.int_value(W_NBR_COLUMN));
@@ -210,7 +212,8 @@ bool append_elements(QrkObject& container, std::span<const int32_t> labels) {
         common = common == -1 || common == e->type() ? e->type() : 0;
     }
     container.append_ints(W_ARR_LABELS, labels);
-    container.set_int(W_TYP_COMPON, std::max(common, 0));
+    if (!patches)
+        container.set_int(W_TYP_COMPON, std::max(common, 0));
     return true;
 }
 
@@ -334,7 +337,7 @@ void wdwmxl(const int32_t* grid, const int32_t* count, const int32_t* labels) {
 
 void wdwmxlc(int32_t grid, int32_t count, const int32_t* labels) {
     qrk::db::guard_object("WDWMXLC", grid, qrk::db::write_failure, [&] {
-        if (Store::find_typed(grid, {KTDMXL}) != nullptr)
+        if (Store::find_typed(grid, {KTDMXL, KTDAPA}) != nullptr)
             append_to(grid, count, labels);
     });
 }

@@ -33,8 +33,8 @@ void wdolis(const int32_t* type, int32_t* list);
 // As wdolis, the type by value. Returns: the list's label, or an error label.
 int32_t wdolisc(int32_t type);
 
-// Appends count labels to an open list, aggregate curve, boundary, face, envelope, shell or
-// solid (see wdoacv and topology.h for what each takes).
+// Appends count labels to an open list, aggregate curve or patch, boundary, face, envelope, shell
+// or solid (see wdoacv, wdoapa and topology.h for what each takes).
 // Arguments: list in; count in; labels in [count].
 // Status (on the list): the list statuses.
 void wdwlis(const int32_t* list, const int32_t* count, const int32_t* labels);
@@ -86,8 +86,9 @@ void wdomxl(const int32_t* rows, const int32_t* columns, int32_t* grid);
 // As wdomxl, by value. Returns: the grid's label, or an error label.
 int32_t wdomxlc(int32_t rows, int32_t columns);
 
-// Appends count labels to an open 2-D list in storage order.
-// Arguments: grid in; count in; labels in [count].
+// Appends count labels to an open 2-D list in storage order; or oriented or limited patches to
+// an aggregate patch opened by wdoapa, U fastest, up to its nu x nv.
+// Arguments: grid in (2-D list or aggregate patch); count in; labels in [count].
 // Status (on the grid): the list statuses.
 void wdwmxl(const int32_t* grid, const int32_t* count, const int32_t* labels);
 // Arguments and statuses as wdwmxl, by value.

@@ -464,6 +464,11 @@ bool has_type(int32_t label, int32_t type) {
     return o != nullptr && o->type() == type;
 }
 
+bool all_have_type(std::span<const int32_t> labels, int32_t type) {
+    return std::all_of(labels.begin(), labels.end(),
+                       [type](int32_t label) { return has_type(label, type); });
+}
+
 void hold(QrkObject& holder, int32_t attr, int32_t label) {
     holder.set_int(attr, label);
     if (QrkObject* held = Store::find(label))

@@ -682,6 +682,8 @@ class Store {
 
 // True when the label names an object of the type.
 bool has_type(int32_t label, int32_t type);
+// True when every label names an object of the type.
+bool all_have_type(std::span<const int32_t> labels, int32_t type);
 
 // Stores a held object's label in an attribute of its holder and gives it one more reference.
 void hold(QrkObject& holder, int32_t attr, int32_t label);

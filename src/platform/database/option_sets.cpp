@@ -1,8 +1,11 @@
 // Option sets.
 #include "platform/database/option_sets.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
@@ -56,6 +59,39 @@ void write_item(int32_t label, std::string_view key, OptionItem item) {
     item.key = std::string(rt::trim_right(key.substr(0, option_key_length)));
     if (!set->is_open() || item.key.empty() || !set->put(std::move(item)))
         set->report_failure(write_failure);
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto first = text.find_first_not_of(' ');
+    return first == std::string_view::npos ? std::string_view()
+                                           : rt::trim_right(text.substr(first));
+}
+
+// The items of a text "KEY = %k, ...": (key, k) pairs, or false when one has another form.
+bool parse_items(std::string_view text, std::vector<std::pair<std::string_view, int32_t>>* items) {
+    const auto marks = static_cast<int64_t>(std::count(text.begin(), text.end(), '%'));
+    while (true) {
+        const auto comma = text.find(',');
+        const std::string_view item = text.substr(0, comma);
+        const auto equal = item.find('=');
+        if (equal == std::string_view::npos)
+            return false;
+        const std::string_view key = trimmed(item.substr(0, equal));
+        const std::string_view value = trimmed(item.substr(equal + 1));
+        if (key.empty() || key.find_first_of(" %") != std::string_view::npos || value.size() < 2 ||
+            value.size() > 10 || value[0] != '%' ||
+            value.find_first_not_of("0123456789", 1) != std::string_view::npos)
+            return false;
+        int64_t k = 0;
+        for (const char c : value.substr(1))
+            k = 10 * k + (c - '0');
+        if (k < 1 || k > marks)
+            return false;
+        items->emplace_back(key, static_cast<int32_t>(k));
+        if (comma == std::string_view::npos)
+            return true;
+        text = text.substr(comma + 1);
+    }
 }
 
 } // namespace
@@ -112,6 +148,30 @@ void wdwpac(const int32_t* set, const char* key, const char* value, int key_len,
         item.kind = OptionItem::Kind::text;
         item.text = std::string(rt::trim_right(rt::arg_text(value, value_len)));
         write_item(*set, rt::arg_text(key, key_len), std::move(item));
+    });
+}
+
+int32_t wdlpar(const char* text, const int32_t* values, int text_len) {
+    return qrk::db::guard_creator("WDLPAR", [&] {
+        if (text_len < 0)
+            return error_label(103);
+        std::vector<std::pair<std::string_view, int32_t>> items;
+        if (!parse_items({text, static_cast<std::size_t>(text_len)}, &items))
+            return error_label(wrong_type);
+        const int32_t label = Store::create(KTPPPP);
+        OptionSet* set = option_set(label);
+        if (set == nullptr)
+            return error_label(write_failure);
+        for (const auto& [key, k] : items) {
+            OptionItem item;
+            item.key = std::string(key.substr(0, option_key_length));
+            item.integer = values[k - 1];
+            if (!set->put(std::move(item))) {
+                Store::erase(label);
+                return error_label(write_failure);
+            }
+        }
+        return label;
     });
 }
 

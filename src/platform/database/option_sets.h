@@ -50,6 +50,13 @@ void wdrpad(const int32_t* set, const char* key, int32_t* found, double* value, 
 void wdrpac(const int32_t* set, const char* key, int32_t* found, char* value, int key_len,
             int value_len);
 
+// A closed set made from a text of items "KEY = %k" separated by commas, item KEY holding the
+// integer values(k); blanks around the parts are free. The text is only parsed.
+// Arguments: text in; values in [as many as the text has %-marks]; text length in.
+// Returns: the set, or an error label: 101 a text of another form, an empty key or a k outside
+// 1 to the number of %-marks, 103 a length below 0, 1 a full store or memory exhausted.
+int32_t wdlpar(const char* text, const int32_t* values, int text_len);
+
 // The number of items and their keys, key_len characters each.
 // Arguments: set in; count out; keys out [count x key_len, 152 keys always suffice]; key
 // length in.

@@ -1,7 +1,6 @@
 // The object registry: current error, label handling and the registry classes.
 #include "platform/database/registry.h"
 
-#include "platform/database/fog_connections.h"
 #include "platform/database/option_sets.h"
 
 using namespace qrk::db;
@@ -382,8 +381,6 @@ std::unique_ptr<QrkObject> make_object(int32_t type) {
         return std::make_unique<ShellGS>();
     case KTPPPP:
         return std::make_unique<OptionSet>();
-    case KTDCNX:
-        return std::make_unique<FogConnection>();
     default:
         return std::make_unique<QrkObject>(type);
     }

@@ -1,8 +1,11 @@
 // Classical topology objects.
 #include "platform/database/topology.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
+#include "platform/database/fog_topology.h"
 #include "platform/database/objects.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -28,6 +31,22 @@ QrkObject* closing(int32_t label, int32_t type) {
         o->report_failure(write_failure);
         return nullptr;
     }
+    return o;
+}
+
+// The parts an object of the type holds, with its count, when they fit the caller's capacity;
+// the object when read, else null with its status set and nothing written.
+const QrkObject* read_parts(int32_t label, int32_t type, int32_t* count, int32_t* parts) {
+    QrkObject* o = Store::find_typed(label, {type});
+    if (o == nullptr)
+        return nullptr;
+    const auto held = o->ints(W_ARR_LABELS);
+    if (*count < 0 || held.size() > static_cast<std::size_t>(*count)) {
+        o->report_failure(read_failure);
+        return nullptr;
+    }
+    std::copy(held.begin(), held.end(), parts);
+    *count = static_cast<int32_t>(held.size());
     return o;
 }
 
@@ -188,6 +207,52 @@ void wdxsld(const int32_t* solid, const int32_t* warping) {
             o->set_int(W_COD_WARPIN, *warping);
             o->set_open(false);
         }
+    });
+}
+}
+
+extern "C" {
+
+void wdrshl(const int32_t* shell, int32_t* warping, int32_t* count, int32_t* faces) {
+    qrk::db::guard_object("WDRSHL", *shell, qrk::db::read_failure, [&] {
+        if (const QrkObject* o = read_parts(*shell, KTCSHL, count, faces))
+            *warping = o->int_value(W_COD_WARPIN);
+    });
+}
+
+void wdrfac(const int32_t* face, int32_t* orientation, int32_t* other, int32_t* count,
+            int32_t* boundaries, int32_t* equation) {
+    qrk::db::guard_object("WDRFAC", *face, qrk::db::read_failure, [&] {
+        if (const QrkObject* o = read_parts(*face, KTCFAC, count, boundaries)) {
+            *orientation = o->int_value(W_COD_ORIENT);
+            *other = 0;
+            *equation = o->int_value(W_PTR_RELDAT);
+        }
+    });
+}
+
+void wdrbnd(const int32_t* boundary, int32_t* count, int32_t* sides) {
+    qrk::db::guard_object("WDRBND", *boundary, qrk::db::read_failure,
+                          [&] { read_parts(*boundary, KTCBND, count, sides); });
+}
+
+void wdrenv(const int32_t* envelope, int32_t* count, int32_t* faces) {
+    qrk::db::guard_object("WDRENV", *envelope, qrk::db::read_failure,
+                          [&] { read_parts(*envelope, KTCENV, count, faces); });
+}
+
+int32_t wdlshl(const int32_t* warping, const int32_t* n, const int32_t* faces) {
+    return qrk::db::guard_creator("WDLSHL", [&] {
+        if (*n < 0)
+            return error_label(102);
+        const std::span<const int32_t> held(faces, static_cast<std::size_t>(*n));
+        if (!all_have_type(held, KTCFAC))
+            return error_label(103);
+        QrkObject* o = make_holder(KTCSHL, held);
+        if (o == nullptr)
+            return error_label(write_failure);
+        o->set_int(W_COD_WARPIN, *warping);
+        return o->label();
     });
 }
 }

@@ -13,7 +13,9 @@
 // bad argument, or 1 when the store is full or memory is exhausted. Closing (the closing
 // statuses, on the object): 1 an object that is not open, a face on something other than a
 // patch equation or with an orientation other than 1010 or 1011, or memory exhausted; 101 a
-// wrong type. Readers as in geometry_readers.h (the reader statuses).
+// wrong type. Readers as in geometry_readers.h (the reader statuses); those of parts take the
+// caller's capacity in count and give the number held there: more than the capacity (or a
+// capacity below 0) writes nothing and leaves status 2 on the object.
 #pragma once
 
 #include <cstdint>
@@ -67,4 +69,28 @@ void wdxfac(const int32_t* face, const int32_t* orientation, const int32_t* warp
 // Status (on it): the closing statuses.
 void wdxshl(const int32_t* shell, const int32_t* warping);
 void wdxsld(const int32_t* solid, const int32_t* warping);
+
+// A closed shell of n faces with its warping code (the conversions pass -1).
+// Arguments: warping in; n in (>= 0); faces in [n] (faces 210004).
+// Returns: its label, or an error label: 102 n < 0, 103 a label not a face, 1.
+int32_t wdlshl(const int32_t* warping, const int32_t* n, const int32_t* faces);
+
+// What a shell holds: its warping code and its faces.
+// Arguments: shell in; warping out; count in (capacity) / out (faces held); faces out [count].
+// Status (on the shell): the reader statuses.
+void wdrshl(const int32_t* shell, int32_t* warping, int32_t* count, int32_t* faces);
+
+// What a face holds: its orientation (1010 or 1011), a second output always 0, its boundaries
+// and its carrying patch equation.
+// Arguments: face in; orientation out; other out; count in (capacity) / out; boundaries out
+// [count]; equation out.
+// Status (on the face): the reader statuses.
+void wdrfac(const int32_t* face, int32_t* orientation, int32_t* other, int32_t* count,
+            int32_t* boundaries, int32_t* equation);
+
+// The sides of a boundary (wdrbnd), the faces of an envelope (wdrenv).
+// Arguments: the object in; count in (capacity) / out; parts out [count].
+// Status (on the object): the reader statuses.
+void wdrbnd(const int32_t* boundary, int32_t* count, int32_t* sides);
+void wdrenv(const int32_t* envelope, int32_t* count, int32_t* faces);
 }
