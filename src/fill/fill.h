@@ -1,0 +1,16 @@
+// Fill: surfaces filling two, three or four boundary curves with position, tangent and curvature
+// contact and per-side tolerances; so far the blocks the fill's steps share, the contact data of
+// a boundary side and their jumps at its breakpoints.
+//
+// May include: platform/runtime, platform/system, platform/database, platform/math, pile, eval,
+// composite, analysis, distance, topology, fog. Exceptions: none.
+//
+// Came from elsewhere: none.
+//
+// Families:
+//   contact_eval.h: Contact data of a side (position, cross derivatives, along derivatives)
+//   fill_blocks.h: The fill's numbering of sides and corners, its static blocks, the fill ratio
+#pragma once
+
+#include "fill/contact_eval.h"
+#include "fill/fill_blocks.h"
