@@ -9,8 +9,10 @@
 //
 // Families:
 //   contact_eval.h: Contact data of a side (position, cross derivatives, along derivatives)
+//   contact_jumps.h: Jumps of a side's contact data at its breakpoints against tolerances
 //   fill_blocks.h: The fill's numbering of sides and corners, its static blocks, the fill ratio
 #pragma once
 
 #include "fill/contact_eval.h"
+#include "fill/contact_jumps.h"
 #include "fill/fill_blocks.h"

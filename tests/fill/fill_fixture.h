@@ -9,12 +9,12 @@
 #include <cstdint>
 #include <vector>
 
-#include "eval/eval_fixture.h"
+#include "eval/composite_fixture.h"
 #include "fill/fill_blocks.h"
 
 namespace qrk::test {
 
-class FillTest : public EvalTest {
+class FillTest : public CompositeTest {
   protected:
     void SetUp() override {
         EvalTest::SetUp();
