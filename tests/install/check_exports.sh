@@ -36,4 +36,8 @@ done
 for name in vgril2 vgril3 vgril4 vgril6 vgril7 vgril8 vcompr vcomp1 vcompv vcompy vcomph; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The fill's mathematics, under its own names.
+for name in mrpg1d mrpg2d polygc derivt mdarbx mdpcv0 mregc0 mregc1; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 echo "$(printf '%s\n' "$declared" | wc -l) C names exported, nothing internal"

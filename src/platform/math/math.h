@@ -38,6 +38,15 @@
 //     grid topology
 //   unit_vectors.h: Unit vectors and their derivatives, mixed products, components in a surface
 //   vector.h: Vector basics of the mathematics layer
+//
+// The fill's mathematics:
+//     curve on it
+//   control_polygons.h: The power-basis block of a control polygon of any dimension
+//   farthest_point.h: The farthest point of a curve block from a point, and the stretch near it
+//   hermite_interpolation.h: Two-point Hermite interpolation in the power basis
+//   network_patches.h: The fill's network: blending functions and the Boolean sum of a patch
+//   patch_cross_directions.h: First partial blocks of a patch, the Darboux cross direction of a
+//   tolerance_conversion.h: A distance tolerance as tolerances on end derivatives
 #pragma once
 
 #include "platform/math/approximation.h"
@@ -71,3 +80,10 @@
 #include "platform/math/topology_support.h"
 #include "platform/math/unit_vectors.h"
 #include "platform/math/vector.h"
+
+#include "platform/math/control_polygons.h"
+#include "platform/math/farthest_point.h"
+#include "platform/math/hermite_interpolation.h"
+#include "platform/math/network_patches.h"
+#include "platform/math/patch_cross_directions.h"
+#include "platform/math/tolerance_conversion.h"
