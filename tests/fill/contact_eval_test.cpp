@@ -302,6 +302,15 @@ TEST_F(ContactEvalTest, SideWithoutImageIsEvaluatedInSpace) {
     for (int j = 0; j < 3; ++j)
         for (int r = 0; r < 3; ++r)
             EXPECT_TRUE(near(table[3 * j + r], expected[j][r], 1e-15)) << j;
+    // Below debug level 2 an evaluation writes nothing.
+    int32_t level = 1;
+    const int32_t set_level = 2;
+    acinit(&set_level, &level);
+    vpocnt(&side, &L, D, &u, &e, &s, table.data(), &st);
+    level = 0;
+    acinit(&set_level, &level);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(out_.str(), "");
     const int32_t L3 = 3, D3[3] = {3, -1, -1};
     std::array<double, 36> more{};
     vpocnt(&side, &L3, D3, &u, &e, &s, more.data(), &st);

@@ -78,10 +78,12 @@ TEST_F(CorrectionsTest, HermiteCurveOfItsEndData) {
         ASSERT_EQ(st, 0);
         const std::vector<double> c = coefficients(curve);
         EXPECT_EQ(c.size(), static_cast<std::size_t>(3 * (4 + k)));
-        expect_vec(at(curve, 0.5, 0), {1, 2, 3}, 1e-14, "start");
-        expect_vec(at(curve, 0.5, 1), {0.5, -1, 2}, 1e-14, "start tangent");
-        expect_vec(at(curve, 2.5, 0), {-1, 0, 4}, 1e-14, "end");
-        expect_vec(at(curve, 2.5, 1), {1, 1, -1}, 1e-13, "end tangent");
+        // The polygon's round trip costs a digit.
+        const double tol = k == 0 ? 1e-14 : 1e-13;
+        expect_vec(at(curve, 0.5, 0), {1, 2, 3}, tol, "start");
+        expect_vec(at(curve, 0.5, 1), {0.5, -1, 2}, tol, "start tangent");
+        expect_vec(at(curve, 2.5, 0), {-1, 0, 4}, tol, "end");
+        expect_vec(at(curve, 2.5, 1), {1, 1, -1}, tol, "end tangent");
         if (k == 0)
             continue;
         // The polygon over [c, d]: the two points after the first two are zero.
@@ -221,6 +223,15 @@ TEST_F(CorrectionsTest, CornerDiscrepanciesAgainstTheSidesTolerances) {
     EXPECT_EQ(flag, 1);
     EXPECT_EQ(excess[4], 0.01);
     EXPECT_EQ(excess[5], 0.02);
+    // At debug level 2 only the entry is traced.
+    int32_t level = 2;
+    const int32_t set_level = 2;
+    acinit(&set_level, &level);
+    vrgtst(sides, orders, tables.data(), parameters, tolerances, excess, &flag, &st);
+    level = 0;
+    acinit(&set_level, &level);
+    EXPECT_NE(out_.str().find("Entree dans VRGTST"), std::string::npos) << out_.str();
+    EXPECT_EQ(out_.str().find("Sortie de VRGTST"), std::string::npos) << out_.str();
     // A failure is not reported to the message service.
     db::clear_message_trace();
     const int32_t bad[2] = {3, 0};
