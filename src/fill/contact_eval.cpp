@@ -39,10 +39,6 @@ Series product(const Series& f, const Series& g, int32_t n) {
     return h;
 }
 
-const double* row(const double* block, int32_t stride, int32_t j, int32_t offset) {
-    return block + stride * j + offset;
-}
-
 double dot(const double* p, const double* q) {
     return p[0] * q[0] + p[1] * q[1] + p[2] * q[2];
 }
@@ -118,8 +114,7 @@ int32_t first_cross(const double* d0, const double* d1, double u, const double* 
                 const int32_t m = j - k;
                 double y = 0.0;
                 for (int32_t l = 0; l <= m; ++l)
-                    y += binomial[m][l] *
-                         (a[l] * row(su, 6, m - l, 0)[i] + b[l] * row(sv, 6, m - l, 0)[i]);
+                    y += binomial[m][l] * (a[l] * su[6 * (m - l) + i] + b[l] * sv[6 * (m - l) + i]);
                 sum += binomial[j][k] * c[k] * y;
             }
             x_out[3 * j + i] = sum;
