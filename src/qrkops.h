@@ -21,4 +21,5 @@
 #include "analysis/analysis.h"
 #include "distance/distance.h"
 #include "topology/topology.h"
+#include "fill/fill.h"
 #include "operators/operators.h"

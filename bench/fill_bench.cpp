@@ -1,0 +1,163 @@
+// Contact evaluation of a fill side, as the re-approximation's callback asks for it at every
+// sample: vrgpos with last slot 4 and counts (4, 3, 2) (the position and four derivatives along
+// the side, the first cross derivative and three, the second and two) on a side whose image
+// lies on a bicubic support, in calls per second. The second run counts the heap allocations
+// made inside the calls (expected: none) and reports them per call.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <new>
+#include <vector>
+
+#include "fill/contact_eval.h"
+#include "fill/fill_blocks.h"
+#include "pile/context_keys.h"
+#include "pile/context_store.h"
+#include "pile/store.h"
+#include "pile/writers.h"
+
+namespace {
+
+bool counting = false;
+long allocations = 0;
+
+// Out of line, so that the compiler does not pair a free it sees with a new it inlined.
+[[gnu::noinline]] void release(void* p) noexcept {
+    std::free(p);
+}
+
+} // namespace
+
+void* operator new(std::size_t n) {
+    if (counting)
+        ++allocations;
+    if (void* p = std::malloc(n == 0 ? 1 : n))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t n) {
+    return ::operator new(n);
+}
+void operator delete(void* p) noexcept {
+    release(p);
+}
+void operator delete[](void* p) noexcept {
+    release(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    release(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    release(p);
+}
+
+namespace {
+
+constexpr int samples = 1024;
+
+struct Kernel {
+    Kernel() {
+        int32_t st = 0, value = 0;
+        const int32_t reset = 3, mode = qrk::tol::creation_mode;
+        vztinc(&reset, &value, &st);
+        vlbini(&st);
+        wctini(&mode, &st);
+    }
+    ~Kernel() {
+        int32_t st = 0;
+        vlbend(&st);
+        scxucl(&st);
+    }
+};
+
+int32_t curve_equation(int32_t d, const std::vector<double>& c) {
+    const int32_t n = static_cast<int32_t>(c.size()) / d;
+    int32_t label = 0, st = 0;
+    vwrecb(&d, &n, c.data(), &label, &st);
+    return label;
+}
+
+// A side on a bicubic patch: its image (0.1 + 0.8 t, 0.3 + 0.2 t + 0.1 t^2) over [0, 1], side 1
+// of the boundary context with different end directions and a cubic cross law.
+int32_t side_on_bicubic() {
+    std::vector<double> sc(3 * 4 * 4, 0.0);
+    auto set = [&](int i, int j, int r, double v) { sc[r + 3 * (i + 4 * j)] = v; };
+    set(1, 0, 0, 1), set(2, 1, 0, 0.1), set(0, 3, 0, 0.05);
+    set(0, 1, 1, 1), set(1, 2, 1, 0.2), set(3, 0, 1, -0.1);
+    set(2, 0, 2, 0.3), set(0, 3, 2, 0.1), set(3, 1, 2, 0.05), set(1, 1, 2, 0.2);
+    int32_t st = 0, eca = 0, cal = 0, car = 0;
+    const int32_t d = 3, four = 4;
+    const double u0 = 0.0, u1 = 1.0;
+    vwreca(&d, &four, &four, sc.data(), &eca, &st);
+    vwrcal(&eca, &u0, &u1, &u0, &u1, &cal, &st);
+    vwrcar(&cal, &car, &st);
+    const int32_t space = curve_equation(3, {0.1, 0.3, 0.0, 0.8, 0.2, 0.0, 0.0, 0.1, 0.0});
+    int32_t cbl = 0, crb = 0, hnl = 0, img = 0;
+    vwrcbl(&space, &u0, &u1, &cbl, &st);
+    vwrcrb(&cbl, &crb, &st);
+    const int32_t plane = curve_equation(2, {0.1, 0.3, 0.8, 0.2, 0.0, 0.1});
+    const int32_t levels = 0;
+    vwrhnl(&car, &levels, nullptr, &hnl, &st);
+    vwrimg(&hnl, &plane, &img, &st);
+    const char key[] = "IDEN_IMA1";
+    vwrint(&crb, key, &img, &st, 9);
+    const double breaks[2] = {0.0, 1.0};
+    const int32_t two = 2, one = 1;
+    int32_t lpr = 0, lcb = 0, scr = 0;
+    vwrlpr(&two, breaks, &lpr, &st);
+    vwrlcb(&one, &crb, &lcb, &st);
+    vwrscr(&lpr, &lcb, &scr, &st);
+    qrk::fill::BoundaryContext& c = qrk::fill::boundary_context();
+    c = {};
+    c.boundaries[0] = scr;
+    c.orders[0] = 2;
+    c.start_directions[0] = {0.2, 1.0, 0.5};
+    c.end_directions[0] = {-0.3, 0.8, 1.0};
+    c.side_ranges[0] = {0.0, 1.0};
+    c.first_pair_range = {0.0, 1.0};
+    c.cross_laws[0] = curve_equation(1, {2.0, 0.5, -0.3, 0.1});
+    c.contact_modes[0] = 1;
+    return scr;
+}
+
+void run(benchmark::State& state, bool count) {
+    static Kernel kernel;
+    const int32_t side = side_on_bicubic();
+    std::vector<double> t(samples);
+    for (int i = 0; i < samples; ++i)
+        t[i] = (i + 0.5) / samples;
+    const int32_t L = 4, D[3] = {4, 3, 2}, e = 3;
+    const double s = 1e-9;
+    double table[45];
+    long calls = 0, failures = 0;
+    allocations = 0;
+    counting = count;
+    for (auto _ : state) {
+        for (double x : t) {
+            int32_t st = 0;
+            vrgpos(&side, &L, D, &x, &e, &s, table, &st);
+            failures += st != 0;
+            benchmark::DoNotOptimize(table[44]);
+        }
+        calls += samples;
+    }
+    counting = false;
+    state.SetItemsProcessed(calls);
+    state.counters["failures"] = static_cast<double>(failures);
+    if (count)
+        state.counters["allocations_per_call"] =
+            static_cast<double>(allocations) / static_cast<double>(calls);
+}
+
+void BM_VrgposBicubic(benchmark::State& state) {
+    run(state, false);
+}
+void BM_VrgposBicubicCountingAllocations(benchmark::State& state) {
+    run(state, true);
+}
+
+BENCHMARK(BM_VrgposBicubic);
+BENCHMARK(BM_VrgposBicubicCountingAllocations);
+
+} // namespace
