@@ -15,22 +15,23 @@
 // to the point that splits their gap in the ratio of the shares. Order 1 makes one tangent
 // plane: with both orders at least 1, the plane whose normal is the normalised lambda_B n_A +
 // lambda_A n_B, onto which every tangent and cross vector is projected; with one, that side's
-// plane, the other side's tangent losing lambda of its normal part and the cross vector taking
-// the rest. From order 2 the entries of order n are affine in that order's unknowns: their
-// normal parts go, by the least change sum delta^2 / (lambda tol^2), to the normal components of
-// the entries' own vectors (one small symmetric solve per order), and their in-plane parts to
-// the laws (the X and T coefficients of G1 and G2 at that along order), split by the shares
-// where both sides reach an entry. Every step closes its entries exactly, so the two jets agree
-// to the rounding of the products that make them (a few units of rounding on the largest term,
-// magnified by 1 / w1^2 and by 1 / sin of the angle between each side's cross vector and its
+// plane, the other side's tangent losing its own share of its normal part and the cross vector
+// turning by the rest. From order 2 the entries of order n are affine in that order's unknowns:
+// their normal parts go, by the least change sum delta^2 / (lambda tol^2), to the normal components
+// of the entries' own vectors (one symmetric solve of at most 3 equations per order), and their
+// in-plane parts to the laws (the X and T coefficients of G1 and G2 at that along order), split by
+// the shares where both sides reach an entry. Every step closes its entries exactly, so the two
+// jets agree to the rounding of the products that make them (a few units of rounding on the largest
+// term, magnified by 1 / w1^2 and by 1 / sin of the angle between each side's cross vector and its
 // tangent). Data taken from one surface need no correction at any order: their normal parts
 // already agree, and the corrections are rounding only.
 //
 // The laws along a side are the quintic Hermite interpolants of their values, first and second
-// derivatives at both ends, in the power basis of the pair's parameter; their coefficients
-// inherit the rounding of the Hermite basis on the pair's range. The degree is read on the
-// range mapped onto [0, 1], where the basis is exact, so that only coefficients that are
-// rounding noise are dropped from the top.
+// derivatives at both ends, built on the pair's range mapped onto [0, 1], where the basis is
+// exact and coefficients that are rounding noise can be dropped from the top, then re-expressed
+// once in the pair's raw parameter; they reproduce their end data to a few units of rounding
+// on the terms of the raw power basis at the ends (1e-14 on [0, 1]; on a range away from 0 the
+// terms, and so the error, grow with (|c| + |d|)^k / (d - c)^k).
 #pragma once
 
 #include <cstdint>
@@ -52,9 +53,9 @@ extern "C" {
 //                      derivatives in A's leaving parameter; laws A does not use are 0 (all
 //                      of them at order 0, w3 and w4 at order 1)
 //   r_b       out      [8] B's, the same
-//   r_j       out      [48] values 1 to 27: the compatible jet E_A(a, b) at 3 (a + 3 b) for
-//                      a, b <= 2 (0 beyond a <= o_a, b <= o_b); 28 to 31 A's (w1'', w2'', w3'',
-//                      w4''); 32 to 35 B's; 36 to 48 zero
+//   r_j       out      [48] values 1 to 27: the compatible jet E_A(a, b) for a, b <= 2, from
+//                      value 3 (a + 3 b) + 1 (0 beyond a <= o_a, b <= o_b); 28 to 31 A's (w1'',
+//                      w2'', w3'', w4''); 32 to 35 B's; 36 to 48 zero
 //   flag      out      1 when some correction exceeds 1e-12 of the largest vector of its
 //                      table, else 0
 //   status    out

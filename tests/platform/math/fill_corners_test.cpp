@@ -450,6 +450,27 @@ TEST(FillCorners, RaisedCurvatureIsCorrectedAlongTheNormalByShares) {
     }
 }
 
+TEST(FillCorners, InPlaneGapsReachedByBothSidesGoToTheLawsByShares) {
+    // At corner 1 the laws' derivatives close the in-plane gaps of entries (1, 1), (2, 1),
+    // (1, 2) and (2, 2), which both sides reach: a side of share 0 keeps them at 0, the other
+    // taking the whole gap.
+    Fill f = bh_halves({2, 2, 2, 2});
+    for (int fixed : {0, 1}) {
+        auto halves = f.halves[0];
+        halves[fixed].tol[0] = 0.0;
+        halves[1 - fixed].tol[0] = 1.0;
+        const CornerRun r = run_corner(halves[0], halves[1], 2, 2);
+        ASSERT_EQ(r.status, 0);
+        const double* kept = r.results.data() + 8 * fixed;
+        const double* moved = r.results.data() + 8 * (1 - fixed);
+        for (int w = 0; w < 4; ++w) {
+            EXPECT_EQ(kept[4 + w], 0.0) << "fixed " << fixed << " w" << w + 1 << "'";
+            EXPECT_EQ(r.results[16 + 27 + 4 * fixed + w], 0.0) << "w" << w + 1 << "''";
+        }
+        EXPECT_GT(std::fabs(moved[4]) + std::fabs(moved[5]), 1e-3);
+    }
+}
+
 // A known bicubic S(u, v) = sum c(i, j) u^i v^j and its partial derivatives at a point.
 struct Bicubic {
     std::array<Vec, 16> c;
