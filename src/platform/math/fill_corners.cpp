@@ -264,6 +264,8 @@ int32_t settle_order(Side& a, Side& b, int n, const Vec& normal) {
     const int32_t size = m, lead = 3, one = 1;
     const double threshold = 0.0;
     int32_t st = 0;
+    // Positive definite: each side's factors are triangular, w1^a on the diagonal, and one share
+    // at least is positive; only weights lost below the range of doubles make it singular.
     mrslwd(&size, &lead, &one, k, rhs, &threshold, work, y, &st);
     if (st != 0)
         return 3;
@@ -298,7 +300,8 @@ int32_t settle_order(Side& a, Side& b, int n, const Vec& normal) {
     return 0;
 }
 
-// The largest used vector of a side's table as given and its largest correction.
+// Whether some correction of a side exceeds 1e-12 of the largest used vector of its table as
+// given.
 bool corrected_beyond_rounding(const Side& s) {
     double largest = 0.0, change = 0.0;
     for (int k = 0; k <= 2; ++k)
