@@ -658,6 +658,11 @@ TEST(FillCorners, RefusesWhatCannotBeMadeCompatible) {
     auto h = good;
     put(h[0].table.data(), 1, 0, -2.0 * at(h[0].table.data(), 0, 1));
     EXPECT_EQ(run_corner(h[0], h[1], 2, 2).status, 3);
+    // A cross vector pointing out of the fill: w1 = -1, with one and with two cross sides.
+    h = good;
+    put(h[0].table.data(), 1, 0, -1.0 * at(h[0].table.data(), 1, 0));
+    EXPECT_EQ(run_corner(h[0], h[1], 2, 2).status, 3);
+    EXPECT_EQ(run_corner(h[0], h[1], 2, 0).status, 3);
 }
 
 // Corner results whose laws are known: value, first and second derivative of law w at corner c
