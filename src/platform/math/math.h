@@ -16,6 +16,7 @@
 //   curve_frames.h: Tangents and moving frames of curve blocks
 //   distance_search.h: Projections of a point and closest pairs of curves and patches
 //   fill_check.h: Degeneracy check of a patch
+//   fill_corners.h: Corner correction of a fill and the transfer laws along its sides
 //   frontier.h: Boxes of a 2D frontier's arcs and the position of points against it
 //   gauss_kronrod.h: The 15-point Gauss-Kronrod rule shared by the mathematics layer's integrators
 //   hermite.h: The two-point Hermite basis of the mathematics layer, in the power basis of the raw
@@ -59,6 +60,7 @@
 #include "platform/math/curve_frames.h"
 #include "platform/math/distance_search.h"
 #include "platform/math/fill_check.h"
+#include "platform/math/fill_corners.h"
 #include "platform/math/frontier.h"
 #include "platform/math/gauss_kronrod.h"
 #include "platform/math/hermite.h"
