@@ -26,6 +26,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
 #include "platform/database/temp_records.h"
+#include "platform/runtime/arguments.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::distance {
@@ -311,13 +312,13 @@ class Search {
 };
 
 int32_t check(const int32_t* e1, const int32_t* e2, const int32_t* iopt, const int32_t* mode) {
-    if (*e1 < 1)
+    if (e1 == nullptr || *e1 < 1)
         return 1;
-    if (*e2 < 1)
+    if (e2 == nullptr || *e2 < 1)
         return 2;
-    if (*iopt != 0)
+    if (iopt == nullptr || *iopt != 0)
         return 3;
-    if (*mode < 0 || *mode > 2)
+    if (mode == nullptr || *mode < 0 || *mode > 2)
         return 4;
     return 0;
 }
@@ -329,6 +330,8 @@ void drive(std::string_view name, Step12 step12, const int32_t* e1, const int32_
         const db::RoutineTrace trace(name);
         const db::StatusReport report(name, ier);
         *ier = check(e1, e2, iopt, mode);
+        if (*ier == 0 && !rt::given(tol, dmax, dmin, lpt1, lpt2, lcod))
+            *ier = 5;
         if (*ier != 0)
             return;
         Search search(*e1, *e2, tol, *dmax, *mode, {dmin, lpt1, lpt2, lcod});
