@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "analysis/face_mass.h"
@@ -438,33 +439,25 @@ void build_shells(Bytes& in, World& w) {
     keep(w.db_shells, w.db_all, shell);
 }
 
+// A label from one of the pools that hold any, now and then one of another kind or a wild value.
+int32_t pick_of(Bytes& in, std::initializer_list<const std::vector<int32_t>*> pools,
+                const std::vector<int32_t>& all) {
+    std::vector<const std::vector<int32_t>*> filled;
+    for (const auto* pool : pools)
+        if (!pool->empty())
+            filled.push_back(pool);
+    const uint8_t which = in.byte();
+    return filled.empty() ? pick(in, all, all) : pick(in, *filled[which % filled.size()], all);
+}
+
 // Any pile entity of the distance routines.
 int32_t pile_entity(Bytes& in, const World& w) {
-    switch (in.small(5)) {
-    case 0:
-        return pick(in, w.pile_points, w.pile_all);
-    case 1:
-        return pick(in, w.pile_curves, w.pile_all);
-    case 2:
-        return pick(in, w.surfaces, w.pile_all);
-    case 3:
-        return pick(in, w.pile_faces, w.pile_all);
-    default:
-        return pick(in, w.volumes, w.pile_all);
-    }
+    return pick_of(in, {&w.pile_points, &w.pile_curves, &w.surfaces, &w.pile_faces, &w.volumes},
+                   w.pile_all);
 }
 
 int32_t db_entity(Bytes& in, const World& w) {
-    switch (in.small(4)) {
-    case 0:
-        return pick(in, w.db_points, w.db_all);
-    case 1:
-        return pick(in, w.db_curves, w.db_all);
-    case 2:
-        return pick(in, w.db_patches, w.db_all);
-    default:
-        return pick(in, w.db_shells, w.db_all);
-    }
+    return pick_of(in, {&w.db_points, &w.db_curves, &w.db_patches, &w.db_shells}, w.db_all);
 }
 
 void distance_call(Bytes& in, const World& w) {
