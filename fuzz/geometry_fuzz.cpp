@@ -3,7 +3,8 @@
 // in the database, then calls the distance, classification, topology, curve-on-surface, mass,
 // shape and NURBS routines on them, breaking now and then one argument of a call with a raw real
 // or label. Any crash, overrun or undefined behaviour is a finding. The first byte chooses the
-// fixture kind (see make_geometry_seeds.cpp).
+// fixture kind, the second how many of the next bytes build it (see make_geometry_seeds.cpp).
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <cmath>
@@ -623,26 +624,32 @@ void analysis_call(Bytes& in, const World& w) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!fuzz::start_kernel())
         return 0;
-    Bytes in(data, size);
+    // Byte 0 the fixture kind, byte 1 the length of the fixture's bytes, then those bytes, then
+    // the calls: a change to the calls leaves the fixture as it was.
+    Bytes head(data, size);
+    const int32_t kind = head.small(kinds);
+    const std::size_t length = std::min<std::size_t>(head.byte(), size > 2 ? size - 2 : 0);
+    Bytes fixture(data + std::min<std::size_t>(2, size), length);
     World w;
-    const int32_t kind = in.small(kinds);
-    build_points(in, w);
+    build_points(fixture, w);
     switch (kind) {
     case points:
         break;
     case curves:
-        build_curves(in, w);
+        build_curves(fixture, w);
         break;
     case grids:
-        build_grid(in, w);
+        build_grid(fixture, w);
         break;
     case faces:
-        build_faces(in, w);
+        build_faces(fixture, w);
         break;
     default:
-        build_shells(in, w);
+        build_shells(fixture, w);
         break;
     }
+    const std::size_t calls = std::min(size, 2 + length);
+    Bytes in(data + calls, size - calls);
     for (int32_t k = 0; k < 8 && !in.empty(); ++k) {
         switch (in.small(6)) {
         case 0:

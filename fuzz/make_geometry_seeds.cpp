@@ -1,6 +1,7 @@
 // Writes the seed inputs of geometry_fuzz, one file per fixture kind, into the directory given:
-// the kind byte, bytes that build a sound fixture of that kind (tame reals, small counts), then
-// one call of each routine family on it with no argument broken.
+// the kind byte, the length of the fixture's bytes and bytes that build a sound fixture of that
+// kind (tame reals, small counts), then one call of each routine family on it with no argument
+// broken.
 // Usage: make_geometry_seeds <directory>
 #include <array>
 #include <cstdint>
@@ -31,8 +32,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     for (std::size_t kind = 0; kind < kinds.size(); ++kind) {
-        std::vector<uint8_t> bytes{static_cast<uint8_t>(kind)};
         const std::vector<uint8_t> fixture = fixture_bytes(160, static_cast<uint8_t>(kind));
+        std::vector<uint8_t> bytes{static_cast<uint8_t>(kind),
+                                   static_cast<uint8_t>(fixture.size())};
         bytes.insert(bytes.end(), fixture.begin(), fixture.end());
         // One call of each family: 0 distance, 1 faces, 2 topology, 3 curves on surfaces, 4
         // mass, shape and NURBS, 5 the distance operators.
