@@ -130,7 +130,7 @@ int32_t cube() {
     std::vector<int32_t> locals;
     const std::array<std::array<double, 2>, 4> square{{{0, 0}, {1, 0}, {1, 1}, {0, 1}}};
     for (const auto& [o, du, dv] : planes) {
-        const auto at = [&](const std::array<double, 2>& p) {
+        const auto at = [&, &o = o, &du = du, &dv = dv](const std::array<double, 2>& p) {
             return P3{o[0] + p[0] * du[0] + p[1] * dv[0], o[1] + p[0] * du[1] + p[1] * dv[1],
                       o[2] + p[0] * du[2] + p[1] * dv[2]};
         };

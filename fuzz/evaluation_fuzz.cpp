@@ -8,7 +8,6 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
-#include <ostream>
 #include <vector>
 
 #include "analysis/continuity_operators.h"
@@ -26,6 +25,7 @@
 #include "eval/param_derivatives.h"
 #include "eval/param_location.h"
 #include "eval/reversal_operator.h"
+#include "fuzz_input.h"
 #include "pile/context_keys.h"
 #include "pile/context_store.h"
 #include "pile/kernel.h"
@@ -34,60 +34,11 @@
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
 #include "platform/database/option_sets.h"
-#include "platform/runtime/units.h"
 
 namespace {
 
 using namespace qrk;
-
-class Bytes {
-  public:
-    Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return pos_ >= size_; }
-    uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    int32_t small(int32_t n) { return n > 0 ? byte() % n : 0; }
-    // Mostly tame values on a grid of sixteenths; sometimes a hostile one or any bit pattern.
-    double real() {
-        const uint8_t kind = byte();
-        if (kind % 8 != 0)
-            return (static_cast<int>(byte()) - 128) / 16.0;
-        constexpr double inf = std::numeric_limits<double>::infinity();
-        constexpr std::array<double, 9> hostile{
-            std::numeric_limits<double>::quiet_NaN(),  inf, -inf, 1e300, -1e300, 1e-300,
-            std::numeric_limits<double>::denorm_min(), 0.0, -0.0};
-        if (kind % 16 == 0)
-            return hostile[static_cast<std::size_t>(byte()) % hostile.size()];
-        uint64_t bits = 0;
-        for (int k = 0; k < 8; ++k)
-            bits = (bits << 8) | byte();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    std::vector<double> reals(int32_t n) {
-        std::vector<double> v(static_cast<std::size_t>(n));
-        for (double& x : v)
-            x = real();
-        return v;
-    }
-    // Increasing break values from a start and positive steps, or raw reals now and then.
-    std::vector<double> breaks(int32_t n) {
-        if (byte() % 8 == 0)
-            return reals(n);
-        std::vector<double> v(static_cast<std::size_t>(n));
-        double t = (static_cast<int>(byte()) - 128) / 16.0;
-        for (double& x : v) {
-            x = t;
-            t += (1 + byte()) / 32.0;
-        }
-        return v;
-    }
-
-  private:
-    const uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using fuzz::Bytes;
 
 // What the input built; every list may stay empty.
 struct World {
@@ -392,17 +343,7 @@ void act(Bytes& in, World& w) {
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
-    static bool started = false;
-    int32_t st = 0;
-    if (!started) {
-        // Kernel output goes nowhere, so a run prints nothing of its own.
-        static std::ostream sink(nullptr);
-        rt::redirect_unit(rt::standard_output_unit, &sink);
-        started = true;
-    }
-    const int32_t first = 0;
-    wkxini(&first, &st);
-    if (st != 0)
+    if (!fuzz::start_kernel())
         return 0;
     Bytes in(data, size);
     World w;
@@ -425,6 +366,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     }
     while (!in.empty())
         act(in, w);
+    int32_t st = 0;
     wkxend(&st);
     return 0;
 }

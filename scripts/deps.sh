@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs when they are missing, or names them.
-# Usage: scripts/deps.sh [extra-package ...]
+# Usage: scripts/deps.sh [extra-package ...] (clang for the clang build, libclang-rt-14-dev
+# with it for the fuzz targets)
 set -euo pipefail
 needed=(g++ cmake ninja-build pkg-config libgtest-dev libgmock-dev libeigen3-dev "$@")
 missing=()

@@ -28,6 +28,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
 #include "platform/database/temp_records.h"
+#include "platform/runtime/arguments.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::distance {
@@ -325,20 +326,21 @@ class Search {
     db::TempRecordStore store_;
 };
 
-int32_t check(const int32_t* e1, const int32_t* e2, const double* tol, const double* dmax,
-              const int32_t* iopt, const int32_t* mode) {
-    if (*e1 < 1)
+int32_t check(const int32_t* e1, const int32_t* e2, const int32_t* iopt, const int32_t* mode) {
+    if (e1 == nullptr || *e1 < 1)
         return 1;
-    if (*e2 < 1)
+    if (e2 == nullptr || *e2 < 1)
         return 2;
-    if (*iopt != 0)
+    if (iopt == nullptr || *iopt != 0)
         return 3;
-    if (*mode < 0 || *mode > 2)
+    if (mode == nullptr || *mode < 0 || *mode > 2)
         return 4;
-    // A tolerance or bound that is not a number would pass every comparison of the search.
-    if (!std::isfinite(tol[0]) || !std::isfinite(tol[1]) || std::isnan(*dmax))
-        return passed_on(0);
     return 0;
+}
+
+// A tolerance or bound that is not a number would pass every comparison of the search.
+bool finite_bounds(const double* tol, const double* dmax) {
+    return std::isfinite(tol[0]) && std::isfinite(tol[1]) && !std::isnan(*dmax);
 }
 
 void drive(std::string_view name, Step12 step12, const int32_t* e1, const int32_t* e2,
@@ -347,7 +349,11 @@ void drive(std::string_view name, Step12 step12, const int32_t* e1, const int32_
     rt::guard_status(name, ier, passed_on(0), [&] {
         const db::RoutineTrace trace(name);
         const db::StatusReport report(name, ier);
-        *ier = check(e1, e2, tol, dmax, iopt, mode);
+        *ier = check(e1, e2, iopt, mode);
+        if (*ier == 0 && !rt::given(tol, dmax, dmin, lpt1, lpt2, lcod))
+            *ier = 5;
+        if (*ier == 0 && !finite_bounds(tol, dmax))
+            *ier = passed_on(0);
         if (*ier != 0)
             return;
         Search search(*e1, *e2, tol, *dmax, *mode, {dmin, lpt1, lpt2, lcod});

@@ -6,9 +6,9 @@
 // The entities are decomposed into elementary pieces; pairs of pieces farther apart by their
 // boxes than the running bound plus TOL(2) are skipped, the others go to the pair routine of
 // their two kinds, and the candidates within the band are kept in a temporary store, closed on
-// every exit. All arguments by address, status last and set to 0 on entry; a non-zero status is
-// reported under the routine's upper-case name. Records created live until the caller's name
-// mark is released; after a failure the outputs written so far stay in the pile.
+// every exit. All arguments by address, status last (never null) and set to 0 on entry; a
+// non-zero status is reported under the routine's upper-case name. Records created live until
+// the caller's name mark is released; after a failure the outputs written so far stay in the pile.
 #pragma once
 
 #include <cstdint>
@@ -31,9 +31,10 @@ extern "C" {
 //   lpt2    out  points on operand 2 (LST; empty in MODE 0)
 //   lcod    out  solution codes (LST; empty in MODE 0)
 //   ier     out
-// Status: 0; 1 e1 below 1; 2 e2 below 1; 3 iopt not 0; 4 mode outside 0 to 2; 100 a tolerance
-// not finite or dmax NaN (these five before anything is read or written); 100 also a point piece
-// with a coordinate that is not finite; 500 a pile read or a list write failed; a failing
+// Status: 0; 1 e1 null or below 1; 2 e2 null or below 1; 3 iopt null or not 0; 4 mode null or
+// outside 0 to 2; 5 tol, dmax, dmin, lpt1, lpt2 or lcod null; 100 a tolerance not finite or dmax
+// NaN (these before anything is read or written); 100 also a point piece with a coordinate that
+// is not finite; 500 a pile read or a list write failed; a failing
 // decomposition, connected parts, sample point, classification, length, box, pair routine,
 // candidate store, sorting, image or arc merge: its status when above 100, else 100.
 void vdsmg1(const int32_t* e1, const int32_t* e2, const double* tol, const double* dmax,

@@ -236,10 +236,14 @@ struct MemoRelease {
     ~MemoRelease() { wzclos(); }
 };
 
-int32_t labelled(int32_t (*body)(int32_t, int32_t, int32_t), int32_t l1, int32_t l2, int32_t opts) {
+int32_t labelled(int32_t (*body)(int32_t, int32_t, int32_t), const int32_t* l1, const int32_t* l2,
+                 const int32_t* opts) {
     const MemoRelease memo;
     try {
-        return body(l1, l2, opts);
+        refuse_if(l1 == nullptr, 101);
+        refuse_if(l2 == nullptr, 102);
+        refuse_if(opts == nullptr, 1500);
+        return body(*l1, *l2, *opts);
     } catch (const Refused& r) {
         return wdlwerc(r.code);
     }
@@ -370,11 +374,11 @@ extern "C" void vrdspt(const int32_t* e, const int32_t* img, const double* tol, 
 extern "C" int32_t wadsvl(const int32_t* l1, const int32_t* l2, const int32_t* opts) {
     return qrk::rt::guard_label(
         "WADSVL", 15000, [] { return wdlwerc(15000); },
-        [&] { return qrk::distance::labelled(qrk::distance::distance_value, *l1, *l2, *opts); });
+        [&] { return qrk::distance::labelled(qrk::distance::distance_value, l1, l2, opts); });
 }
 
 extern "C" int32_t wadspt(const int32_t* l1, const int32_t* l2, const int32_t* opts) {
     return qrk::rt::guard_label(
         "WADSPT", 15000, [] { return wdlwerc(15000); },
-        [&] { return qrk::distance::labelled(qrk::distance::closest_points, *l1, *l2, *opts); });
+        [&] { return qrk::distance::labelled(qrk::distance::closest_points, l1, l2, opts); });
 }

@@ -30,7 +30,7 @@ void vrdspt(const int32_t* e, const int32_t* img, const double* tol, int32_t* su
 
 // Minimum distance of two objects.
 // Arguments: l1, l2 in (110004, 120008, 120014, 210002; a warning they carry is no failure);
-// opts in (must be 0).
+// opts in (must be 0; a null l1, l2 or opts is refused with 101, 102 or 1500).
 // Returns: a float list of the distance, or an error label: 101, 102 a type not taken as L1,
 // L2; 1500 an option set; 1022 different space dimensions; 10002, 10001 a conversion left
 // status 2, 1; 15000 any other failure.

@@ -3,8 +3,8 @@
 // another merged into one point (with their images in image mode), repeated solutions dropped,
 // and the three lists of the distance result written.
 //
-// All arguments by address, status last and set to 0 on entry; a non-zero status is reported
-// under the routine's upper-case name.
+// All arguments by address and never null, status last and set to 0 on entry; a non-zero status
+// is reported under the routine's upper-case name.
 #pragma once
 
 #include <cstdint>

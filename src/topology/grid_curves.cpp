@@ -505,6 +505,8 @@ void mretopg(const int32_t* curve, const int32_t* support, const int32_t* option
              const int32_t* max_curves, const int32_t* total, const int32_t* count,
              const double* tolerance, int32_t* result, int32_t* status) {
     qrk::db::run_reported("MRETOPG", status, 600, [&] {
+        if (options == nullptr)
+            return 4;
         const Request q{*curve, *support, options[1], *max_curves,
                         *total, *count,   *tolerance, true};
         return general_entry(q, options[0], result);
@@ -515,6 +517,8 @@ void mretop(const int32_t* curve, const int32_t* support, const int32_t* options
             const int32_t* max_curves, const int32_t* count, const double* tolerance,
             int32_t* result, int32_t* status) {
     qrk::db::run_reported("MRETOP", status, 600, [&] {
+        if (options == nullptr)
+            return 4;
         const Request q{*curve, *support, options[1], *max_curves, 0, *count, *tolerance, false};
         return older_entry(q, options[0], result);
     });

@@ -9,8 +9,9 @@
 // Options: word 1 a check word (0 or 1, no other effect), word 2 the mode: -1 a 2D curve in the
 // grid's own parameters, 2D result; 0 a 2D curve in the unit square, 2D result; 1 as 0 for
 // mretopg, a 3D result for mretop; 2 (mretopg only) a 2D curve in the grid's parameters, 3D
-// result. A 3D input's mode only selects the result. All arguments by address, the status last
-// and set to 0 on entry; every non-zero status is reported under the routine's upper-case name.
+// result. A 3D input's mode only selects the result. All arguments by address and never null
+// but the options (null: status 4, as a word out of range), the status last and set to 0 on
+// entry; every non-zero status is reported under the routine's upper-case name.
 #pragma once
 
 #include <cstdint>

@@ -18,6 +18,7 @@
 #include "platform/math/curve_blocks.h"
 #include "platform/math/topology_support.h"
 #include "platform/math/vector.h"
+#include "platform/runtime/arguments.h"
 #include "platform/runtime/entry_barrier.h"
 #include "topology/edge_coding.h"
 #include "topology/equation_reads.h"
@@ -447,12 +448,16 @@ void vgrill(const double* tolerance, const int32_t* orientation, const int32_t* 
             const int32_t* nv, const int32_t* patches, int32_t* result, int32_t* detail,
             int32_t* status) {
     *detail = 0;
-    run("VGRILL", status,
-        [&] { return grid_topology(*tolerance, *orientation, *nu, *nv, patches, result, detail); });
+    run("VGRILL", status, [&] {
+        if (!rt::given(tolerance, orientation, nu, nv, patches, result))
+            return 1;
+        return grid_topology(*tolerance, *orientation, *nu, *nv, patches, result, detail);
+    });
 }
 
 void vgrilp(const int32_t* patch, int32_t* result, int32_t* status) {
-    run("VGRILP", status, [&] { return single_patch(*patch, result); });
+    run("VGRILP", status,
+        [&] { return rt::given(patch, result) ? single_patch(*patch, result) : 1; });
 }
 
 void vgril1(const double* tolerance, const int32_t* orientation, const int32_t* nu,
@@ -460,6 +465,8 @@ void vgril1(const double* tolerance, const int32_t* orientation, const int32_t* 
             int32_t* status) {
     *detail = 0;
     run("VGRIL1", status, [&] {
+        if (!rt::given(tolerance, orientation, nu, nv, patches, result))
+            return 1;
         if (!valid_grid(*nu, *nv, *orientation))
             return 1;
         Grid g(*nu, *nv, patches);
@@ -469,7 +476,9 @@ void vgril1(const double* tolerance, const int32_t* orientation, const int32_t* 
 }
 
 void vglijo(const int32_t* topology, int32_t* border, int32_t* other, int32_t* status) {
-    run("VGLIJO", status, [&] { return count_uses(*topology, border, other); });
+    run("VGLIJO", status, [&] {
+        return rt::given(topology, border, other) ? count_uses(*topology, border, other) : 1;
+    });
 }
 
 void vgril7(const double* tolerance, const int32_t* nu, const int32_t* nv, const int32_t* patches,

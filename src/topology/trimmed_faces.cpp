@@ -530,7 +530,7 @@ Outcome place_point(int32_t cell, int32_t neighbour, int32_t end, const double* 
         bool found = false;
         Outcome o = each_node(
             cell,
-            [&](int32_t n) {
+            [&, line = line, p = p](int32_t n) {
                 if (t.node(n, Node::side) != line)
                     return false;
                 const double a = t.node_interval(n, 1), b = t.node_interval(n, 2);
