@@ -21,4 +21,5 @@
 #include "analysis/analysis.h"
 #include "distance/distance.h"
 #include "topology/topology.h"
+#include "fog/fog.h"
 #include "operators/operators.h"

@@ -1,0 +1,15 @@
+// FOG connector: the single connector that lets operators take FOG shells, faces and edges (its
+// opening and closing, the correspondence table and the lists it keeps while open, the opening
+// token of our own operators), the connector's messages under QRKDUMP, and the FOG shell check.
+//
+// May include: platform/runtime, platform/system, platform/database, platform/math,
+// platform/modeler, pile, eval, composite, analysis, distance, topology. Exceptions: none.
+//
+// Came from elsewhere: nothing. The sweep calls the connector's entries and the conversions of
+// G shells call the shell check, so both stay here, the lowest folder holding what they call.
+//
+// Families:
+//   messages.h: Messages and traces under QRKDUMP and the mapping of internal statuses
+#pragma once
+
+#include "fog/messages.h"
