@@ -9,7 +9,9 @@
 // G shells call the shell check, so both stay here, the lowest folder holding what they call.
 //
 // Families:
+//   connector.h: Opening and closing, the correspondence table, the label and pair lists
 //   messages.h: Messages and traces under QRKDUMP and the mapping of internal statuses
 #pragma once
 
+#include "fog/connector.h"
 #include "fog/messages.h"

@@ -46,6 +46,8 @@ class FogTest : public ::testing::Test {
         modeler::redirect_trace(&trace_);
     }
     void TearDown() override {
+        while (opening_count() > 0)
+            EndFog2();
         modeler::redirect_trace(nullptr);
         int32_t st = 0;
         wkxend(&st);
