@@ -11,7 +11,9 @@
 // Families:
 //   connector.h: Opening and closing, the correspondence table, the label and pair lists
 //   messages.h: Messages and traces under QRKDUMP and the mapping of internal statuses
+//   shell_check.h: The FOG shell check, its report, and its face, boundary and edge checks
 #pragma once
 
 #include "fog/connector.h"
 #include "fog/messages.h"
+#include "fog/shell_check.h"

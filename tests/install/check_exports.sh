@@ -41,7 +41,9 @@ done
 for name in 'InitFog()' 'EndFog()' 'EndFog2()' 'PrintBugMessage(char const*)' \
     'PrintTestMessage(char const*)' 'FogStatusToCode(int)' 'TableFogNofog::WriteRow(int, int, int, double, double, double, double)' \
     'ListeLabels::Append(int)' 'Liste_1_Arg::PushFront(int)' 'Liste_2_Arg::modif_Arg_2(int)' \
-    'vtable for TableFogNofog' 'typeinfo for ListeLabels' 'vtable for Liste_1_Arg' 'typeinfo for Liste_2_Arg'; do
+    'vtable for TableFogNofog' 'typeinfo for ListeLabels' 'vtable for Liste_1_Arg' 'typeinfo for Liste_2_Arg' \
+    'CheckFacesConnected(int)' 'FacesAdjacent(int, int)' 'CheckBoundaryGaps(int, double&, double&, double&, int&, int&)' \
+    'CheckCurveConsistency(int, int, int, int, int, int)'; do
     grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
