@@ -172,6 +172,54 @@ TEST_F(FogTest, PiecesOfTheEdgeCurves) {
         << trace_;
 }
 
+// The result of CheckCurveConsistency: the largest distance, or the code its label carries.
+struct Consistency {
+    int32_t code;
+    double distance;
+};
+
+Consistency consistency_of(int32_t curve3d, int32_t support, int32_t curve2d) {
+    const int32_t result = CheckCurveConsistency(curve3d, support, curve2d, 0, 0, 5);
+    if (wdntypc(result) == db::KTDERR)
+        return {wdnerrc(result), 0.0};
+    double value = -1.0;
+    wdrfltc(result, 1, 1, &value);
+    return {0, value};
+}
+
+TEST_F(FogTest, CurveConsistencyAgainstTheSupport) {
+    const int32_t support = strip_support(0.0);
+    const auto curve = [](int32_t dim, Corners corners) {
+        return db::test::polyline(dim, corners);
+    };
+    // A tilted 3D segment and its 2D image moved by (0, 0.25) in v, then one over half of it.
+    const int32_t tilted = curve(3, {{0.2, 0.1, 0}, {0.8, 0.7, 0}});
+    const int32_t moved = curve(2, {{0.2, 0.35, 0}, {0.8, 0.95, 0}});
+    const int32_t two = curve(3, {{1, 0, 0}, {1, 0.5, 0}, {1, 1, 0}});
+    const int32_t half = curve(2, {{1, 0, 0}, {1, 1, 0}});
+    // Breaks 0 and 0.7 against the 3D curve's 0, 1, 2.
+    const int32_t piece = db::test::segment_in(2, {1, 0, 0}, {1, 1, 0});
+    const int32_t pieces = db::test::label_list({piece});
+    const int32_t breaks = db::test::float_list({0.0, 0.7});
+    const int32_t mismatched = wdlacv(&pieces, &breaks);
+    const int32_t outside = curve(2, {{2.5, 0, 0}, {2.5, 1, 0}});
+    struct Case {
+        int32_t curve3d, curve2d, code;
+        double distance;
+    };
+    for (const Case c : {Case{tilted, moved, 0, 0.25}, Case{two, half, 0, 0.5},
+                         Case{half, two, 1028, 0.0}, Case{two, mismatched, -12032, 0.0},
+                         Case{tilted, outside, -12033, 0.0}, Case{support, moved, 10002, 0.0}}) {
+        const Consistency got = consistency_of(c.curve3d, support, c.curve2d);
+        EXPECT_EQ(got.code, c.code) << c.curve3d << " " << c.curve2d;
+        EXPECT_NEAR(got.distance, c.distance, 1e-12) << c.curve3d << " " << c.curve2d;
+    }
+    const G2 g = fixture_g2();
+    EXPECT_NEAR(consistency_of(tilted, g.a, moved).distance, 0.25, 1e-12);
+    EXPECT_EQ(wdnerrc(support), 0);
+    EXPECT_EQ(wdnerrc(tilted), 0);
+}
+
 TEST_F(FogTest, InternalFailureIsNotSuccess) {
     const G2 g = fixture_g2();
     int32_t st = 0;
