@@ -21,5 +21,6 @@
 #include "analysis/analysis.h"
 #include "distance/distance.h"
 #include "topology/topology.h"
+#include "fog/fog.h"
 #include "fill/fill.h"
 #include "operators/operators.h"

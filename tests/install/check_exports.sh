@@ -37,6 +37,15 @@ for name in vgril2 vgril3 vgril4 vgril6 vgril7 vgril8 vcompr vcomp1 vcompv vcomp
     mrpg1d mrpg2d polygc derivt mdarbx mdpcv0 mregc0 mregc1; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The FOG connector's entries, messages and classes, under their given names.
+for name in 'InitFog()' 'EndFog()' 'EndFog2()' 'PrintBugMessage(char const*)' \
+    'PrintTestMessage(char const*)' 'FogStatusToCode(int)' 'TableFogNofog::WriteRow(int, int, int, double, double, double, double)' \
+    'ListeLabels::Append(int)' 'Liste_1_Arg::PushFront(int)' 'Liste_2_Arg::modif_Arg_2(int)' \
+    'vtable for TableFogNofog' 'typeinfo for ListeLabels' 'vtable for Liste_1_Arg' 'typeinfo for Liste_2_Arg' \
+    'CheckFacesConnected(int)' 'FacesAdjacent(int, int)' 'CheckBoundaryGaps(int, double&, double&, double&, int&, int&)' \
+    'CheckCurveConsistency(int, int, int, int, int, int)'; do
+    grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2

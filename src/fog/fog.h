@@ -1,0 +1,19 @@
+// FOG connector: the single connector that lets operators take FOG shells, faces and edges (its
+// opening and closing, the correspondence table and the lists it keeps while open, the opening
+// token of our own operators), the connector's messages under QRKDUMP, and the FOG shell check.
+//
+// May include: platform/runtime, platform/system, platform/database, platform/math,
+// platform/modeler, pile, eval, composite, analysis, distance, topology. Exceptions: none.
+//
+// Came from elsewhere: nothing. The sweep calls the connector's entries and the conversions of
+// G shells call the shell check, so both stay here, the lowest folder holding what they call.
+//
+// Families:
+//   connector.h: Opening and closing, the correspondence table, the label and pair lists
+//   messages.h: Messages and traces under QRKDUMP and the mapping of internal statuses
+//   shell_check.h: The FOG shell check, its report, and its face, boundary and edge checks
+#pragma once
+
+#include "fog/connector.h"
+#include "fog/messages.h"
+#include "fog/shell_check.h"
