@@ -24,8 +24,11 @@
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/ranges.h"
 
-namespace qrk::eval {
+namespace qrk::analysis {
 namespace {
+
+using eval::carries_error;
+using eval::error_result;
 
 constexpr int32_t creation_failure = 10001;
 constexpr int32_t read_failure = 10002;
@@ -42,7 +45,7 @@ struct Options {
 // A side option: found values 1082 and 1083; false for another value.
 bool read_side(int32_t set, std::string_view key, int32_t* side) {
     int32_t value = 0;
-    if (!read_integer_option(set, key, &value))
+    if (!eval::read_integer_option(set, key, &value))
         return true;
     if (value != db::W_CST_BEFORE && value != db::W_CST_AFTER)
         return false;
@@ -52,7 +55,7 @@ bool read_side(int32_t set, std::string_view key, int32_t* side) {
 
 // The options of either operator; 0 or the failure code.
 int32_t read_options(int32_t set, bool patch, Options* out) {
-    if (const int32_t code = check_option_set(set, patch ? 60301 : 60300); code != 0)
+    if (const int32_t code = eval::check_option_set(set, patch ? 60301 : 60300); code != 0)
         return code;
     if (set == 0)
         return 0;
@@ -61,14 +64,14 @@ int32_t read_options(int32_t set, bool patch, Options* out) {
               : !read_side(set, "ACCES_WAY", &out->side_u))
         return 1501;
     int32_t value = 0;
-    if (read_integer_option(set, "CODE_ORDER", &value)) {
+    if (eval::read_integer_option(set, "CODE_ORDER", &value)) {
         const bool allowed = value == db::W_CST_G0 || value == db::W_CST_G1 ||
                              value == db::W_CST_G2 || (!patch && value == db::W_CST_G3);
         if (!allowed)
             return 1501;
         out->order = value;
     }
-    if (read_integer_option(set, "IMAGE", &value)) {
+    if (eval::read_integer_option(set, "IMAGE", &value)) {
         if (value != 0 && value != 1)
             return 1501;
         out->image = value == 1;
@@ -196,7 +199,7 @@ int32_t curve_characteristics(int32_t curve, int32_t point, int32_t set) {
         return error_result(code);
     const double t = parameters[0];
     double p1 = 0.0, pn = 0.0;
-    if (!parameter_range(curve, db::W_LBL_U_PARA, &p1, &pn))
+    if (!eval::parameter_range(curve, db::W_LBL_U_PARA, &p1, &pn))
         return error_result(other_failure);
     if (!rt::inside(t, p1 - ddparnul, pn + ddparnul))
         return error_result(outside);
@@ -296,8 +299,8 @@ int32_t patch_characteristics(int32_t patch, int32_t point, int32_t set) {
         return error_result(code);
     const double u = parameters[0], v = parameters[1];
     double a = 0.0, b = 0.0, c = 0.0, d = 0.0;
-    if (!parameter_range(patch, db::W_LBL_U_PARA, &a, &b) ||
-        !parameter_range(patch, db::W_LBL_V_PARA, &c, &d))
+    if (!eval::parameter_range(patch, db::W_LBL_U_PARA, &a, &b) ||
+        !eval::parameter_range(patch, db::W_LBL_V_PARA, &c, &d))
         return error_result(other_failure);
     if (!rt::inside(u, a - (b - a) * ddparnul, b + (b - a) * ddparnul) ||
         !rt::inside(v, c - (d - c) * ddparnul, d + (d - c) * ddparnul))
@@ -377,7 +380,7 @@ int32_t curve_characteristics_fog(int32_t curve, int32_t point, int32_t set) {
     const int32_t result = walccv(&curve, &point, &set);
     int32_t image = 0;
     const bool asked = set != 0 && wdntypc(set) == db::KTPPPP &&
-                       read_integer_option(set, "IMAGE", &image) && image == 1;
+                       eval::read_integer_option(set, "IMAGE", &image) && image == 1;
     if (!asked || carries_error(result))
         return result;
     int32_t located = 0;
@@ -419,7 +422,7 @@ int32_t end_points(int32_t curve, int32_t* ends) {
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::analysis
 
 namespace {
 
@@ -433,24 +436,24 @@ int32_t failed_operation() {
 extern "C" int32_t walccv(const int32_t* curve, const int32_t* point, const int32_t* options) {
     return qrk::rt::guard_label("WALCCV", 15000, failed_operation, [&] {
         qrk::eval::OperatorRoad road({.mark = "WALCCV", .report = "WALCCV"});
-        return road.finish(qrk::eval::curve_characteristics(*curve, *point, *options));
+        return road.finish(qrk::analysis::curve_characteristics(*curve, *point, *options));
     });
 }
 
 extern "C" int32_t walccvf(const int32_t* curve, const int32_t* point, const int32_t* options) {
     return qrk::rt::guard_label("WALCCVF", 15000, failed_operation, [&] {
-        return qrk::eval::curve_characteristics_fog(*curve, *point, *options);
+        return qrk::analysis::curve_characteristics_fog(*curve, *point, *options);
     });
 }
 
 extern "C" int32_t walcgs(const int32_t* patch, const int32_t* point, const int32_t* options) {
     return qrk::rt::guard_label("WALCGS", 15000, failed_operation, [&] {
         qrk::eval::OperatorRoad road({.mark = "WALCGS", .flush_on_entry = false});
-        return road.finish(qrk::eval::patch_characteristics(*patch, *point, *options));
+        return road.finish(qrk::analysis::patch_characteristics(*patch, *point, *options));
     });
 }
 
 extern "C" void sexptco(const int32_t* curve, int32_t* ends, int32_t* status) {
     qrk::rt::guard_status("SEXPTCO", status, 5,
-                          [&] { *status = qrk::eval::end_points(*curve, ends); });
+                          [&] { *status = qrk::analysis::end_points(*curve, ends); });
 }

@@ -21,8 +21,11 @@
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::analysis {
 namespace {
+
+using eval::carries_error;
+using eval::error_result;
 
 constexpr int32_t creation_failure = 10001;
 constexpr int32_t read_failure = 10002;
@@ -288,12 +291,12 @@ int32_t merge_with_connections(int32_t first, int32_t second) {
     if (const int32_t status = wdnerrc(merged); status > 0)
         return error_result(status);
     std::vector<int32_t> first_supports, second_supports;
-    if (!listed_distinct_labels(wdncnxel(&first), &first_supports) ||
-        !listed_distinct_labels(wdncnxel(&second), &second_supports))
+    if (!eval::listed_distinct_labels(wdncnxel(&first), &first_supports) ||
+        !eval::listed_distinct_labels(wdncnxel(&second), &second_supports))
         return error_result(other_failure);
     for (int32_t support : first_supports) {
         std::vector<int32_t> images;
-        if (!listed_labels(wdncnxeq(&first, &support), &images))
+        if (!eval::listed_labels(wdncnxeq(&first, &support), &images))
             return error_result(other_failure);
         for (int32_t image : images)
             if (carries_error(wdwparco(&merged, &image, &support)))
@@ -308,7 +311,7 @@ int32_t merge_with_connections(int32_t first, int32_t second) {
     const double d = m.parameters[na] - b.parameters[0];
     for (int32_t support : second_supports) {
         std::vector<int32_t> images;
-        if (!listed_labels(wdncnxeq(&second, &support), &images))
+        if (!eval::listed_labels(wdncnxeq(&second, &support), &images))
             return error_result(other_failure);
         for (int32_t image : images) {
             const int32_t copy = shifted_copy(image, d);
@@ -320,7 +323,7 @@ int32_t merge_with_connections(int32_t first, int32_t second) {
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::analysis
 
 namespace {
 
@@ -335,20 +338,20 @@ extern "C" int32_t walmrgcv(const int32_t* first, const int32_t* second, const i
                             const int32_t* options) {
     return qrk::rt::guard_label("WALMRGCV", 15000, failed_operation, [&] {
         qrk::eval::OperatorRoad road({.mark = "WALMRGCV", .report = "WALMRGCV"});
-        return road.finish(qrk::eval::checked_merge(*first, *second, *asked, *options));
+        return road.finish(qrk::analysis::checked_merge(*first, *second, *asked, *options));
     });
 }
 
 extern "C" int32_t w1lmrgcv(const int32_t* first, const int32_t* second, const int32_t* places,
                             const int32_t* speed_matching) {
     return qrk::rt::guard_label("W1LMRGCV", 15000, failed_operation, [&] {
-        return qrk::eval::merge(*first, *second, places, *speed_matching != 0);
+        return qrk::analysis::merge(*first, *second, places, *speed_matching != 0);
     });
 }
 
 extern "C" int32_t walmrg2(const int32_t* first, const int32_t* second) {
     return qrk::rt::guard_label("WALMRG2", 15000, failed_operation, [&] {
         qrk::eval::OperatorRoad road({.mark = "WALMRG2", .report = "WALMRG2"});
-        return road.finish(qrk::eval::merge_with_connections(*first, *second));
+        return road.finish(qrk::analysis::merge_with_connections(*first, *second));
     });
 }

@@ -23,7 +23,7 @@
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::analysis {
 namespace {
 
 // ---- normals -------------------------------------------------------------------------------
@@ -52,7 +52,7 @@ struct GridNormalMemo {
     }
 };
 
-LabelMemo<GridNormalMemo> grid_normal{"SPONML", StoreNotes::noted};
+eval::LabelMemo<GridNormalMemo> grid_normal{"SPONML", eval::StoreNotes::noted};
 
 int32_t kernel_status(int32_t st) {
     return st == 100 || st == 200 ? st : (st != 0 ? 1 : 0);
@@ -113,7 +113,7 @@ int32_t grid_normal_at(int32_t dimension, int32_t grid, const double* tol, doubl
 
 int32_t normal_of(int32_t record, double u, double v, const double* tol, const int32_t* orders,
                   int32_t dimension, double space_tol, double* out) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(record, tag) != 0)
         return 1;
     if (tag.is("SCA"))
@@ -184,21 +184,21 @@ struct CharacteristicsMemo {
     }
 };
 
-LabelMemo<CharacteristicsMemo> characteristics{"SPRSCR", StoreNotes::noted};
+eval::LabelMemo<CharacteristicsMemo> characteristics{"SPRSCR", eval::StoreNotes::noted};
 
 int32_t load_characteristics(int32_t curve, int32_t k) {
     CharacteristicsMemo& m = characteristics;
     if (m.curve == curve && m.rank == k)
         return 0;
     m.curve = -1;
-    ConstituentLimits limits;
+    eval::ConstituentLimits limits;
     // The location just made for this rank has read the same constituent data.
-    const bool located =
-        located_constituent(curve, k, &limits.label, &limits.a, &limits.b, &limits.orientation);
+    const bool located = eval::located_constituent(curve, k, &limits.label, &limits.a, &limits.b,
+                                                   &limits.orientation);
     // The point just evaluated has usually read the same block into the evaluator's memo.
-    if ((!located && !read_constituent_limits(curve, k, limits)) ||
-        (!cached_curve_block(limits.label, m.block, m.d, m.n) &&
-         read_curve_block(limits.label, m.block, m.d, m.n) != BlockRead::ok) ||
+    if ((!located && !eval::read_constituent_limits(curve, k, limits)) ||
+        (!eval::cached_curve_block(limits.label, m.block, m.d, m.n) &&
+         eval::read_curve_block(limits.label, m.block, m.d, m.n) != eval::BlockRead::ok) ||
         m.d > 3)
         return 2;
     if (limits.orientation < 0) {
@@ -264,7 +264,7 @@ struct InverseLengths {
     bool holds_entries() const { return filled > 0; }
 };
 
-LabelMemo<InverseLengths> inverse_lengths{"SMTSCR", StoreNotes::noted};
+eval::LabelMemo<InverseLengths> inverse_lengths{"SMTSCR", eval::StoreNotes::noted};
 
 // 1 / L of a constituent, from the memo or its stored (or measured) length.
 int32_t inverse_length(int32_t constituent, double* inverse) {
@@ -336,7 +336,7 @@ struct GridMemo {
     bool holds_entries() const { return filled > 0; }
 };
 
-LabelMemo<GridMemo> grids{"SMTSCA", StoreNotes::noted};
+eval::LabelMemo<GridMemo> grids{"SMTSCA", eval::StoreNotes::noted};
 
 // The 11 iso-curves of one direction as composite curves on the other direction's list.
 int32_t iso_curves(int32_t surface, int32_t direction, double start, double step,
@@ -412,9 +412,9 @@ int32_t grid_metrics(int32_t surface, double u, double v, double tol_u, double t
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::analysis
 
-using namespace qrk::eval;
+using namespace qrk::analysis;
 
 extern "C" {
 
@@ -492,7 +492,7 @@ void smtsca(const int32_t* surface, const double* u, const double* v, const doub
             grids.clear();
             return;
         }
-        LevelTrace trace("SMTSCA", 3);
+        qrk::eval::LevelTrace trace("SMTSCA", 3);
         *status = grid_metrics(*surface, *u, *v, *tol_u, *tol_v, bounds, metric_u, metric_v);
         qrk::db::report_failure("SMTSCA", *status);
     });

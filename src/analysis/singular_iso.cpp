@@ -8,13 +8,13 @@
 #include "platform/database/messages.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::analysis {
 namespace {
 
 int32_t degenerate_sides(int32_t surface, double tol, int32_t largest, int32_t* count,
                          int32_t* directions, double* parameters) {
-    Tag tag;
-    if (read_tag(surface, tag) != 0)
+    eval::Tag tag;
+    if (eval::read_tag(surface, tag) != 0)
         return 1;
     int32_t patch = surface;
     if (tag.is("FAC") && pile::read_int(surface, "IDEN_EQUA", &patch) != 0)
@@ -44,7 +44,7 @@ int32_t degenerate_sides(int32_t surface, double tol, int32_t largest, int32_t* 
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::analysis
 
 extern "C" {
 
@@ -52,8 +52,8 @@ void vexsng(const int32_t* surface, const double* tol, const int32_t* largest, i
             int32_t* directions, double* parameters, int32_t* status) {
     qrk::rt::guard_status("VEXSNG", status, 1, [&] {
         qrk::db::RoutineTrace trace("VEXSNG");
-        *status =
-            qrk::eval::degenerate_sides(*surface, *tol, *largest, count, directions, parameters);
+        *status = qrk::analysis::degenerate_sides(*surface, *tol, *largest, count, directions,
+                                                  parameters);
         qrk::db::report_failure("VEXSNG", *status);
     });
 }

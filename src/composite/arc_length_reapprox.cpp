@@ -20,7 +20,7 @@
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 constexpr int32_t max_count = math::max_coefficients;
@@ -59,7 +59,7 @@ double curve_length(const double* c, int32_t n, double a, double b, double toler
 
 int32_t load_constituent(int32_t crb, bool images, Constituent& k) {
     int32_t d = 0;
-    if (read_curve_block(crb, k.c, d, k.n) != BlockRead::ok ||
+    if (eval::read_curve_block(crb, k.c, d, k.n) != eval::BlockRead::ok ||
         pile::read_real(crb, "DEB_PARAU", &k.lower) != 0 ||
         pile::read_real(crb, "FIN_PARAU", &k.upper) != 0 ||
         pile::read_int(crb, "COD_ORIEN", &k.orientation) != 0)
@@ -79,7 +79,7 @@ int32_t load_constituent(int32_t crb, bool images, Constituent& k) {
         return 0;
     int32_t dim = 0;
     if (pile::read_int(image, "IDEN_HNOL", &k.hierarchy) != 0 ||
-        read_curve_block(image, k.image, dim, k.image_n) != BlockRead::ok || dim != 2)
+        eval::read_curve_block(image, k.image, dim, k.image_n) != eval::BlockRead::ok || dim != 2)
         return 8;
     k.has_image = true;
     return 0;
@@ -210,7 +210,7 @@ int32_t reapproximate(int32_t curve, bool images, int32_t max_pieces, const doub
         current().reset();
         return 0;
     }
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0 || !tag.is("SCR"))
         return 1;
     int32_t list = 0, n = 0, order = 0;
@@ -229,7 +229,7 @@ int32_t reapproximate(int32_t curve, bool images, int32_t max_pieces, const doub
         std::array<double, 3 * max_count> c{};
         int32_t d = 0, count = 0;
         double lo = 0.0, hi = 0.0;
-        if (read_curve_block(curves[i - 1], c, d, count) != BlockRead::ok ||
+        if (eval::read_curve_block(curves[i - 1], c, d, count) != eval::BlockRead::ok ||
             pile::read_real(curves[i - 1], "DEB_PARAU", &lo) != 0 ||
             pile::read_real(curves[i - 1], "FIN_PARAU", &hi) != 0)
             return 5;
@@ -267,10 +267,10 @@ int32_t reapproximate(int32_t curve, bool images, int32_t max_pieces, const doub
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 

@@ -20,7 +20,7 @@
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
-namespace qrk::analysis {
+namespace qrk::composite {
 namespace {
 
 constexpr int32_t max_count = math::max_coefficients;
@@ -389,10 +389,10 @@ void boxed(std::string_view name, int32_t d, double* out, int32_t* status, Fn&& 
 }
 
 } // namespace
-} // namespace qrk::analysis
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::analysis;
+using namespace qrk::composite;
 
 extern "C" {
 

@@ -15,7 +15,7 @@
 #include "platform/math/power_basis.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 using math::max_coefficients;
@@ -57,17 +57,17 @@ int32_t remap_box_curve(const double* source, const double* target, double toler
     for (const double* box : {source, target})
         if (std::abs(box[1] - box[0]) < tolerance || std::abs(box[3] - box[2]) < tolerance)
             return 1;
-    Tag tag;
+    eval::Tag tag;
     if (equation < 1 || read_tag(equation, tag) != 0 || !tag.is("ECB"))
         return 2;
     math::PlaneCurveBlock block{};
     int32_t d = 0, n = 0;
-    const BlockRead read = read_curve_block(equation, block, d, n);
-    if (read == BlockRead::read_failed)
+    const eval::BlockRead read = eval::read_curve_block(equation, block, d, n);
+    if (read == eval::BlockRead::read_failed)
         return 500;
     if (d != 2)
         return 3;
-    if (read == BlockRead::too_large)
+    if (read == eval::BlockRead::too_large)
         return 500;
     for (int32_t e = 0; e < 2; ++e) {
         const double smin = source[2 * e], smax = source[2 * e + 1];
@@ -87,10 +87,10 @@ int32_t remap_box_curve(const double* source, const double* target, double toler
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 

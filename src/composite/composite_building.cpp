@@ -26,7 +26,7 @@
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/text.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 constexpr int32_t max_count = math::max_coefficients;
@@ -53,13 +53,13 @@ int32_t write_composite(int32_t parameters, int32_t curves, int32_t* result) {
 
 int32_t end_derivative(int32_t curve, int32_t end, int32_t k, double* vector,
                        int32_t* orientation) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0 || !tag.is("CRB"))
         return 1;
     std::array<double, 3 * max_count> block{};
     int32_t d = 0, n = 0, orient = 0;
     double lower = 0.0, upper = 0.0;
-    if (read_curve_block(curve, block, d, n) != BlockRead::ok || d < 1 || d > 3 ||
+    if (eval::read_curve_block(curve, block, d, n) != eval::BlockRead::ok || d < 1 || d > 3 ||
         pile::read_int(curve, "COD_ORIEN", &orient) != 0 ||
         pile::read_real(curve, "DEB_PARAU", &lower) != 0 ||
         pile::read_real(curve, "FIN_PARAU", &upper) != 0)
@@ -77,7 +77,7 @@ int32_t end_derivative(int32_t curve, int32_t end, int32_t k, double* vector,
 }
 
 int32_t c1_distribution(int32_t list, double angle, int32_t* result, int32_t* breaks) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(list, tag) != 0 || !tag.is("LCB"))
         return 1;
     int32_t n = 0;
@@ -165,7 +165,7 @@ int32_t c1_distribution(int32_t list, double angle, int32_t* result, int32_t* br
 }
 
 int32_t c1_curve(int32_t curve, double angle, int32_t* result, int32_t* breaks) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0)
         return 1;
     int32_t list = 0, st = 0;
@@ -216,7 +216,7 @@ int32_t distribute(int32_t curve, int32_t code, int32_t cod_param, int32_t* resu
     const int32_t r = code >= 10 ? code - 10 : code;
     if (r < 0 || r > 3)
         return 1;
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0)
         return 1;
     int32_t list = 0;
@@ -245,7 +245,7 @@ int32_t distribute(int32_t curve, int32_t code, int32_t cod_param, int32_t* resu
     int32_t scr = 0;
     if (r == 3) {
         if (cod_param == 2) {
-            debug_text("SLCBSC : combinaison d'attributs impossible");
+            eval::debug_text("SLCBSC : combinaison d'attributs impossible");
             return 2;
         }
         double angle = 0.0;
@@ -323,7 +323,7 @@ int32_t piece_block(int32_t curve, const double* bounds, const double* target, i
         return 1;
     std::array<double, 3 * max_count> block{};
     int32_t d = 0, n = 0;
-    if (read_curve_block(constituent, block, d, n) != BlockRead::ok || d > max_dim ||
+    if (eval::read_curve_block(constituent, block, d, n) != eval::BlockRead::ok || d > max_dim ||
         n > max_coefficients || d < 1 || n < 1)
         return 1;
     const std::array<double, 2> local{u1, u2};
@@ -367,7 +367,7 @@ int32_t grid_direction(int32_t grid, int32_t across, int32_t other_list, int32_t
 }
 
 int32_t c1_grid(int32_t grid, double angle, int32_t* result, int32_t* breaks_u, int32_t* breaks_v) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(grid, tag) != 0 || !tag.is("SCA"))
         return 1;
     std::array<double, 2> tolerances{};
@@ -397,7 +397,7 @@ int32_t c1_grid(int32_t grid, double angle, int32_t* result, int32_t* breaks_u, 
 
 int32_t as_composite(int32_t curve, int32_t list_only, int32_t* unchanged, std::string* kind,
                      int32_t* result) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0)
         return 500;
     int32_t single = curve, st = 0, list = 0;
@@ -450,10 +450,10 @@ int32_t write_composite_curve(std::span<const double> parameters, std::span<cons
     return write_composite(lpr, lcb, result);
 }
 
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 

@@ -92,11 +92,11 @@ void vmgscr(const int32_t* curve, const int32_t* list_only, int32_t* unchanged, 
             int32_t* result, int32_t* status, int kind_len);
 }
 
-namespace qrk::eval {
+namespace qrk::composite {
 
 // Writes the parameter list, the curve list and the composite curve over them (COD_PARAM 1,
 // COD_REPAR 0); returns 0 or the failing writer's status.
 int32_t write_composite_curve(std::span<const double> parameters, std::span<const int32_t> curves,
                               int32_t* result);
 
-} // namespace qrk::eval
+} // namespace qrk::composite

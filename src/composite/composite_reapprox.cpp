@@ -23,7 +23,7 @@
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/ranges.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 using math::max_coefficients;
@@ -44,7 +44,7 @@ int32_t evaluate_registered(int32_t dimension, const double* interval, double s,
     const Registration r = registered();
     const double eps = r.tolerance;
     if (!rt::inside(s, interval[0] - eps, interval[1] + eps)) {
-        debug_text("SHFCNC : super- parametre hors de l intervalle");
+        eval::debug_text("SHFCNC : super- parametre hors de l intervalle");
         return 2;
     }
     const double side = s < interval[1] - eps ? eps : -eps;
@@ -59,7 +59,7 @@ int32_t evaluate_registered(int32_t dimension, const double* interval, double s,
     else
         return 1;
     if (status == 2) {
-        debug_text("SHFCNC : super- parametre hors de l intervalle");
+        eval::debug_text("SHFCNC : super- parametre hors de l intervalle");
         return 2;
     }
     if (status != 0)
@@ -103,7 +103,7 @@ int32_t cut_constituents(int32_t curve, const double* bounds, int32_t m, int32_t
         if (st != 0)
             return 1;
         if (m < 1 || k != (side == 0 ? r : r + m - 1)) {
-            debug_text("SHFLMC: rang invalide");
+            eval::debug_text("SHFLMC: rang invalide");
             return 2;
         }
     }
@@ -184,11 +184,11 @@ int32_t reapproximate(int32_t d, int32_t curve, double t1, double t2, int32_t br
                       int32_t* first_rank, int32_t* last_rank) {
     *result = curve;
     eps = std::abs(eps);
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0)
         return 1;
     if (!tag.is("SCR")) {
-        debug_text("SHFCTS : type de M.G. non traite");
+        eval::debug_text("SHFCTS : type de M.G. non traite");
         return 2;
     }
     const int32_t k = std::min(order, max_order), normalised_code = 12, by_length = 2;
@@ -209,7 +209,7 @@ int32_t reapproximate(int32_t d, int32_t curve, double t1, double t2, int32_t br
         pile::read_int(list, "NBR_CONST", &s.n) != 0)
         return 1;
     if (s.n == 1) {
-        debug_text("SHFCTS : type de M.G. non traite");
+        eval::debug_text("SHFCTS : type de M.G. non traite");
         return 2;
     }
     double m1 = 0.0, m2 = 0.0;
@@ -374,10 +374,10 @@ int32_t approximate_function(int32_t d, int32_t b, const int32_t* dims, const do
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 
@@ -435,7 +435,7 @@ void mapfnk(const int32_t* d, const int32_t* b, const int32_t* dims, const doubl
             const int32_t* option2, int32_t* result, int32_t* max_errors, int32_t* rms_errors,
             int32_t* status) {
     qrk::rt::guard_status("MAPFNK", status, 3, [&] {
-        const LevelTrace trace("MAPFNK", 3);
+        const eval::LevelTrace trace("MAPFNK", 3);
         *status = 0;
         *status =
             approximate_function(*d, *b, dims, interval, function, *option, *max_pieces, *order,

@@ -25,7 +25,7 @@
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 constexpr int32_t max_count = math::max_coefficients;
@@ -62,7 +62,7 @@ int32_t cut_fixed(int32_t equation, const double* window, const double* target, 
                   std::vector<int32_t>& pieces, std::vector<double>& breaks) {
     std::array<double, 3 * max_count> block{}, piece{};
     int32_t d = 0, count = 0;
-    if (read_curve_block(equation, block, d, count) != BlockRead::ok || d < 1 || d > 3)
+    if (eval::read_curve_block(equation, block, d, count) != eval::BlockRead::ok || d < 1 || d > 3)
         return 2;
     pieces.assign(static_cast<std::size_t>(n), 0);
     breaks.assign(static_cast<std::size_t>(n + 1), 0.0);
@@ -111,7 +111,7 @@ int32_t constituent_piece(int32_t curve, const double* window, const double* tar
     if (mode != 0 && mode != 1)
         return 2;
     const int32_t limit = max_pieces >= 1 && max_pieces <= 19 ? max_pieces : largest_pieces;
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0)
         return 2;
     int32_t orientation = 1, image = 0, equation = 0;
@@ -308,7 +308,7 @@ int32_t constituent_restricted(int32_t constituent, double a, double b, int32_t 
         return -1;
     if (warning == 3 || result == 0)
         return 1;
-    Tag tag;
+    eval::Tag tag;
     int32_t list = result;
     if (read_tag(result, tag) != 0 ||
         (tag.is("SCR") && pile::read_int(result, "IDEN_ASSO", &list) != 0) ||
@@ -325,7 +325,7 @@ int32_t restrict_curve(int32_t curve, double t1, double t2, double eps, int32_t 
         tol::read_real("DDPARNUL", &tol.parameter) != 0)
         return 1;
     double b1 = 1e-7, b2 = 1e-7;
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0)
         return 1;
     int32_t dim = 0, st = 0;
@@ -355,7 +355,7 @@ int32_t restrict_curve(int32_t curve, double t1, double t2, double eps, int32_t 
     // The local limits and orientation of a located constituent (a CBL runs
     // forwards).
     const auto read_local = [](int32_t c, double* lo, double* hi, int32_t* o) {
-        Tag kind;
+        eval::Tag kind;
         *o = 1;
         return read_tag(c, kind) == 0 && pile::read_real(c, "DEB_PARAU", lo) == 0 &&
                pile::read_real(c, "FIN_PARAU", hi) == 0 &&
@@ -495,10 +495,10 @@ int32_t support_piece(int32_t curve, double t1, double t2, int32_t* result) {
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 

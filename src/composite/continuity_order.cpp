@@ -86,7 +86,7 @@ int32_t break_count(int32_t scr, int32_t order, const std::array<double, 2>& tol
     if (order == 0)
         sscdcn(&scr, &order, tols.data(), &list, &st);
     else
-        st = analysis::tangent_breaks(scr, tols[0], tols[1], &list);
+        st = tangent_breaks(scr, tols[0], tols[1], &list);
     if (st != 0)
         return -1;
     int32_t m = 0;

@@ -24,12 +24,12 @@
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 // The constituents of a CRB (itself), an LCB or an SCR; 2 for another kind, 1 a failed read.
 int32_t constituents(int32_t curve, std::vector<int32_t>& out) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0)
         return 1;
     if (tag.is("CRB")) {
@@ -112,7 +112,7 @@ int32_t raise(int32_t* curve, int32_t degree) {
 }
 
 int32_t raise_all(int32_t* curve, int32_t degree) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(*curve, tag) != 0)
         return 1;
     int32_t scr = *curve, st = 0;
@@ -172,7 +172,7 @@ int32_t affine(int32_t curve, const double* translation, const double* matrix, i
 
 // The spans of an SCR's constituents: values 1..n of its list, then its end parameter.
 int32_t spans(int32_t curve, int32_t n, std::vector<double>& p) {
-    Tag tag;
+    eval::Tag tag;
     int32_t lprm = 0;
     if (read_tag(curve, tag) != 0 || !tag.is("SCR") ||
         pile::read_int(curve, "IDEN_LPRM", &lprm) != 0)
@@ -278,7 +278,7 @@ int32_t hermite_length(double alpha, double beta, const double* p0, const double
 } // namespace
 
 bool read_piece(int32_t crb, CurvePiece& p) {
-    return read_curve_block(crb, p.block, p.d, p.n) == BlockRead::ok &&
+    return eval::read_curve_block(crb, p.block, p.d, p.n) == eval::BlockRead::ok &&
            pile::read_real(crb, "DEB_PARAU", &p.a) == 0 &&
            pile::read_real(crb, "FIN_PARAU", &p.b) == 0 &&
            pile::read_int(crb, "COD_ORIEN", &p.orientation) == 0 &&
@@ -314,9 +314,9 @@ bool is_isometry(int32_t d, const double* m) {
     return true;
 }
 
-} // namespace qrk::eval
+} // namespace qrk::composite
 
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 

@@ -81,7 +81,7 @@ void shcher(const double* alpha, const double* beta, const double* p0, const dou
 
 #include "platform/math/block_limits.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 
 // A constituent's block (at most 21 coefficients of dimension 3), limits, orientation and
 // stored length.
@@ -101,4 +101,4 @@ int32_t write_constituent(int32_t d, int32_t n, const double* block, double a, d
 // Whether x -> M x + T (M of d x d by columns) keeps lengths: M^T M = I to 1e-12.
 bool is_isometry(int32_t d, const double* m);
 
-} // namespace qrk::eval
+} // namespace qrk::composite

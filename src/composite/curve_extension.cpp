@@ -26,7 +26,7 @@
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 constexpr int32_t max_count = math::max_coefficients;
@@ -42,11 +42,11 @@ struct Patch {
 };
 
 bool read_curve(int32_t label, Curve& curve) {
-    return read_space_curve(label, curve.c, curve.d, curve.n);
+    return eval::read_space_curve(label, curve.c, curve.d, curve.n);
 }
 
 bool read_patch(int32_t label, Patch& patch) {
-    return read_space_patch(label, patch.c, patch.d, patch.nu, patch.nv);
+    return eval::read_space_patch(label, patch.c, patch.d, patch.nu, patch.nv);
 }
 
 int32_t radius_bound(const Curve& curve, double bound, double* radius) {
@@ -507,17 +507,17 @@ int32_t image_plane_and_patch(int32_t image, int32_t* plane, int32_t* support, i
     return pile::read_int(*support, "IDEN_EQUA", patch) == 0 ? 0 : 2;
 }
 
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 
 void vexcb0(const int32_t* curve, const double* length, const int32_t* end, const double* tol,
             const double* bound, double* limits, int32_t* code, int32_t* status) {
     qrk::rt::guard_status("VEXCB0", status, 1, [&] {
-        const LevelTrace trace("VEXCB0", 3);
+        const eval::LevelTrace trace("VEXCB0", 3);
         *status = 0;
         *status = extend(*curve, *length, *end, tol, *bound, limits, code);
     });
@@ -526,7 +526,7 @@ void vexcb0(const int32_t* curve, const double* length, const int32_t* end, cons
 void vexcb1(const int32_t* equation, const double* t0, const int32_t* direction, const double* tol,
             const double* length, double* t, double* reached, int32_t* code, int32_t* status) {
     qrk::rt::guard_status("VEXCB1", status, 1, [&] {
-        const LevelTrace trace("VEXCB1", 3);
+        const eval::LevelTrace trace("VEXCB1", 3);
         *status = 0;
         *status = search_on(*equation, 0, *t0, *direction, tol, *length, t, reached, code);
     });
@@ -536,7 +536,7 @@ void vexcl1(const int32_t* curve, const int32_t* patch, const double* t0, const 
             const double* tol, const double* length, double* t, double* reached, int32_t* code,
             int32_t* status) {
     qrk::rt::guard_status("VEXCL1", status, 1, [&] {
-        const LevelTrace trace("VEXCL1", 3);
+        const eval::LevelTrace trace("VEXCL1", 3);
         *status = 0;
         *status = *patch < 1
                       ? 2
@@ -547,7 +547,7 @@ void vexcl1(const int32_t* curve, const int32_t* patch, const double* t0, const 
 void vexcb2(const int32_t* equation, const double* a, const double* b, const double* length,
             const double* fraction, const double* tol, double* parameter, int32_t* status) {
     qrk::rt::guard_status("VEXCB2", status, 1, [&] {
-        const LevelTrace trace("VEXCB2", 3);
+        const eval::LevelTrace trace("VEXCB2", 3);
         *status = 0;
         *status = place_on(*equation, 0, *a, *b, *length, *fraction, tol, parameter);
     });
@@ -557,7 +557,7 @@ void vexcl2(const int32_t* curve, const int32_t* patch, const double* a, const d
             const double* length, const double* fraction, const double* tol, double* parameter,
             int32_t* status) {
     qrk::rt::guard_status("VEXCL2", status, 1, [&] {
-        const LevelTrace trace("VEXCB2", 3);
+        const eval::LevelTrace trace("VEXCB2", 3);
         *status = 0;
         *status =
             *patch < 1 ? 2 : place_on(*curve, *patch, *a, *b, *length, *fraction, tol, parameter);
@@ -566,7 +566,7 @@ void vexcl2(const int32_t* curve, const int32_t* patch, const double* a, const d
 
 void vbrmx0(const int32_t* equation, const double* bound, double* radius, int32_t* status) {
     qrk::rt::guard_status("VBRMX0", status, 2, [&] {
-        const LevelTrace trace("VBRMX0", 3);
+        const eval::LevelTrace trace("VBRMX0", 3);
         *status = 0;
         *status = radius_of(*equation, *bound, radius);
     });
@@ -592,7 +592,7 @@ void vexcb4(const int32_t* equation, const double* interval, const double* targe
             const double* bound, const int32_t* max_pieces, int32_t* n, int32_t* pieces,
             double* breaks, int32_t* code, int32_t* status) {
     qrk::rt::guard_status("VEXCB4", status, 1, [&] {
-        const LevelTrace trace("VEXCB4", 3);
+        const eval::LevelTrace trace("VEXCB4", 3);
         *status = 0;
         *status =
             cut_pieces(*equation, interval, target, *bound, *max_pieces, n, pieces, breaks, code);
@@ -604,7 +604,7 @@ void vexcl5(const int32_t* curve, const double* target, const int32_t* patch,
             const int32_t* option, int32_t* n, int32_t* space, int32_t* plane, double* intervals,
             int32_t* flag, int32_t* status) {
     qrk::rt::guard_status("VEXCL5", status, 1, [&] {
-        const LevelTrace trace("VEXCL5", 2);
+        const eval::LevelTrace trace("VEXCL5", 2);
         *status = 0;
         *flag = 0;
         *status = pieces_on_patch(*curve, target, *patch, *tolerance, *coefficients, *max_pieces,

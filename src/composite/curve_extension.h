@@ -146,7 +146,7 @@ void vexcl5(const int32_t* curve, const double* target, const int32_t* patch,
             int32_t* flag, int32_t* status);
 }
 
-namespace qrk::eval {
+namespace qrk::composite {
 
 // The plane curve of a curve's image (its IDEN_EQUA), the support record reached from the
 // hierarchy's root through its levels (at most 7) and that support's equation. Returns 0; 2 an
@@ -154,4 +154,4 @@ namespace qrk::eval {
 // a level not found.
 int32_t image_plane_and_patch(int32_t image, int32_t* plane, int32_t* support, int32_t* patch);
 
-} // namespace qrk::eval
+} // namespace qrk::composite

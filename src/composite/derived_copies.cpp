@@ -17,12 +17,12 @@
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 // The constituent list of an LCB or SCR (CRB too when allowed); 2 another kind, 1 a failure.
 int32_t list_of(int32_t curve, bool crb_allowed, int32_t* list, int32_t* count) {
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(curve, tag) != 0)
         return 1;
     if (tag.is("CRB") && crb_allowed) {
@@ -118,7 +118,7 @@ int32_t normalised_constituent(int32_t crb, int32_t d) {
     if (image != 0) {
         math::PlaneCurveBlock plane{};
         int32_t pd = 0, pn = 0, hierarchy = 0, ecb = 0;
-        if (read_curve_block(image, plane, pd, pn) != BlockRead::ok || pd != 2 ||
+        if (eval::read_curve_block(image, plane, pd, pn) != eval::BlockRead::ok || pd != 2 ||
             pile::read_int(image, "IDEN_HNOL", &hierarchy) != 0)
             return 0;
         mfmcb2(&pd, &pn, plane.data(), &pd, from, plane.data(), unit, &st);
@@ -184,9 +184,9 @@ int32_t normalised(int32_t curve, int32_t d, int32_t* result) {
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::composite
 
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 

@@ -17,7 +17,7 @@
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::analysis {
+namespace qrk::composite {
 namespace {
 
 // The evaluators return at most this many reals.
@@ -166,9 +166,9 @@ int32_t tangent_breaks(int32_t curve, double position, double angle, int32_t* li
     return order_breaks(curve, 1, position, differ, list);
 }
 
-} // namespace qrk::analysis
+} // namespace qrk::composite
 
-using namespace qrk::analysis;
+using namespace qrk::composite;
 
 extern "C" {
 

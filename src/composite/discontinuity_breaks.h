@@ -35,7 +35,7 @@ void sscdcn(const int32_t* curve, const int32_t* order, const double* tolerances
             int32_t* status);
 }
 
-namespace qrk::analysis {
+namespace qrk::composite {
 // Breaks of position or of the first derivative, with the tangent compared by angle: as sscdcn
 // of order 1 with the side offset and position tolerance `position`, except that a joint breaks
 // the first derivative when its one-sided derivatives D-, D+ lie farther apart than a turn by
@@ -43,4 +43,4 @@ namespace qrk::analysis {
 // directions more than `angle` apart, or their lengths differing by more than that relative
 // amount. Returns sscdcn's statuses (nothing reported).
 int32_t tangent_breaks(int32_t curve, double position, double angle, int32_t* list);
-} // namespace qrk::analysis
+} // namespace qrk::composite

@@ -25,8 +25,11 @@
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/ranges.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
+
+using eval::carries_error;
+using eval::error_result;
 
 constexpr int32_t read_or_conversion = 2;
 constexpr int32_t other_failure = 15000;
@@ -70,7 +73,7 @@ bool curve_range(int32_t curve, double* first, double* last) {
         *last = std::max(range[0], range[1]);
         return !carries_error(curve);
     }
-    return parameter_range(curve, db::W_LBL_U_PARA, first, last);
+    return eval::parameter_range(curve, db::W_LBL_U_PARA, first, last);
 }
 
 // The piece of a converted pile entity back in the database, with the cutting's warning.
@@ -163,9 +166,9 @@ int32_t divide_patch(int32_t patch, int32_t box, int32_t options) {
 
 int32_t divide(int32_t entity, int32_t box, int32_t options) {
     int32_t result = 0;
-    if (has_one_of_types(entity, {db::KTDOCV, db::KTDACV}))
+    if (eval::has_one_of_types(entity, {db::KTDOCV, db::KTDACV}))
         result = w1pdi1(&entity, &box, &options);
-    else if (has_one_of_types(entity, {db::KTDOPA, db::KTDAPA}))
+    else if (eval::has_one_of_types(entity, {db::KTDOPA, db::KTDAPA}))
         result = w1pdi2(&entity, &box, &options);
     else
         return error_result(101);
@@ -177,11 +180,11 @@ int32_t divide(int32_t entity, int32_t box, int32_t options) {
 // Carries the connections of the divided curve over to its piece on [a, b].
 int32_t carry_connections(int32_t curve, int32_t piece, double a, double b, double ddparnul) {
     std::vector<int32_t> supports;
-    if (!listed_distinct_labels(wdncnxel(&curve), &supports))
+    if (!eval::listed_distinct_labels(wdncnxel(&curve), &supports))
         return other_failure;
     for (int32_t support : supports) {
         std::vector<int32_t> images;
-        if (!listed_labels(wdncnxeq(&curve, &support), &images))
+        if (!eval::listed_labels(wdncnxeq(&curve, &support), &images))
             return other_failure;
         for (int32_t s : images) {
             double s1 = 0.0, sn = 0.0;
@@ -205,11 +208,11 @@ int32_t carry_connections(int32_t curve, int32_t piece, double a, double b, doub
         }
     }
     std::vector<int32_t> elements;
-    if (!listed_distinct_labels(wdncnxsu(&curve), &elements))
+    if (!eval::listed_distinct_labels(wdncnxsu(&curve), &elements))
         return other_failure;
     for (int32_t element : elements) {
         std::vector<int32_t> points;
-        if (!listed_labels(wdncnxeq(&element, &curve), &points))
+        if (!eval::listed_labels(wdncnxeq(&element, &curve), &points))
             return other_failure;
         for (int32_t p : points) {
             int32_t dim = 0;
@@ -238,7 +241,7 @@ int32_t divide_fog(int32_t entity, int32_t box, int32_t options) {
     double ddparnul = 0.0;
     if (tol::read_real("DDPARNUL", &ddparnul) != 0)
         return error_result(other_failure);
-    if (carries_error(entity) || !has_one_of_types(entity, {db::KTDACV, db::KTDAPA}))
+    if (carries_error(entity) || !eval::has_one_of_types(entity, {db::KTDACV, db::KTDAPA}))
         return error_result(101);
     const int32_t piece = wapdiv(&entity, &box, &options);
     if (const int32_t code = wdnerrc(piece); code > 0)
@@ -256,31 +259,31 @@ int32_t divide_fog(int32_t entity, int32_t box, int32_t options) {
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 extern "C" int32_t wapdiv(const int32_t* entity, const int32_t* box, const int32_t* options) {
     return qrk::rt::guard_label(
         "WAPDIV", 15000, [] { return qrk::eval::error_result(15000); },
         [&] {
             qrk::eval::OperatorRoad road({.mark = "WAPDIV", .report = "WAPDIV"});
-            return road.finish(qrk::eval::divide(*entity, *box, *options));
+            return road.finish(qrk::composite::divide(*entity, *box, *options));
         });
 }
 
 extern "C" int32_t w1pdi1(const int32_t* curve, const int32_t* box, const int32_t* options) {
     return qrk::rt::guard_label(
         "W1PDI1", 15000, [] { return qrk::eval::error_result(15000); },
-        [&] { return qrk::eval::divide_curve(*curve, *box, *options); });
+        [&] { return qrk::composite::divide_curve(*curve, *box, *options); });
 }
 
 extern "C" int32_t w1pdi2(const int32_t* patch, const int32_t* box, const int32_t* options) {
     return qrk::rt::guard_label(
         "W1PDI2", 15000, [] { return qrk::eval::error_result(15000); },
-        [&] { return qrk::eval::divide_patch(*patch, *box, *options); });
+        [&] { return qrk::composite::divide_patch(*patch, *box, *options); });
 }
 
 extern "C" int32_t wapdivf(const int32_t* entity, const int32_t* box, const int32_t* options) {
     return qrk::rt::guard_label(
         "WAPDIVF", 15000, [] { return qrk::eval::error_result(15000); },
-        [&] { return qrk::eval::divide_fog(*entity, *box, *options); });
+        [&] { return qrk::composite::divide_fog(*entity, *box, *options); });
 }

@@ -20,7 +20,7 @@
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 using Vec = std::array<double, 3>;
@@ -185,7 +185,7 @@ int32_t invert(int32_t size, const double* m, const double* t, double* mi, doubl
             for (int32_t c = 0; c < size; ++c)
                 mi[at(r, c)] = r == c ? 1.0 : 0.0;
         }
-        debug_text(text);
+        eval::debug_text(text);
         return 1;
     }
     for (int32_t k = 0; k < size * size; ++k)
@@ -245,7 +245,7 @@ int32_t project_on_curve(int32_t d, int32_t n, const double* block, const double
 }
 
 // The patch list, U list and V list of a grid surface (SCA) or of a list standing for one.
-bool grid_parts(int32_t label, const Tag& tag, std::array<int32_t, 3>& parts) {
+bool grid_parts(int32_t label, const eval::Tag& tag, std::array<int32_t, 3>& parts) {
     if (tag.is("SCA"))
         return pile::read_int(label, "IDEN_ASSO", &parts[0]) == 0 &&
                pile::read_int(label, "IDEN_LPRU", &parts[1]) == 0 &&
@@ -254,7 +254,7 @@ bool grid_parts(int32_t label, const Tag& tag, std::array<int32_t, 3>& parts) {
 }
 
 // Parameter box of an entity; false when a read failed.
-bool parameter_box(int32_t label, const Tag& tag, double* box) {
+bool parameter_box(int32_t label, const eval::Tag& tag, double* box) {
     if (tag.is("CAR") || tag.is("CAL")) {
         return pile::read_real(label, "DEB_PARAU", &box[0]) == 0 &&
                pile::read_real(label, "FIN_PARAU", &box[1]) == 0 &&
@@ -284,7 +284,7 @@ bool parameter_box(int32_t label, const Tag& tag, double* box) {
 
 // The (m x m) surface points at equal steps of the box; false when an
 // evaluation failed.
-bool surface_points(int32_t label, const Tag& tag, const double* box, int32_t m,
+bool surface_points(int32_t label, const eval::Tag& tag, const double* box, int32_t m,
                     std::vector<double>& points) {
     const auto at = [&](int32_t k, int32_t i) {
         return box[2 * k] + (box[2 * k + 1] - box[2 * k]) * i / (m - 1);
@@ -314,7 +314,7 @@ bool surface_points(int32_t label, const Tag& tag, const double* box, int32_t m,
     }
     std::vector<double> block(math::space_patch_area);
     int32_t d = 0, nu = 0, nv = 0;
-    if (read_patch_block(label, block, d, nu, nv) != BlockRead::ok || d < 1 || d > 3)
+    if (eval::read_patch_block(label, block, d, nu, nv) != eval::BlockRead::ok || d < 1 || d > 3)
         return false;
     for (int32_t i = 0; i < m; ++i)
         for (int32_t j = 0; j < m; ++j)
@@ -327,8 +327,8 @@ int32_t size_of(int32_t label, int32_t level, double* box, double* size) {
     *size = 0.0;
     if (level < 0 || level > 5)
         return 1;
-    Tag tag;
-    if (read_tag(label, tag) != 0)
+    eval::Tag tag;
+    if (eval::read_tag(label, tag) != 0)
         return 1;
     std::array<double, 4> found{box[0], box[1], box[2], box[3]};
     if (!parameter_box(label, tag, found.data()))
@@ -353,10 +353,10 @@ int32_t size_of(int32_t label, int32_t level, double* box, double* size) {
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 
@@ -411,7 +411,7 @@ int32_t sdtpjd(const double* a, const double* p, const double* d, const double* 
 
 void sinv2d(const double* m, const double* t, double* mi, double* ti, int32_t* status) {
     qrk::rt::guard_status("SINV2D", status, 1, [&] {
-        const LevelTrace trace("SINV2D", 1);
+        const eval::LevelTrace trace("SINV2D", 1);
         *status = 0;
         *status = invert(2, m, t, mi, ti, "DDSPANUL", "SINV2D : Le determinant est nul");
         db::report("SINV2D", *status);
@@ -420,7 +420,7 @@ void sinv2d(const double* m, const double* t, double* mi, double* ti, int32_t* s
 
 void sinv3d(const double* m, const double* t, double* mi, double* ti, int32_t* status) {
     qrk::rt::guard_status("SINV3D", status, 1, [&] {
-        const LevelTrace trace("SINV3D", 1);
+        const eval::LevelTrace trace("SINV3D", 1);
         *status = 0;
         *status = invert(3, m, t, mi, ti, "DADERNUL", "SINV3D : Le determinant est nul");
         db::report("SINV3D", *status);
@@ -472,7 +472,7 @@ void scdpcu(const int32_t* d, const int32_t* n, const double* block, const doubl
 void msizeg(const int32_t* label, const int32_t* level, double* box, double* size,
             int32_t* status) {
     qrk::rt::guard_status("MSIZEG", status, 1, [&] {
-        const LevelTrace trace("MSIZEG", 3);
+        const eval::LevelTrace trace("MSIZEG", 3);
         *status = 0;
         *status = size_of(*label, *level, box, size);
         db::report("MSIZEG", *status);

@@ -21,7 +21,7 @@
 #include "platform/math/reexpress.h"
 #include "platform/runtime/entry_barrier.h"
 
-namespace qrk::topology {
+namespace qrk::composite {
 namespace {
 
 using eval::BlockRead;
@@ -249,10 +249,10 @@ int32_t move_curve(int32_t curve, int32_t source, int32_t target, int32_t* resul
 }
 
 } // namespace
-} // namespace qrk::topology
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::topology;
+using namespace qrk::composite;
 
 extern "C" {
 

@@ -18,7 +18,7 @@
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/ranges.h"
 
-namespace qrk::eval {
+namespace qrk::composite {
 namespace {
 
 constexpr int32_t max_count = math::max_coefficients;
@@ -30,7 +30,7 @@ struct PatchData {
 };
 
 int32_t read_patch(int32_t label, PatchData& p) {
-    if (!read_space_patch(label, p.c, p.d, p.nu, p.nv))
+    if (!eval::read_space_patch(label, p.c, p.d, p.nu, p.nv))
         return 1;
     const char* keys[] = {"DEB_PARAU", "FIN_PARAU", "DEB_PARAV", "FIN_PARAV"};
     for (int32_t k = 0; k < 4; ++k)
@@ -244,7 +244,7 @@ int32_t restrict_surface(int32_t surface, const double* box, double eps, int32_t
     double space = 0.0, parameter = 0.0;
     if (tol::read_real("DRRACSPA", &space) != 0 || tol::read_real("DDPARNUL", &parameter) != 0)
         return 1;
-    Tag tag;
+    eval::Tag tag;
     if (read_tag(surface, tag) != 0)
         return 1;
     const bool patch = tag.is("CAR") || tag.is("CAL");
@@ -259,17 +259,17 @@ int32_t restrict_surface(int32_t surface, const double* box, double eps, int32_t
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::composite
 
 using namespace qrk;
-using namespace qrk::eval;
+using namespace qrk::composite;
 
 extern "C" {
 
 void slmsca(const int32_t* surface, const double* box, const double* tolerance, const int32_t*,
             const int32_t* max_u, const int32_t* max_v, int32_t* result, int32_t* status) {
     qrk::rt::guard_status("SLMSCA", status, 2, [&] {
-        const LevelTrace trace("SLMSCA", 3);
+        const eval::LevelTrace trace("SLMSCA", 3);
         *status = 0;
         *status = restrict_surface(*surface, box, std::abs(*tolerance), *max_u, *max_v, result);
         db::report("SLMSCA", *status);
