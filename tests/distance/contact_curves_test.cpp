@@ -222,5 +222,23 @@ TEST_F(ContactCurvesTest, AnArcTouchesItsTangentLineOnce) {
             }
 }
 
+TEST_F(ContactCurvesTest, ATangencyAtTheJointOfTwoConstituentsComesBackOnce) {
+    // The parabola (t, t^2, 0) over [-1, 1] as its two halves touches the x axis at their joint.
+    const Block half{0, 0, 0, 1, 0, 0, 0, 1, 0};
+    for (const Frame* f : {&upright, &tilted})
+        for (const bool exchanged : {false, true})
+            for (const auto& tol : tolerances) {
+                SCOPED_TRACE(std::string(f == &tilted ? "tilted" : "upright") +
+                             (exchanged ? " exchanged" : "") + " tol " + std::to_string(tol[0]));
+                const int32_t parabola =
+                    composite({-1, 0, 1}, {crb(f->apply(half), -1, 0), crb(f->apply(half), 0, 1)});
+                const int32_t segment = crb(f->apply(Block{-1, 0, 0, 2, 0, 0}));
+                const Contact c =
+                    exchanged ? run(segment, parabola, tol) : run(parabola, segment, tol);
+                EXPECT_LE(c.dmin, 1e-12);
+                expect_contacts(c, *f, {{0, 0, 0}});
+            }
+}
+
 } // namespace
 } // namespace qrk::test

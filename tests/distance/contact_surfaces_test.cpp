@@ -261,5 +261,37 @@ TEST_F(ContactTest, TwoContactLinesOfOnePairAreTwoContinua) {
     }
 }
 
+TEST_F(ContactTest, AContactOnTheBorderOfTwoPatchesComesBackOnce) {
+    // The plane z = 0 as a grid of two patches meeting along x = 1; a line crossing it there at
+    // (1, 0.5, 0), and the parabola (0.84 + 0.4 t, 0.3 + 0.2 t, (t - 0.4)^2) touching it there at
+    // (1, 0.38, 0), whose foot on each patch settles only to about 1e-8.
+    const std::vector<double> flat{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    const int32_t sheet =
+        grid({0, 1, 2}, {0, 1},
+             {patch(3, 2, 2, flat, {0, 1, 0, 1}), patch(3, 2, 2, flat, {1, 2, 0, 1})});
+    struct Case {
+        const char* name;
+        int32_t curve;
+        P3 contact;
+    };
+    for (const Case& k : {Case{"crossing", line({0.7, 0.2, -0.3}, {0.6, 0.6, 0.6}), {1, 0.5, 0}},
+                          Case{"tangent",
+                               quadratic({0.84, 0.3, 0.16}, {0.4, 0.2, -0.8}, {0, 0, 1}, 0, 1),
+                               {1, 0.38, 0}}})
+        for (const auto& tol : tolerances)
+            for (const bool curve_first : {false, true}) {
+                const std::string what =
+                    std::string(k.name) + (curve_first ? " first" : "") + at(tol);
+                const Found f =
+                    curve_first ? driver(k.curve, sheet, tol) : driver(sheet, k.curve, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_LT(f.dmin, 1e-12) << what;
+                ASSERT_EQ(f.codes, std::vector<int32_t>{1}) << what;
+                for (int e = 0; e < 3; ++e)
+                    EXPECT_NEAR(f.points1[0][e], k.contact[static_cast<std::size_t>(e)], 1e-7)
+                        << what;
+            }
+}
+
 } // namespace
 } // namespace qrk::test
