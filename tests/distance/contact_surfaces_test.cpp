@@ -13,6 +13,7 @@
 #include "distance/distance_driver.h"
 #include "distance/entity_intersection.h"
 #include "distance/pair_fixture.h"
+#include "distance/point_surface.h"
 #include "distance/surface_pairs.h"
 
 namespace qrk::test {
@@ -290,6 +291,31 @@ TEST_F(ContactTest, AContactOnTheBorderOfTwoPatchesComesBackOnce) {
                 for (int e = 0; e < 3; ++e)
                     EXPECT_NEAR(f.points1[0][e], k.contact[static_cast<std::size_t>(e)], 1e-7)
                         << what;
+            }
+}
+
+TEST_F(ContactTest, APairWhoseNearestPointsLieOnASideReportsItsNearestSample) {
+    // A point, a vertical segment and a vertical patch beyond the side u = 1 of the flat patch:
+    // their nearest points lie on that side, 1 away, where the pair routines keep no minimum; the
+    // distance is still bounded by that of the nearest samples, never the largest double.
+    const int32_t flat = flat_car({0, 1, 0, 1});
+    const int32_t wall = patch(3, 2, 2, {2, 0, -1, 0, 1, 0, 0, 0, 2, 0, 0, 0}, {0, 1, 0, 1});
+    struct Case {
+        const char* name;
+        PairRoutine routine;
+        int32_t other;
+    };
+    for (const Case& k :
+         {Case{"point", vdsu02, pnt({2, 0.5, 0})},
+          Case{"segment", vdsu12, line({2, 0.5, -1}, {0, 0, 2})}, Case{"patch", vdsu22, wall}})
+        for (const auto& tol : tolerances)
+            for (const bool flat_first : {true, false}) {
+                const std::string what = k.name + at(tol) + (flat_first ? "" : " exchanged");
+                const Found f = flat_first ? pair(k.routine, flat, k.other, tol)
+                                           : pair(k.routine, k.other, flat, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_GE(f.dmin, 1.0 - 1e-12) << what;
+                EXPECT_LE(f.dmin, 1.2) << what;
             }
 }
 
