@@ -12,6 +12,7 @@
 #include "distance/curve_surface.h"
 #include "distance/distance_driver.h"
 #include "distance/entity_intersection.h"
+#include "distance/frame_fixture.h"
 #include "distance/pair_fixture.h"
 #include "distance/point_surface.h"
 #include "distance/surface_pairs.h"
@@ -160,6 +161,7 @@ TEST_F(ContactTest, ATangentCurveTouchesOnceAtDistanceZero) {
     };
     const std::vector<Case> cases{
         {"segment on the axis", bowl(), line({-0.8, 0, 0}, {1.6, 0, 0}), {0, 0, 0}},
+        {"shorter segment on the axis", bowl(), line({-0.5, 0, 0}, {1, 0, 0}), {0, 0, 0}},
         {"tilted tangent", bowl(), line({-0.2, -0.45, -0.07}, {1, 0.5, 0.4}), {0.3, -0.2, 0.13}},
         {"arc on a plane", flat_car({-1, 1, -1, 1}), curve(3, arc, -0.5, 0.5), {0, 0.1, 0}},
     };
@@ -317,6 +319,46 @@ TEST_F(ContactTest, APairWhoseNearestPointsLieOnASideReportsItsNearestSample) {
                 EXPECT_GE(f.dmin, 1.0 - 1e-12) << what;
                 EXPECT_LE(f.dmin, 1.2) << what;
             }
+}
+
+TEST_F(ContactTest, ContactsWithTheBowlInARotatedFrame) {
+    // The bowl, its tangent line at (0.3, -0.2, 0.13) and the curve (t, 0.3, 0.09 + t^2) lying
+    // on it, all rotated about the three axes; exchanging the operands exchanges codes 2 and 3.
+    const Frame f(0.3, -0.7, 1.1);
+    std::vector<double> bowl_block(27, 0.0);
+    bowl_block[3] = bowl_block[10] = bowl_block[20] = bowl_block[8] = 1.0;
+    const int32_t tilted_bowl = patch(3, 3, 3, f.apply(bowl_block), {-1, 1, -1, 1});
+    const P3 o = f.apply(P3{-0.2, -0.45, -0.07}), dir = f.apply(P3{1, 0.5, 0.4});
+    const int32_t tangent = line({o[0], o[1], o[2]}, {dir[0], dir[1], dir[2]});
+    const int32_t lying =
+        quadratic(f.apply(P3{0, 0.3, 0.09}), f.apply(P3{1, 0, 0}), f.apply(P3{0, 0, 1}), 0.1, 0.6);
+    const auto swapped = [](std::vector<int32_t> codes) {
+        for (int32_t& c : codes)
+            c = c == 2 ? 3 : c == 3 ? 2 : c;
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    for (const auto& tol : tolerances) {
+        const Found t1 = driver(tilted_bowl, tangent, tol), t2 = driver(tangent, tilted_bowl, tol);
+        for (const Found* t : {&t1, &t2}) {
+            ASSERT_EQ(t->status, 0) << at(tol);
+            EXPECT_LT(t->dmin, 1e-12) << at(tol);
+            ASSERT_EQ(t->codes, std::vector<int32_t>{1}) << at(tol);
+            const P3 x = f.back(P3{t->points1[0][0], t->points1[0][1], t->points1[0][2]});
+            EXPECT_TRUE(near(x[0], 0.3, 1e-6) && near(x[1], -0.2, 1e-6) && near(x[2], 0.13, 1e-6))
+                << at(tol) << " " << x[0] << " " << x[1] << " " << x[2];
+        }
+        const Found c1 = driver(tilted_bowl, lying, tol), c2 = driver(lying, tilted_bowl, tol);
+        ASSERT_EQ(c1.status, 0) << at(tol);
+        ASSERT_EQ(c2.status, 0) << at(tol);
+        EXPECT_LT(c1.dmin, 1e-12) << at(tol);
+        EXPECT_LT(c2.dmin, 1e-12) << at(tol);
+        EXPECT_TRUE(all_continua(c1.codes)) << at(tol);
+        EXPECT_LE(c1.codes.size(), 6u) << at(tol);
+        auto sorted = c2.codes;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(swapped(c1.codes), sorted) << at(tol);
+    }
 }
 
 } // namespace
