@@ -15,6 +15,7 @@
 #include "distance/curve_pairs.h"
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
+#include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
 #include "distance/point_in_volume.h"
 #include "distance/point_pairs.h"
@@ -113,7 +114,7 @@ class Search {
             return st;
         double radius = tol_[0];
         if (mode_ != 0)
-            if (st = merge_radius(&radius); st != 0)
+            if (st = contact_radius(&radius); st != 0)
                 return st;
         {
             const db::RoutineTrace trace("VDSTRI");
@@ -203,7 +204,7 @@ class Search {
     // The radius within which the solutions of one contact found on different pieces are one:
     // TOL(1), but at least 1e-7 of the largest side of the pieces' boxes, since a tangent contact
     // settles only to about the square root of the rounding.
-    int32_t merge_radius(double* radius) const {
+    int32_t contact_radius(double* radius) const {
         double side = 0.0;
         for (const Pieces* p : {&a_, &b_})
             for (const auto* list : {&p->curves, &p->patches})
@@ -221,7 +222,7 @@ class Search {
                     for (std::size_t e = 0; e < lower.size(); ++e)
                         side = std::max(side, upper[e] - lower[e]);
                 }
-        *radius = std::max(tol_[0], 1e-7 * side);
+        *radius = pairs::merge_radius(tol_[0], side);
         return 0;
     }
 
