@@ -394,8 +394,10 @@ double sampled_side(const double* cpoints, const double* spoints, int32_t d) {
     return side;
 }
 
+// least gets the smallest distance of the starts, each a sample of both pieces: the distance of
+// the pieces is never above it, also when no minimum is kept.
 int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, int32_t* count,
-               double* solutions, int32_t* codes) {
+               double* solutions, int32_t* codes, double* least) {
     *count = 0;
     const double h = 0.01;
     double null = 0.0;
@@ -419,6 +421,10 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return 60;
     if (nstart == 0)
         return 0;
+    for (int32_t k = 0; k < nstart; ++k) {
+        const double* x = &starts[static_cast<std::size_t>(3 * k)];
+        *least = std::min(*least, std::sqrt(squared_distance(b, {x[0], x[1], x[2]})));
+    }
     // Gauss-Newton steps first carry each start to its contact, where Newton on the squared
     // distance, its root double there, would only halve its way in.
     const Bounds box(b);
@@ -505,6 +511,17 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     return 0;
 }
 
+// mdsu12's search, traced and reported under its name.
+void run_search(const Blocks& b, const double* tol, double r, int32_t maximum, int32_t* count,
+                double* solutions, int32_t* codes, double* least, int32_t* status) {
+    rt::guard_status("MDSU12", status, 50, [&] {
+        const db::RoutineTrace trace("MDSU12");
+        const db::StatusReport report("MDSU12", status, true);
+        *status = 0;
+        *status = search(b, tol, r, maximum, count, solutions, codes, least);
+    });
+}
+
 // The last curve and surface piece that vdsu12 read.
 struct CurveSurfaceMemo {
     CurvePiece curve;
@@ -552,8 +569,10 @@ int32_t curve_surface(int32_t p1, int32_t p2, const double* tol, double r, int32
     std::vector<double> found(3 * maximum);
     std::vector<int32_t> codes(maximum);
     int32_t count = 0, st = 0;
-    mdsu12(&s.d, &s.nu, &s.nv, s.c.data(), &s.nu, &s.nv, &s.face, s.box.data(), c.c.data(), &c.n,
-           c.limits.data(), tol, &r, &maximum, &count, found.data(), codes.data(), &st);
+    double least = no_distance();
+    const Blocks blocks{s.d,    s.nu,         s.nv,       s.c.data(), s.nu,           s.nv,
+                        s.face, s.box.data(), c.c.data(), c.n,        c.limits.data()};
+    run_search(blocks, tol, r, maximum, &count, found.data(), codes.data(), &least, &st);
     if (st > 0)
         return passed_on(st);
     Band<Solution> band(r, tol[1], maximum);
@@ -574,7 +593,8 @@ int32_t curve_surface(int32_t p1, int32_t p2, const double* tol, double r, int32
         if (const int32_t over = band.offer(dist, sol); over != 0)
             return over;
     }
-    *d = band.distance();
+    // A sample's distance bounds the answer, also when no minimum is kept below it.
+    *d = std::min(band.distance(), least);
     const PieceSide curve_side{c.label, 1, 0}, surface_side{s.label, 2, 0};
     return curve_is_p1 ? write_solutions(mode, space, curve_side, surface_side, band.kept(), false,
                                          l1, l2, lc)
@@ -602,13 +622,9 @@ void mdsu12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
             const double* curve, const int32_t* n, const double* limits, const double* tol,
             const double* r, const int32_t* maximum, int32_t* count, double* solutions,
             int32_t* codes, int32_t* status) {
-    rt::guard_status("MDSU12", status, 50, [&] {
-        const db::RoutineTrace trace("MDSU12");
-        const db::StatusReport report("MDSU12", status, true);
-        *status = 0;
-        const Blocks b{*d, *nu, *nv, patch, *lu, *lv, *face, box, curve, *n, limits};
-        *status = search(b, tol, *r, *maximum, count, solutions, codes);
-    });
+    const Blocks b{*d, *nu, *nv, patch, *lu, *lv, *face, box, curve, *n, limits};
+    double least = pairs::no_distance();
+    run_search(b, tol, *r, *maximum, count, solutions, codes, &least, status);
 }
 
 void mech12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,

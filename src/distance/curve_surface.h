@@ -16,7 +16,8 @@ extern "C" {
 //   r          in    running bound
 //   iopt       in    0
 //   mode       in    -1 to 3
-//   d          out   distance (half the largest double when nothing is kept)
+//   d          out   distance: the smallest kept, or the smallest distance of a start of the
+//                    search when lower (half the largest double when neither)
 //   l1, l2, lc out   lists, or 0
 //   ier        out
 // Status: 0; 1 a label below 1; 2 IOPT negative or above 3, or more than 1000 kept solutions; 3

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <map>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +15,7 @@
 #include "distance/curve_pairs.h"
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
+#include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
 #include "distance/point_in_volume.h"
 #include "distance/point_pairs.h"
@@ -110,7 +113,18 @@ class Search {
             return passed_on(st);
         if (st = examine_all(); st != 0)
             return st;
-        vdstri(store_.handle(), tol_, &mode_, out_.lpt1, out_.lpt2, out_.lcod, &st);
+        double radius = tol_[0];
+        if (mode_ != 0)
+            if (st = contact_radius(&radius); st != 0)
+                return st;
+        {
+            const db::RoutineTrace trace("VDSTRI");
+            const db::StatusReport report("VDSTRI", &st);
+            st = sort_solutions(
+                *store_.handle(), tol_, mode_, radius,
+                [&](const SolutionPoints& a, const SolutionPoints& b) { return one_contact(a, b); },
+                out_.lpt1, out_.lpt2, out_.lcod);
+        }
         if (st != 0)
             return passed_on(st);
         if (st = store_.close(); st != 0)
@@ -186,6 +200,132 @@ class Search {
         if (const int32_t st = write_list({p}, out_.lpt1); st != 0)
             return st;
         return write_list({code}, out_.lcod);
+    }
+
+    // The radius within which the solutions of one contact found on different pieces are one:
+    // TOL(1), but at least 1e-7 of the largest side of the pieces' boxes, since a tangent contact
+    // settles only to about the square root of the rounding.
+    int32_t contact_radius(double* radius) const {
+        double side = 0.0;
+        for (const Pieces* p : {&a_, &b_})
+            for (const auto* list : {&p->curves, &p->patches})
+                for (const int32_t piece : *list) {
+                    int32_t box = 0;
+                    if (const int32_t st = box_of(piece, &box); st != 0)
+                        return st;
+                    std::array<int32_t, 2> corners{};
+                    std::vector<double> lower, upper;
+                    if (pile::read_constituents(box, 1, 2, corners.data()) != 0 ||
+                        pile::read_point_equation(corners[0], &lower) != 0 ||
+                        pile::read_point_equation(corners[1], &upper) != 0 ||
+                        lower.size() != upper.size())
+                        return read_failed;
+                    for (std::size_t e = 0; e < lower.size(); ++e)
+                        side = std::max(side, upper[e] - lower[e]);
+                }
+        *radius = pairs::merge_radius(tol_[0], side);
+        return 0;
+    }
+
+    // The point of a piece nearest q, through the pair routine of a point and that piece.
+    bool foot_on(int32_t piece, const std::array<double, 3>& q, int32_t d,
+                 std::array<double, 3>* foot) const {
+        int32_t kind = 0, st = 0;
+        vrddmp(&piece, &kind, &st);
+        if (st != 0 || kind < 0 || kind > 2)
+            return false;
+        std::vector<double> x;
+        if (kind == 0) {
+            if (pile::read_point_equation(piece, &x) != 0 || x.size() > 3)
+                return false;
+            *foot = {};
+            std::copy(x.begin(), x.end(), foot->begin());
+            return true;
+        }
+        int32_t equation = 0, point = 0;
+        vwrept(&d, q.data(), &equation, &st);
+        if (st == 0)
+            vwrpnt(&equation, &point, &st);
+        if (st != 0)
+            return false;
+        const int32_t iopt = 0, mode = 1;
+        double r = 0.0, dist = 0.0;
+        aovor8(&r);
+        r *= 0.5;
+        int32_t l1 = 0, l2 = 0, lc = 0;
+        (kind == 1 ? vdsu01 : vdsu02)(&point, &piece, tol_, &r, &iopt, &mode, &dist, &l1, &l2, &lc,
+                                      &st);
+        std::vector<int32_t> feet;
+        if (st > 0 || members(l2, &feet) != 0 || feet.empty())
+            return false;
+        double nearest = 0.0;
+        for (const int32_t f : feet) {
+            if (pile::read_point_equation(f, &x) != 0 || x.size() != static_cast<std::size_t>(d))
+                return false;
+            std::array<double, 3> y{};
+            std::copy(x.begin(), x.end(), y.begin());
+            const double gap = std::hypot(y[0] - q[0], y[1] - q[1], y[2] - q[2]);
+            if (f == feet.front() || gap < nearest) {
+                nearest = gap;
+                *foot = y;
+            }
+        }
+        return true;
+    }
+
+    // Two solutions are one contact when, at three points of the segment between them, the
+    // points of the operands nearest it stay within TOL(2) of the lower distance. Each point is
+    // taken on the pieces the two solutions were found on.
+    bool one_contact(const SolutionPoints& a, const SolutionPoints& b) const {
+        std::array<std::array<int32_t, 2>, 2> on{};
+        for (std::size_t k = 0; k < 2; ++k)
+            for (const SolutionPoints* s : {&a, &b}) {
+                const auto found = piece_of_.find(s->label[k]);
+                if (found == piece_of_.end())
+                    return false;
+                on[k][s == &a ? 0 : 1] = found->second;
+            }
+        const double limit = std::min(a.distance, b.distance) + tol_[1];
+        for (const double w : {0.25, 0.5, 0.75}) {
+            std::array<std::array<double, 3>, 2> nearest{};
+            for (std::size_t k = 0; k < 2; ++k) {
+                std::array<double, 3> q{};
+                for (std::size_t e = 0; e < 3; ++e)
+                    q[e] = a.x[k][e] + w * (b.x[k][e] - a.x[k][e]);
+                // A patch gives no foot to a point beyond its side: the other piece does, and
+                // where neither does the sample, within the merge radius of both, stands for it.
+                nearest[k] = q;
+                double best = std::numeric_limits<double>::infinity();
+                for (std::size_t m = 0; m < 2; ++m) {
+                    if (m == 1 && on[k][1] == on[k][0])
+                        break;
+                    std::array<double, 3> foot{};
+                    if (!foot_on(on[k][m], q, a.dimension, &foot))
+                        continue;
+                    const double gap = std::hypot(foot[0] - q[0], foot[1] - q[1], foot[2] - q[2]);
+                    if (gap < best) {
+                        best = gap;
+                        nearest[k] = foot;
+                    }
+                }
+            }
+            const auto& f = nearest;
+            if (!(std::hypot(f[0][0] - f[1][0], f[0][1] - f[1][1], f[0][2] - f[1][2]) <= limit))
+                return false;
+        }
+        return true;
+    }
+
+    // Which piece each solution point was found on.
+    int32_t note_pieces(int32_t l1, int32_t l2, int32_t p1, int32_t p2) {
+        std::vector<int32_t> points;
+        for (const auto& [list, piece] : {std::pair{l1, p1}, std::pair{l2, p2}}) {
+            if (const int32_t st = members(list, &points); st != 0)
+                return st;
+            for (const int32_t p : points)
+                piece_of_[p] = piece;
+        }
+        return 0;
     }
 
     int32_t pieces(int32_t entity, Pieces* out) {
@@ -310,6 +450,8 @@ class Search {
                 vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
                 if (st != 0)
                     return passed_on(st);
+                if (st = note_pieces(l1, l2, p1, p2); st != 0)
+                    return st;
             }
         }
         return 0;
@@ -323,6 +465,7 @@ class Search {
     Outputs out_;
     double bound_ = 0.0;
     Pieces a_, b_;
+    std::map<int32_t, int32_t> piece_of_;
     db::TempRecordStore store_;
 };
 

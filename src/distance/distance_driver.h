@@ -16,9 +16,12 @@
 extern "C" {
 // Minimum distance of two entities. A volume operand that holds the other's sample point gives
 // DMIN 0 and the one solution (P, P), code 1 when the other operand is a point, else 4. Solution
-// codes: 1 isolated, 2 a continuum on operand 1, 3 on operand 2, 4 on both. In MODE 2 each
-// solution point carries its image rooted at its operand, and solutions along one arc of a
-// curve operand are merged.
+// codes: 1 isolated, 2 a continuum on operand 1, 3 on operand 2, 4 on both. Solutions of one
+// contact found on different pieces are one: their points lie within max(TOL(1), 1e-7 of the
+// largest side of the pieces' boxes) of each other on both operands, and at three points of the
+// segment between them the operands' nearest points stay within TOL(2) of the lower distance;
+// the lower one's points stand for both. In MODE 2 each solution point carries its image rooted
+// at its operand, and solutions along one arc of a curve operand are merged.
 //   e1      in   operand 1 (>= 1)
 //   e2      in   operand 2 (>= 1)
 //   tol     in   [2] TOL(1) the length tolerance (shorter curve pieces ignored, closer

@@ -295,6 +295,29 @@ int32_t point_surface(int32_t p1, int32_t p2, const double* tol, double r, int32
             return over;
     }
     *d = band.distance();
+    // With no foot kept the nearest point lies on a side: a 3 x 3 grid of the box's points bounds
+    // the distance (for a face, those inside it or on its frontier).
+    if (band.kept().empty())
+        for (int i = 0; i <= 2; ++i)
+            for (int j = 0; j <= 2; ++j) {
+                const std::array<double, 2> uv{s.box[0] + (s.box[1] - s.box[0]) * i / 2.0,
+                                               s.box[2] + (s.box[3] - s.box[2]) * j / 2.0};
+                if (s.face != 0) {
+                    const int32_t one = 1;
+                    int32_t pos = 0;
+                    viepf1(&s.face, &one, uv.data(), &pos, &st);
+                    if (st != 0)
+                        return passed_on(st);
+                    if (pos < 0)
+                        continue;
+                }
+                std::array<double, 3> x{};
+                mpoca2(&s.d, &s.nu, &s.nv, s.c.data(), &s.d, &s.nu, &s.nv, &uv[0], &uv[1],
+                       x.data());
+                double dist = 0.0;
+                dsptpt(&s.d, x.data(), p.x.data(), &dist);
+                *d = std::min(*d, dist);
+            }
     const PieceSide surface_side{s.label, 2, 0}, point_side{point_label, 0, p.equation};
     return surface_is_p1 ? write_solutions(mode, space, surface_side, point_side, band.kept(),
                                            false, l1, l2, lc)

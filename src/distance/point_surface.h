@@ -16,7 +16,8 @@ extern "C" {
 //   r          in    running bound
 //   iopt       in    0
 //   mode       in    -1 to 3
-//   d          out   distance (half the largest double when nothing is kept)
+//   d          out   distance: the smallest kept, or when none is kept the smallest distance of
+//                    a 3 x 3 grid of the box's points (those in a face or on its frontier)
 //   l1, l2, lc out   lists, or 0
 //   ier        out
 // Status: 0; 1 a label below 1; 2 IOPT negative or above 3, a projection with more than 50

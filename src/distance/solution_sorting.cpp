@@ -146,8 +146,61 @@ int32_t read_candidates(int32_t store, std::vector<Solution>& solutions) {
     return 0;
 }
 
-// Merges the points of operand k of the solutions that lie within tol of one another.
-int32_t merge_operand(std::vector<Solution>& solutions, int k, double tol, bool images) {
+// The points of each solution, read once for both operands' merges.
+int32_t read_points(const std::vector<Solution>& solutions, std::vector<SolutionPoints>& out) {
+    for (const Solution& s : solutions) {
+        SolutionPoints p;
+        for (int k = 0; k < 2; ++k) {
+            int32_t d = 0, st = 0;
+            p.label[static_cast<std::size_t>(k)] = s.p[k];
+            if (pile::read_int(s.p[k], "DIM_ESPAC", &d) != 0 || d < 1 || d > 3)
+                return 500;
+            vrdept(&s.p[k], &d, p.x[static_cast<std::size_t>(k)].data(), &st);
+            if (st != 0)
+                return 500;
+            p.dimension = d;
+        }
+        const int32_t three = 3;
+        dsptpt(&three, p.x[0].data(), p.x[1].data(), &p.distance);
+        out.push_back(p);
+    }
+    return 0;
+}
+
+double gap_between(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    const int32_t three = 3;
+    double gap = 0.0;
+    dsptpt(&three, a.data(), b.data(), &gap);
+    return gap;
+}
+
+// For each solution, the others it is one contact with though a point of the pair lies beyond
+// TOL(1): a tangent contact reached on two pieces settles only to about the square root of the
+// rounding, farther apart than a fine TOL(1).
+using Contacts = std::vector<std::vector<std::size_t>>;
+Contacts contacts_across(const std::vector<SolutionPoints>& points, double tol, double radius,
+                         const OneContact& one_contact) {
+    Contacts out(points.size());
+    if (!one_contact || !(radius > tol))
+        return out;
+    for (std::size_t i = 0; i < points.size(); ++i)
+        for (std::size_t j = 0; j < i; ++j) {
+            const double g1 = gap_between(points[i].x[0], points[j].x[0]);
+            const double g2 = gap_between(points[i].x[1], points[j].x[1]);
+            if (g1 <= radius && g2 <= radius && (g1 > tol || g2 > tol) &&
+                one_contact(points[i], points[j])) {
+                out[i].push_back(j);
+                out[j].push_back(i);
+            }
+        }
+    return out;
+}
+
+// Merges the points of operand k of the solutions that lie within tol of one another, or within
+// radius where their solutions are one contact, the lower solution's point then representing
+// the group.
+int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<SolutionPoints>& points,
+                      const Contacts& contacts, int k, double tol, double radius, bool images) {
     const auto n = static_cast<int32_t>(solutions.size());
     db::WorkArray<double> rows(row_width * n), w1((row_width + 1) * n), w2((row_width + 1) * n);
     if (rows.status() != 0 || w1.status() != 0 || w2.status() != 0)
@@ -155,16 +208,10 @@ int32_t merge_operand(std::vector<Solution>& solutions, int k, double tol, bool 
     for (int32_t i = 0; i < n; ++i) {
         double* row = rows.data() + row_width * i;
         row[0] = i + 1;
-        std::array<double, 3> x{};
-        int32_t d = 0, st = 0;
-        const int32_t point = solutions[static_cast<std::size_t>(i)].p[k];
-        if (pile::read_int(point, "DIM_ESPAC", &d) != 0 || d < 1 || d > 3)
-            return 500;
-        vrdept(&point, &d, x.data(), &st);
-        if (st != 0)
-            return 500;
+        const auto& x = points[static_cast<std::size_t>(i)].x[static_cast<std::size_t>(k)];
         std::copy(x.begin(), x.end(), row + 1);
         if (images) {
+            const int32_t point = solutions[static_cast<std::size_t>(i)].p[k];
             int32_t image = 0, dimension = 0;
             if (const int32_t s = image_and_dimension(point, &image, &dimension); s != 0)
                 return s;
@@ -178,40 +225,59 @@ int32_t merge_operand(std::vector<Solution>& solutions, int k, double tol, bool 
     if (st != 0)
         return passed_on(st);
     std::vector<int32_t> representative;
-    std::vector<double> lowest;
+    std::vector<double> lowest, representative_distance;
     std::vector<int32_t> group_of(static_cast<std::size_t>(n));
+    const auto index_of = [&](const double* row) { return static_cast<std::size_t>(row[0]) - 1; };
     // The walk of the sort leaves a point within tol of an earlier one of its chain, not always of
     // the one just before it (a branch of the chain): every earlier row is compared, the one
-    // before first.
-    const auto joined_row = [&](int32_t r) -> const double* {
+    // before first. Only where none lies within tol does a contact beyond it join.
+    const auto joined_row = [&](int32_t r, bool* by_contact) -> const double* {
         const double* row = rows.data() + row_width * r;
+        const auto& mine = contacts[index_of(row)];
+        const double* across = nullptr;
         for (int32_t q = r - 1; q >= 0; --q) {
             const double* earlier = rows.data() + row_width * q;
             const int32_t three = 3;
             double gap = 0.0;
             dsptpt(&three, earlier + 1, row + 1, &gap);
-            if (gap <= tol)
+            if (gap <= tol) {
+                *by_contact = false;
                 return earlier;
+            }
+            if (across == nullptr && gap <= radius &&
+                std::find(mine.begin(), mine.end(), index_of(earlier)) != mine.end())
+                across = earlier;
         }
-        return nullptr;
+        *by_contact = across != nullptr;
+        return across;
     };
     for (int32_t r = 0; r < n; ++r) {
         double* row = rows.data() + row_width * r;
-        const auto index = static_cast<std::size_t>(row[0]) - 1;
+        const auto index = index_of(row);
         const int32_t point = solutions[index].p[k];
-        const double* earlier = joined_row(r);
+        const double distance = points[index].distance;
+        bool by_contact = false;
+        const double* earlier = joined_row(r, &by_contact);
         if (earlier == nullptr) {
             representative.push_back(point);
             lowest.push_back(row[5]);
+            representative_distance.push_back(distance);
             row[6] = static_cast<double>(representative.size());
         } else {
             const auto group = static_cast<std::size_t>(earlier[6]) - 1;
             int32_t& rep = representative[group];
+            const bool lower = by_contact && distance < representative_distance[group];
             if (images && lowest[group] > row[5]) {
                 rep = point;
+                representative_distance[group] = distance;
             } else if (images && lowest[group] == row[5]) {
-                if (const int32_t s = merge_images(rep, point); s != 0)
+                if (const int32_t s = lower ? merge_images(point, rep) : merge_images(rep, point);
+                    s != 0)
                     return s;
+            }
+            if (lower && (!images || row[5] <= lowest[group])) {
+                rep = point;
+                representative_distance[group] = distance;
             }
             lowest[group] = std::min(lowest[group], row[5]);
             row[5] = lowest[group];
@@ -236,15 +302,23 @@ int32_t write_list(const std::vector<int32_t>& labels, int32_t* out) {
     return 0;
 }
 
-int32_t sort_and_merge(int32_t store, const double* tol, int32_t mode, int32_t* lpt1, int32_t* lpt2,
-                       int32_t* lcod) {
+} // namespace
+
+int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
+                       const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod) {
     std::vector<Solution> solutions;
     if (const int32_t st = read_candidates(store, solutions); st != 0)
         return st;
     std::array<std::vector<int32_t>, 3> out;
     if (!solutions.empty()) {
+        std::vector<SolutionPoints> points;
+        if (const int32_t st = read_points(solutions, points); st != 0)
+            return st;
+        const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);
         for (int k = 0; k < 2; ++k)
-            if (const int32_t st = merge_operand(solutions, k, tol[0], mode == 2); st != 0)
+            if (const int32_t st =
+                    merge_operand(solutions, points, contacts, k, tol[0], radius, mode == 2);
+                st != 0)
                 return st;
         const auto n = static_cast<int32_t>(solutions.size());
         db::WorkArray<int32_t> triples(3 * n), w1(n), w2(n), w3(n);
@@ -282,7 +356,6 @@ int32_t sort_and_merge(int32_t store, const double* tol, int32_t mode, int32_t* 
     return 0;
 }
 
-} // namespace
 } // namespace qrk::distance
 
 using namespace qrk::distance;
@@ -295,7 +368,7 @@ void vdstri(const int32_t* store, const double* tol, const int32_t* mode, int32_
         const qrk::db::RoutineTrace trace("VDSTRI");
         const qrk::db::StatusReport report("VDSTRI", status);
         *status = 0;
-        *status = sort_and_merge(*store, tol, *mode, lpt1, lpt2, lcod);
+        *status = sort_solutions(*store, tol, *mode, tol[0], {}, lpt1, lpt2, lcod);
     });
 }
 }

@@ -7,7 +7,34 @@
 // is reported under the routine's upper-case name.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <functional>
+
+namespace qrk::distance {
+
+// A solution as the merge across pieces sees it: its two points (labels and coordinates, 0
+// beyond the space dimension) and the distance between them.
+struct SolutionPoints {
+    std::array<int32_t, 2> label{};
+    std::array<std::array<double, 3>, 2> x{};
+    int32_t dimension = 0;
+    double distance = 0.0;
+};
+
+// Whether two solutions whose points lie within the merge radius of each other on both operands
+// are one contact (the distance between the operands stays near the lower one between them).
+using OneContact = std::function<bool(const SolutionPoints&, const SolutionPoints&)>;
+
+// vdstri's sorting and merging, where besides points within TOL(1) two solutions whose points
+// lie within radius (>= TOL(1)) of each other on both operands and that one_contact takes as one
+// contact are merged, the points of the lower one representing both (unless MODE 2 keeps a
+// point of lower parametric dimension). An empty one_contact merges as vdstri does. Statuses as
+// vdstri's.
+int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
+                       const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod);
+
+} // namespace qrk::distance
 
 extern "C" {
 // Writes the distance result of the candidate store. Points of one operand joined by a chain of

@@ -441,8 +441,10 @@ double sampled_side(const Samples& sa, const Samples& sb) {
     return side;
 }
 
+// least gets the smallest distance between the samples of the two pieces: the distance of the
+// pieces is never above it, also when no minimum is kept.
 int32_t surface_minima(const Surface& a, const Surface& b, const double* tol, double r,
-                       std::vector<Foot>* found) {
+                       std::vector<Foot>* found, double* least) {
     double par_null = 0.0, space_null = 0.0;
     if (const int32_t st = tol::read_real("DDPARNUL", &par_null); st != 0)
         return passed_on(st);
@@ -473,6 +475,7 @@ int32_t surface_minima(const Surface& a, const Surface& b, const double* tol, do
                 nearest_a[k] = i;
             }
         }
+    *least = std::sqrt(d2min);
     if (r >= 0.0 && std::sqrt(d2min) > r + std::sqrt(s))
         return 0;
     for (const Samples* p : {&sa, &sb})
@@ -571,13 +574,14 @@ int32_t surface_surface(int32_t p1, int32_t p2, const double* tol, double r, int
         return st;
     const Surface b(read);
     std::vector<Foot> found;
-    if (const int32_t st = surface_minima(a, b, tol, r, &found); st != 0)
+    double least = no_distance();
+    if (const int32_t st = surface_minima(a, b, tol, r, &found, &least); st != 0)
         return st;
     Band<Solution> band(r, tol[1], 1000);
     for (const Foot& f : found)
         if (const int32_t over = band.offer(f.distance, f.s); over != 0)
             return over;
-    *d = band.distance();
+    *d = std::min(band.distance(), least);
     return write_solutions(mode, space, {p1, 2, 0}, {p2, 2, 0}, band.kept(), false, l1, l2, lc);
 }
 

@@ -9,47 +9,13 @@
 
 #include "distance/curve_pairs.h"
 #include "distance/distance_driver.h"
+#include "distance/frame_fixture.h"
 #include "distance/pair_fixture.h"
 
 namespace qrk::test {
 namespace {
 
 using Block = std::vector<double>;
-
-// A rotation about the three axes in turn.
-struct Frame {
-    std::array<std::array<double, 3>, 3> r{};
-    Frame(double a, double b, double c) {
-        const double ca = std::cos(a), sa = std::sin(a), cb = std::cos(b), sb = std::sin(b),
-                     cc = std::cos(c), sc = std::sin(c);
-        r = {{{cb * cc, sa * sb * cc - ca * sc, ca * sb * cc + sa * sc},
-              {cb * sc, sa * sb * sc + ca * cc, ca * sb * sc - sa * cc},
-              {-sb, sa * cb, ca * cb}}};
-    }
-    P3 apply(const P3& x) const {
-        P3 y{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                y[i] += r[i][j] * x[j];
-        return y;
-    }
-    P3 back(const P3& y) const {
-        P3 x{};
-        for (int i = 0; i < 3; ++i)
-            for (int j = 0; j < 3; ++j)
-                x[j] += r[i][j] * y[i];
-        return x;
-    }
-    // Each coefficient of a 3D block rotated: the block of the rotated curve.
-    Block apply(const Block& c) const {
-        Block out;
-        for (std::size_t k = 0; k < c.size(); k += 3) {
-            const P3 y = apply(P3{c[k], c[k + 1], c[k + 2]});
-            out.insert(out.end(), y.begin(), y.end());
-        }
-        return out;
-    }
-};
 
 const Frame upright(0, 0, 0), tilted(0.3, -0.7, 1.1);
 
@@ -219,6 +185,24 @@ TEST_F(ContactCurvesTest, AnArcTouchesItsTangentLineOnce) {
                 ASSERT_EQ(pair.status, 0);
                 EXPECT_LE(pair.d, 1e-12);
                 EXPECT_EQ(count(pair.lc), 1);
+            }
+}
+
+TEST_F(ContactCurvesTest, ATangencyAtTheJointOfTwoConstituentsComesBackOnce) {
+    // The parabola (t, t^2, 0) over [-1, 1] as its two halves touches the x axis at their joint.
+    const Block half{0, 0, 0, 1, 0, 0, 0, 1, 0};
+    for (const Frame* f : {&upright, &tilted})
+        for (const bool exchanged : {false, true})
+            for (const auto& tol : tolerances) {
+                SCOPED_TRACE(std::string(f == &tilted ? "tilted" : "upright") +
+                             (exchanged ? " exchanged" : "") + " tol " + std::to_string(tol[0]));
+                const int32_t parabola =
+                    composite({-1, 0, 1}, {crb(f->apply(half), -1, 0), crb(f->apply(half), 0, 1)});
+                const int32_t segment = crb(f->apply(Block{-1, 0, 0, 2, 0, 0}));
+                const Contact c =
+                    exchanged ? run(segment, parabola, tol) : run(parabola, segment, tol);
+                EXPECT_LE(c.dmin, 1e-12);
+                expect_contacts(c, *f, {{0, 0, 0}});
             }
 }
 

@@ -12,7 +12,9 @@
 #include "distance/curve_surface.h"
 #include "distance/distance_driver.h"
 #include "distance/entity_intersection.h"
+#include "distance/frame_fixture.h"
 #include "distance/pair_fixture.h"
+#include "distance/point_surface.h"
 #include "distance/surface_pairs.h"
 
 namespace qrk::test {
@@ -159,6 +161,7 @@ TEST_F(ContactTest, ATangentCurveTouchesOnceAtDistanceZero) {
     };
     const std::vector<Case> cases{
         {"segment on the axis", bowl(), line({-0.8, 0, 0}, {1.6, 0, 0}), {0, 0, 0}},
+        {"shorter segment on the axis", bowl(), line({-0.5, 0, 0}, {1, 0, 0}), {0, 0, 0}},
         {"tilted tangent", bowl(), line({-0.2, -0.45, -0.07}, {1, 0.5, 0.4}), {0.3, -0.2, 0.13}},
         {"arc on a plane", flat_car({-1, 1, -1, 1}), curve(3, arc, -0.5, 0.5), {0, 0.1, 0}},
     };
@@ -258,6 +261,103 @@ TEST_F(ContactTest, TwoContactLinesOfOnePairAreTwoContinua) {
         EXPECT_GE(left, 1) << at(tol);
         EXPECT_GE(right, 1) << at(tol);
         EXPECT_EQ(left + right, static_cast<int>(f.codes.size())) << at(tol);
+    }
+}
+
+TEST_F(ContactTest, AContactOnTheBorderOfTwoPatchesComesBackOnce) {
+    // The plane z = 0 as a grid of two patches meeting along x = 1; a line crossing it there at
+    // (1, 0.5, 0), and the parabola (0.84 + 0.4 t, 0.3 + 0.2 t, (t - 0.4)^2) touching it there at
+    // (1, 0.38, 0), whose foot on each patch settles only to about 1e-8.
+    const std::vector<double> flat{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    const int32_t sheet =
+        grid({0, 1, 2}, {0, 1},
+             {patch(3, 2, 2, flat, {0, 1, 0, 1}), patch(3, 2, 2, flat, {1, 2, 0, 1})});
+    struct Case {
+        const char* name;
+        int32_t curve;
+        P3 contact;
+    };
+    for (const Case& k : {Case{"crossing", line({0.7, 0.2, -0.3}, {0.6, 0.6, 0.6}), {1, 0.5, 0}},
+                          Case{"tangent",
+                               quadratic({0.84, 0.3, 0.16}, {0.4, 0.2, -0.8}, {0, 0, 1}, 0, 1),
+                               {1, 0.38, 0}}})
+        for (const auto& tol : tolerances)
+            for (const bool curve_first : {false, true}) {
+                const std::string what =
+                    std::string(k.name) + (curve_first ? " first" : "") + at(tol);
+                const Found f =
+                    curve_first ? driver(k.curve, sheet, tol) : driver(sheet, k.curve, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_LT(f.dmin, 1e-12) << what;
+                ASSERT_EQ(f.codes, std::vector<int32_t>{1}) << what;
+                for (int e = 0; e < 3; ++e)
+                    EXPECT_NEAR(f.points1[0][e], k.contact[static_cast<std::size_t>(e)], 1e-7)
+                        << what;
+            }
+}
+
+TEST_F(ContactTest, APairWhoseNearestPointsLieOnASideReportsItsNearestSample) {
+    // A point, a vertical segment and a vertical patch beyond the side u = 1 of the flat patch:
+    // their nearest points lie on that side, 1 away, where the pair routines keep no minimum; the
+    // distance is still bounded by that of the nearest samples, never the largest double.
+    const int32_t flat = flat_car({0, 1, 0, 1});
+    const int32_t wall = patch(3, 2, 2, {2, 0, -1, 0, 1, 0, 0, 0, 2, 0, 0, 0}, {0, 1, 0, 1});
+    struct Case {
+        const char* name;
+        PairRoutine routine;
+        int32_t other;
+    };
+    for (const Case& k :
+         {Case{"point", vdsu02, pnt({2, 0.5, 0})},
+          Case{"segment", vdsu12, line({2, 0.5, -1}, {0, 0, 2})}, Case{"patch", vdsu22, wall}})
+        for (const auto& tol : tolerances)
+            for (const bool flat_first : {true, false}) {
+                const std::string what = k.name + at(tol) + (flat_first ? "" : " exchanged");
+                const Found f = flat_first ? pair(k.routine, flat, k.other, tol)
+                                           : pair(k.routine, k.other, flat, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_GE(f.dmin, 1.0 - 1e-12) << what;
+                EXPECT_LE(f.dmin, 1.2) << what;
+            }
+}
+
+TEST_F(ContactTest, ContactsWithTheBowlInARotatedFrame) {
+    // The bowl, its tangent line at (0.3, -0.2, 0.13) and the curve (t, 0.3, 0.09 + t^2) lying
+    // on it, all rotated about the three axes; exchanging the operands exchanges codes 2 and 3.
+    const Frame f(0.3, -0.7, 1.1);
+    std::vector<double> bowl_block(27, 0.0);
+    bowl_block[3] = bowl_block[10] = bowl_block[20] = bowl_block[8] = 1.0;
+    const int32_t tilted_bowl = patch(3, 3, 3, f.apply(bowl_block), {-1, 1, -1, 1});
+    const P3 o = f.apply(P3{-0.2, -0.45, -0.07}), dir = f.apply(P3{1, 0.5, 0.4});
+    const int32_t tangent = line({o[0], o[1], o[2]}, {dir[0], dir[1], dir[2]});
+    const int32_t lying =
+        quadratic(f.apply(P3{0, 0.3, 0.09}), f.apply(P3{1, 0, 0}), f.apply(P3{0, 0, 1}), 0.1, 0.6);
+    const auto swapped = [](std::vector<int32_t> codes) {
+        for (int32_t& c : codes)
+            c = c == 2 ? 3 : c == 3 ? 2 : c;
+        std::sort(codes.begin(), codes.end());
+        return codes;
+    };
+    for (const auto& tol : tolerances) {
+        const Found t1 = driver(tilted_bowl, tangent, tol), t2 = driver(tangent, tilted_bowl, tol);
+        for (const Found* t : {&t1, &t2}) {
+            ASSERT_EQ(t->status, 0) << at(tol);
+            EXPECT_LT(t->dmin, 1e-12) << at(tol);
+            ASSERT_EQ(t->codes, std::vector<int32_t>{1}) << at(tol);
+            const P3 x = f.back(P3{t->points1[0][0], t->points1[0][1], t->points1[0][2]});
+            EXPECT_TRUE(near(x[0], 0.3, 1e-6) && near(x[1], -0.2, 1e-6) && near(x[2], 0.13, 1e-6))
+                << at(tol) << " " << x[0] << " " << x[1] << " " << x[2];
+        }
+        const Found c1 = driver(tilted_bowl, lying, tol), c2 = driver(lying, tilted_bowl, tol);
+        ASSERT_EQ(c1.status, 0) << at(tol);
+        ASSERT_EQ(c2.status, 0) << at(tol);
+        EXPECT_LT(c1.dmin, 1e-12) << at(tol);
+        EXPECT_LT(c2.dmin, 1e-12) << at(tol);
+        EXPECT_TRUE(all_continua(c1.codes)) << at(tol);
+        EXPECT_LE(c1.codes.size(), 6u) << at(tol);
+        auto sorted = c2.codes;
+        std::sort(sorted.begin(), sorted.end());
+        EXPECT_EQ(swapped(c1.codes), sorted) << at(tol);
     }
 }
 

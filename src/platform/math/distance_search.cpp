@@ -841,15 +841,17 @@ int32_t curve_patch_derivatives(int mode, const CurvePatch& g, double u, double 
     return 0;
 }
 
-int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double* limits, double tol,
-                           int nstart, const double* starts, double tau0, double h, int32_t* count,
-                           double* solutions) {
+int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double* limits,
+                           const double* tol, int nstart, const double* starts, double tau0,
+                           double h, int32_t* count, double* solutions) {
     double ptol = 0.0;
     meps1(&ptol);
     const Box<3> bounds{Vec<3>(box[0], box[2], limits[0]), Vec<3>(box[1], box[3], limits[1])};
     const auto eval = [&](const Vec<3>& x) { return curve_patch(g.s, g.c, x); };
-    // Points within the merge radius on both operands are one contact.
-    const double radius = std::max(tol, 1e-7 * std::max(patch_size(g.s), g.c.size()));
+    // Points within the merge radius on both operands, joined by distances within the band of
+    // the lower, are one contact.
+    const double radius = std::max(tol[0], 1e-7 * std::max(patch_size(g.s), g.c.size()));
+    const double band = tol[1];
     const auto same = [&](const Vec<3>& a, const Vec<3>& b) {
         return (g.s.derivative(0, 0, a[0], a[1]) - g.s.derivative(0, 0, b[0], b[1])).norm() <=
                    radius &&
@@ -858,7 +860,18 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
     const auto minimum = [&](const Settled<3>& s) {
         return curvature_of(s.local, free_parameters<3>(s.local.gradient(), s.x, bounds)).minimum();
     };
-    std::vector<Vec<3>> kept;
+    struct Refined {
+        Vec<3> x;
+        double distance;
+    };
+    const auto joined = [&](const Refined& a, const Refined& b) {
+        const double limit = std::min(a.distance, b.distance) + band;
+        for (const double w : {0.25, 0.5, 0.75})
+            if (!(eval(Vec<3>(a.x + w * (b.x - a.x))).D.norm() <= limit))
+                return false;
+        return true;
+    };
+    std::vector<Refined> reached;
     for (int k = 0; k < nstart; ++k) {
         const Vec<3> start(starts[3 * k], starts[3 * k + 1], starts[3 * k + 2]);
         auto s = settle<3>(eval, start, bounds, Vec<3>::Constant(h));
@@ -879,16 +892,37 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
         if (s.outcome == Outcome::unsettled ||
             descends_out(Vec<3>(2.0 * s.local.gradient()), s.x, bounds, tau0))
             continue;
-        const bool merged = std::any_of(kept.begin(), kept.end(), [&](const Vec<3>& p) {
-            return (p - s.x).cwiseAbs().maxCoeff() <= ptol || same(p, s.x);
-        });
-        if (!merged)
-            kept.push_back(s.x);
+        reached.push_back({s.x, s.local.D.norm()});
     }
-    for (std::size_t k = 0; k < kept.size(); ++k)
+    // The lowest point of each contact stands for it, in the order of the starts.
+    std::vector<std::size_t> order(reached.size());
+    for (std::size_t k = 0; k < order.size(); ++k)
+        order[k] = k;
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return reached[a].distance < reached[b].distance;
+    });
+    std::vector<bool> kept(reached.size(), false);
+    std::vector<std::size_t> lower;
+    for (const std::size_t k : order) {
+        const Refined& r = reached[k];
+        const bool merged = std::any_of(lower.begin(), lower.end(), [&](std::size_t j) {
+            const Refined& p = reached[j];
+            return (p.x - r.x).cwiseAbs().maxCoeff() <= ptol || (same(p.x, r.x) && joined(p, r));
+        });
+        if (!merged) {
+            kept[k] = true;
+            lower.push_back(k);
+        }
+    }
+    int written = 0;
+    for (std::size_t k = 0; k < reached.size(); ++k) {
+        if (!kept[k])
+            continue;
         for (int i = 0; i < 3; ++i)
-            solutions[3 * k + i] = kept[k][i];
-    *count = static_cast<int32_t>(kept.size());
+            solutions[3 * written + i] = reached[k].x[i];
+        ++written;
+    }
+    *count = written;
     return 0;
 }
 
@@ -959,13 +993,14 @@ void mnewdt(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
         *count = 0;
         if (!curve_patch_fits(*d, *nu, *nv, *lu, *lv, *n) || !all_finite(box, 4) ||
             !(box[0] <= box[1]) || !(box[2] <= box[3]) || !all_finite(limits, 2) ||
-            !(limits[0] <= limits[1]) || !(tol[0] >= 0.0) || *nstart < 0 || *nstart > 1000 ||
-            !(*tau0 >= 0.0) || !(*h > 0.0) || !all_finite(starts, 3 * std::size_t(*nstart)))
+            !(limits[0] <= limits[1]) || !(tol[0] >= 0.0) || !(tol[1] >= 0.0) || *nstart < 0 ||
+            *nstart > 1000 || !(*tau0 >= 0.0) || !(*h > 0.0) ||
+            !all_finite(starts, 3 * std::size_t(*nstart)))
             return 1;
         CurvePatch g{{*d, *nu, *nv, *lu, patch}, {*d, *n, curve}};
         g.s.terms = patch_size(g.s, true, reach(box[0], box[1]), reach(box[2], box[3]));
         g.c.terms = g.c.size(0, reach(limits[0], limits[1]));
-        return refine_curve_patch(g, box, limits, tol[0], *nstart, starts, *tau0, *h, count,
+        return refine_curve_patch(g, box, limits, tol, *nstart, starts, *tau0, *h, count,
                                   solutions);
     });
 }

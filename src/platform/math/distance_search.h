@@ -134,7 +134,7 @@ void mdtjac(const int32_t* mode, const int32_t* d, const int32_t* nu, const int3
 //   curve      in   c(d, n)
 //   n          in   curve count (1 to 21)
 //   limits     in   (tmin, tmax), tmin <= tmax
-//   tol        in   (1 real or more): space tolerance TOL(1) (>= 0)
+//   tol        in   (2): space tolerance TOL(1) (>= 0); the band TOL(2) (>= 0)
 //   nstart     in   starts (0 to 1000)
 //   starts     in   (3, nstart): (u, v, t)
 //   tau0       in   the residual threshold on |F| (>= 0)
@@ -146,9 +146,10 @@ void mdtjac(const int32_t* mode, const int32_t* d, const int32_t* nu, const int3
 // first-order conditions hold (see Accuracy); it is dropped when it does not converge within 50
 // iterations, converges onto a side of the box or limits where -F points out by more than tau0,
 // or settles on a point that is no minimum (after one more descent from a step h along the
-// descending direction); a point within meps1 of an earlier one (max-norm), or whose points on
-// both operands lie within max(TOL(1), 1e-7 of the blocks' extent) of the earlier one's, is
-// merged into it.
+// descending direction); a point within meps1 of a lower one (max-norm), or whose points on both
+// operands lie within max(TOL(1), 1e-7 of the blocks' extent) of a lower one's with the distance
+// at three points of the segment between them within TOL(2) of the lower, is merged into it. The
+// points kept are the lowest of their contacts.
 // Status: 0; 1 bad arguments; 2 M could not be formed (non-finite values; count 0).
 void mnewdt(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,
             const int32_t* lu, const int32_t* lv, const double* box, const double* curve,

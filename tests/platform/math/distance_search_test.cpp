@@ -416,14 +416,15 @@ struct Refined {
 };
 
 Refined refine(const Block& patch, int32_t nu, int32_t nv, std::array<double, 4> box,
-               const Block& curve, const std::vector<double>& starts, double h = 0.05) {
+               const Block& curve, const std::vector<double>& starts, double h = 0.05,
+               std::array<double, 2> tol = {space_tolerance(), 1e-3}) {
     const int32_t d = 3, n = static_cast<int32_t>(curve.size() / 3);
     const int32_t nstart = static_cast<int32_t>(starts.size() / 3);
-    const double limits[2] = {0, 1}, tol[2] = {space_tolerance(), 1e-3}, tau0 = 1e-6;
+    const double limits[2] = {0, 1}, tau0 = 1e-6;
     Refined r;
     r.solutions.assign(starts.size() + 3, 0.0);
-    mnewdt(&d, &nu, &nv, patch.data(), &nu, &nv, box.data(), curve.data(), &n, limits, tol, &nstart,
-           starts.data(), &tau0, &h, &r.count, r.solutions.data(), &r.status);
+    mnewdt(&d, &nu, &nv, patch.data(), &nu, &nv, box.data(), curve.data(), &n, limits, tol.data(),
+           &nstart, starts.data(), &tau0, &h, &r.count, r.solutions.data(), &r.status);
     return r;
 }
 
@@ -460,6 +461,32 @@ TEST(CurvePatchNewton, ConvergesMergesAndDropsBorderMinima) {
         EXPECT_TRUE(near(parallel.solutions[3 * k], parallel.solutions[3 * k + 2], 1e-8));
         EXPECT_TRUE(near(parallel.solutions[3 * k + 1], 0.5, 1e-8));
     }
+}
+
+TEST(CurvePatchNewton, TwoTangenciesWithinTheSpaceToleranceStayTwoWhereTheDistanceRisesBetween) {
+    // (t, 0.5, k ((t - 1/2)^2 - a^2)^2) touches the plane at t = 1/2 -+ a, 2a = 5e-4 apart, below
+    // TOL(1) = 1e-3; between them it rises to k a^4 = 3.9e-12, above the band 1e-12.
+    const double k = 1000.0, a = 2.5e-4, a2 = a * a;
+    const double z0 = k * (0.0625 - 0.5 * a2 + a2 * a2), z1 = k * (2 * a2 - 0.5),
+                 z2 = k * (1.5 - 2 * a2), z3 = -2 * k, z4 = k;
+    const Block curve{0, 0.5, z0, 1, 0, z1, 0, 0, z2, 0, 0, z3, 0, 0, z4};
+    std::vector<double> starts;
+    for (const double sense : {-1.0, 1.0})
+        for (const double e : {1e-5, -2e-5})
+            starts.insert(starts.end(), {0.5 + sense * a + e, 0.5 - e, 0.5 + sense * a - e});
+    const Block flat = plane({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    const auto two = refine(flat, 2, 2, {0, 1, 0, 1}, curve, starts, 0.05, {1e-3, 1e-12});
+    ASSERT_EQ(two.status, 0);
+    ASSERT_EQ(two.count, 2);
+    for (int j = 0; j < 2; ++j) {
+        const double t = 0.5 + (j == 0 ? -a : a);
+        EXPECT_TRUE(near(two.solutions[3 * j + 2], t, 1e-7)) << two.solutions[3 * j + 2];
+        EXPECT_TRUE(near(two.solutions[3 * j], t, 1e-7));
+    }
+    // With the band above the rise they are one contact.
+    const auto one = refine(flat, 2, 2, {0, 1, 0, 1}, curve, starts, 0.05, {1e-3, 1e-9});
+    ASSERT_EQ(one.status, 0);
+    EXPECT_EQ(one.count, 1);
 }
 
 TEST(CurvePatchNewton, StartsOffACurveLyingOnThePatchReachIt) {
