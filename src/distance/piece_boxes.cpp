@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 #include "composite/boxes.h"
@@ -29,14 +29,15 @@ int32_t passed_on(int32_t st) {
 }
 
 // Box list -> the piece it was written for. A release forgets the entries whose box list or
-// piece it freed.
+// piece it freed: a box list is written after its piece, so those are the lists from the
+// released position on, and the release costs what it frees, however many entries callers
+// without a mark of their own left below it.
 struct BoxOwners {
-    std::unordered_map<int32_t, int32_t> piece_of;
+    std::map<int32_t, int32_t> piece_of;
 
     void clear() { piece_of.clear(); }
     void forget_from(int32_t position) {
-        std::erase_if(piece_of,
-                      [&](const auto& e) { return e.first >= position || e.second >= position; });
+        piece_of.erase(piece_of.lower_bound(position), piece_of.end());
     }
 };
 
