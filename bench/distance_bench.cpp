@@ -20,12 +20,21 @@
 #include <vector>
 
 #include "distance/distance_driver.h"
+#include "distance/distance_operators.h"
 #include "pile/context_keys.h"
 #include "pile/context_read.h"
 #include "pile/context_store.h"
+#include "pile/db_to_pile.h"
 #include "pile/marks.h"
+#include "pile/memo.h"
 #include "pile/store.h"
 #include "pile/writers.h"
+#include "platform/database/codes.h"
+#include "platform/database/errors.h"
+#include "platform/database/geometry_writers.h"
+#include "platform/database/lists.h"
+#include "platform/database/queries.h"
+#include "platform/database/registry.h"
 #include "platform/math/curve_blocks.h"
 
 namespace {
@@ -724,3 +733,130 @@ void planes_touching_bowl(benchmark::State& state) {
 
 BENCHMARK(curves_touching_bowl)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
 BENCHMARK(planes_touching_bowl)->ArgName("mode")->Arg(0)->Arg(2)->Unit(benchmark::kMicrosecond);
+
+// The distance operators on a database point and a one-cubic aggregate curve (the helix's first
+// cubic), the point made for each call and given back with the result, beside vdsmg1 MODE 0 on
+// the pile entities their conversion gives: wadsvl and wadspt each inside the bench's mark, and
+// the same vdsmg1 after 40 000 wadsvl calls without any mark (as the operators push none of
+// their own), which should cost what it cost fresh.
+namespace {
+
+struct OperatorPair {
+    int32_t curve = 0;
+    std::vector<V3> points;
+    int32_t pile_curve = 0;
+    std::vector<int32_t> pile_points;
+};
+
+int32_t db_point(const V3& x) {
+    const int32_t three = 3;
+    return wdlcoo(&three, x.data());
+}
+
+// Deletes a result and the points a wadspt grid holds.
+void give_back(int32_t result) {
+    std::vector<int32_t> held;
+    if (wdntyp(&result) == qrk::db::KTDMXL) {
+        const int32_t count = wdnsiz(&result), row = 1, column = 1;
+        held.resize(static_cast<std::size_t>(count));
+        if (count > 0)
+            wdrmxl(&result, &row, &column, &count, held.data());
+    }
+    LabelHandling::DeleteObject(result);
+    for (const int32_t p : held) {
+        LabelHandling::UpdateCountRef(p, -1);
+        LabelHandling::DeleteObject(p);
+    }
+}
+
+const OperatorPair& operator_pair() {
+    kernel();
+    static const OperatorPair pair = [] {
+        int32_t st = 0;
+        wdkini(&st);
+        OperatorPair r;
+        const Cubic k = helix().front();
+        std::vector<double> c;
+        for (const V3& v : k.c)
+            c.insert(c.end(), v.begin(), v.end());
+        const int32_t dim = 3, n = 4, same = qrk::db::W_CST_SAME, one = 1, two = 2;
+        const double a = 0.0, b = 1.0, range[2] = {0.0, 1.0};
+        const int32_t eq = wdleq1(&dim, &n, c.data());
+        const int32_t lcv = wdllcv(&a, &b, &eq);
+        const int32_t ocv = wdlocv(&lcv, &same);
+        const int32_t list = wdllis(&one, &ocv);
+        const int32_t params = wdlflt(&two, range);
+        r.curve = wdlacv(&list, &params);
+        r.points = random_points();
+        r.points.resize(16);
+        // The entities wadsvl's driver receives, converted once under no mark.
+        int32_t label = r.curve;
+        r.pile_curve = wlzall(&label);
+        wzclos();
+        for (const V3& p : r.points)
+            r.pile_points.push_back(point_of(p));
+        return r;
+    }();
+    return pair;
+}
+
+// vdsmg1 MODE 0 inside the bench's mark, point k against the converted curve.
+void driver_on_pair(benchmark::State& state) {
+    const OperatorPair& p = operator_pair();
+    std::size_t k = 0;
+    int32_t st = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(distance({p.pile_points[k], p.pile_curve}, 0, &st));
+        k = (k + 1) % p.pile_points.size();
+    }
+    if (st != 0)
+        state.SkipWithError("vdsmg1 failed");
+}
+
+template <int32_t (*op)(const int32_t*, const int32_t*, const int32_t*)>
+void operator_on_pair(benchmark::State& state) {
+    const OperatorPair& p = operator_pair();
+    std::size_t k = 0;
+    const int32_t none = 0;
+    for (auto _ : state) {
+        int32_t mark = 0;
+        vlbmem("DISTANCE_BENCH", &mark, 14);
+        const int32_t point = db_point(p.points[k]);
+        const int32_t result = op(&point, &p.curve, &none);
+        if (wdnerr(&result) > 0)
+            state.SkipWithError("operator failed");
+        give_back(result);
+        LabelHandling::DeleteObject(point);
+        vlbbak("DISTANCE_BENCH", &mark, 14);
+        k = (k + 1) % p.points.size();
+    }
+}
+
+void wadsvl_on_pair(benchmark::State& state) {
+    operator_on_pair<wadsvl>(state);
+}
+void wadspt_on_pair(benchmark::State& state) {
+    operator_on_pair<wadspt>(state);
+}
+
+void driver_after_unmarked_calls(benchmark::State& state) {
+    const OperatorPair& p = operator_pair();
+    static const bool called = [&] {
+        const int32_t none = 0;
+        for (int i = 0; i < 40000; ++i) {
+            const int32_t point = db_point(p.points[static_cast<std::size_t>(i) % p.points.size()]);
+            give_back(wadsvl(&point, &p.curve, &none));
+            LabelHandling::DeleteObject(point);
+        }
+        return true;
+    }();
+    (void)called;
+    driver_on_pair(state);
+}
+
+} // namespace
+
+BENCHMARK(driver_on_pair)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wadsvl_on_pair)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wadspt_on_pair)->Unit(benchmark::kMicrosecond);
+BENCHMARK(driver_after_unmarked_calls)->Unit(benchmark::kMicrosecond);

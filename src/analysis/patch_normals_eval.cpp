@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "analysis/line_recognition.h"
@@ -11,9 +13,13 @@
 #include "eval/iso_curves.h"
 #include "eval/memo_registry.h"
 #include "eval/pile_access.h"
+#include "pile/context_store.h"
+#include "pile/layout.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/database/registry.h"
 #include "platform/database/scratch.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/patch_blocks.h"
@@ -21,6 +27,7 @@
 #include "platform/math/reexpress.h"
 #include "platform/math/search.h"
 #include "platform/runtime/entry_barrier.h"
+#include "platform/runtime/units.h"
 
 namespace qrk::eval {
 namespace {
@@ -51,6 +58,168 @@ bool read_block(int32_t label, Block& b) {
     return read_patch_block(label, b.c, b.d, b.nu, b.nv) == BlockRead::ok;
 }
 
+// ---- degenerate sides kept across operator calls ----------------------------------------------
+
+// What vexsng reads of a single patch, and the tolerance it recognises with: the equation block
+// of the patch (a face's support) and the limits its iso-curves run over.
+struct SidesKey {
+    double tol = 0.0;
+    std::array<double, 4> limits{};
+    Block patch;
+
+    bool operator==(const SidesKey& o) const {
+        const auto reals = static_cast<std::size_t>(patch.d) * patch.nu * patch.nv;
+        // Bit for bit, as the examination would read them.
+        return std::memcmp(&tol, &o.tol, sizeof tol) == 0 &&
+               std::memcmp(limits.data(), o.limits.data(), sizeof limits) == 0 &&
+               patch.d == o.patch.d && patch.nu == o.patch.nu && patch.nv == o.patch.nv &&
+               std::memcmp(patch.c.data(), o.patch.c.data(), reals * sizeof(double)) == 0;
+    }
+};
+
+// What the examination of a patch gave, with the reports it made (its routines report status 0
+// too), which an answer from the memo makes again.
+struct Sides {
+    int32_t count = 0;
+    std::array<int32_t, 2> directions{};
+    std::array<double, 2> values{};
+    struct Report {
+        std::array<char, 16> name{};
+        std::size_t length = 0;
+        int32_t status = 0;
+    };
+    std::array<Report, 8> reports{};
+    std::size_t report_count = 0;
+
+    // Takes the last n reports of the message trace; false when they do not fit or the trace
+    // does not hold them all.
+    bool take_reports(uint64_t n) {
+        if (n > reports.size())
+            return false;
+        const std::vector<db::MessageReport> trace = db::message_trace();
+        if (trace.size() < n)
+            return false;
+        report_count = 0;
+        for (std::size_t k = trace.size() - n; k < trace.size(); ++k) {
+            Report& r = reports[report_count++];
+            if (trace[k].name.size() > r.name.size())
+                return false;
+            r.length = trace[k].name.copy(r.name.data(), r.name.size());
+            r.status = trace[k].status;
+        }
+        return true;
+    }
+    void report_again() const {
+        for (std::size_t k = 0; k < report_count; ++k)
+            db::report({reports[k].name.data(), reports[k].length}, reports[k].status);
+    }
+};
+
+// The kind of a record, "" for one whose header does not give it; read without a report, so
+// that keying a record leaves no trace the examination would not.
+std::string_view quiet_tag(int32_t label) {
+    int32_t kind = 0, length = 0;
+    if (!pile::record_header(label, &kind, &length) || kind < 1 || kind > pile::kind_count)
+        return {};
+    return pile::kind_tag(kind);
+}
+
+// The key of a surface, false for one vexsng does not see as a single patch (those are examined
+// at every call).
+bool read_sides_key(int32_t surface, double tol, SidesKey& key) {
+    int32_t patch = surface;
+    std::string_view tag = quiet_tag(surface);
+    if (tag == "FAC") {
+        if (pile::read_int(surface, "IDEN_EQUA", &patch) != 0)
+            return false;
+        tag = quiet_tag(patch);
+    }
+    if (tag != "CAR" && tag != "CAL" && tag != "ECA")
+        return false;
+    key.tol = tol;
+    key.limits = {0.0, 1.0, 0.0, 1.0};
+    if (tag != "ECA" && (pile::read_real(patch, "DEB_PARAU", &key.limits[0]) != 0 ||
+                         pile::read_real(patch, "FIN_PARAU", &key.limits[1]) != 0 ||
+                         pile::read_real(patch, "DEB_PARAV", &key.limits[2]) != 0 ||
+                         pile::read_real(patch, "FIN_PARAV", &key.limits[3]) != 0))
+        return false;
+    return read_block(patch, key.patch);
+}
+
+// The examinations of the last few patches, by what they read rather than by label, so that an
+// operator called again on an unchanged patch finds its sides without recognising four
+// iso-curves. It lives across operator calls, against the road's cache clears, as the kept
+// conversions do: a release that frees the patch or a change to its records changes what the
+// next examination reads, and a key that differs is examined afresh. Only an examination that
+// read nothing else (no context key), printed nothing, left the registry's error alone and
+// reported what the trace still holds is kept, and it is answered only where the examination
+// would print nothing either (debug level 0) and could not fail for memory (no cap set).
+class KeptSides {
+  public:
+    const Sides* find(const SidesKey& key) {
+        for (Entry& e : entries_)
+            if (e.used != 0 && e.key == key) {
+                e.used = ++clock_;
+                return &e.sides;
+            }
+        return nullptr;
+    }
+    void keep(const SidesKey& key, const Sides& sides) {
+        Entry& oldest =
+            *std::min_element(entries_.begin(), entries_.end(),
+                              [](const Entry& a, const Entry& b) { return a.used < b.used; });
+        oldest.key = key;
+        oldest.sides = sides;
+        oldest.used = ++clock_;
+    }
+
+  private:
+    struct Entry {
+        SidesKey key;
+        Sides sides;
+        uint64_t used = 0; // 0: empty
+    };
+    std::array<Entry, 8> entries_{};
+    uint64_t clock_ = 0;
+};
+
+KeptSides& kept_sides() {
+    static KeptSides kept;
+    return kept;
+}
+
+bool reporting() {
+    const int32_t ask = -2;
+    int32_t setting = 0;
+    acinit(&ask, &setting);
+    return setting != 0;
+}
+
+// vexsng(surface, tol, 2, ...), answered from the kept examinations where the same patch was
+// examined before.
+int32_t degenerate_sides(int32_t surface, double tol, Sides* sides) {
+    SidesKey key;
+    const bool keyed = nfndeb() == 0 && !db::memory_capped() && read_sides_key(surface, tol, key);
+    if (keyed)
+        if (const Sides* kept = kept_sides().find(key)) {
+            *sides = *kept;
+            sides->report_again();
+            return 0;
+        }
+    const uint64_t reports = db::reports_made(), reads = tol::context_reads_made(),
+                   lines = rt::lines_written(), errors = ErrorHandling::Settings();
+    const bool traced = keyed && reporting();
+    const int32_t largest = 2;
+    int32_t st = 0;
+    vexsng(&surface, &tol, &largest, &sides->count, sides->directions.data(), sides->values.data(),
+           &st);
+    if (traced && st == 0 && reporting() && tol::context_reads_made() == reads &&
+        rt::lines_written() == lines && ErrorHandling::Settings() == errors &&
+        sides->take_reports(db::reports_made() - reports))
+        kept_sides().keep(key, *sides);
+    return st;
+}
+
 // Loads a patch, its degenerate sides and its auxiliary patch into a slot.
 int32_t load(LabelMemo<TwoSlots<NormalSlot>>& memo, int32_t label, double space_tol,
              const NormalSlot** out) {
@@ -60,18 +229,19 @@ int32_t load(LabelMemo<TwoSlots<NormalSlot>>& memo, int32_t label, double space_
     NormalSlot& s = memo.take();
     if (!read_block(label, s.patch))
         return 1;
-    int32_t count = 0, directions[2] = {0, 0}, st = 0;
-    double values[2] = {0.0, 0.0};
-    const int32_t largest = 2;
-    vexsng(&label, &space_tol, &largest, &count, directions, values, &st);
-    if (st != 0)
+    Sides sides;
+    if (degenerate_sides(label, space_tol, &sides) != 0)
         return 1;
+    const int32_t count = sides.count;
+    const auto& directions = sides.directions;
+    const auto& values = sides.values;
     if (count == 2 && directions[0] != directions[1])
         return 3;
     s.type = count > 0 ? directions[0] : 0;
     if (s.type != 0) {
-        int32_t auxiliary = 0, repetitions[2] = {0, 0};
-        vcasin(&label, &count, directions, values, &space_tol, &auxiliary, repetitions, &st);
+        int32_t auxiliary = 0, repetitions[2] = {0, 0}, st = 0;
+        vcasin(&label, &count, directions.data(), values.data(), &space_tol, &auxiliary,
+               repetitions, &st);
         if (st != 0 || !read_block(auxiliary, s.auxiliary))
             return 1;
         const bool negate = (values[0] == 1.0 && repetitions[0] % 2 == 1) ||

@@ -13,9 +13,12 @@
 // order a in u and b in v of the unit normal. mdrnmk, mdnnmk and mponmq keep two-slot memos of
 // patch blocks (newest first, a miss with both taken replaces the slot loaded earlier, a slot
 // recorded only after every read and construction for it succeeded); label 0 empties them, as
-// the end-of-operation flush does. All arguments by address, status last (0 on entry),
-// reported under the routine's name on every exit; traced at debug level 2 or more. Calls
-// into the analysis subsystem: sreccr (analysis/line_recognition.h).
+// the end-of-operation flush does. The degenerate sides found for a patch are kept beyond that,
+// across operator calls, for the patch as its records stand (its equation block and limits, and
+// the tolerance): a patch changed or written anew on a released label is examined again, and an
+// answer from them makes the examination's reports again. All arguments by address, status last (0
+// on entry), reported under the routine's name on every exit; traced at debug level 2 or more.
+// Calls into the analysis subsystem: sreccr (analysis/line_recognition.h).
 #pragma once
 
 #include <cstdint>

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <climits>
 #include <cmath>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "composite/boxes.h"
@@ -28,15 +29,28 @@ int32_t passed_on(int32_t st) {
     return st > 100 ? st : 100;
 }
 
-// Box list -> the piece it was written for. A release forgets the entries whose box list or
-// piece it freed.
+// Box list -> the piece it was written for, sorted on the box list. A release forgets the
+// entries whose box list or piece it freed: a box list is written after its piece, so those are
+// the lists from the released position on, the end of the table, and the release costs what it
+// frees, however many entries callers without a mark of their own left below it.
 struct BoxOwners {
-    std::unordered_map<int32_t, int32_t> piece_of;
+    std::vector<std::pair<int32_t, int32_t>> entries;
 
-    void clear() { piece_of.clear(); }
-    void forget_from(int32_t position) {
-        std::erase_if(piece_of,
-                      [&](const auto& e) { return e.first >= position || e.second >= position; });
+    void clear() { entries.clear(); }
+    void forget_from(int32_t position) { entries.erase(first_from(position), entries.end()); }
+    bool owns(int32_t list, int32_t piece) const {
+        const auto at = first_from(list);
+        return at != entries.end() && at->first == list && at->second == piece;
+    }
+    // A new list lies at the top: a list kept at or above it would name space freed since.
+    void add(int32_t list, int32_t piece) {
+        forget_from(list);
+        entries.emplace_back(list, piece);
+    }
+
+  private:
+    std::vector<std::pair<int32_t, int32_t>>::const_iterator first_from(int32_t list) const {
+        return std::lower_bound(entries.begin(), entries.end(), std::pair{list, INT32_MIN});
     }
 };
 
@@ -85,13 +99,10 @@ int32_t piece_box(int32_t piece, int32_t mode, int32_t type, int32_t* list) {
     const bool cacheable = st == 0;
     if (st != 0 && st != 3)
         return 500;
-    auto& owners = box_owners().piece_of;
-    if (cacheable && cached < 0) {
-        const auto found = owners.find(-cached);
-        if (found != owners.end() && found->second == piece) {
-            *list = -cached;
-            return 0;
-        }
+    BoxOwners& owners = box_owners();
+    if (cacheable && cached < 0 && owners.owns(-cached, piece)) {
+        *list = -cached;
+        return 0;
     }
     int32_t result = 0;
     if (const int32_t s = write_box(piece, mode, type, &result); s != 0)
@@ -101,7 +112,7 @@ int32_t piece_box(int32_t piece, int32_t mode, int32_t type, int32_t* list) {
         return 0;
     if (pile::write_int(piece, "IDEN_INIT", -result) != 0)
         return -1;
-    owners[result] = piece;
+    owners.add(result, piece);
     return 0;
 }
 

@@ -10,7 +10,9 @@
 
 #include "eval/eval_fixture.h"
 #include "limited_patch_fixture.h"
+#include "pile/marks.h"
 #include "pile/vocabulary_builders.h"
+#include "platform/database/messages.h"
 
 namespace qrk::test {
 namespace {
@@ -180,6 +182,64 @@ TEST_F(PatchNormalCacheTest, NormalCacheReplacesThePatchLoadedFirst) {
     EXPECT_EQ(st, 0);
     ASSERT_EQ(pile::write_int(c, "IDEN_EQUA", eq_xy), 0);
     EXPECT_TRUE(near(normal(c, 0.5, 0.5, &st)[2], 1.0, 1e-14));
+}
+
+// The degenerate sides found for a patch are kept across the end-of-operation flush, for that
+// patch as its records stand: the same patch is answered without examining its iso-curves again,
+// with the same reports; a patch changed under its label, or a new patch on a released label, is
+// examined afresh. The tilted plane P = O + u A + v B, with A x B = (-0.5, -0.25, 1), has no
+// degenerate side; the triangle's side v = 1 collapses, so that a side kept for the wrong patch
+// gives the plane a normal of the auxiliary patch, which has none.
+TEST_F(PatchNormalCacheTest, DegenerateSidesAreKeptOnlyForThePatchAsItStands) {
+    // Moved at each run, so that no examination kept before answers for it.
+    static int runs = 0;
+    const double x0 = 0.125 * ++runs;
+    const std::vector<double> triangle{x0, 0, 0, 1, 0, 0, 0, 1, 0, -1, 0, 0};
+    const std::vector<double> plane{0.2, -0.1, 0.3, 1, 0, 0.5, 0, 1, 0.25, 0, 0, 0};
+    const std::array<double, 3> tilted{-0.5 / std::sqrt(1.3125), -0.25 / std::sqrt(1.3125),
+                                       1.0 / std::sqrt(1.3125)};
+    const int32_t zero = 0;
+    const auto flushed_normal = [&](int32_t label, double v, int32_t* written,
+                                    std::vector<db::MessageReport>* reports) {
+        int32_t st = -1;
+        normal(zero, 0.0, 0.0, &st);
+        db::clear_message_trace();
+        const int32_t top = pile::top();
+        const auto n = normal(label, 0.3, v, &st);
+        *written = pile::top() - top;
+        *reports = db::message_trace();
+        EXPECT_EQ(st, 0);
+        return n;
+    };
+    const auto near_normal = [](const std::array<double, 3>& n, const std::array<double, 3>& e) {
+        return near(n[0], e[0], 1e-12) && near(n[1], e[1], 1e-12) && near(n[2], e[2], 1e-12);
+    };
+    int32_t eq_triangle = 0, eq_plane = 0, first = 0, again = 0;
+    std::vector<db::MessageReport> first_reports, again_reports;
+    const int32_t cal = limited_patch(triangle, &eq_triangle);
+    limited_patch(plane, &eq_plane);
+
+    // Unchanged: the same normal at the pole and the same reports, fewer records written.
+    EXPECT_TRUE(near_normal(flushed_normal(cal, 1.0, &first, &first_reports), {0, 0, 1}));
+    EXPECT_TRUE(near_normal(flushed_normal(cal, 1.0, &again, &again_reports), {0, 0, 1}));
+    EXPECT_LT(again, first) << "the iso-curves are not written again";
+    ASSERT_EQ(again_reports.size(), first_reports.size());
+    for (std::size_t k = 0; k < first_reports.size(); ++k) {
+        EXPECT_EQ(again_reports[k].name, first_reports[k].name) << k;
+        EXPECT_EQ(again_reports[k].status, first_reports[k].status) << k;
+    }
+
+    // Changed under the same label: the plane's equation.
+    ASSERT_EQ(pile::write_int(cal, "IDEN_EQUA", eq_plane), 0);
+    EXPECT_TRUE(near_normal(flushed_normal(cal, 0.5, &first, &first_reports), tilted));
+
+    // Released: a plane written where a triangle was examined.
+    ASSERT_EQ(pile::push_mark("SIDES"), 0);
+    const int32_t freed = limited_patch(triangle, &eq_triangle);
+    EXPECT_TRUE(near_normal(flushed_normal(freed, 1.0, &first, &first_reports), {0, 0, 1}));
+    ASSERT_EQ(pile::release_mark("SIDES"), 0);
+    ASSERT_EQ(limited_patch(plane, &eq_plane), freed);
+    EXPECT_TRUE(near_normal(flushed_normal(freed, 0.5, &first, &first_reports), tilted));
 }
 
 } // namespace

@@ -92,6 +92,33 @@ TEST_F(PieceBoxTest, AReleasedBoxListIsNeverTrusted) {
     EXPECT_EQ(int_of(car, "IDEN_INIT"), -fresh);
 }
 
+// Boxes written under the released mark stay cached, however many; a box written above it goes,
+// also for a piece that lies under the mark.
+TEST_F(PieceBoxTest, AReleaseForgetsOnlyTheBoxesAboveItsMark) {
+    int32_t st = 0;
+    std::vector<int32_t> below;
+    for (int k = 0; k < 50; ++k) {
+        below.push_back(line({0, 0, 0}, {1.0 + k, 2, 3}));
+        box(below.back(), &st);
+        ASSERT_EQ(st, 0);
+    }
+    const int32_t above_piece = line({0, 0, 0}, {0, 1, 0});
+    ASSERT_EQ(pile::push_mark("BOXES"), 0);
+    box(above_piece, &st);
+    ASSERT_EQ(st, 0);
+    for (int k = 0; k < 20; ++k)
+        box(line({0, 0, 0}, {0, 0, 1.0 + k}), &st);
+    ASSERT_EQ(pile::release_mark("BOXES"), 0);
+
+    const int32_t top = pile::top();
+    for (const int32_t piece : below)
+        EXPECT_EQ(box(piece, &st), -int_of(piece, "IDEN_INIT"));
+    EXPECT_EQ(pile::top(), top) << "the boxes under the mark answered without computing";
+    box(above_piece, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_GT(pile::top(), top) << "the box written above the mark is computed again";
+}
+
 TEST_F(PieceBoxTest, TheBoxOfAQuarterCircleEnclosesIt) {
     // Cubic Bezier arc close to the unit quarter circle from (1, 0) to (0, 1), in power form.
     const double k = 0.5522847498;
