@@ -29,7 +29,7 @@
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 
-namespace qrk::eval {
+namespace qrk::analysis {
 namespace {
 
 constexpr int32_t work_size = 27;
@@ -50,12 +50,12 @@ struct NormalSlot {
 
 using analysis::TwoSlots;
 
-LabelMemo<TwoSlots<NormalSlot>> point_memo{"MDRNMK", StoreNotes::noted};
-LabelMemo<TwoSlots<NormalSlot>> line_memo{"MDNNMK", StoreNotes::noted};
-LabelMemo<TwoSlots<Block>> plain_memo{"MPONMQ", StoreNotes::noted};
+eval::LabelMemo<TwoSlots<NormalSlot>> point_memo{"MDRNMK", eval::StoreNotes::noted};
+eval::LabelMemo<TwoSlots<NormalSlot>> line_memo{"MDNNMK", eval::StoreNotes::noted};
+eval::LabelMemo<TwoSlots<Block>> plain_memo{"MPONMQ", eval::StoreNotes::noted};
 
 bool read_block(int32_t label, Block& b) {
-    return read_patch_block(label, b.c, b.d, b.nu, b.nv) == BlockRead::ok;
+    return eval::read_patch_block(label, b.c, b.d, b.nu, b.nv) == eval::BlockRead::ok;
 }
 
 // ---- degenerate sides kept across operator calls ----------------------------------------------
@@ -221,7 +221,7 @@ int32_t degenerate_sides(int32_t surface, double tol, Sides* sides) {
 }
 
 // Loads a patch, its degenerate sides and its auxiliary patch into a slot.
-int32_t load(LabelMemo<TwoSlots<NormalSlot>>& memo, int32_t label, double space_tol,
+int32_t load(eval::LabelMemo<TwoSlots<NormalSlot>>& memo, int32_t label, double space_tol,
              const NormalSlot** out) {
     if ((*out = memo.find(label)) != nullptr)
         return 0;
@@ -366,8 +366,8 @@ int32_t plain_normal(int32_t label, const double* uv, const int32_t* orders, int
 
 // The CAR or CAL a construction starts from: a face's support laid on the unit square.
 int32_t start_patch(int32_t patch, int32_t* start) {
-    Tag tag;
-    if (read_tag(patch, tag) != 0)
+    eval::Tag tag;
+    if (eval::read_tag(patch, tag) != 0)
         return 500;
     if (tag.is("CAR") || tag.is("CAL")) {
         *start = patch;
@@ -417,8 +417,8 @@ int32_t auxiliary_patch(int32_t patch, int32_t k, const int32_t* directions, con
 }
 
 int32_t one_step(int32_t patch, int32_t direction, double w, int32_t* result) {
-    Tag tag;
-    if (read_tag(patch, tag) != 0 || !(tag.is("CAR") || tag.is("CAL")))
+    eval::Tag tag;
+    if (eval::read_tag(patch, tag) != 0 || !(tag.is("CAR") || tag.is("CAL")))
         return 100;
     db::WorkArray<double> work(math::space_patch_area);
     if (work.status() != 0)
@@ -426,7 +426,7 @@ int32_t one_step(int32_t patch, int32_t direction, double w, int32_t* result) {
     math::SpacePatchBlock area{};
     int32_t d = 0, nu = 0, nv = 0;
     double lim[4];
-    if (read_patch_block(patch, area, d, nu, nv) != BlockRead::ok ||
+    if (eval::read_patch_block(patch, area, d, nu, nv) != eval::BlockRead::ok ||
         pile::read_real(patch, "DEB_PARAU", &lim[0]) != 0 ||
         pile::read_real(patch, "FIN_PARAU", &lim[1]) != 0 ||
         pile::read_real(patch, "DEB_PARAV", &lim[2]) != 0 ||
@@ -489,9 +489,9 @@ int32_t one_step(int32_t patch, int32_t direction, double w, int32_t* result) {
 }
 
 } // namespace
-} // namespace qrk::eval
+} // namespace qrk::analysis
 
-using namespace qrk::eval;
+using namespace qrk::analysis;
 
 extern "C" {
 
