@@ -1188,6 +1188,71 @@ void fog_topology_demo() {
                 high[1]);
 }
 
+// A one-patch aggregate patch of the plane z = 0 over [u0, u0 + 1] x [0, 1].
+int32_t fog_strip(double u0) {
+    const int32_t dim = 3, one = 1, two = 2, same = 1010;
+    int32_t support = 0;
+    wdoapa(&one, &one, &support);
+    const double c[12] = {u0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    const int32_t equation = wdleq2(&dim, &two, &two, c);
+    const double range[2] = {0.0, 1.0};
+    const int32_t lpa = wdllpa(range, range, &equation);
+    const int32_t opa = wdlopa(&lpa, &same);
+    wdwmxl(&support, &one, &opa);
+    const double u[2] = {u0, u0 + 1.0}, v[2] = {0.0, 1.0};
+    const int32_t u_list = wdlflt(&two, u), v_list = wdlflt(&two, v);
+    wdxapa(&support, &u_list, &v_list);
+    return support;
+}
+
+// The FOG connector opened and closed, then the check of a G shell of two FOG faces side by side
+// on the plane z = 0, over [0, 1] x [0, 1] and [1, 2] x [0, 1], sharing the G edge along x = 1
+// (code 1001), used in one sense by the first face and in the other by the second.
+void fog_connector_demo() {
+    const int32_t top_before = qrk::pile::top();
+    const int32_t opened = wainifog();
+    const int32_t top_open = qrk::pile::top();
+    const int32_t closed = waendfog();
+    std::printf("FOG connector opened: code %d, closed: code %d; pile top %d before, %d open, "
+                "%d after\n",
+                opened, closed, top_before, top_open, qrk::pile::top());
+
+    using Corners = std::vector<std::array<double, 3>>;
+    const int32_t free = 1000, g0 = 1001, same = 1010, reversed = 1011, four = 4, one = 1, two = 2;
+    const std::array<int32_t, 2> supports{fog_strip(0.0), fog_strip(1.0)};
+    auto oriented = [&](const Corners& c) {
+        const int32_t curve3d = fog_polyline(3, c), curve2d = fog_polyline(2, c);
+        const int32_t edge = wdleog(&free, &curve3d);
+        return wdloeg(&edge, &curve2d, &same);
+    };
+    const Corners shared{{1, 0, 0}, {1, 1, 0}};
+    const int32_t shared3d = fog_polyline(3, shared);
+    const int32_t shared_edge = wdleog(&g0, &shared3d);
+    const int32_t in_a2d = fog_polyline(2, shared), in_b2d = fog_polyline(2, shared);
+    const int32_t in_a = wdloeg(&shared_edge, &in_a2d, &same);
+    const int32_t in_b = wdloeg(&shared_edge, &in_b2d, &reversed);
+    const std::array<int32_t, 4> a_edges{oriented({{0, 0, 0}, {1, 0, 0}}), in_a,
+                                         oriented({{1, 1, 0}, {0, 1, 0}}),
+                                         oriented({{0, 1, 0}, {0, 0, 0}})};
+    const std::array<int32_t, 4> b_edges{oriented({{1, 0, 0}, {2, 0, 0}}),
+                                         oriented({{2, 0, 0}, {2, 1, 0}}),
+                                         oriented({{2, 1, 0}, {1, 1, 0}}), in_b};
+    const int32_t boundary_a = wdlbng(&four, a_edges.data());
+    const int32_t boundary_b = wdlbng(&four, b_edges.data());
+    const std::array<int32_t, 2> faces{wdlfog(&supports[0], &one, &boundary_a, &same),
+                                       wdlfog(&supports[1], &one, &boundary_b, &same)};
+    const int32_t shell = wdlshg(&two, faces.data());
+    int32_t options = 0;
+    wdopar(&options);
+    const int32_t print = 1;
+    wdwpai(&options, "PRINT", &print, 5);
+    wdxpar(&options);
+    std::printf("wactrlshg of the two faces sharing an edge, PRINT = 1:\n");
+    std::fflush(stdout);
+    const int32_t code = wactrlshg(&shell, &options);
+    std::printf("  wactrlshg: code %d (0: a valid FOG shell)\n", code);
+}
+
 int main() {
     int32_t status = 0;
     const int32_t start_argument = 0;
@@ -1714,6 +1779,7 @@ int main() {
     // The kernel again, for the FOG topology of one face.
     wkxini(&start_argument, &status);
     fog_topology_demo();
+    fog_connector_demo();
     wkxend(&status);
     std::printf("kernel ended: status %s\n", said(status).c_str());
     return status;

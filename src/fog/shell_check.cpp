@@ -388,7 +388,9 @@ int32_t faces_connected(int32_t shell) {
         return 0;
     std::vector<int32_t> group{faces->front()};
     std::deque<int32_t> waiting(faces->begin() + 1, faces->end());
-    std::optional<std::size_t> budget;
+    // Tries left since the group last grew: counted only while `retrying`.
+    bool retrying = false;
+    std::size_t budget = 0;
     while (!waiting.empty()) {
         const int32_t face = waiting.front();
         waiting.pop_front();
@@ -397,15 +399,17 @@ int32_t faces_connected(int32_t shell) {
         });
         if (joins) {
             group.push_back(face);
-            budget.reset();
+            retrying = false;
             continue;
         }
-        if (waiting.empty() || (budget && *budget == 0))
+        if (waiting.empty() || (retrying && budget == 0))
             return 1;
-        if (budget)
-            --*budget;
-        else
+        if (retrying) {
+            --budget;
+        } else {
+            retrying = true;
             budget = waiting.size() + 1;
+        }
         waiting.push_back(face);
     }
     return 0;
