@@ -2,6 +2,7 @@
 // the corners.
 #include "fill/boundary_preparation.h"
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <string_view>
@@ -10,7 +11,9 @@
 #include "composite/composite_building.h"
 #include "composite/composite_restriction.h"
 #include "distance/closest_parameters.h"
+#include "distance/distance_driver.h"
 #include "eval/arc_length.h"
+#include "eval/dispatch.h"
 #include "fill/fill_blocks.h"
 #include "pile/chaining_callback.h"
 #include "pile/context_read.h"
@@ -540,7 +543,226 @@ int32_t prepare_corners(int32_t count, const int32_t* present, int32_t* labels, 
     return st > 0 ? 1 : st;
 }
 
+// The minimum distance of two records, unbounded.
+int32_t distance(int32_t e1, int32_t e2, double drracspa, double* d) {
+    const std::array<double, 2> pair{drracspa, drracspa};
+    const double no_limit = -1.0;
+    const int32_t option = 0, mode = 0;
+    int32_t points1 = 0, points2 = 0, codes = 0, st = 0;
+    vdsmg1(&e1, &e2, pair.data(), &no_limit, &option, &mode, d, &points1, &points2, &codes, &st);
+    return st == 0 ? 0 : 100;
+}
+
+// The end points of a side as point records.
+int32_t end_points(int32_t side, std::array<int32_t, 2>* points) {
+    Range r{};
+    if (read_side_range(side, &r) != 0)
+        return 500;
+    for (int32_t e = 0; e < 2; ++e) {
+        std::array<double, 18> out{};
+        const double step = 0.0;
+        const int32_t order = 0, selector = 0, three = 3;
+        int32_t st = 0, equation = 0;
+        spomg1(&side, &r[static_cast<std::size_t>(e)], &step, &order, &selector, out.data(), &st);
+        if (st != 0)
+            return 100;
+        vwrept(&three, out.data(), &equation, &st);
+        if (st != 0)
+            return 500;
+        vwrpnt(&equation, &(*points)[static_cast<std::size_t>(e)], &st);
+        if (st != 0)
+            return 500;
+    }
+    return 0;
+}
+
+// The side run the other way, over the same range, as a new composite curve.
+int32_t turned_round(int32_t side, int32_t* result) {
+    std::vector<int32_t> members;
+    int32_t lpr = 0, n = 0;
+    if (read_constituent_list(side, &members) != 0 || members.empty() ||
+        pile::read_int(side, "IDEN_LPRM", &lpr) != 0 || parameter_count(lpr, &n) != 0 ||
+        n != static_cast<int32_t>(members.size()) + 1)
+        return 500;
+    std::vector<double> t(static_cast<std::size_t>(n));
+    if (pile::read_parameters(lpr, 1, n, t.data()) != 0)
+        return 500;
+    std::vector<double> reflected(t.size());
+    for (std::size_t k = 0; k < t.size(); ++k)
+        reflected[k] = t.front() + (t.back() - t[t.size() - 1 - k]);
+    reflected.front() = t.front();
+    reflected.back() = t.back();
+    std::vector<int32_t> turned;
+    for (auto it = members.rbegin(); it != members.rend(); ++it) {
+        int32_t curve = 0, images = 0, orientation = 1, crb = 0, st = 0;
+        if (pile::read_int(*it, "IDEN_ASSO", &curve) != 0 ||
+            pile::read_int(*it, "IDEN_IMAG", &images) != 0 ||
+            pile::read_int(*it, "COD_ORIEN", &orientation) != 0)
+            return 500;
+        vwrcrb(&curve, &crb, &st);
+        if (st != 0 || pile::write_int(crb, "IDEN_IMAG", images) != 0 ||
+            pile::write_int(crb, "COD_ORIEN", -orientation) != 0)
+            return 500;
+        turned.push_back(crb);
+    }
+    int32_t parametrisation = 1, repartition = 0, list = 0, curves = 0, st = 0;
+    if (pile::read_int(side, "COD_PARAM", &parametrisation) != 0 ||
+        pile::read_int(side, "COD_REPAR", &repartition) != 0)
+        return 500;
+    const int32_t count = static_cast<int32_t>(turned.size());
+    vwrlpr(&n, reflected.data(), &list, &st);
+    if (st != 0)
+        return 500;
+    vwrlcb(&count, turned.data(), &curves, &st);
+    if (st != 0)
+        return 500;
+    return pile::write_curve_set(list, curves, parametrisation, repartition, result) == 0 ? 0 : 500;
+}
+
+using Slots = std::array<int32_t, side_slots>;
+
+// Whether opposite sides keep apart and the two sides of every corner meet; a slot is empty when
+// its entry is 0, and near(a, b) tells whether the sides in slots a and b come within DRRACSPA.
+template <typename Near> bool numbering_holds(const Slots& labels, Near&& near) {
+    for (int32_t first = 1; first <= side_slots; first += 2)
+        if (labels[first - 1] != 0 && labels[first] != 0 && near(first, first + 1))
+            return false;
+    for (int32_t corner = 1; corner <= corners; ++corner) {
+        const int32_t a = corner_side(corner, 1).side, b = corner_side(corner, 2).side;
+        if (labels[a - 1] != 0 && labels[b - 1] != 0 && !near(a, b))
+            return false;
+    }
+    return true;
+}
+
+int32_t rearrange(Slots* labels, Slots* orders, double drracspa) {
+    std::vector<int32_t> given;
+    for (int32_t s = 0; s < side_slots; ++s)
+        if ((*labels)[s] != 0)
+            given.push_back(s);
+    const std::size_t m = given.size();
+    // Which given sides meet, computed once for every arrangement tried.
+    std::array<std::array<bool, side_slots>, side_slots> meet{};
+    for (std::size_t p = 0; p < m; ++p)
+        for (std::size_t q = p + 1; q < m; ++q) {
+            double d = 0.0;
+            if (const int32_t st = distance((*labels)[given[p]], (*labels)[given[q]], drracspa, &d);
+                st != 0)
+                return st;
+            meet[given[p]][given[q]] = meet[given[q]][given[p]] = d <= drracspa;
+        }
+    Slots source{}; // per slot the given slot (from 1) it takes its side from, 0 when empty
+    for (int32_t s = 0; s < side_slots; ++s)
+        source[s] = (*labels)[s] != 0 ? s + 1 : 0;
+    const auto holds = [&](const Slots& from) {
+        return numbering_holds(
+            from, [&](int32_t a, int32_t b) { return meet[from[a - 1] - 1][from[b - 1] - 1]; });
+    };
+    if (holds(source))
+        return 0;
+    static constexpr Slots around{3, 2, 4, 1};
+    Slots order{0, 1, 2, 3};
+    do {
+        Slots from{};
+        for (std::size_t k = 0; k < m; ++k)
+            from[around[order[k]] - 1] = given[k] + 1;
+        if (holds(from)) {
+            const Slots old_labels = *labels, old_orders = *orders;
+            for (int32_t s = 0; s < side_slots; ++s) {
+                (*labels)[s] = from[s] != 0 ? old_labels[from[s] - 1] : 0;
+                (*orders)[s] = from[s] != 0 ? old_orders[from[s] - 1] : -1;
+            }
+            return 0;
+        }
+    } while (std::next_permutation(order.begin(), order.end()));
+    return 0;
+}
+
+// Whether a side runs against its slot: its start should lie at its start crossing side and its
+// end at its end crossing side.
+int32_t runs_against(const Slots& labels, int32_t side, bool* against) {
+    *against = false;
+    const int32_t at_start = side <= 2 ? 3 : 1, at_end = at_start + 1;
+    const int32_t start_side = labels[at_start - 1], end_side = labels[at_end - 1];
+    double drracspa = 0.0;
+    if (tol::read_real("DRRACSPA", &drracspa) != 0)
+        return 100;
+    std::array<int32_t, 2> ends{};
+    if (const int32_t st = end_points(labels[side - 1], &ends); st != 0)
+        return st;
+    // The distances of the side's ends to the crossing sides they should lie at, kept and
+    // swapped.
+    double kept = 0.0, swapped = 0.0;
+    bool any = false;
+    for (const auto& [crossing, start_end] : {std::pair{start_side, 0}, std::pair{end_side, 1}}) {
+        if (crossing == 0)
+            continue;
+        any = true;
+        double d0 = 0.0, d1 = 0.0;
+        if (const int32_t st = distance(ends[0], crossing, drracspa, &d0); st != 0)
+            return st;
+        if (const int32_t st = distance(ends[1], crossing, drracspa, &d1); st != 0)
+            return st;
+        kept += start_end == 0 ? d0 : d1;
+        swapped += start_end == 0 ? d1 : d0;
+    }
+    if (!any) {
+        if (side % 2 == 1 || labels[side - 2] == 0)
+            return 0;
+        // No crossing side: run like the other side of the pair.
+        std::array<int32_t, 2> other{};
+        if (const int32_t st = end_points(labels[side - 2], &other); st != 0)
+            return st;
+        std::array<double, 4> d{};
+        for (int32_t k = 0; k < 4; ++k)
+            if (const int32_t st = distance(ends[static_cast<std::size_t>(k / 2)],
+                                            other[static_cast<std::size_t>(k % 2)], drracspa,
+                                            &d[static_cast<std::size_t>(k)]);
+                st != 0)
+                return st;
+        kept = d[0] + d[3];
+        swapped = d[1] + d[2];
+    }
+    *against = swapped < kept;
+    return 0;
+}
+
+int32_t arrange() {
+    BoundaryContext& context = boundary_context();
+    double drracspa = 0.0;
+    if (tol::read_real("DRRACSPA", &drracspa) != 0)
+        return 100;
+    Slots labels = context.boundaries, orders = context.orders;
+    if (const int32_t st = rearrange(&labels, &orders, drracspa); st != 0)
+        return st;
+    Slots oriented = labels;
+    for (int32_t side = 1; side <= side_slots; ++side) {
+        if (labels[side - 1] == 0)
+            continue;
+        bool against = false;
+        if (const int32_t st = runs_against(labels, side, &against); st != 0)
+            return st;
+        if (against)
+            if (const int32_t st = turned_round(labels[side - 1], &oriented[side - 1]); st != 0)
+                return st;
+    }
+    context.boundaries = oriented;
+    context.orders = orders;
+    DriverTables& tables = driver_tables();
+    tables.side_count = 0;
+    tables.present_sides = {};
+    for (int32_t side = 1; side <= side_slots; ++side)
+        if (oriented[side - 1] != 0)
+            tables.present_sides[tables.side_count++] = side;
+    return 0;
+}
+
 } // namespace
+
+int32_t arrange_sides() {
+    return arrange();
+}
+
 } // namespace qrk::fill
 
 using namespace qrk;

@@ -107,3 +107,22 @@ void vrege8(const int32_t* present, int32_t* labels, const double* drracspa, int
 // tangent break.
 void vrege9(int32_t* label, double* range, int32_t* status);
 }
+
+namespace qrk::fill {
+
+// Brings the sides of the boundary context into the fill's numbering, so that the order and
+// sense in which the caller gave them do not change the fill. When the slots break the
+// numbering (a declared opposite pair within DRRACSPA, or the two sides of a declared corner
+// farther apart), the sides move with their orders into the first arrangement in which opposite
+// sides do not meet and adjacent ones do, the given slots tried first as consecutive sides
+// around the boundary (3, 2, 4, 1); a valid arrangement, or one for which none is found, keeps
+// its slots. Then every present side runs as its slot says (sides 1 and 2 from side 3 towards
+// side 4, sides 3 and 4 from side 1 towards side 2), judged by the distances of its end points
+// to the crossing sides present; with none, side 2 runs like side 1 and side 4 like side 3. A
+// side turned round is a new composite curve (constituents in reverse order with COD_ORIEN
+// negated, parameter list reflected onto the same range); the given records are not changed.
+// The driver's side count and present list follow the boundaries.
+// Status: 0; 100 a tolerance or a distance failed; 500 a record read or write.
+int32_t arrange_sides();
+
+} // namespace qrk::fill

@@ -273,5 +273,85 @@ TEST_F(BoundaryPreparationTest, ThreeAndTwoSides) {
     }
 }
 
+// The driver's steps before the re-limiting: the prepared sides and their orders in the context.
+class SideArrangementTest : public BoundaryPreparationTest {
+  protected:
+    void arrange(std::array<int32_t, 4> labels, std::array<int32_t, 4> orders) {
+        ASSERT_EQ(prepare(labels, orders), 0);
+        fill::boundary_context().boundaries = prepared_;
+        fill::boundary_context().orders = orders;
+        ASSERT_EQ(fill::arrange_sides(), 0);
+    }
+    void expect_runs(int32_t side, const Vector3& from, const Vector3& to) {
+        const int32_t label = fill::boundary_context().boundaries[side - 1];
+        const std::vector<double> t = params(label);
+        expect_point(point(label, t.front()), from);
+        expect_point(point(label, t.back()), to);
+    }
+};
+
+TEST_F(SideArrangementTest, ValidNumberingKeepsSlotsAndLabels) {
+    const auto s = square();
+    arrange(s, {1, 0, 2, 1});
+    EXPECT_EQ(fill::boundary_context().boundaries, prepared_);
+    EXPECT_EQ(fill::boundary_context().orders, (std::array<int32_t, 4>{1, 0, 2, 1}));
+    EXPECT_EQ(fill::driver_tables().side_count, 4);
+}
+
+TEST_F(SideArrangementTest, ReversedSideIsTurnedRound) {
+    const auto s = square();
+    const int32_t da = polyline({D, {0, 0.2, 0}, A}, plane_, 2, 7);
+    arrange({da, s[1], s[2], s[3]}, {1, 1, 1, 1});
+    expect_runs(1, A, D);
+    // The list reflected onto the same range.
+    const std::vector<double> given = params(prepared_[0]);
+    std::vector<double> reflected;
+    for (auto t = given.rbegin(); t != given.rend(); ++t)
+        reflected.push_back(given.front() + given.back() - *t);
+    const std::vector<double> turned = params(fill::boundary_context().boundaries[0]);
+    ASSERT_EQ(turned.size(), reflected.size());
+    for (std::size_t k = 0; k < turned.size(); ++k)
+        EXPECT_TRUE(near(turned[k], reflected[k], 1e-12)) << k;
+    for (int m = 0; m <= 10; ++m) {
+        const double t = turned.front() + (turned.back() - turned.front()) * m / 10.0;
+        expect_point(point(fill::boundary_context().boundaries[0], t),
+                     point(prepared_[0], turned.front() + turned.back() - t), 1e-12);
+    }
+    // The caller's curve is not changed.
+    expect_point(point(da, 2), D);
+
+    // Re-limited, it runs over the segment from A to D.
+    const Corners c = corners(fill::boundary_context().boundaries);
+    ASSERT_EQ(c.status, 0);
+    EXPECT_EQ(c.count, 4);
+    double last = -1.0;
+    for (int m = 0; m <= 20; ++m) {
+        const Vector3 q = point(c.labels[0], c.ranges[0] + (c.ranges[1] - c.ranges[0]) * m / 20.0);
+        EXPECT_TRUE(near(q[0], 0.0, 1e-12)) << m;
+        EXPECT_GT(q[1], last) << m;
+        last = q[1];
+    }
+    expect_point(point(c.labels[0], c.ranges[0]), A);
+    expect_point(point(c.labels[0], c.ranges[1]), D);
+}
+
+TEST_F(SideArrangementTest, LoopOrderIsRenumbered) {
+    arrange({polyline({A, B}, plane_), polyline({B, C}, plane_), polyline({C, D}, plane_),
+             polyline({D, A}, plane_)},
+            {0, 1, 2, 1});
+    EXPECT_EQ(fill::boundary_context().orders, (std::array<int32_t, 4>{1, 1, 0, 2}));
+    expect_runs(1, A, D);
+    expect_runs(2, B, C);
+    expect_runs(3, A, B);
+    expect_runs(4, D, C);
+    EXPECT_EQ(fill::driver_tables().present_sides, (std::array<int32_t, 4>{1, 2, 3, 4}));
+}
+
+TEST_F(SideArrangementTest, OppositeSidesAloneRunAlike) {
+    arrange({polyline({A, D}, plane_), polyline({C, B}, plane_), 0, 0}, {1, 1, -1, -1});
+    expect_runs(1, A, D);
+    expect_runs(2, B, C);
+}
+
 } // namespace
 } // namespace qrk::test
