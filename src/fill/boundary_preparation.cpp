@@ -543,16 +543,6 @@ int32_t prepare_corners(int32_t count, const int32_t* present, int32_t* labels, 
     return st > 0 ? 1 : st;
 }
 
-// The minimum distance of two records, unbounded.
-int32_t distance(int32_t e1, int32_t e2, double drracspa, double* d) {
-    const std::array<double, 2> pair{drracspa, drracspa};
-    const double no_limit = -1.0;
-    const int32_t option = 0, mode = 0;
-    int32_t points1 = 0, points2 = 0, codes = 0, st = 0;
-    vdsmg1(&e1, &e2, pair.data(), &no_limit, &option, &mode, d, &points1, &points2, &codes, &st);
-    return st == 0 ? 0 : 100;
-}
-
 // The end points of a side as point records.
 int32_t end_points(int32_t side, std::array<int32_t, 2>* points) {
     Range r{};
@@ -561,16 +551,12 @@ int32_t end_points(int32_t side, std::array<int32_t, 2>* points) {
     for (int32_t e = 0; e < 2; ++e) {
         std::array<double, 18> out{};
         const double step = 0.0;
-        const int32_t order = 0, selector = 0, three = 3;
-        int32_t st = 0, equation = 0;
+        const int32_t order = 0, selector = 0;
+        int32_t st = 0;
         spomg1(&side, &r[static_cast<std::size_t>(e)], &step, &order, &selector, out.data(), &st);
         if (st != 0)
             return 100;
-        vwrept(&three, out.data(), &equation, &st);
-        if (st != 0)
-            return 500;
-        vwrpnt(&equation, &(*points)[static_cast<std::size_t>(e)], &st);
-        if (st != 0)
+        if (point_record(out.data(), &(*points)[static_cast<std::size_t>(e)]) != 0)
             return 500;
     }
     return 0;
@@ -646,7 +632,8 @@ int32_t rearrange(Slots* labels, Slots* orders, double drracspa) {
     for (std::size_t p = 0; p < m; ++p)
         for (std::size_t q = p + 1; q < m; ++q) {
             double d = 0.0;
-            if (const int32_t st = distance((*labels)[given[p]], (*labels)[given[q]], drracspa, &d);
+            if (const int32_t st =
+                    minimum_distance((*labels)[given[p]], (*labels)[given[q]], drracspa, &d);
                 st != 0)
                 return st;
             meet[given[p]][given[q]] = meet[given[q]][given[p]] = d <= drracspa;
@@ -699,9 +686,9 @@ int32_t runs_against(const Slots& labels, int32_t side, bool* against) {
             continue;
         any = true;
         double d0 = 0.0, d1 = 0.0;
-        if (const int32_t st = distance(ends[0], crossing, drracspa, &d0); st != 0)
+        if (const int32_t st = minimum_distance(ends[0], crossing, drracspa, &d0); st != 0)
             return st;
-        if (const int32_t st = distance(ends[1], crossing, drracspa, &d1); st != 0)
+        if (const int32_t st = minimum_distance(ends[1], crossing, drracspa, &d1); st != 0)
             return st;
         kept += start_end == 0 ? d0 : d1;
         swapped += start_end == 0 ? d1 : d0;
@@ -715,9 +702,9 @@ int32_t runs_against(const Slots& labels, int32_t side, bool* against) {
             return st;
         std::array<double, 4> d{};
         for (int32_t k = 0; k < 4; ++k)
-            if (const int32_t st = distance(ends[static_cast<std::size_t>(k / 2)],
-                                            other[static_cast<std::size_t>(k % 2)], drracspa,
-                                            &d[static_cast<std::size_t>(k)]);
+            if (const int32_t st = minimum_distance(ends[static_cast<std::size_t>(k / 2)],
+                                                    other[static_cast<std::size_t>(k % 2)],
+                                                    drracspa, &d[static_cast<std::size_t>(k)]);
                 st != 0)
                 return st;
         kept = d[0] + d[3];
@@ -758,6 +745,24 @@ int32_t arrange() {
 }
 
 } // namespace
+
+int32_t minimum_distance(int32_t e1, int32_t e2, double tolerance, double* d) {
+    const std::array<double, 2> pair{tolerance, tolerance};
+    const double no_limit = -1.0;
+    const int32_t option = 0, mode = 0;
+    int32_t points1 = 0, points2 = 0, codes = 0, st = 0;
+    vdsmg1(&e1, &e2, pair.data(), &no_limit, &option, &mode, d, &points1, &points2, &codes, &st);
+    return st == 0 ? 0 : 100;
+}
+
+int32_t point_record(const double* xyz, int32_t* label) {
+    const int32_t three = 3;
+    int32_t equation = 0, st = 0;
+    vwrept(&three, xyz, &equation, &st);
+    if (st == 0)
+        vwrpnt(&equation, label, &st);
+    return st == 0 ? 0 : 500;
+}
 
 int32_t arrange_sides() {
     return arrange();

@@ -125,4 +125,11 @@ namespace qrk::fill {
 // Status: 0; 100 a tolerance or a distance failed; 500 a record read or write.
 int32_t arrange_sides();
 
+// The minimum distance of two records (vdsmg1 with the tolerance as its pair, no limit).
+// Status: 0; 100 the distance failed.
+int32_t minimum_distance(int32_t e1, int32_t e2, double tolerance, double* d);
+
+// A point record (PNT) at the three coordinates. Status: 0; 500 a write failed.
+int32_t point_record(const double* xyz, int32_t* label);
+
 } // namespace qrk::fill

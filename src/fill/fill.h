@@ -13,6 +13,7 @@
 //   contact_eval.h: Contact data of a side (position, cross derivatives, along derivatives)
 //   contact_jumps.h: Jumps of a side's contact data at its breakpoints against tolerances
 //   corrections.h: Correction curves of a side, their sizes, the corner deviation test
+//   cross_directions.h: Cross laws of the sides, corner contact and tolerance tables
 //   fill_blocks.h: The fill's numbering of sides and corners, its static blocks, the fill ratio
 #pragma once
 
@@ -20,4 +21,5 @@
 #include "fill/contact_eval.h"
 #include "fill/contact_jumps.h"
 #include "fill/corrections.h"
+#include "fill/cross_directions.h"
 #include "fill/fill_blocks.h"
