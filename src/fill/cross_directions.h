@@ -11,6 +11,22 @@
 #include <cstdint>
 
 extern "C" {
+// The cross directions of side i at its start and end (into the fill region, in the tangent
+// plane of its support) and its scalar cross law, stored in the boundary context.
+//   side    in     1 to 4, a side of order 1 or 2 in the boundary context
+//   mode    in     0 directions from the support (Darboux frames T x N; for a composite side
+//                  the end direction negated when the support's normal flips an odd number of
+//                  times across its inner breakpoints); 1 or 2 from the tangents of the crossing
+//                  sides present (sides 3 and 4 of sides 1 and 2, sides 1 and 2 of sides 3 and
+//                  4), with mode 2 one crossing side's tangent serving both ends
+//   status  out
+// Both directions pointing out of the region are negated (for a reversal mark 0). The cross law
+// is the distance to the opposite side, else from the far end of a crossing side.
+// Status: 0; -3 a record read or write, or the two ends' directions disagreeing (one into the
+// region, one out); 1 a single curve without first image; 2 its direction not computed; 100 a
+// tolerance, a frame, an evaluation, a distance or the cross law failed.
+void vredir(const int32_t* side, const int32_t* mode, int32_t* status);
+
 // The scalar cross law of a side: a one-dimensional curve equation (ECB) of one coefficient d.
 //   labels  in     [2] the side and the other curve
 //   ranges  in     [4] their ranges [a, b], in the same order

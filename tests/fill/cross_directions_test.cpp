@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "fill/contact_eval.h"
@@ -36,6 +37,10 @@ class CrossDirectionsTest : public FillTest {
             set_side(s + 1, sides_[s], orders[s], into[s], into[s], r, law({1.0}));
         }
     }
+    void expect_vector(const Vector3& v, const Vector3& expected) {
+        for (int i = 0; i < 3; ++i)
+            EXPECT_TRUE(near(v[i], expected[i], 1e-9)) << i;
+    }
     double law_value(int32_t law) {
         std::vector<double> c(21);
         int32_t d = 0, n = 0, st = 0;
@@ -49,6 +54,89 @@ class CrossDirectionsTest : public FillTest {
     int32_t plane_ = 0;
     std::array<int32_t, 4> sides_{};
 };
+
+TEST_F(CrossDirectionsTest, DirectionsFromTheSupport) {
+    square({1, 1, 1, 1});
+    const int32_t mode = 0;
+    int32_t st = 0;
+    for (int32_t side = 1; side <= 2; ++side) {
+        vredir(&side, &mode, &st);
+        ASSERT_EQ(st, 0) << side;
+    }
+    const fill::BoundaryContext& cx = fill::boundary_context();
+    // Side 1's T x N points into the square; side 2's out of it, both negated.
+    expect_vector(cx.start_directions[0], {1, 0, 0});
+    expect_vector(cx.end_directions[0], {1, 0, 0});
+    expect_vector(cx.start_directions[1], {-1, 0, 0});
+    expect_vector(cx.end_directions[1], {-1, 0, 0});
+    EXPECT_TRUE(near(law_value(cx.cross_laws[0]), 1.0, 1e-9));
+}
+
+TEST_F(CrossDirectionsTest, DirectionsFromTheCrossingSides) {
+    // Sides 3 and 4 leave side 1 along (2, 1, 0).
+    const Vector3 b{1, 0.5, 0}, c{1, 1.5, 0};
+    const std::array<int32_t, 4> labels{polyline({A, D}, plane_), polyline({b, c}, plane_),
+                                        polyline({A, b}, plane_), polyline({D, c}, plane_)};
+    for (int32_t s = 0; s < 4; ++s)
+        set_side(s + 1, labels[s], 1, {}, {}, {0, 1}, 0);
+    const double k = 1 / std::sqrt(5.0);
+    const fill::BoundaryContext& cx = fill::boundary_context();
+    for (const int32_t mode : {0, 1}) {
+        const int32_t side = 1;
+        int32_t st = 0;
+        vredir(&side, &mode, &st);
+        ASSERT_EQ(st, 0);
+        const Vector3 expected = mode == 0 ? Vector3{1, 0, 0} : Vector3{2 * k, k, 0};
+        expect_vector(cx.start_directions[0], expected);
+        expect_vector(cx.end_directions[0], expected);
+    }
+    // Without side 2 the cross law is the distance from side 3's far end to side 1.
+    fill::boundary_context().boundaries[1] = 0;
+    const int32_t side = 1, mode = 1;
+    int32_t st = 0;
+    vredir(&side, &mode, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_TRUE(near(law_value(cx.cross_laws[0]), 1.0, 1e-9));
+}
+
+TEST_F(CrossDirectionsTest, SupportNormalFlippingAtABreakpoint) {
+    square({1, 1, 1, 1});
+    // The support of the second constituent is (v, u, 0), whose normal is -z.
+    const int32_t swapped = monomial_patch(2, 2, {{0, 1, 0, 1}, {1, 0, 1, 1}});
+    const int32_t first = on_support({0, 0, 0, 0, 0.5, 0}, {0, 0, 0, 0.5}, plane_, 0, 1);
+    const int32_t second = on_support({0, 0.5, 0, 0, 0.5, 0}, {0.5, 0, 0.5, 0}, swapped, 0, 1);
+    fill::boundary_context().boundaries[0] = composite({0, 0.5, 1}, {first, second});
+    const int32_t side = 1, mode = 0;
+    int32_t st = 0;
+    vredir(&side, &mode, &st);
+    ASSERT_EQ(st, 0);
+    expect_vector(fill::boundary_context().start_directions[0], {1, 0, 0});
+    expect_vector(fill::boundary_context().end_directions[0], {1, 0, 0});
+}
+
+TEST_F(CrossDirectionsTest, EndsDisagreeing) {
+    set_side(1, polyline({A, D}, plane_), 1, {}, {}, {0, 1}, 0);
+    set_side(2, polyline({B, {-1, 1, 0}}, plane_), 1, {}, {}, {0, 1}, 0);
+    const int32_t side = 1, mode = 0;
+    int32_t st = 0;
+    vredir(&side, &mode, &st);
+    EXPECT_EQ(st, -3);
+}
+
+TEST_F(CrossDirectionsTest, SingleCurveSide) {
+    square({1, 1, 1, 1});
+    const int32_t side = 1, mode = 0;
+    const int32_t curve = on_support({0, 0, 0, 0, 1, 0}, {0, 0, 0, 1}, plane_, 0, 1);
+    fill::boundary_context().boundaries[0] = curve;
+    int32_t st = 0;
+    vredir(&side, &mode, &st);
+    ASSERT_EQ(st, 0);
+    expect_vector(fill::boundary_context().start_directions[0], {1, 0, 0});
+    expect_vector(fill::boundary_context().end_directions[0], {1, 0, 0});
+    fill::boundary_context().boundaries[0] = line({0, 0, 0}, {0, 1, 0});
+    vredir(&side, &mode, &st);
+    EXPECT_EQ(st, 1);
+}
 
 TEST_F(CrossDirectionsTest, CrossLaws) {
     square({1, 1, 1, 1});
