@@ -248,7 +248,7 @@ int32_t chain(int32_t curve, const std::array<double, 4>& t, int32_t order, int3
     int32_t count = 0, st = 0;
     scntrd(&dimension, sxrcb5, &n, &t[0], &t[1], &t[2], &t[3], &order, &option, &count,
            sizes.data(), entries.data(), work, &st);
-    if (st > 0 || (st != 0 && st != -1) || count < 1 || count > n)
+    if ((st != 0 && st != -1) || count < 1 || count > n)
         return 1;
     const int32_t warning = st;
 
