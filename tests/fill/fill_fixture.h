@@ -49,6 +49,24 @@ class FillTest : public CompositeTest {
         give_image(c, plane, support);
         return c;
     }
+    // A composite curve of straight segments through the points, each with its image (x, y) on
+    // the support, over equal spans of [a, b].
+    int32_t polyline(const std::vector<fill::Vector3>& points, int32_t support, double a = 0.0,
+                     double b = 1.0) {
+        const std::size_t n = points.size() - 1;
+        std::vector<int32_t> segments;
+        std::vector<double> breaks;
+        for (std::size_t k = 0; k <= n; ++k)
+            breaks.push_back(a + (b - a) * static_cast<double>(k) / static_cast<double>(n));
+        for (std::size_t k = 0; k < n; ++k) {
+            const fill::Vector3& p = points[k];
+            const fill::Vector3& q = points[k + 1];
+            segments.push_back(on_support({p[0], p[1], p[2], q[0] - p[0], q[1] - p[1], q[2] - p[2]},
+                                          {p[0], p[1], q[0] - p[0], q[1] - p[1]}, support, 0.0,
+                                          1.0));
+        }
+        return composite(breaks, segments);
+    }
     // A scalar law of the given power coefficients.
     int32_t law(const std::vector<double>& c) { return equation(1, c); }
 
