@@ -161,11 +161,48 @@ void scntrd(const int32_t* d, qrk_chain_callback cb, const int32_t* n, const dou
         std::vector<int32_t> chained, contour_sizes;
         double largest_gap = 0.0;
         bool refused = false;
-        for (int first = 0; first < count; ++first) {
-            if (used[first])
-                continue;
-            used[first] = true;
-            std::deque<int32_t> contour{first + 1};
+        // A run of constituent k that nothing unused ends in front of: where an open chain
+        // begins. Growing at the end only (option 1), a contour started anywhere else would
+        // leave what lies before it to a contour of its own, whatever the chain's joints.
+        auto enters_free = [&](int k, bool reversed) {
+            const End in = run_end(pieces[k], reversed, false, dim);
+            for (int m = 0; m < count; ++m)
+                if (m != k && !used[m] && !pieces[m].closed)
+                    for (const bool r : {false, true})
+                        if (joint(run_end(pieces[m], r, true, dim), in, rules).holds)
+                            return false;
+            return true;
+        };
+        // The first run of a contour: with option 0 the first unused constituent; with
+        // option 1 the first unused run that begins a chain (a closed constituent lying at its
+        // start goes first), else the first unused constituent.
+        auto first_run = [&]() -> int32_t {
+            int first = 0;
+            while (used[first])
+                ++first;
+            if (*option == 0)
+                return first + 1;
+            for (int k = first; k < count; ++k) {
+                if (used[k] || pieces[k].closed)
+                    continue;
+                for (const bool reversed : {false, true}) {
+                    if (!enters_free(k, reversed))
+                        continue;
+                    const End in = run_end(pieces[k], reversed, false, dim);
+                    for (int c = first; c < count; ++c)
+                        if (!used[c] && pieces[c].closed)
+                            for (const bool r : {false, true})
+                                if (joint(run_end(pieces[c], r, true, dim), in, rules).holds)
+                                    return r ? -(c + 1) : c + 1;
+                    return reversed ? -(k + 1) : k + 1;
+                }
+            }
+            return first + 1;
+        };
+        for (int done = 0; done < count;) {
+            const int32_t start = first_run();
+            used[std::abs(start) - 1] = true;
+            std::deque<int32_t> contour{start};
             auto piece = [&](int32_t entry) -> const Constituent& {
                 return pieces[std::abs(entry) - 1];
             };
@@ -202,6 +239,7 @@ void scntrd(const int32_t* d, qrk_chain_callback cb, const int32_t* n, const dou
                         if (!used[k] && pieces[k].closed == closed)
                             grown = grow(k, tail, head);
             }
+            done += static_cast<int>(contour.size());
             chained.insert(chained.end(), contour.begin(), contour.end());
             contour_sizes.push_back(static_cast<int32_t>(contour.size()));
         }

@@ -23,12 +23,15 @@ typedef void (*qrk_chain_callback)(int32_t* dimension, const int32_t* constituen
 // angle of at most ttan degrees (a ttan of 180 or more sets no limit, and a joint where a
 // tangent vanishes, |C'| <= tpos, is then decided on its points alone); for order 2 and above
 // also when their curvature vectors differ by at most tcurv max(1, |k1|, |k2|). A contour
-// starts with the first unused constituent in its own direction and grows by the first unused
-// constituent, in the given order, that holds a joint at the contour's end (option 1) or at
-// either end (option 0, the end tried first), in its own direction first; constituents whose
-// two ends lie within tpos (a point, a closed curve, one shorter than tpos) are tried before
-// the others, so that such a constituent joins the contour at the point where it lies whatever
-// the order the constituents are given in.
+// starts with the first unused constituent in its own direction (option 1: with the first
+// unused run, in the given order and its own direction first, that no other unused
+// constituent joins in front of, a closed constituent lying at its start going before it; the
+// first unused constituent when every run has one, as on a closed chain) and grows by the
+// first unused constituent, in the given order, that holds a joint at the contour's end
+// (option 1) or at either end (option 0, the end tried first), in its own direction first;
+// constituents whose two ends lie within tpos (a point, a closed curve, one shorter than tpos)
+// are tried before the others, so that such a constituent joins the contour at the point where
+// it lies whatever the order the constituents are given in.
 // Arguments:
 //   d        in   dimension (1 to 3)
 //   cb       in   the callback

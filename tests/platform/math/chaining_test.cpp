@@ -135,11 +135,17 @@ TEST_F(Chaining, GrowsAtEitherEndOrOnlyAtTheEndAndReversesWhereNeeded) {
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.sizes, (std::vector<int32_t>{3}));
     EXPECT_EQ(r.entries, (std::vector<int32_t>{2, 1, 3}));
+    // Growing at the end only, the contour starts where the chain begins, whatever the order.
     s.option = 1;
     r = chain(s);
     ASSERT_EQ(r.status, 0);
-    EXPECT_EQ(r.sizes, (std::vector<int32_t>{2, 1}));
-    EXPECT_EQ(r.entries, (std::vector<int32_t>{1, 3, 2}));
+    EXPECT_EQ(r.sizes, (std::vector<int32_t>{3}));
+    EXPECT_EQ(r.entries, (std::vector<int32_t>{2, 1, 3}));
+    table = {b, reversed(a), c};
+    r = chain(s);
+    ASSERT_EQ(r.status, 0);
+    EXPECT_EQ(r.entries, (std::vector<int32_t>{-2, 1, 3}));
+    EXPECT_TRUE(runs_through(r, 1e-12));
     table = {a, reversed(b), c};
     r = chain(s);
     ASSERT_EQ(r.status, 0);
