@@ -171,10 +171,9 @@ TEST_F(BoundaryPreparationTest, SidesStoredOutOfOrderChainIntoOneContour) {
     }
 }
 
-// Stored from its middle, its first segment reversed: the chaining grows its contours only at
-// their ends and leaves the first segment apart (two contours, status 4) until it also grows a
-// contour at its start.
-TEST_F(BoundaryPreparationTest, DISABLED_SideStoredFromItsMiddleChains) {
+// Stored from its middle, its first segment reversed: the chaining starts where the side
+// begins, so the side chains into one contour and its first segment is turned round.
+TEST_F(BoundaryPreparationTest, SideStoredFromItsMiddleChains) {
     const Vector3 p1{0, 1.0 / 3, 0}, p2{0, 2.0 / 3, 0};
     const int32_t r1 = curves_of(polyline({p1, A}, plane_))[0];
     const int32_t r2 = curves_of(polyline({p1, p2}, plane_))[0];
