@@ -138,10 +138,13 @@ int32_t normalize_apa(int32_t apa, int32_t* out) {
         *out = apa;
         return 0;
     }
-    const int32_t grid = wdlmxl(&rows, &columns, patches.data());
-    const int32_t two = 2;
-    const int32_t u = wdlflt(&two, unit), v = wdlflt(&two, unit);
-    if (!created(grid) || !created(u) || !created(v))
+    // The breaks are the support's global parameters, which the face's 2D curves are given in:
+    // they stay, only each patch's own box changes.
+    int32_t grid = 0, u = 0, v = 0;
+    if (!read_on(apa, [&] { wdrapa(&apa, &grid, &u, &v); }))
+        return read_failure;
+    grid = wdlmxl(&rows, &columns, patches.data());
+    if (!created(grid))
         return read_failure;
     const int32_t fresh = wdlapa(&grid, &u, &v);
     if (!created(fresh))

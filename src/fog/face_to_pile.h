@@ -28,7 +28,8 @@ int32_t TransOegPile(int32_t normalised, int32_t grid, int32_t* elements, int32_
                      int32_t pieces3d, int32_t pieces2d, int32_t orientation, int32_t code);
 
 // The aggregate patch with every patch over [0, 1] x [0, 1]: the input itself when all are, else
-// a new one with the parameter lists (0, 1).
+// a new one on the input's parameter lists, a patch off the unit square being replaced by an
+// oriented patch (1010) of the same points over it.
 int32_t NormalizeApa(int32_t apa, int32_t* out);
 
 // The aggregate curve with every piece over [0, 1]; a 2D curve on the given support is carried

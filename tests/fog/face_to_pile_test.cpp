@@ -2,6 +2,7 @@
 // normalisation of patches and pieces not over [0, 1].
 #include "fog/fog_test_support.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <string_view>
@@ -53,6 +54,15 @@ std::pair<int32_t, int32_t> edge_code_and_rank(const Element& e) {
     return {code, pile_int(hierarchy, "TBI_NIVEA")};
 }
 
+// The number of faces vfogf0 makes of the pile face.
+int32_t trimmed_faces(int32_t pile_face) {
+    double space = 1e-8, parameter = 1e-8;
+    int32_t envelope = 0, st = -1;
+    vfogf0(&pile_face, &space, &parameter, &envelope, &st);
+    EXPECT_EQ(st, 0);
+    return st == 0 ? pile_int(envelope, "NBR_CONST") : -1;
+}
+
 class FaceToPileTest : public FogTest {
   protected:
     void SetUp() override {
@@ -96,6 +106,7 @@ TEST_F(FaceToPileTest, GridFaceBoundedByItsBorders) {
     }
     EXPECT_EQ(pile_int(pile_face, "COD_GAUCH"), 1);
     EXPECT_EQ(pile_int(pile_face, "COD_ORIEN"), 1);
+    EXPECT_EQ(trimmed_faces(pile_face), 6);
     EXPECT_EQ(pile_int(pile_face, "NBR_CONST"), 1);
     const auto elements = frontier_of(pile_face);
     ASSERT_EQ(elements.size(), 10u);
@@ -181,6 +192,37 @@ TEST_F(FaceToPileTest, PatchOffTheUnitSquareIsReexpressed) {
     const auto f = fixture_f();
     ASSERT_EQ(NormalizeApa(f.support, &out), 0);
     EXPECT_EQ(out, f.support);
+}
+
+TEST_F(FaceToPileTest, SupportPatchOffTheUnitSquareInAFace) {
+    auto f = plane_f();
+    // The first cell as (2 s - 1, t, 0) over [0.5, 1] x [0, 1].
+    const int32_t dim = 3, two = 2;
+    const std::vector<double> c{-1, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0};
+    const int32_t equation = wdleq2(&dim, &two, &two, c.data());
+    const std::array<double, 2> u{0.5, 1.0}, v{0.0, 1.0};
+    const int32_t lpa = wdllpa(u.data(), v.data(), &equation);
+    const int32_t same = db::W_CST_SAME;
+    std::vector<int32_t> patches(6);
+    wriaatc(f.support, db::W_ARR_LABELS, 1, 6, patches.data());
+    patches[0] = wdlopa(&lpa, &same);
+    const int32_t rows = 2, columns = 3;
+    const int32_t grid = wdlmxl(&rows, &columns, patches.data());
+    const int32_t ul = db::test::float_list({0.0, 1.0, 2.0});
+    const int32_t vl = db::test::float_list({0.0, 1.0, 2.0, 3.0});
+    const int32_t support = wdlapa(&grid, &ul, &vl);
+    const int32_t reldat = db::W_PTR_RELDAT;
+    wuiatt(&f.face, &reldat, &support);
+    int32_t pile_face = 0;
+    ASSERT_EQ(TransFogFacPile(f.face, &pile_face), 0);
+    const int32_t normalised = wnattr(f.face, db::W_PTR_RELDAT);
+    EXPECT_NE(normalised, support);
+    std::vector<int32_t> kept(6);
+    wriaatc(normalised, db::W_ARR_LABELS, 1, 6, kept.data());
+    EXPECT_NE(kept[0], patches[0]);
+    EXPECT_TRUE(std::equal(kept.begin() + 1, kept.end(), patches.begin() + 1));
+    EXPECT_EQ(frontier_of(pile_face).size(), 10u);
+    EXPECT_EQ(trimmed_faces(pile_face), 6);
 }
 
 TEST_F(FaceToPileTest, PieceMappedFromThePatchBox) {
