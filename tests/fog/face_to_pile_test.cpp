@@ -154,6 +154,45 @@ TEST_F(FaceToPileTest, SharedEdgeUsedAgainstItsCurveOnAShiftedStrip) {
     EXPECT_EQ(pile_int(pile_face, "COD_GAUCH"), 2);
 }
 
+// The 2D segment from a to b as the reversed use of a segment from b to a.
+int32_t reversed_segment(std::array<double, 3> a, std::array<double, 3> b) {
+    const int32_t dim = 2, ncoef = 2;
+    const std::array<double, 4> c{b[0], b[1], a[0] - b[0], a[1] - b[1]};
+    const int32_t equation = wdleq1(&dim, &ncoef, c.data());
+    const double u0 = 0.0, u1 = 1.0;
+    const int32_t lcv = wdllcv(&u0, &u1, &equation);
+    const int32_t revers = db::W_CST_REVERS;
+    return wdlocv(&lcv, &revers);
+}
+
+TEST_F(FaceToPileTest, TwoDimensionalPieceUsedAgainstItsEquationIsReversed) {
+    auto f = plane_f();
+    // The bottom border's 2D pieces given as reversed uses of segments running back.
+    const int32_t pieces = db::test::label_list(
+        {reversed_segment({0, 0, 0}, {1, 0, 0}), reversed_segment({1, 0, 0}, {2, 0, 0})});
+    const int32_t parameters = db::test::float_list({0.0, 1.0, 2.0});
+    const int32_t curve = wdlacv(&pieces, &parameters);
+    const int32_t attr = db::W_LBL_2DCURV;
+    wuiatt(&f.oriented[0], &attr, &curve);
+    int32_t pile_face = 0;
+    ASSERT_EQ(TransFogFacPile(f.face, &pile_face), 0);
+    const auto elements = frontier_of(pile_face);
+    ASSERT_EQ(elements.size(), 10u);
+    for (std::size_t i = 0; i < 2; ++i) {
+        int32_t d = 0, n = 0, st = 0;
+        std::array<double, 4> c{};
+        vrdecb(&elements[i].curve2d, &d, &n, c.data(), &st);
+        ASSERT_EQ(st, 0);
+        ASSERT_EQ(n, 2);
+        // From (0, 0) to (1, 0) on its cell whichever cell it is, as the 3D piece runs.
+        EXPECT_NEAR(c[0], 0.0, 1e-15) << i;
+        EXPECT_NEAR(c[2], 1.0, 1e-15) << i;
+        EXPECT_NEAR(c[1], 0.0, 1e-15) << i;
+        EXPECT_NEAR(c[3], 0.0, 1e-15) << i;
+    }
+    EXPECT_EQ(trimmed_faces(pile_face), 6);
+}
+
 TEST_F(FaceToPileTest, PatchOffTheUnitSquareIsReexpressed) {
     const int32_t dim = 3, nu = 3, nv = 2;
     const std::vector<double> c{0.2, -1, 0.5, 1, 0.3, 0, 0.7, 0, 2, 0.1, 2, 0, -1, 0.4, 1, 0, 0, 3};
