@@ -12,8 +12,12 @@
 //   connector.h: Opening and closing, the correspondence table, the label and pair lists
 //   messages.h: Messages and traces under QRKDUMP and the mapping of internal statuses
 //   shell_check.h: The FOG shell check, its report, and its face, boundary and edge checks
+//
+//   face_to_pile.h: A FOG face to a pile face, with its support and edge curves normalised
 #pragma once
 
 #include "fog/connector.h"
 #include "fog/messages.h"
 #include "fog/shell_check.h"
+
+#include "fog/face_to_pile.h"

@@ -46,6 +46,13 @@ for name in 'InitFog()' 'EndFog()' 'EndFog2()' 'PrintBugMessage(char const*)' \
     'CheckCurveConsistency(int, int, int, int, int, int)'; do
     grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The FOG to classical conversion's mixed-case entries.
+for name in 'TransFogFacPile(int, int*)' 'TransBngPile(int, int, int, int, int, int, int, int*)' \
+    'TransOegPile(int, int, int*, int, int, int, int, int)' 'NormalizeApa(int, int*)' \
+    'NormalizeAcv(int, int, int, int*)' 'MapPieceToPatch(int, int, double const*, double const*, double*)' \
+    'ListRank(int, int, int*)'; do
+    grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2
