@@ -79,7 +79,7 @@ struct Curve {
         }
         return sum;
     }
-    Eigen::Vector3d derivative(int k, double t) const {
+    QRK_MATH_KERNEL Eigen::Vector3d derivative(int k, double t) const {
         Eigen::Vector3d out = Eigen::Vector3d::Zero();
         for (int r = 0; r < d; ++r)
             out[r] = horner_derivative(n, c + r, d, k, t);
@@ -91,7 +91,7 @@ struct Patch {
     int d, nu, nv, lu;
     const double* c;
     double terms = 0.0; // as Curve::terms
-    Eigen::Vector3d derivative(int i, int j, double u, double v) const {
+    QRK_MATH_KERNEL Eigen::Vector3d derivative(int i, int j, double u, double v) const {
         Eigen::Vector3d out = Eigen::Vector3d::Zero();
         for (int r = 0; r < d; ++r)
             out[r] = horner_patch(nu, nv, c + r, d, lu, i, j, u, v);
@@ -123,8 +123,12 @@ double reach(double lo, double hi) {
     return std::max({1.0, std::fabs(lo), std::fabs(hi)});
 }
 
+// The local models below run their Horner sums in the multiply-add clone, the derivatives inlined
+// into each clone; std::fma rounds once in both, so the clones give the same bits.
+
 // S(u, v) - P.
-Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p, const Vec<2>& x) {
+QRK_MATH_FMA_CLONES Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p,
+                                         const Vec<2>& x) {
     Local<2> l;
     const double u = x[0], v = x[1];
     const Eigen::Vector3d q = s.derivative(0, 0, u, v);
@@ -138,7 +142,7 @@ Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p, const Vec<2>& x) 
 }
 
 // C1(s) - C2(t).
-Local<2> curve_pair(const Curve& a, const Curve& b, const Vec<2>& x) {
+QRK_MATH_FMA_CLONES Local<2> curve_pair(const Curve& a, const Curve& b, const Vec<2>& x) {
     Local<2> l;
     const Eigen::Vector3d p = a.derivative(0, x[0]), q = b.derivative(0, x[1]);
     l.D = p - q;
@@ -150,8 +154,17 @@ Local<2> curve_pair(const Curve& a, const Curve& b, const Vec<2>& x) {
     return l;
 }
 
+// The points alone, for the tests of one contact.
+QRK_MATH_FMA_CLONES Eigen::Vector3d patch_point(const Patch& s, double u, double v) {
+    return s.derivative(0, 0, u, v);
+}
+
+QRK_MATH_FMA_CLONES Eigen::Vector3d curve_point(const Curve& c, double t) {
+    return c.derivative(0, t);
+}
+
 // C(t) - S(u, v), parameters (u, v, t).
-Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
+QRK_MATH_FMA_CLONES Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
     Local<3> l;
     const double u = x[0], v = x[1], t = x[2];
     const Eigen::Vector3d p = c.derivative(0, t), q = s.derivative(0, 0, u, v);
@@ -712,7 +725,7 @@ int32_t point_patch_feet(int d, int nu, int nv, const double* block, int lu, int
     const Box<2> limits{Vec<2>(box[0], box[2]), Vec<2>(box[1], box[3])};
     const double radius = std::max(stol, 1e-7 * patch_size(s));
     const auto same = [&](const Vec<2>& a, const Vec<2>& b) {
-        return (s.derivative(0, 0, a[0], a[1]) - s.derivative(0, 0, b[0], b[1])).norm() <= radius;
+        return (patch_point(s, a[0], a[1]) - patch_point(s, b[0], b[1])).norm() <= radius;
     };
     const SearchResult result = search_pairs(eval, foot, same, limits, nu, nv, tols[0], stol, stol);
     if (result.overflow)
@@ -776,8 +789,8 @@ int32_t curve_pairs(const CurvePairArguments& a, double* bound, int32_t* count, 
     const double r1 = std::max(a.tol1, 1e-7 * first.size()),
                  r2 = std::max(a.tol2, 1e-7 * second.size());
     const auto same = [&](const Vec<2>& x, const Vec<2>& y) {
-        return (first.derivative(0, x[0]) - first.derivative(0, y[0])).norm() <= r1 &&
-               (second.derivative(0, x[1]) - second.derivative(0, y[1])).norm() <= r2;
+        return (curve_point(first, x[0]) - curve_point(first, y[0])).norm() <= r1 &&
+               (curve_point(second, x[1]) - curve_point(second, y[1])).norm() <= r2;
     };
     // A stretch keeps its distance to the null space distance, whatever the tolerances.
     double stretch = 0.0;
@@ -853,9 +866,8 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
     const double radius = std::max(tol[0], 1e-7 * std::max(patch_size(g.s), g.c.size()));
     const double band = tol[1];
     const auto same = [&](const Vec<3>& a, const Vec<3>& b) {
-        return (g.s.derivative(0, 0, a[0], a[1]) - g.s.derivative(0, 0, b[0], b[1])).norm() <=
-                   radius &&
-               (g.c.derivative(0, a[2]) - g.c.derivative(0, b[2])).norm() <= radius;
+        return (patch_point(g.s, a[0], a[1]) - patch_point(g.s, b[0], b[1])).norm() <= radius &&
+               (curve_point(g.c, a[2]) - curve_point(g.c, b[2])).norm() <= radius;
     };
     const auto minimum = [&](const Settled<3>& s) {
         return curvature_of(s.local, free_parameters<3>(s.local.gradient(), s.x, bounds)).minimum();
