@@ -164,8 +164,7 @@ int32_t surface_image(const Operands& ops, int32_t p1, int32_t* image) {
     std::array<double, 3> uv{};
     if (pile::read_int(old, "IDEN_EQUA", &equation) != 0)
         return 1;
-    vrdept(&equation, &d, uv.data(), &st);
-    if (st != 0 || d != 2)
+    if (pile::read_coordinates(equation, 3, &d, uv.data()) != 0 || d != 2)
         return 1;
     if (ops.t1.is("CAR"))
         return new_image(ops.e1, {}, std::span(uv.data(), 2), image);
@@ -237,8 +236,7 @@ int32_t write_point(const Operands& ops, const Solution& s, int32_t mode, int32_
     std::array<double, 3> x{};
     if (pile::read_int(s.p1, "IDEN_EQUA", &equation) != 0)
         return 1;
-    vrdept(&equation, &d, x.data(), &st);
-    if (st != 0)
+    if (pile::read_coordinates(equation, 3, &d, x.data()) != 0)
         return 1;
     int32_t ept = 0;
     vwrept(&d, x.data(), &ept, &st);
