@@ -5,15 +5,24 @@
 // May include: platform/runtime, platform/system, platform/database, platform/math,
 // platform/modeler, pile, eval, composite, analysis, distance, topology. Exceptions: none.
 //
-// Came from elsewhere: nothing. The sweep calls the connector's entries and the conversions of
-// G shells call the shell check, so both stay here, the lowest folder holding what they call.
+// Came from elsewhere: shllim, subsystem 8's (see the cuts below). The sweep calls the
+// connector's entries and the conversions of G shells call the shell check, so both stay here,
+// the lowest folder holding what they call.
 //
 // Families:
 //   connector.h: Opening and closing, the correspondence table, the label and pair lists
 //   messages.h: Messages and traces under QRKDUMP and the mapping of internal statuses
 //   shell_check.h: The FOG shell check, its report, and its face, boundary and edge checks
+//
+// The FOG cuts:
+//   cut_regions.h: Cell regions of the cut, the perimeter walk, end points and positions
+//   sweep_settings.h: shllim, the sweep's (subsystem 8's) re-approximation switch and section
+//     parameter list; the C2 cut reads it, so it stays here, the lowest folder of its callers
 #pragma once
 
 #include "fog/connector.h"
 #include "fog/messages.h"
 #include "fog/shell_check.h"
+
+#include "fog/cut_regions.h"
+#include "fog/sweep_settings.h"
