@@ -3,6 +3,8 @@
 
 #include <sstream>
 
+#include "fog_test_support.h"
+#include "pile/writers.h"
 #include "platform/runtime/units.h"
 #include "qrkops.h"
 
@@ -34,6 +36,27 @@ TEST(SweepSettings, StoresFetchesAndRefusesOtherModes) {
     EXPECT_EQ(count, 0);
     EXPECT_EQ(label, 0);
 
+    count = 1;
+    label = 0;
+    shllim(&store, &count, &label);
+}
+
+class SweepSettingsTest : public qrk::fog::test::FogTest {};
+
+TEST_F(SweepSettingsTest, StoresTheDatabaseFormOfAPileList) {
+    const double values[3] = {0, 0.5, 2};
+    const int32_t n = 3, store = 1, fetch = 2;
+    int32_t pile_list = 0, st = -1;
+    vwrlpr(&n, values, &pile_list, &st);
+    ASSERT_EQ(st, 0);
+    int32_t count = 0, label = pile_list;
+    shllim(&store, &count, &label);
+    int32_t got_count = -1, got_label = -1;
+    shllim(&fetch, &got_count, &got_label);
+    EXPECT_EQ(got_count, 0);
+    EXPECT_NE(got_label, 0);
+    EXPECT_EQ(wdnerrc(got_label), 0);
+    EXPECT_EQ(wdnsizc(got_label), 3);
     count = 1;
     label = 0;
     shllim(&store, &count, &label);
