@@ -2,10 +2,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "fog_test_support.h"
 #include "platform/database/fog_fixture.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
+#include "platform/runtime/units.h"
 #include "qrkops.h"
 
 namespace {
@@ -115,6 +120,36 @@ TEST_F(CutIsoJoinsTest, TheTableGrowsAtThe101stPendingJoin) {
     EXPECT_EQ(qrk::fog::join_table_capacity(), 100);
     ASSERT_EQ(wdntypc(piece(2, 0.5, 0.2, 0.8)), KTCOEG);
     EXPECT_EQ(qrk::fog::join_table_capacity(), 200);
+    for (int k = 0; k < 99; ++k)
+        ASSERT_EQ(wdntypc(piece(4, 0.001 * (k + 1) + 0.2, 0.2, 0.8)), KTCOEG);
+    set_memory_cap(bytes_in_use() + 2000);
+    const int32_t refused = piece(4, 0.9, 0.2, 0.8);
+    set_memory_cap(0);
+    EXPECT_EQ(wdnerrc(refused), 200);
+    EXPECT_EQ(qrk::fog::join_table_capacity(), 200);
+}
+
+TEST_F(CutIsoJoinsTest, DetailLevelTracesTheJoins) {
+    std::ostringstream out;
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, &out);
+    int32_t option = 2, level = -2412;
+    acinit(&option, &level);
+    call(0);
+    piece(3, 0.5, 0.2, 0.8);
+    piece(3, 0.5, 0.8, 0.2);
+    call(-1);
+    level = 0;
+    acinit(&option, &level);
+    piece(1, 0.5, 0.2, 0.8);
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, nullptr);
+    const std::string text = out.str();
+    for (const char* line :
+         {" // ... Initialisation des tables\n", " // ... Entree dans WHCDF3 : Extraction\n",
+          " // ... Extraction Iso Fin en V= 0.5\n", " // ... Debut nouvelle jointure\n",
+          " // ... Creation nouvelle jointure\n", " // ... Probleme d\"orientation\n",
+          " // ... Liberation des tables\n", " // ... Sortie de WHCDF3\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("Erreur"), std::string::npos);
 }
 
 TEST_F(CutIsoJoinsTest, ExtractionOutsideTheTablesLifeIsRefused) {
