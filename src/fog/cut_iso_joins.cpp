@@ -5,6 +5,7 @@
 #include <cstddef>
 
 #include "eval/iso_operator.h"
+#include "fog/cut_traces.h"
 #include "pile/context_read.h"
 #include "platform/database/attributes.h"
 #include "platform/database/codes.h"
@@ -14,7 +15,6 @@
 #include "platform/database/geometry_readers.h"
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
-#include "platform/database/messages.h"
 #include "platform/database/option_sets.h"
 #include "platform/database/queries.h"
 #include "platform/database/scratch.h"
@@ -24,27 +24,17 @@
 namespace qrk::fog {
 namespace {
 
-constexpr int32_t detail_level = -2412;
 constexpr int32_t entry_size = 6;
 constexpr int32_t table_step = 100 * entry_size;
 constexpr int32_t kewrit = 1, keread = 2, kerini = 200, kesyst = 15000, bad_side = 101;
 
-bool traced() {
-    const int32_t level = nfndeb();
-    return level == detail_level || level == 1;
-}
-bool detailed() {
-    return nfndeb() == detail_level;
-}
-
 void detail(const char* text) {
-    if (detailed())
+    if (cut_detailed())
         rt::ListLine(rt::standard_output_unit) << text;
 }
 
 int32_t fail(int32_t code) {
-    const int32_t level = nfndeb();
-    if (level == detail_level || level == -1) {
+    if (cut_errors_shown()) {
         const char* text = code == kewrit   ? "// ... Erreur : Probleme en ecriture de datum"
                            : code == keread ? "// ... Erreur : Probleme en lecture de datum"
                            : code == kerini ? "// ... Erreur : Probleme d\"allocation dynamique"
@@ -210,7 +200,7 @@ int32_t extract(int32_t support, int32_t side, double value, const double* inter
     if (st != 0)
         return fail(kesyst);
     const SideInfo info = side_info(side);
-    if (detailed())
+    if (cut_detailed())
         rt::ListLine(rt::standard_output_unit) << info.trace << value;
 
     const int32_t one = 1;
@@ -339,13 +329,13 @@ extern "C" int32_t whcdf3(const int32_t* first, const int32_t* side, const doubl
         "WHCDF3", 15000, [] { return wdlwerc(15000); },
         [&] {
             using namespace qrk::fog;
-            if (traced())
+            if (cut_traced())
                 qrk::rt::ListLine(qrk::rt::standard_output_unit)
                     << "// ... Entree dans WHCDF3 : Extraction";
             const int32_t result = *first == 0    ? initialise()
                                    : *first == -1 ? release()
                                                   : extract(*first, *side, *value, interval);
-            if (traced())
+            if (cut_traced())
                 qrk::rt::ListLine(qrk::rt::standard_output_unit) << "// ... Sortie de WHCDF3";
             return result;
         });

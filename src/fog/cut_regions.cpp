@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "fog/cut_traces.h"
 #include "pile/context_read.h"
-#include "platform/database/messages.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/frontier.h"
 #include "platform/runtime/entry_barrier.h"
@@ -17,29 +17,16 @@
 namespace qrk::fog {
 namespace {
 
-constexpr int32_t detail_level = -2412;
 constexpr int32_t max_coefficients = 21;
 constexpr std::ptrdiff_t rec_rows = 6;
 constexpr std::ptrdiff_t coef_rows = 2 * max_coefficients;
 
-bool traced() {
-    const int32_t level = nfndeb();
-    return level == detail_level || level == 1;
-}
-bool detailed() {
-    return nfndeb() == detail_level;
-}
-bool errors_shown() {
-    const int32_t level = nfndeb();
-    return level == detail_level || level == -1;
-}
-
 void trace(const char* text) {
-    if (traced())
+    if (cut_traced())
         rt::ListLine(rt::standard_output_unit) << text;
 }
 void error_line(const char* text) {
-    if (errors_shown())
+    if (cut_errors_shown())
         rt::ListLine(rt::standard_output_unit) << text;
 }
 
@@ -59,7 +46,7 @@ bool append_iso(int32_t& np, int32_t l, int32_t* piece, double* iso, int32_t sid
     iso[3 * np + 1] = end;
     iso[3 * np + 2] = value;
     ++np;
-    if (detailed()) {
+    if (cut_detailed()) {
         static constexpr const char* names[] = {
             "// ... ... ... Iso debut en V", "// ... ... ... Iso final en U",
             "// ... ... ... Iso final en V", "// ... ... ... Iso debut en U"};
@@ -149,7 +136,7 @@ double position_of(const Rect& c, Point& p, double reference) {
     }
     if (s < reference)
         s += 10000.0;
-    if (detailed())
+    if (cut_detailed())
         rt::ListLine(rt::standard_output_unit) << "// ... ... ... Valeur =" << s;
     return s;
 }
@@ -164,7 +151,7 @@ void end_points(const int32_t* rec, const double* coef, const double* box, Point
     }
     start = rec[3] == -1 ? b : a;
     end = rec[3] == -1 ? a : b;
-    if (detailed()) {
+    if (cut_detailed()) {
         rt::ListLine(rt::standard_output_unit) << "// ... ... ... Debut :" << start[0] << start[1];
         rt::ListLine(rt::standard_output_unit) << "// ... ... ... Fin   :" << end[0] << end[1];
     }
@@ -459,7 +446,7 @@ extern "C" void shcdfg(const int32_t* nu, const int32_t* nv, const double* upar,
         *status = cut_regions(in, {cell, np, piece, iso}, regions);
         if (*status == 0)
             *nout = regions;
-        if (traced())
+        if (cut_traced())
             qrk::rt::ListLine(qrk::rt::standard_output_unit)
                 << "// ... Sortie de SHCDFG" << *status;
     });

@@ -15,7 +15,9 @@
 //   shell_check.h: The FOG shell check, its report, and its face, boundary and edge checks
 //
 // The FOG cuts:
+//   cut.h: The cut along iso joins, the cells' supports and the portions of G edges
 //   cut_iso_joins.h: Iso edges of the cut and the pending joins that share them
+//   cut_traces.h: The debug levels of the cuts' lines
 //   cut_regions.h: Cell regions of the cut, the perimeter walk, end points and positions
 //   sweep_settings.h: shllim, the sweep's (subsystem 8's) re-approximation switch and section
 //     parameter list; the C2 cut reads it, so it stays here, the lowest folder of its callers
@@ -25,6 +27,8 @@
 #include "fog/messages.h"
 #include "fog/shell_check.h"
 
+#include "fog/cut.h"
 #include "fog/cut_iso_joins.h"
 #include "fog/cut_regions.h"
+#include "fog/cut_traces.h"
 #include "fog/sweep_settings.h"
