@@ -27,6 +27,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "qrkops.h"
@@ -1130,6 +1131,43 @@ int32_t fog_polyline(int32_t dim, const std::vector<std::array<double, 3>>& corn
     return wdlacv(&list, &parameters);
 }
 
+// The face cut at the join v = 1, each part on its own sub-grid: the parts' supports and the
+// orientations with which they use the new iso edge they share.
+void fog_cut_demo(int32_t shell) {
+    const int32_t two = 2, three = 3, one = 1, flag = 1;
+    const int32_t u_cuts[2] = {0, 2}, v_cuts[3] = {0, 1, 3};
+    const int32_t u_list = wdlint(&two, u_cuts), v_list = wdlint(&three, v_cuts);
+    int32_t supports = 0, result = 0;
+    whcdfg(&shell, &u_list, &v_list, &flag, &supports, &result);
+    int32_t faces = 0;
+    wdrnfshg(&result, &faces);
+    std::printf("FOG cut at v = 1: %d faces (status %s)\n", faces, said(wdnerr(&result)).c_str());
+    std::vector<std::pair<int32_t, int32_t>> uses;
+    for (int32_t k = 1; k <= faces; ++k) {
+        int32_t face = 0, support = 0, orientation = 0, grid = 0, ul = 0, vl = 0, edges = 0;
+        wdr1fshg(&result, &k, &face);
+        wdrspfog(&face, &support, &orientation);
+        wdrapa(&support, &grid, &ul, &vl);
+        double v[3] = {};
+        const int32_t nv = std::min(wdnsizc(vl), 3);
+        wdrflt(&vl, &one, &nv, v);
+        std::printf("  face %d: support %s, %d x %d patches over v (%g, %g)\n", k,
+                    support == wdnlisc(supports, k) ? "its cell's" : "another", wdnsizc(ul) - 1,
+                    nv - 1, v[0], v[nv - 1]);
+        wdrnebng(&face, &one, &edges);
+        for (int32_t j = 1; j <= edges; ++j) {
+            int32_t edge = 0, curve = 0, used = 0, curve3d = 0, code = 0;
+            wdr1ebng(&face, &one, &j, &edge, &curve, &used);
+            wdrspeog(&edge, &curve3d, &code);
+            if (code == 1001)
+                uses.emplace_back(edge, used);
+        }
+    }
+    for (const auto& [edge, used] : uses)
+        std::printf("  shared iso edge %s used with %d\n",
+                    edge == uses.front().first ? "(one edge)" : "(another edge)", used);
+}
+
 void fog_topology_demo() {
     const int32_t dim = 3, two = 2, three = 3, one = 1, same = 1010, free = 1000;
     int32_t support = 0;
@@ -1186,6 +1224,7 @@ void fog_topology_demo() {
     wdrcbx(&box, &box_dim, low, high);
     std::printf("  parameter box of the face: (%g, %g) to (%g, %g)\n", low[0], low[1], high[0],
                 high[1]);
+    fog_cut_demo(shell);
 }
 
 // A one-patch aggregate patch of the plane z = 0 over [u0, u0 + 1] x [0, 1].

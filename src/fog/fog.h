@@ -5,8 +5,9 @@
 // May include: platform/runtime, platform/system, platform/database, platform/math,
 // platform/modeler, pile, eval, composite, analysis, distance, topology. Exceptions: none.
 //
-// Came from elsewhere: nothing. The sweep calls the connector's entries and the conversions of
-// G shells call the shell check, so both stay here, the lowest folder holding what they call.
+// Came from elsewhere: shllim, subsystem 8's (see the cuts below). The sweep calls the
+// connector's entries and the conversions of G shells call the shell check, so both stay here,
+// the lowest folder holding what they call.
 //
 // Families:
 //   connector.h: Opening and closing, the correspondence table, the label and pair lists
@@ -14,6 +15,13 @@
 //   shell_check.h: The FOG shell check, its report, and its face, boundary and edge checks
 //
 //   face_to_pile.h: A FOG face to a pile face, with its support and edge curves normalised
+// The FOG cuts:
+//   cut.h: The cut along iso joins, the cells' supports and the portions of G edges
+//   cut_iso_joins.h: Iso edges of the cut and the pending joins that share them
+//   cut_traces.h: The debug levels of the cuts' lines
+//   cut_regions.h: Cell regions of the cut, the perimeter walk, end points and positions
+//   sweep_settings.h: shllim, the sweep's (subsystem 8's) re-approximation switch and section
+//     parameter list; the C2 cut reads it, so it stays here, the lowest folder of its callers
 #pragma once
 
 #include "fog/connector.h"
@@ -21,3 +29,9 @@
 #include "fog/shell_check.h"
 
 #include "fog/face_to_pile.h"
+
+#include "fog/cut.h"
+#include "fog/cut_iso_joins.h"
+#include "fog/cut_regions.h"
+#include "fog/cut_traces.h"
+#include "fog/sweep_settings.h"

@@ -1,0 +1,197 @@
+// The FOG cut along iso joins, on the one-face shell over a 2 x 3 grid bounded by its borders.
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include <algorithm>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fog_test_support.h"
+#include "platform/database/fog_fixture.h"
+#include "platform/database/messages.h"
+#include "platform/runtime/units.h"
+#include "qrkops.h"
+#include "shell_fixture.h"
+
+namespace {
+
+using namespace qrk::db;
+using namespace qrk::db::test;
+
+int32_t ints(const std::vector<int32_t>& values) {
+    const int32_t n = static_cast<int32_t>(values.size());
+    return wdlint(&n, values.data());
+}
+
+// A one-face shell over an n x n grid of unit plane patches, bounded by its four borders (the
+// top and left edges used reversed).
+int32_t square_shell(int32_t n) {
+    std::vector<int32_t> patches;
+    for (int32_t j = 0; j < n; ++j)
+        for (int32_t i = 0; i < n; ++i)
+            patches.push_back(plane_patch(i, j));
+    const int32_t grid = wdlmxl(&n, &n, patches.data());
+    std::vector<double> breaks;
+    for (int32_t k = 0; k <= n; ++k)
+        breaks.push_back(k);
+    const int32_t u = float_list(breaks), v = float_list(breaks);
+    const int32_t support = wdlapa(&grid, &u, &v);
+    std::array<std::vector<std::array<double, 3>>, 4> borders;
+    for (int32_t k = 0; k <= n; ++k) {
+        const double t = k;
+        borders[0].push_back({t, 0, 0});
+        borders[1].push_back({double(n), t, 0});
+        borders[2].push_back({t, double(n), 0});
+        borders[3].push_back({0, t, 0});
+    }
+    const std::array<int32_t, 4> orientations{W_CST_SAME, W_CST_SAME, W_CST_REVERS, W_CST_REVERS};
+    std::array<int32_t, 4> oriented{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int32_t c3 = polyline(3, borders[k]), c2 = polyline(2, borders[k]);
+        const int32_t free = W_CST_FREE;
+        const int32_t edge = wdleog(&free, &c3);
+        oriented[k] = wdloeg(&edge, &c2, &orientations[k]);
+    }
+    const int32_t four = 4, one = 1, same = W_CST_SAME;
+    const int32_t boundary = wdlbng(&four, oriented.data());
+    const int32_t face = wdlfog(&support, &one, &boundary, &same);
+    return wdlshg(&one, &face);
+}
+
+class CutTest : public qrk::fog::test::FogTest {
+  protected:
+    int32_t run(int32_t shell, const std::vector<int32_t>& u, const std::vector<int32_t>& v,
+                int32_t flag) {
+        const int32_t ul = ints(u), vl = ints(v);
+        supports_ = -7;
+        int32_t result = 0;
+        whcdfg(&shell, &ul, &vl, &flag, &supports_, &result);
+        return result;
+    }
+    static std::vector<int32_t> faces_of(int32_t shell) {
+        int32_t n = 0;
+        wdrnfshg(&shell, &n);
+        std::vector<int32_t> out;
+        for (int32_t k = 1; k <= n; ++k) {
+            int32_t face = 0;
+            wdr1fshg(&shell, &k, &face);
+            out.push_back(face);
+        }
+        return out;
+    }
+    static std::vector<int32_t> oriented_edges(int32_t face) {
+        const int32_t b1 = 1;
+        int32_t n = 0;
+        wdrnebng(&face, &b1, &n);
+        std::vector<int32_t> out;
+        for (int32_t k = 1; k <= n; ++k) {
+            int32_t edge = 0, curve = 0, orientation = 0;
+            wdr1ebng(&face, &b1, &k, &edge, &curve, &orientation);
+            out.push_back(edge);
+            out.push_back(orientation);
+        }
+        return out;
+    }
+    static int32_t support_of(int32_t face) {
+        int32_t support = 0, orientation = 0;
+        wdrspfog(&face, &support, &orientation);
+        return support;
+    }
+    int32_t supports_ = 0;
+};
+
+TEST_F(CutTest, CutAtAJoinInVGivesTwoFacesSharingOneIsoEdge) {
+    const FixtureF f = fixture_f();
+    const int32_t result = run(f.shell, {0, 2}, {0, 1, 3}, 1);
+    ASSERT_EQ(wdntypc(result), KTCSHG) << wdnerrc(result);
+    const std::vector<int32_t> faces = faces_of(result);
+    ASSERT_EQ(faces.size(), 2u);
+    ASSERT_EQ(wdnsizc(supports_), 2);
+    for (int32_t k = 0; k < 2; ++k) {
+        const int32_t support = support_of(faces[k]);
+        EXPECT_EQ(support, wdnlisc(supports_, k + 1));
+        EXPECT_NE(support, f.support);
+        int32_t grid = 0, ul = 0, vl = 0;
+        wdrapa(&support, &grid, &ul, &vl);
+        EXPECT_EQ(wdnsizc(ul), 3);
+        EXPECT_EQ(wdnsizc(vl), k == 0 ? 2 : 3);
+    }
+    // The lower face: bottom, the right edge's first curve, the iso edge, the left edge's last
+    // curve; the upper one: the rest of the right edge, the top, the rest of the left, the iso.
+    const std::vector<int32_t> lower = oriented_edges(faces[0]);
+    const std::vector<int32_t> upper = oriented_edges(faces[1]);
+    ASSERT_EQ(lower.size(), 8u);
+    ASSERT_EQ(upper.size(), 8u);
+    EXPECT_EQ(lower[4], upper[6]);
+    EXPECT_EQ(lower[5], W_CST_REVERS);
+    EXPECT_EQ(upper[7], W_CST_SAME);
+    EXPECT_EQ(wnattr(lower[4], W_COD_GEOCON), W_CST_G0);
+    for (int32_t e : {0, 2, 6})
+        EXPECT_NE(lower[e], f.oriented[0]) << "portions get new G edges";
+}
+
+TEST_F(CutTest, InteriorCellsGetAFaceOfFourSharedIsoEdges) {
+    const int32_t shell = square_shell(3);
+    const int32_t result = run(shell, {0, 1, 2, 3}, {0, 1, 2, 3}, 1);
+    ASSERT_EQ(wdntypc(result), KTCSHG) << wdnerrc(result);
+    const std::vector<int32_t> faces = faces_of(result);
+    ASSERT_EQ(faces.size(), 9u);
+    const std::vector<int32_t> middle = oriented_edges(faces[4]);
+    ASSERT_EQ(middle.size(), 8u);
+    std::vector<int32_t> others;
+    for (std::size_t f = 0; f < faces.size(); ++f)
+        if (f != 4)
+            for (int32_t e : oriented_edges(faces[f]))
+                others.push_back(e);
+    for (std::size_t e = 0; e < 8; e += 2) {
+        EXPECT_EQ(wnattr(middle[e], W_COD_GEOCON), W_CST_G0);
+        EXPECT_EQ(std::count(others.begin(), others.end(), middle[e]), 1) << e;
+    }
+    const int32_t no_options = 0;
+    EXPECT_NE(wactrlshg(&result, &no_options), 15003);
+}
+
+TEST_F(CutTest, FlagZeroKeepsTheSupport) {
+    const FixtureF f = fixture_f();
+    const int32_t result = run(f.shell, {0, 2}, {0, 1, 3}, 0);
+    ASSERT_EQ(wdntypc(result), KTCSHG) << wdnerrc(result);
+    for (int32_t face : faces_of(result))
+        EXPECT_EQ(support_of(face), f.support);
+}
+
+TEST_F(CutTest, RefusedShellsWriteNoSupports) {
+    const FixtureF f = fixture_f();
+    const int32_t two = qrk::fog::test::fixture_g2().shell;
+    EXPECT_EQ(wdnerrc(run(two, {0, 1}, {0, 1}, 1)), 101);
+    EXPECT_EQ(supports_, -7);
+    int32_t code = 2;
+    wdwerr(&f.shell, &code);
+    EXPECT_EQ(wdnerrc(run(f.shell, {0, 2}, {0, 1, 3}, 1)), 101);
+    EXPECT_EQ(supports_, -7);
+}
+
+TEST_F(CutTest, DetailLevelTracesAndChecksTheShells) {
+    const FixtureF f = fixture_f();
+    std::ostringstream out;
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, &out);
+    int32_t option = 2, level = 0;
+    acinit(&option, &level);
+    run(f.shell, {0, 2}, {0, 1, 3}, 1);
+    const std::string quiet = out.str();
+    level = -2412;
+    acinit(&option, &level);
+    const int32_t result = run(f.shell, {0, 2}, {0, 1, 3}, 1);
+    level = 0;
+    acinit(&option, &level);
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, nullptr);
+    EXPECT_EQ(quiet, "");
+    EXPECT_EQ(wdntypc(result), KTCSHG);
+    const std::string text = out.str();
+    EXPECT_EQ(text.rfind(" // Entree dans WHCDFG : Decoupe de la FOG\n", 0), 0u);
+    EXPECT_NE(text.find(" // Verification de la Shell donnee\n"), std::string::npos);
+    EXPECT_NE(text.find(" // Verification Shell resultat\n"), std::string::npos);
+}
+
+} // namespace
