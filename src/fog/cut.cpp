@@ -14,6 +14,7 @@
 #include "fog/shell_check.h"
 #include "platform/database/attributes.h"
 #include "platform/database/codes.h"
+#include "platform/database/conversion_support.h"
 #include "platform/database/errors.h"
 #include "platform/database/fog_faces.h"
 #include "platform/database/fog_topology.h"
@@ -257,11 +258,13 @@ int32_t boundary_records(int32_t face, const std::vector<double>& upar,
             std::array<double, 2> limits{};
             wdrocv(&c3, &lcv3, &o3);
             wdrlcv(&lcv3, &limits[0], &limits[1], &eq3);
-            std::vector<double> c(2 * 21 + 2 * 21, 0.0);
             int32_t lcv2 = 0, o2 = 0, eq2 = 0;
             double t0 = 0, t1 = 0;
             wdrocv(&c2, &lcv2, &o2);
             wdrlcv(&lcv2, &t0, &t1, &eq2);
+            // Sized from the equation itself: a curve of any order is read, then refused.
+            std::vector<double> c(
+                std::max<std::size_t>(2 * 21 + 2 * 21, db::curve_equation_size(eq2)), 0.0);
             wdreq1(&eq2, &dim, &ncoef, c.data());
             if (bad(c3) || bad(c2) || wdnerrc(lcv3) > 0 || wdnerrc(eq2) > 0 || dim != 2 ||
                 ncoef < 1 || ncoef > 42)

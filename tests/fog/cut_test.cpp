@@ -132,6 +132,33 @@ TEST_F(CutTest, CutAtAJoinInVGivesTwoFacesSharingOneIsoEdge) {
         EXPECT_NE(lower[e], f.oriented[0]) << "portions get new G edges";
 }
 
+// A 2D edge curve of more coefficients than a cell's curve holds is refused after a read sized
+// from the curve itself, not read into the cell's array.
+TEST_F(CutTest, AnEdgeCurveOfTooHighAnOrderIsRefused) {
+    const FixtureF f = fixture_f();
+    const int32_t two = 2, fifty = 50, same = W_CST_SAME, free = W_CST_FREE;
+    std::vector<int32_t> pieces;
+    for (int32_t k = 0; k < 2; ++k) {
+        std::vector<double> c(2 * 50, 0.0);
+        c[0] = k;
+        c[2] = 1.0;
+        const int32_t equation = wdleq1(&two, &fifty, c.data());
+        const double lower = 0.0, upper = 1.0;
+        const int32_t limited = wdllcv(&lower, &upper, &equation);
+        pieces.push_back(wdlocv(&limited, &same));
+    }
+    const int32_t list = label_list(pieces), values = float_list({0.0, 1.0, 2.0});
+    const int32_t curve2d = wdlacv(&list, &values);
+    const int32_t edge = wdleog(&free, &f.curves3d[0]);
+    std::array<int32_t, 4> oriented = f.oriented;
+    oriented[0] = wdloeg(&edge, &curve2d, &same);
+    const int32_t four = 4, one = 1;
+    const int32_t boundary = wdlbng(&four, oriented.data());
+    const int32_t face = wdlfog(&f.support, &one, &boundary, &same);
+    const int32_t shell = wdlshg(&one, &face);
+    EXPECT_NE(wdntypc(run(shell, {0, 2}, {0, 1, 3}, 1)), KTCSHG);
+}
+
 TEST_F(CutTest, InteriorCellsGetAFaceOfFourSharedIsoEdges) {
     const int32_t shell = square_shell(3);
     const int32_t result = run(shell, {0, 1, 2, 3}, {0, 1, 2, 3}, 1);
