@@ -24,6 +24,7 @@
 #include "platform/database/scratch.h"
 #include "platform/math/chaining.h"
 #include "platform/runtime/text.h"
+#include "topology/surface_curve_records.h"
 
 namespace qrk::fill {
 namespace {
@@ -556,7 +557,7 @@ int32_t end_points(int32_t side, std::array<int32_t, 2>* points) {
         spomg1(&side, &r[static_cast<std::size_t>(e)], &step, &order, &selector, out.data(), &st);
         if (st != 0)
             return 100;
-        if (point_record(out.data(), &(*points)[static_cast<std::size_t>(e)]) != 0)
+        if (topology::write_point(3, out.data(), &(*points)[static_cast<std::size_t>(e)]) != 0)
             return 500;
     }
     return 0;
@@ -753,15 +754,6 @@ int32_t minimum_distance(int32_t e1, int32_t e2, double tolerance, double* d) {
     int32_t points1 = 0, points2 = 0, codes = 0, st = 0;
     vdsmg1(&e1, &e2, pair.data(), &no_limit, &option, &mode, d, &points1, &points2, &codes, &st);
     return st == 0 ? 0 : 100;
-}
-
-int32_t point_record(const double* xyz, int32_t* label) {
-    const int32_t three = 3;
-    int32_t equation = 0, st = 0;
-    vwrept(&three, xyz, &equation, &st);
-    if (st == 0)
-        vwrpnt(&equation, label, &st);
-    return st == 0 ? 0 : 500;
 }
 
 int32_t arrange_sides() {

@@ -129,7 +129,4 @@ int32_t arrange_sides();
 // Status: 0; 100 the distance failed.
 int32_t minimum_distance(int32_t e1, int32_t e2, double tolerance, double* d);
 
-// A point record (PNT) at the three coordinates. Status: 0; 500 a write failed.
-int32_t point_record(const double* xyz, int32_t* label);
-
 } // namespace qrk::fill

@@ -22,6 +22,7 @@
 #include "platform/math/block_limits.h"
 #include "platform/math/patch_cross_directions.h"
 #include "platform/math/tolerance_conversion.h"
+#include "topology/surface_curve_records.h"
 
 namespace qrk::fill {
 namespace {
@@ -56,7 +57,7 @@ int32_t cross_law(const int32_t* labels, const double* ranges, int32_t mode, int
         spomg1(&labels[1], &t, &epsilon, &order, &selector, out.data(), &st);
         if (st != 0)
             return 100;
-        if (point_record(out.data(), &point) != 0)
+        if (topology::write_point(3, out.data(), &point) != 0)
             return 500;
         if (minimum_distance(point, labels[0], drracspa, &d) != 0)
             return 100;
@@ -350,7 +351,7 @@ Vector3 unit(const Vector3& v) {
 int32_t towards(const Vector3& from, int32_t curve, double t, double drracspa, double epsilon,
                 Vector3* v) {
     int32_t point = 0;
-    if (point_record(from.data(), &point) != 0)
+    if (topology::write_point(3, from.data(), &point) != 0)
         return -3;
     const std::array<double, 2> pair{drracspa, drracspa};
     const double no_limit = -1.0;
