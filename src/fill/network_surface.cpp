@@ -198,6 +198,9 @@ int32_t network_surface(const int32_t* orders, int32_t first, const int32_t* fir
     const int32_t n = std::max(na, nb);
     if (n <= 0)
         return bad_input;
+    // A grid that big could not be written anyway.
+    if (int64_t{n} * n > int64_t{1} << 28)
+        return no_memory;
     db::WorkArray<double> blends(2 * (blend_block + blend_bounds + max_groups) * n);
     db::WorkArray<double> patch_bounds(n * n);
     db::WorkArray<int32_t> patches(n * n);

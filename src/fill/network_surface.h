@@ -43,8 +43,9 @@ extern "C" {
 // constituent count plus one, or a constituent of another dimension, of more than 21
 // coefficients, on another interval than the first or reversed; 2 a record cannot be read or
 // written; 3 a blending or patch computation failed; 4 the two pairs do not agree at a corner;
-// 5 work memory cannot be had. No surface is written unless the status is 0 or 2. The status is
-// reported on every exit under "MREGCN"; entry and exit traced at debug level 3 or more.
+// 5 work memory cannot be had (also when the larger constituent count squared passes 2^28).
+// No surface is written unless the status is 0 or 2. The status is reported on every exit under
+// "MREGCN"; entry and exit traced at debug level 3 or more.
 void mregcn(const int32_t* orders, const int32_t* first, const int32_t* first_errors,
             const int32_t* second, const int32_t* second_errors, int32_t* surface, int32_t* bounds,
             int32_t* status);

@@ -11,6 +11,7 @@
 
 #include "eval/dispatch.h"
 #include "fill_fixture.h"
+#include "pile/kernel.h"
 #include "platform/database/scratch.h"
 
 namespace qrk::test {
@@ -251,6 +252,24 @@ TEST_F(NetworkSurfaceTest, PatchesRunUFastestAndBoundsVFastest) {
         EXPECT_TRUE(near(bounds[k], expected[k], 1e-12)) << k;
 }
 
+TEST_F(NetworkSurfaceTest, TracesFromLevelThreeAndReportsEveryExit) {
+    const std::array<int32_t, 2> o{0, 0};
+    const int32_t first = pair_curve(0, o, v_breaks, 0.0, 1.0);
+    for (const int32_t level : {2, 3}) {
+        wmdibb(&level);
+        out_.str("");
+        db::clear_message_trace();
+        const Result r = run({0, 0, -1, -1}, first, zero_errors(o, 2), 0, 0);
+        const int32_t off = 0;
+        wmdibb(&off);
+        EXPECT_EQ(r.status, 0);
+        EXPECT_TRUE(trace_holds("MREGCN", 0)) << level;
+        EXPECT_EQ(out_.str().find("Entree dans MREGCN") != std::string::npos, level == 3)
+            << out_.str();
+        EXPECT_EQ(out_.str().find("Sortie de MREGCN") != std::string::npos, level == 3);
+    }
+}
+
 TEST_F(NetworkSurfaceTest, RefusesWhatItCannotBuild) {
     const std::array<int32_t, 2> o{0, 0};
     const int32_t first = pair_curve(0, o, v_breaks, 0.0, 1.0);
@@ -284,6 +303,12 @@ TEST_F(NetworkSurfaceTest, RefusesWhatItCannotBuild) {
         EXPECT_EQ(r.status, c.status) << c.what;
         EXPECT_EQ(r.surface, 0) << c.what;
         EXPECT_EQ(r.bounds, 0) << c.what;
+    }
+    {
+        // Constituents enough for more patches than any grid holds.
+        const std::vector<int32_t> many(16385, curves_of(first)[0]);
+        const Result r = run({0, 0, -1, -1}, composite({0.0, 1.0}, many), ea, 0, 0);
+        EXPECT_EQ(r.status, 5);
     }
     {
         db::set_memory_cap(db::bytes_in_use());
