@@ -15,6 +15,7 @@
 //   corrections.h: Correction curves of a side, their sizes, the corner deviation test
 //   cross_directions.h: Cross laws of the sides, corner contact and tolerance tables
 //   fill_blocks.h: The fill's numbering of sides and corners, its static blocks, the fill ratio
+//   network_surface.h: The grid of patches spanning the two pairs of sides, its error bounds
 #pragma once
 
 #include "fill/boundary_preparation.h"
@@ -23,3 +24,4 @@
 #include "fill/corrections.h"
 #include "fill/cross_directions.h"
 #include "fill/fill_blocks.h"
+#include "fill/network_surface.h"

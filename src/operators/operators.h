@@ -8,7 +8,9 @@
 // Came from elsewhere: nothing.
 //
 // Families:
+//   fill_operators.h: The exported operator that sets the fill's per-side tolerances
 //   nurbs_operators.h: The exported operator that rewrites an aggregate curve or patch as a NURBS
 #pragma once
 
+#include "operators/fill_operators.h"
 #include "operators/nurbs_operators.h"
