@@ -12,6 +12,7 @@
 //   boundary_preparation.h: Side checks, chaining, C1 parametrisation, re-limiting at the corners
 //   contact_eval.h: Contact data of a side (position, cross derivatives, along derivatives)
 //   contact_jumps.h: Jumps of a side's contact data at its breakpoints against tolerances
+//   continuity.h: Corners made compatible, breakpoint cuts and stretch corrections of a pair
 //   corrections.h: Correction curves of a side, their sizes, the corner deviation test
 //   cross_directions.h: Cross laws of the sides, corner contact and tolerance tables
 //   fill_blocks.h: The fill's numbering of sides and corners, its static blocks, the fill ratio
@@ -20,6 +21,7 @@
 #include "fill/boundary_preparation.h"
 #include "fill/contact_eval.h"
 #include "fill/contact_jumps.h"
+#include "fill/continuity.h"
 #include "fill/corrections.h"
 #include "fill/cross_directions.h"
 #include "fill/fill_blocks.h"

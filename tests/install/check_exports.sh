@@ -37,6 +37,10 @@ for name in vgril2 vgril3 vgril4 vgril6 vgril7 vgril8 vcompr vcomp1 vcompv vcomp
     mrpg1d mrpg2d polygc derivt mdarbx mdpcv0 mregc0 mregc1; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The fill's continuity conditions and re-approximation, under their own names.
+for name in vrecnt vrenap vrecor; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The FOG connector's entries, messages and classes, under their given names.
 for name in 'InitFog()' 'EndFog()' 'EndFog2()' 'PrintBugMessage(char const*)' \
     'PrintTestMessage(char const*)' 'FogStatusToCode(int)' 'TableFogNofog::WriteRow(int, int, int, double, double, double, double)' \
