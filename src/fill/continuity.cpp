@@ -305,16 +305,6 @@ int32_t read_list(int32_t label, std::vector<int32_t>& items) {
     return 0;
 }
 
-int32_t read_values(int32_t label, std::vector<double>& values) {
-    int32_t n = 0;
-    if (pile::read_int(label, "NBR_PARAM", &n) != 0 || n < 0)
-        return 400;
-    values.assign(static_cast<std::size_t>(n), 0.0);
-    if (n > 0 && pile::read_parameters(label, 1, n, values.data()) != 0)
-        return 400;
-    return 0;
-}
-
 // Lowers the minima (by the positive sizes) and raises the maxima of a row of the per-side error
 // table.
 void record_sizes(int32_t row, const std::vector<double>& sizes) {
@@ -480,13 +470,13 @@ int32_t side_cuts(const PairSide& side, const double* target, int32_t control, S
     std::vector<double> kept, parameters;
     std::vector<int32_t> record_labels, jump_labels, position_values;
     int32_t parameter_list = 0;
-    if (const int32_t r = read_values(retained, kept); r != 0)
+    if (const int32_t r = read_parameter_list(retained, kept); r != 0)
         return r;
     if (const int32_t r = read_list(records, record_labels); r != 0)
         return r;
     if (pile::read_int(side.label, "IDEN_LPRM", &parameter_list) != 0)
         return 400;
-    if (const int32_t r = read_values(parameter_list, parameters); r != 0)
+    if (const int32_t r = read_parameter_list(parameter_list, parameters); r != 0)
         return r;
     if (control > 0) {
         if (const int32_t r = read_list(jump_lists, jump_labels); r != 0)
@@ -499,7 +489,7 @@ int32_t side_cuts(const PairSide& side, const double* target, int32_t control, S
     for (std::size_t i = 0; i < parameters.size() && i < record_labels.size(); ++i) {
         if (!(parameters[i] > a && parameters[i] < b) || row == 0)
             continue;
-        if (const int32_t r = read_values(record_labels[i], sizes); r != 0)
+        if (const int32_t r = read_parameter_list(record_labels[i], sizes); r != 0)
             return r;
         record_sizes(row, sizes);
     }
@@ -507,7 +497,7 @@ int32_t side_cuts(const PairSide& side, const double* target, int32_t control, S
     const auto record_of = [&](double t, std::vector<double>& values) -> int32_t {
         for (std::size_t i = 0; i < parameters.size() && i < record_labels.size(); ++i)
             if (parameters[i] == t)
-                return read_values(record_labels[i], values);
+                return read_parameter_list(record_labels[i], values);
         values.clear();
         return 0;
     };
@@ -541,7 +531,7 @@ int32_t side_cuts(const PairSide& side, const double* target, int32_t control, S
         std::vector<double> jumps;
         if (i >= jump_labels.size())
             return 400;
-        if (const int32_t r = read_values(jump_labels[i], jumps); r != 0)
+        if (const int32_t r = read_parameter_list(jump_labels[i], jumps); r != 0)
             return r;
         bool dropped = false;
         if (const int32_t r = stretch.to_breakpoint(T, jumps, dropped); r != 0)
@@ -611,6 +601,17 @@ int32_t pair_breakpoints(const int32_t* labels, const int32_t* orders, const int
 }
 
 } // namespace
+
+int32_t read_parameter_list(int32_t label, std::vector<double>& values) {
+    int32_t n = 0;
+    if (pile::read_int(label, "NBR_PARAM", &n) != 0 || n < 0)
+        return 400;
+    values.assign(static_cast<std::size_t>(n), 0.0);
+    if (n > 0 && pile::read_parameters(label, 1, n, values.data()) != 0)
+        return 400;
+    return 0;
+}
+
 } // namespace qrk::fill
 
 using namespace qrk;

@@ -19,6 +19,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 // The corners of a fill made compatible, the sides' correction curves and transfer laws.
@@ -122,3 +123,11 @@ void vrecor(const int32_t* e, const int32_t* a0, const int32_t* a1, const int32_
             const double* r1, const double* t0, const double* t1, const double* scale,
             const int32_t* m, int32_t* curves, int32_t* status);
 }
+
+namespace qrk::fill {
+
+// The values of a parameter list (LPR).
+// Status: 0; 400 a record read.
+int32_t read_parameter_list(int32_t label, std::vector<double>& values);
+
+} // namespace qrk::fill

@@ -15,6 +15,7 @@
 //   continuity.h: Corners made compatible, breakpoint cuts and stretch corrections of a pair
 //   corrections.h: Correction curves of a side, their sizes, the corner deviation test
 //   cross_directions.h: Cross laws of the sides, corner contact and tolerance tables
+//   reapproximation.h: Each pair of opposite sides approximated as one vector function
 //   fill_blocks.h: The fill's numbering of sides and corners, its static blocks, the fill ratio
 #pragma once
 
@@ -25,3 +26,4 @@
 #include "fill/corrections.h"
 #include "fill/cross_directions.h"
 #include "fill/fill_blocks.h"
+#include "fill/reapproximation.h"

@@ -190,18 +190,6 @@ TEST_F(ContinuityTest, TangentAtASideEndMatchesTheCompatibleJet) {
 
 class BreakpointsTest : public ContinuityTest {
   protected:
-    // A side along the x axis over its own range, its constituents' images (t, 0) on P and on the
-    // tilted plane T in turn: its first cross derivative jumps by 2 sin 0.3 at each break.
-    int32_t along_x(const std::vector<double>& xs, int32_t slot) {
-        std::vector<int32_t> pieces;
-        const int32_t tilted = tilted_t();
-        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
-            pieces.push_back(on_support({0, 0, 0, 1, 0, 0}, {0, 0, 1, 0},
-                                        i % 2 == 0 ? plane_ : tilted, xs[i], xs[i + 1]));
-        const int32_t side = composite(xs, pieces);
-        set_side(slot, side, 1, {0, 1, 0}, {0, 1, 0}, {xs.front(), xs.back()}, law({2.0}));
-        return side;
-    }
     static std::array<double, 13> block(double tolerance) {
         std::array<double, 13> b;
         b.fill(tolerance);
@@ -236,9 +224,9 @@ class BreakpointsTest : public ContinuityTest {
 };
 
 TEST_F(BreakpointsTest, CutsAndTheErrorTable) {
-    const int32_t one = along_x({0, 1, 2}, 1);
+    const int32_t one = alternating_side(1, {0, 1, 2});
     // Breaks at 0.5 (the range's start) and 1 of [0.5, 2]: only 1 counts, at 1/3 of [0, 1].
-    const int32_t two = along_x({0, 0.5, 1, 2}, 2);
+    const int32_t two = alternating_side(2, {0, 0.5, 1, 2});
     auto& block = fill::fill_block();
     block.stored_boundaries = {one, two, 0, 0};
     for (auto& row : block.errors)
@@ -288,7 +276,7 @@ TEST_F(BreakpointsTest, OrderZeroSideKinkedBeyondItsThreshold) {
 
 TEST_F(BreakpointsTest, StretchCorrectionsMakeTheDataContinuous) {
     // Side 1 on its own range [0, 2], broken at 1: T = 0.5 in the target range.
-    const int32_t side = along_x({0, 1, 2}, 1);
+    const int32_t side = alternating_side(1, {0, 1, 2});
     const Cuts r = cuts({side, 0}, {1, -1}, {0, 2, 0, 0}, 1);
     ASSERT_EQ(r.status, 0);
     EXPECT_EQ(r.list, (std::vector<double>{0, 1}));

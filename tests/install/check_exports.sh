@@ -38,7 +38,7 @@ for name in vgril2 vgril3 vgril4 vgril6 vgril7 vgril8 vcompr vcomp1 vcompv vcomp
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The fill's continuity conditions and re-approximation, under their own names.
-for name in vrecnt vrenap vrecor; do
+for name in vrecnt vrenap vrecor vrgapr mrpg2a mxrpgc; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The FOG connector's entries, messages and classes, under their given names.
