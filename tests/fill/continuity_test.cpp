@@ -32,6 +32,11 @@ class ContinuityTest : public FillTest {
         set_target_ranges({0, 1}, {0, 1});
         fill::fill_block() = {};
     }
+    // The fill block outlives a test: leave it as the library loads it.
+    void TearDown() override {
+        fill::fill_block() = {};
+        FillTest::TearDown();
+    }
 
     // The corner data of the sides in the context, as the driver prepares them, then vrecnt.
     struct Corners {
@@ -101,19 +106,19 @@ TEST_F(ContinuityTest, SharesAndTheFillRatio) {
     // Corner 1 joins side 1 (length 1) and side 3 (length 11).
     side_on_p(1, A, D, 0, {1, 0, 0});
     side_on_p(3, A, {11, 0, 0}, 0, {0, 1, 0});
+    const int32_t store = 0, read = 1;
+    double found = 0.0, ratio = 10.0;
+    ssfilrat(&read, &found);
+    ssfilrat(&store, &ratio);
     Corners r = settle();
     EXPECT_EQ(r.status, -1);
     EXPECT_TRUE(near(r.tolerances[0][0], 1.0 / 12.0, 1e-12));
     EXPECT_TRUE(near(r.tolerances[0][15], 11.0 / 12.0, 1e-12));
-    const int32_t store = 0, read = 1;
-    double ratio = 20.0;
+    ratio = 20.0;
     ssfilrat(&store, &ratio);
     r = settle();
-    ratio = 10.0;
-    ssfilrat(&store, &ratio);
+    ssfilrat(&store, &found);
     EXPECT_EQ(r.status, 0);
-    ssfilrat(&read, &ratio);
-    EXPECT_EQ(ratio, 10.0);
 
     // The unit square: equal tolerances and lengths share 0.5 at every corner; nothing to correct.
     fill::boundary_context() = {};

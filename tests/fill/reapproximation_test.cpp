@@ -35,6 +35,11 @@ class ReapproximationTest : public FillTest {
         for (auto& row : fill::fill_block().side_tolerances)
             row.fill(0.0005);
     }
+    // The fill block outlives a test: leave it as the library loads it.
+    void TearDown() override {
+        fill::fill_block() = {};
+        FillTest::TearDown();
+    }
     // B over [u0, u0 + du] x [v0, v0 + dv], on the unit square.
     int32_t strip_of_b(double u0, double du, double v0, double dv) {
         return monomial_patch(3, 3,
