@@ -137,6 +137,14 @@ TEST_F(ContinuityTest, SharesAndTheFillRatio) {
     // The transfer laws of a side of order 1 are w1 = 1, w2 = 0.
     EXPECT_TRUE(near(r.laws[0], 1.0, 1e-12));
     EXPECT_TRUE(near(r.laws[6], 0.0, 1e-12));
+
+    // Side 3 leaving corner 1 along side 1: the corner cannot be made compatible.
+    fill::boundary_context().boundaries[1] = fill::boundary_context().boundaries[3] = 0;
+    fill::boundary_context().orders[1] = fill::boundary_context().orders[3] = -1;
+    side_on_p(3, A, {0, 2, 0}, 1, {1, 0, 0});
+    r = settle();
+    EXPECT_EQ(r.status, -3);
+    EXPECT_TRUE(trace_holds("VRECNT", -3));
 }
 
 TEST_F(ContinuityTest, TangentAtASideEndMatchesTheCompatibleJet) {
