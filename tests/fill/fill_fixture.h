@@ -67,6 +67,19 @@ class FillTest : public CompositeTest {
         }
         return composite(breaks, segments);
     }
+    // A side of order 1 along the x axis over [xs.front(), xs.back()] broken at xs, its
+    // constituents' images (t, 0) on P and on T in turn, cross direction (0, 1, 0) and cross law
+    // 2: its first cross derivative jumps by 2 sin 0.3 at each break.
+    int32_t alternating_side(int32_t slot, const std::vector<double>& xs) {
+        std::vector<int32_t> pieces;
+        const int32_t p = plane_p(), t = tilted_t();
+        for (std::size_t i = 0; i + 1 < xs.size(); ++i)
+            pieces.push_back(
+                on_support({0, 0, 0, 1, 0, 0}, {0, 0, 1, 0}, i % 2 == 0 ? p : t, xs[i], xs[i + 1]));
+        const int32_t label = composite(xs, pieces);
+        set_side(slot, label, 1, {0, 1, 0}, {0, 1, 0}, {xs.front(), xs.back()}, law({2.0}));
+        return label;
+    }
     // A scalar law of the given power coefficients.
     int32_t law(const std::vector<double>& c) { return equation(1, c); }
 
