@@ -9,6 +9,8 @@
 //
 // Families:
 //   nurbs_operators.h: The exported operator that rewrites an aggregate curve or patch as a NURBS
+//   fog_shell_operators.h: The exported operator that converts a G shell into a classical shell
 #pragma once
 
+#include "operators/fog_shell_operators.h"
 #include "operators/nurbs_operators.h"
