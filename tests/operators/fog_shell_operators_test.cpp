@@ -4,6 +4,7 @@
 
 #include "fog/fixture_p.h"
 #include "fog/shell_fixture.h"
+#include "heap_fault_new.h"
 
 namespace qrk::fog::test {
 namespace {
@@ -46,6 +47,33 @@ TEST_F(FogTest, RefusedShellGivesTheCheckVerdict) {
     EXPECT_EQ(wdntypc(refused), db::KTDERR);
     EXPECT_EQ(wdnerrc(refused), 101);
     EXPECT_EQ(opening_count(), 0);
+}
+
+// One allocation refused at points spread over the conversion: an error label of the conversion,
+// or the whole shell when the refusal was absorbed, and the connector closed every time.
+TEST_F(FogTest, RefusedAllocationGivesAnErrorLabelAndClosesTheConnector) {
+    const auto p = fixture_p();
+    for (long n = 0;; n += 1 + n / 4) {
+        int32_t result = 0;
+        bool fired = false;
+        {
+            const qrk::test::HeapFault fault(n);
+            result = washgshl(&p.shell);
+            fired = qrk::test::HeapFault::fired();
+        }
+        EXPECT_EQ(opening_count(), 0) << n;
+        if (wdntypc(result) == db::KTCSHL) {
+            EXPECT_EQ(labels(result).size(), 6u) << n;
+            if (!fired)
+                break;
+            continue;
+        }
+        ASSERT_TRUE(fired) << n;
+        ASSERT_EQ(wdntypc(result), db::KTDERR) << n;
+        EXPECT_TRUE(wdnerrc(result) == 101 || wdnerrc(result) == 15000)
+            << n << " " << wdnerrc(result);
+        EXPECT_LE(wdnerrc(p.shell), 0) << n;
+    }
 }
 
 } // namespace
