@@ -176,6 +176,26 @@ TEST_F(FogToClassicalTest, ConnectedPointBringsItsShellFirst) {
     EXPECT_EQ(wdnima(&point), 1);
 }
 
+TEST_F(FogToClassicalTest, ShellBringsThePointsOnItsFacesFirst) {
+    const auto p = fixture_p();
+    const double at[2] = {1.5, 2.5}, xyz[3] = {1.5, 2.5, 0.0};
+    const int32_t image = wdlcooc(2, at), point = wdlcooc(3, xyz);
+    ASSERT_GT(wdwparco(&point, &image, &p.face), 0);
+    const int32_t shell = waifgnfg(&p.shell);
+    ASSERT_EQ(wdntypc(shell), db::KTCSHL);
+    ASSERT_EQ(transferred_inputs()->Count(), 2);
+    EXPECT_EQ(transferred_inputs()->Element(0), point);
+    EXPECT_EQ(transferred_inputs()->Element(1), p.shell);
+    // Imaged when the shell was converted, on the face of the last patch.
+    ASSERT_EQ(wdnima(&point), 1);
+    int32_t pim = 0;
+    wriaatc(point, db::W_ARR_IMAGES, 1, 1, &pim);
+    const int32_t row = table()->FindClassical(wnattr(pim, db::W_PTR_SUPPOR));
+    ASSERT_GE(row, 0);
+    EXPECT_EQ(table()->Value(row, 1), 1.0);
+    EXPECT_EQ(table()->Value(row, 3), 2.0);
+}
+
 TEST_F(FogToClassicalTest, GEdgeSharedByTwoFacesBecomesOneEdge) {
     const G2 g = fixture_g2();
     const int32_t shell = FogNofogExp(g.shell);

@@ -144,6 +144,42 @@ TEST_F(LinksToClassicalTest, CurveImagedOnTheFaceAndPointOnTheCurve) {
     EXPECT_EQ(wdnima(&p), 0);
 }
 
+TEST_F(LinksToClassicalTest, LinksFoundWithinTheTolerance) {
+    const double tau = parameter_tolerance();
+    const int32_t on_face = point({0.5, 0.5}), p = point({0.5, 0.5, 0.0});
+    ASSERT_GT(wdwparco(&p, &on_face, &p_.face), 0);
+    ASSERT_EQ(FogNofogExp(p), p);
+    ASSERT_EQ(wdnima(&p), 1);
+    int32_t image = 0;
+    wriaatc(p, db::W_ARR_IMAGES, 1, 1, &image);
+    const int32_t face = wnattr(image, db::W_PTR_SUPPOR);
+    struct Case {
+        int32_t support, dim;
+        std::vector<double> at;
+        int32_t found;
+    };
+    const std::vector<Case> cases{
+        {face, 2, {0.5, 0.5 + 0.5 * tau}, 1},
+        {face, 2, {0.5, 0.5 + 2.0 * tau}, 0},
+        {p_.face, 2, {0.5 + 0.5 * tau, 0.5}, 1},
+        {p_.face, 2, {0.5 + 2.0 * tau, 0.5}, 0},
+    };
+    for (const Case& c : cases) {
+        int32_t flag = -1;
+        const int32_t q = point(c.at);
+        const int32_t status = c.support == face
+                                   ? HasConnectionParam(p, c.support, q, &flag)
+                                   : HasParameterConnection(p, c.support, q, 2, &flag);
+        EXPECT_EQ(status, 0);
+        EXPECT_EQ(flag, c.found) << c.at[0] << " " << c.at[1];
+    }
+    int32_t flag = -1;
+    EXPECT_EQ(HasConnectionParam(p, p_.face, on_face, &flag), 5);
+    EXPECT_EQ(HasParameterConnection(p, p_.face, point({0.5}), 2, &flag), 6);
+    EXPECT_EQ(HasPieceImage(wnattr(p_.curves3d[0], db::W_PTR_HERDAT), face, &flag), 0);
+    EXPECT_EQ(flag, 0);
+}
+
 TEST_F(LinksToClassicalTest, DistinctLabelsAndGridIndices) {
     const int32_t a = point({0.0}), b = point({1.0});
     const int32_t repeated = db::test::label_list({a, b, a});
