@@ -227,24 +227,9 @@ TEST_F(FaceToPileTest, PatchOffTheUnitSquareIsReexpressed) {
 }
 
 TEST_F(FaceToPileTest, SupportPatchOffTheUnitSquareInAFace) {
-    auto f = fixture_p();
-    // The first cell as (2 s - 1, t, 0) over [0.5, 1] x [0, 1].
-    const int32_t dim = 3, two = 2;
-    const std::vector<double> c{-1, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0};
-    const int32_t equation = wdleq2(&dim, &two, &two, c.data());
-    const std::array<double, 2> u{0.5, 1.0}, v{0.0, 1.0};
-    const int32_t lpa = wdllpa(u.data(), v.data(), &equation);
-    const int32_t same = db::W_CST_SAME;
-    std::vector<int32_t> patches(6);
-    wriaatc(f.support, db::W_ARR_LABELS, 1, 6, patches.data());
-    patches[0] = wdlopa(&lpa, &same);
-    const int32_t rows = 2, columns = 3;
-    const int32_t grid = wdlmxl(&rows, &columns, patches.data());
-    const int32_t ul = db::test::float_list({0.0, 1.0, 2.0});
-    const int32_t vl = db::test::float_list({0.0, 1.0, 2.0, 3.0});
-    const int32_t support = wdlapa(&grid, &ul, &vl);
-    const int32_t reldat = db::W_PTR_RELDAT;
-    wuiatt(&f.face, &reldat, &support);
+    const auto f = fixture_p();
+    std::vector<int32_t> patches;
+    const int32_t support = rebox_first_patch(f, &patches);
     int32_t pile_face = 0;
     ASSERT_EQ(TransFogFacPile(f.face, &pile_face), 0);
     const int32_t normalised = wnattr(f.face, db::W_PTR_RELDAT);

@@ -120,6 +120,27 @@ TEST_F(FogToClassicalTest, GShellBecomesAShellOfGridPatchFaces) {
     EXPECT_EQ(table()->Index(), rows);
 }
 
+TEST_F(FogToClassicalTest, SupportPatchOffTheUnitSquare) {
+    const auto p = fixture_p();
+    std::vector<int32_t> given;
+    rebox_first_patch(p, &given);
+    const int32_t shell = FogNofogExp(p.shell);
+    ASSERT_EQ(wdntypc(shell), db::KTCSHL) << wdnerrc(shell);
+    const std::vector<int32_t> faces = labels(shell);
+    ASSERT_EQ(faces.size(), 6u);
+    const std::vector<int32_t> equations = patch_equations(wnattr(p.face, db::W_PTR_RELDAT));
+    for (const int32_t face : faces) {
+        const std::vector<int32_t> rows = rows_of(face, 0);
+        ASSERT_EQ(rows.size(), 1u);
+        const auto at =
+            std::find(equations.begin(), equations.end(), wnattr(face, db::W_PTR_RELDAT));
+        ASSERT_NE(at, equations.end());
+        const auto k = static_cast<int32_t>(at - equations.begin());
+        EXPECT_EQ(table()->Value(rows[0], 1), k % 2) << k;
+        EXPECT_EQ(table()->Value(rows[0], 3), k / 2) << k;
+    }
+}
+
 TEST_F(FogToClassicalTest, PointConvertedTwiceIsRecordedOnce) {
     const double at[3] = {1.0, 2.0, 3.0};
     const int32_t point = wdlcooc(3, at);

@@ -94,6 +94,42 @@ TEST_F(LinksToClassicalTest, PointsOnTheFaceImagedOnItsPatchFaces) {
     EXPECT_EQ(wdnerrc(p), 0);
 }
 
+// Fixture P with its u breaks moved to (0, 1, 4): a last u step of 3 scales the tolerance of
+// the point's clamping onto the box.
+TEST_F(FogTest, ClampingScaledByTheLastStep) {
+    ASSERT_EQ(InitFog(), 0);
+    const auto p = fixture_p();
+    int32_t grid = 0, u = 0, v = 0;
+    wdrapa(&p.support, &grid, &u, &v);
+    const int32_t stretched = db::test::float_list({0.0, 1.0, 4.0});
+    const int32_t support = wdlapa(&grid, &stretched, &v);
+    const int32_t reldat = db::W_PTR_RELDAT, curve2d = db::W_LBL_2DCURV;
+    wuiatt(&p.face, &reldat, &support);
+    const std::array<std::vector<std::array<double, 3>>, 4> borders{{
+        {{0, 0, 0}, {1, 0, 0}, {4, 0, 0}},
+        {{4, 0, 0}, {4, 1, 0}, {4, 2, 0}, {4, 3, 0}},
+        {{0, 3, 0}, {1, 3, 0}, {4, 3, 0}},
+        {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}},
+    }};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int32_t on_support = db::test::polyline(2, borders[k]);
+        wuiatt(&p.oriented[k], &curve2d, &on_support);
+    }
+    ASSERT_EQ(wdntypc(FogNofogExp(p.shell)), db::KTCSHL);
+    const double tau = parameter_tolerance();
+    const int32_t near = point({4.0 + 2.0 * tau, 0.5}), far = point({4.0 + 4.0 * tau, 0.5});
+    const int32_t a = point({2.0, 0.5, 0.0}), b = point({2.0, 0.5, 0.0});
+    ASSERT_GT(wdwparco(&a, &near, &p.face), 0);
+    ASSERT_GT(wdwparco(&b, &far, &p.face), 0);
+    EXPECT_EQ(FogNofogExp(a), a);
+    const std::vector<Image> images = images_of(a, support);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0].patch, 1);
+    EXPECT_NEAR(images[0].u, 1.0, 1e-14);
+    EXPECT_NEAR(images[0].v, 0.5, 1e-14);
+    EXPECT_EQ(wdnerrc(FogNofogExp(b)), 101);
+}
+
 TEST_F(LinksToClassicalTest, PointOnTheAggregatePatchOnlyGainsNoLink) {
     const int32_t on_patch = point({0.5, 0.5}), p = point({0.5, 0.5, 0.0});
     ASSERT_GT(wdwparco(&p, &on_patch, &p_.support), 0);
