@@ -357,7 +357,9 @@ int32_t record_transferred(int32_t label) {
     return FogStatusToCode(TransLinksNofog(label));
 }
 
+// The error label of a failed conversion, its internal status left in the status word.
 int32_t error_of(int32_t status) {
+    qrk::fog::set_status_word(status);
     return wdlwerc(status <= no_faces ? bad_data : failure);
 }
 
@@ -366,7 +368,7 @@ int32_t fog_nofog_exp(int32_t label) {
     ListeLabels* inputs = qrk::fog::transferred_inputs();
     const ListeLabels* outputs = qrk::fog::transferred_outputs();
     if (inputs == nullptr || outputs == nullptr || qrk::fog::table() == nullptr)
-        return wdlwerc(failure);
+        return error_of(pile_failure);
     const int32_t type = wdntypc(label);
     if (wdnerrc(label) > 0 || (type != KTDXYZ && type != KTDACV && type != KTCSHG))
         return error_of(bad_input);

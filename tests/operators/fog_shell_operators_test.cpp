@@ -17,6 +17,8 @@ TEST_F(FogTest, ShellConvertedInAConnectorOfItsOwn) {
     EXPECT_EQ(opening_count(), 0);
     EXPECT_EQ(table(), nullptr);
 
+    // With no connector open the conversion entries refuse.
+    EXPECT_EQ(wdnerrc(FogNofogExp(p.shell)), 15000);
     EXPECT_EQ(washgshl(&p.face), 0);
     EXPECT_EQ(opening_count(), 0);
     const int32_t error = wdlwerc(1501);
