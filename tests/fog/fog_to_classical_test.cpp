@@ -1,6 +1,7 @@
 // FOG inputs to classical ones: fixture P's G shell to a classical shell of six faces with
 // their rows, second conversions, the shell check's verdicts, bad inputs, the conversion of what
-// is connected, and a G edge shared by two FOG faces becoming one classical edge.
+// is connected, and a G edge shared by two FOG faces, or a seam within one, becoming one
+// classical edge.
 #include "fog/fog_test_support.h"
 
 #include <algorithm>
@@ -234,6 +235,50 @@ TEST_F(FogToClassicalTest, GEdgeSharedByTwoFacesBecomesOneEdge) {
     double area = 0.0;
     wrdattc(shell, db::W_FLT_AREA, &area);
     EXPECT_EQ(area, -1.0);
+}
+
+// A FOG face round a triangular prism: three flat patches over u (0, 1, 2, 3) closing on
+// themselves, the seam a G edge of code 1001 used along u = 3 and, reversed, along u = 0.
+TEST_F(FogToClassicalTest, SeamWithinOneFaceBecomesOneEdge) {
+    const std::array<std::array<double, 2>, 4> corners{{{0, 0}, {1, 0}, {0, 1}, {0, 0}}};
+    std::vector<int32_t> patches;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const int32_t dim = 3, two = 2;
+        const auto& a = corners[i];
+        const auto& b = corners[i + 1];
+        const std::array<double, 12> c{a[0], a[1], 0, b[0] - a[0], b[1] - a[1], 0,
+                                       0,    0,    1, 0,           0,           0};
+        const int32_t equation = wdleq2(&dim, &two, &two, c.data());
+        const std::array<double, 2> range{0.0, 1.0};
+        const int32_t lpa = wdllpa(range.data(), range.data(), &equation);
+        const int32_t same = db::W_CST_SAME;
+        patches.push_back(wdlopa(&lpa, &same));
+    }
+    const int32_t three = 3, one = 1;
+    const int32_t grid = wdlmxl(&three, &one, patches.data());
+    const int32_t u = db::test::float_list({0, 1, 2, 3}), v = db::test::float_list({0, 1});
+    const int32_t support = wdlapa(&grid, &u, &v);
+    const Corners bottom{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 0}};
+    const Corners top{{0, 0, 1}, {1, 0, 1}, {0, 1, 1}, {0, 0, 1}};
+    const Corners bottom2d{{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}};
+    const Corners top2d{{0, 1, 0}, {1, 1, 0}, {2, 1, 0}, {3, 1, 0}};
+    const int32_t g0 = db::W_CST_G0, same = db::W_CST_SAME, revers = db::W_CST_REVERS;
+    const int32_t seam_curve = db::test::polyline(3, {{0, 0, 0}, {0, 0, 1}});
+    const int32_t seam = wdleog(&g0, &seam_curve);
+    const int32_t at_end = db::test::polyline(2, {{3, 0, 0}, {3, 1, 0}});
+    const int32_t at_start = db::test::polyline(2, {{0, 0, 0}, {0, 1, 0}});
+    const int32_t around = fog_face(
+        support, {oriented(db::W_CST_FREE, bottom, bottom2d, same), wdloeg(&seam, &at_end, &same),
+                  oriented(db::W_CST_FREE, top, top2d, revers), wdloeg(&seam, &at_start, &revers)});
+    const int32_t fog_shell = wdlshg(&one, &around);
+    const int32_t shell = FogNofogExp(fog_shell);
+    ASSERT_EQ(wdntypc(shell), db::KTCSHL) << wdnerrc(shell);
+    EXPECT_EQ(wdnsizc(shell), 3);
+    const std::vector<int32_t> rows = rows_of(0, seam);
+    ASSERT_EQ(rows.size(), 2u);
+    const std::vector<int32_t> edges = side_edges(shell);
+    const int32_t first = table()->ClassicalLabel(rows[0]);
+    EXPECT_EQ(std::count(edges.begin(), edges.end(), first), 2);
 }
 
 } // namespace
