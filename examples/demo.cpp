@@ -1292,6 +1292,63 @@ void fog_connector_demo() {
     std::printf("  wactrlshg: code %d (0: a valid FOG shell)\n", code);
 }
 
+// Fixture P's G shell (a 2 x 3 grid of the plane z = 0 bounded by its four borders) converted
+// into a classical shell by washgshl: the face count and, for each face, the row the connector
+// recorded for it (classical face, FOG face, shell, and its grid patch's u and v ranges).
+void fog_conversion_demo() {
+    const int32_t dim = 3, two = 2, three = 3, four = 4, one = 1, same = 1010, free = 1000;
+    std::vector<int32_t> patches, equations;
+    for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 2; ++i) {
+            const double c[12] = {
+                static_cast<double>(i), static_cast<double>(j), 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+            const double range[2] = {0.0, 1.0};
+            equations.push_back(wdleq2(&dim, &two, &two, c));
+            const int32_t lpa = wdllpa(range, range, &equations.back());
+            patches.push_back(wdlopa(&lpa, &same));
+        }
+    const int32_t grid = wdlmxl(&two, &three, patches.data());
+    const double u[3] = {0, 1, 2}, v[4] = {0, 1, 2, 3};
+    const int32_t u_list = wdlflt(&three, u), v_list = wdlflt(&four, v);
+    const int32_t support = wdlapa(&grid, &u_list, &v_list);
+    const int32_t shape = 74, plane = 1035;
+    wuiatt(&support, &shape, &plane);
+    const std::array<std::vector<std::array<double, 3>>, 4> sides{{
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+        {{2, 0, 0}, {2, 1, 0}, {2, 2, 0}, {2, 3, 0}},
+        {{0, 3, 0}, {1, 3, 0}, {2, 3, 0}},
+        {{0, 0, 0}, {0, 1, 0}, {0, 2, 0}, {0, 3, 0}},
+    }};
+    const std::array<int32_t, 4> senses{1010, 1010, 1011, 1011};
+    std::array<int32_t, 4> uses{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int32_t on_grid = fog_polyline(2, sides[k]), in_space = fog_polyline(3, sides[k]);
+        const int32_t g_edge = wdleog(&free, &in_space);
+        uses[k] = wdloeg(&g_edge, &on_grid, &senses[k]);
+    }
+    const int32_t g_boundary = wdlbng(&four, uses.data());
+    const int32_t fog_face = wdlfog(&support, &one, &g_boundary, &same);
+    const int32_t g_shell = wdlshg(&one, &fog_face);
+    const int32_t shell = washgshl(&g_shell);
+    int32_t warping = 0, count = 6;
+    std::array<int32_t, 6> faces{};
+    wdrshl(&shell, &warping, &count, faces.data());
+    std::printf("washgshl of the FOG shell on the 2 x 3 grid: a shell of %d faces (status %s)\n",
+                wdnsizc(shell), said(wdnerr(&shell)).c_str());
+    for (int32_t k = 0; k < count && k < 6; ++k) {
+        int32_t equation = 0;
+        const int32_t reldat = 36;
+        wriatt(&faces[static_cast<std::size_t>(k)], &reldat, &equation);
+        const auto at = std::find(equations.begin(), equations.end(), equation);
+        if (at == equations.end())
+            continue;
+        const auto p = static_cast<int32_t>(at - equations.begin());
+        std::printf("  face %d: row (face %d, FOG face %d, shell %d, u %g to %g, v %g to %g)\n",
+                    k + 1, faces[static_cast<std::size_t>(k)], fog_face, shell, u[p % 2],
+                    u[p % 2 + 1], v[p / 2], v[p / 2 + 1]);
+    }
+}
+
 int main() {
     int32_t status = 0;
     const int32_t start_argument = 0;
@@ -1819,6 +1876,7 @@ int main() {
     wkxini(&start_argument, &status);
     fog_topology_demo();
     fog_connector_demo();
+    fog_conversion_demo();
     wkxend(&status);
     std::printf("kernel ended: status %s\n", said(status).c_str());
     return status;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "fog/connector.h"
+#include "fog/database_reads.h"
 #include "pile/db_to_pile.h"
 #include "pile/local_topology.h"
 #include "pile/support_images.h"
@@ -25,43 +26,13 @@
 namespace {
 
 using namespace qrk::db;
+using qrk::fog::created;
+using qrk::fog::int_attr;
+using qrk::fog::labels_of;
+using qrk::fog::read_on;
 
-constexpr int32_t allocation = 1;
 constexpr int32_t pile_failure = 4;
 constexpr int32_t read_failure = 5;
-
-int32_t finish(int32_t status) {
-    qrk::fog::set_status_word(status);
-    return status;
-}
-
-// Runs a read on label; false when it left a failure there, which is taken off again.
-template <class Read> bool read_on(int32_t label, Read read) {
-    const int32_t before = wdnerrc(label);
-    read();
-    const int32_t after = wdnerrc(label);
-    if (after == before)
-        return true;
-    wdwerrc(label, before);
-    return after <= 0;
-}
-
-bool int_attr(int32_t label, int32_t attr, int32_t* value) {
-    return read_on(label, [&] { wriattc(label, attr, value); });
-}
-
-bool created(int32_t label) {
-    return label > 0 && wdnerrc(label) <= 0;
-}
-
-// The labels of a list or of an aggregate's W_ARR_LABELS.
-bool labels_of(int32_t holder, std::vector<int32_t>* out) {
-    const int32_t n = wdnsizc(holder);
-    if (n < 0 || wdnerrc(holder) > 0)
-        return false;
-    out->assign(static_cast<std::size_t>(n), 0);
-    return n == 0 || read_on(holder, [&] { wriaatc(holder, W_ARR_LABELS, 1, n, out->data()); });
-}
 
 bool unit_range(const double* r) {
     return r[0] == 0.0 && r[1] == 1.0;
@@ -479,51 +450,40 @@ int32_t trans_fog_fac_pile(int32_t face, int32_t* pile_face) {
     return 0;
 }
 
-// Runs a step, an exhausted memory being the allocation status.
-template <class Step> int32_t guarded(Step step) {
-    try {
-        return finish(step());
-    } catch (const std::bad_alloc&) {
-        return finish(allocation);
-    } catch (...) {
-        return finish(read_failure);
-    }
-}
-
 } // namespace
 
 int32_t TransFogFacPile(int32_t face, int32_t* pile_face) {
     *pile_face = 0;
-    return guarded([&] { return trans_fog_fac_pile(face, pile_face); });
+    return qrk::fog::run_step([&] { return trans_fog_fac_pile(face, pile_face); });
 }
 
 int32_t TransBngPile(int32_t face, int32_t support, int32_t normalised, int32_t grid, int32_t k,
                      int32_t edges, int32_t pieces, int32_t* frontier) {
     *frontier = 0;
-    return guarded([&] {
+    return qrk::fog::run_step([&] {
         return trans_bng_pile(face, support, normalised, grid, k, edges, pieces, frontier);
     });
 }
 
 int32_t TransOegPile(int32_t normalised, int32_t grid, int32_t* elements, int32_t count,
                      int32_t pieces3d, int32_t pieces2d, int32_t orientation, int32_t code) {
-    return guarded([&] {
+    return qrk::fog::run_step([&] {
         return trans_oeg_pile(normalised, grid, elements, count, pieces3d, pieces2d, orientation,
                               code);
     });
 }
 
 int32_t NormalizeApa(int32_t apa, int32_t* out) {
-    return guarded([&] { return normalize_apa(apa, out); });
+    return qrk::fog::run_step([&] { return normalize_apa(apa, out); });
 }
 
 int32_t NormalizeAcv(int32_t acv, int32_t support, int32_t normalised, int32_t* out) {
-    return guarded([&] { return normalize_acv(acv, support, normalised, out); });
+    return qrk::fog::run_step([&] { return normalize_acv(acv, support, normalised, out); });
 }
 
 int32_t MapPieceToPatch(int32_t patch, int32_t ncoef, const double* in, const double* target,
                         double* out) {
-    return guarded([&] {
+    return qrk::fog::run_step([&] {
         int32_t lpa = 0;
         double box[4] = {};
         if (ncoef < 1 || !int_attr(patch, W_PTR_RELDAT, &lpa) ||
@@ -543,5 +503,5 @@ int32_t MapPieceToPatch(int32_t patch, int32_t ncoef, const double* in, const do
 }
 
 int32_t ListRank(int32_t label, int32_t list, int32_t* rank) {
-    return guarded([&] { return list_rank(label, list, rank); });
+    return qrk::fog::run_step([&] { return list_rank(label, list, rank); });
 }

@@ -15,6 +15,9 @@
 //   shell_check.h: The FOG shell check, its report, and its face, boundary and edge checks
 //
 //   face_to_pile.h: A FOG face to a pile face, with its support and edge curves normalised
+//   database_reads.h: The conversions' reads of database objects and their step runner
+//   links_to_classical.h: Links of transferred points and aggregate curves carried over
+//   fog_to_classical.h: FOG inputs converted to classical ones, G shells to classical shells
 // The FOG cuts:
 //   cut.h: The cut along iso joins, the cells' supports and the portions of G edges
 //   cut_iso_joins.h: Iso edges of the cut and the pending joins that share them
@@ -29,6 +32,10 @@
 #include "fog/shell_check.h"
 
 #include "fog/face_to_pile.h"
+
+#include "fog/database_reads.h"
+#include "fog/fog_to_classical.h"
+#include "fog/links_to_classical.h"
 
 #include "fog/cut.h"
 #include "fog/cut_iso_joins.h"

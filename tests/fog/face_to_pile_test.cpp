@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "fog/fixture_p.h"
 #include "fog/shell_fixture.h"
 #include "platform/database/fog_fixture.h"
 
@@ -71,14 +72,6 @@ class FaceToPileTest : public FogTest {
     }
 };
 
-// Fixture F with the plane's shape code on its support.
-db::test::FixtureF plane_f() {
-    auto f = fixture_f();
-    const int32_t attr = db::W_COD_SHAPE, plane = db::W_CST_PLANE;
-    wuiatt(&f.support, &attr, &plane);
-    return f;
-}
-
 // Sum of c[dim x (b x nu + a) + k] u^a v^b for coordinate k.
 double eval(const std::vector<double>& c, int32_t dim, int32_t nu, int32_t nv, int32_t k, double u,
             double v) {
@@ -93,7 +86,7 @@ double eval(const std::vector<double>& c, int32_t dim, int32_t nu, int32_t nv, i
 }
 
 TEST_F(FaceToPileTest, GridFaceBoundedByItsBorders) {
-    const auto f = plane_f();
+    const auto f = fixture_p();
     int32_t pile_face = 0;
     ASSERT_EQ(TransFogFacPile(f.face, &pile_face), 0);
     ASSERT_GT(pile_face, 0);
@@ -166,7 +159,7 @@ int32_t reversed_segment(std::array<double, 3> a, std::array<double, 3> b) {
 }
 
 TEST_F(FaceToPileTest, TwoDimensionalPieceUsedAgainstItsEquationIsReversed) {
-    auto f = plane_f();
+    auto f = fixture_p();
     // The bottom border's 2D pieces given as reversed uses of segments running back.
     const int32_t pieces = db::test::label_list(
         {reversed_segment({0, 0, 0}, {1, 0, 0}), reversed_segment({1, 0, 0}, {2, 0, 0})});
@@ -234,24 +227,9 @@ TEST_F(FaceToPileTest, PatchOffTheUnitSquareIsReexpressed) {
 }
 
 TEST_F(FaceToPileTest, SupportPatchOffTheUnitSquareInAFace) {
-    auto f = plane_f();
-    // The first cell as (2 s - 1, t, 0) over [0.5, 1] x [0, 1].
-    const int32_t dim = 3, two = 2;
-    const std::vector<double> c{-1, 0, 0, 2, 0, 0, 0, 1, 0, 0, 0, 0};
-    const int32_t equation = wdleq2(&dim, &two, &two, c.data());
-    const std::array<double, 2> u{0.5, 1.0}, v{0.0, 1.0};
-    const int32_t lpa = wdllpa(u.data(), v.data(), &equation);
-    const int32_t same = db::W_CST_SAME;
-    std::vector<int32_t> patches(6);
-    wriaatc(f.support, db::W_ARR_LABELS, 1, 6, patches.data());
-    patches[0] = wdlopa(&lpa, &same);
-    const int32_t rows = 2, columns = 3;
-    const int32_t grid = wdlmxl(&rows, &columns, patches.data());
-    const int32_t ul = db::test::float_list({0.0, 1.0, 2.0});
-    const int32_t vl = db::test::float_list({0.0, 1.0, 2.0, 3.0});
-    const int32_t support = wdlapa(&grid, &ul, &vl);
-    const int32_t reldat = db::W_PTR_RELDAT;
-    wuiatt(&f.face, &reldat, &support);
+    const auto f = fixture_p();
+    std::vector<int32_t> patches;
+    const int32_t support = rebox_first_patch(f, &patches);
     int32_t pile_face = 0;
     ASSERT_EQ(TransFogFacPile(f.face, &pile_face), 0);
     const int32_t normalised = wnattr(f.face, db::W_PTR_RELDAT);

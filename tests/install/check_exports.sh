@@ -58,6 +58,22 @@ for name in 'TransFogFacPile(int, int*)' 'TransBngPile(int, int, int, int, int, 
     'ListRank(int, int, int*)'; do
     grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The links carried over to classical inputs and the conversion of points, curves and G shells.
+for name in 'TransLinksNofog(int)' 'TransPntLinksNofog(int)' 'TransAcvLinksNofog(int)' \
+    'TransShgLinksNofog(int)' 'TransSupportedLinksNofog(int, int)' \
+    'TransPntConnectionAcvNofog(int, int)' 'TransPntConnectionFac(int, int)' \
+    'TransAcvImagesFac(int, int)' 'RegisterAcvPieces(int)' 'HasConnectionParam(int, int, int, int*)' \
+    'HasParameterConnection(int, int, int, int, int*)' 'HasPieceImage(int, int, int*)' \
+    'DistinctParamPoints(int, int*, int*)' 'DistinctLabels(int, int*, int*)' \
+    'GridIndices(int const*, int, int const*, int, int, int*, int*)' 'FogNofogExp(int)' \
+    'FogNofogImp(int)' 'ConvShgShl(int, int*)' 'TransFogFac(int, int*)' 'TransFogFacRows(int, int)' \
+    'RecordPatchFaceRow(int, int, int, int, int, int)' \
+    'RecordFaceEdgeRows(int, qrk::fog::EdgePieceRecord const*, int)' 'ShareConvertedEdges()'; do
+    grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
+done
+for name in washgshl waefgnfg waifgnfg; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2

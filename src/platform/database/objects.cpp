@@ -98,6 +98,13 @@ std::vector<Attribute> defaults_for(int32_t type) {
     }
     if (type == KTCSHL)
         d.push_back(real_of(W_FLT_AREA, -1.0));
+    // A G shell reads as a classical shell for what its conversion carries over.
+    if (type == KTCSHG) {
+        d.push_back(real_of(W_FLT_AREA, -1.0));
+        d.push_back(ints_of(W_COD_SHAPE, {-1}));
+        d.push_back(ints_of(W_LBL_SHAPE, {0}));
+        d.push_back(ints_of(W_LBL_CONBOX, {0}));
+    }
     if (type == KTCSOL)
         d.push_back(real_of(W_FLT_VOLUME, -1.0));
     sort_by_number(d);
