@@ -39,26 +39,8 @@ void trace(const char* text) {
         line(text);
 }
 
-const char* error_text(int32_t code) {
-    switch (code) {
-    case kewrit:
-        return "Erreur : Probleme en ecriture de datum";
-    case keread:
-        return "Erreur : Probleme en lecture de datum";
-    case kerini:
-        return "Erreur : Probleme d\"allocation dynamique";
-    case kesyst:
-        return "Erreur : dans un programme appele";
-    default:
-        return "Erreur : Argument invalide";
-    }
-}
-
-// An error label with its line ("// " for the cut, "// ... " for its helpers).
 int32_t fail(int32_t code, const char* prefix) {
-    if (cut_errors_shown())
-        rt::ListLine(rt::standard_output_unit) << std::string(prefix) + error_text(code);
-    return wdlwerc(code);
+    return cut_failure(code, prefix);
 }
 
 bool bad(int32_t label) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fog_test_support.h"
+#include "grid_shell_fixture.h"
 #include "platform/database/fog_fixture.h"
 #include "platform/database/messages.h"
 #include "platform/runtime/units.h"
@@ -19,45 +20,17 @@ namespace {
 
 using namespace qrk::db;
 using namespace qrk::db::test;
+using qrk::fog::test::faces_of;
+using qrk::fog::test::support_of;
 
 int32_t ints(const std::vector<int32_t>& values) {
     const int32_t n = static_cast<int32_t>(values.size());
     return wdlint(&n, values.data());
 }
 
-// A one-face shell over an n x n grid of unit plane patches, bounded by its four borders (the
-// top and left edges used reversed).
+// A one-face shell over an n x n grid of unit plane patches, bounded by its four borders.
 int32_t square_shell(int32_t n) {
-    std::vector<int32_t> patches;
-    for (int32_t j = 0; j < n; ++j)
-        for (int32_t i = 0; i < n; ++i)
-            patches.push_back(plane_patch(i, j));
-    const int32_t grid = wdlmxl(&n, &n, patches.data());
-    std::vector<double> breaks;
-    for (int32_t k = 0; k <= n; ++k)
-        breaks.push_back(k);
-    const int32_t u = float_list(breaks), v = float_list(breaks);
-    const int32_t support = wdlapa(&grid, &u, &v);
-    std::array<std::vector<std::array<double, 3>>, 4> borders;
-    for (int32_t k = 0; k <= n; ++k) {
-        const double t = k;
-        borders[0].push_back({t, 0, 0});
-        borders[1].push_back({double(n), t, 0});
-        borders[2].push_back({t, double(n), 0});
-        borders[3].push_back({0, t, 0});
-    }
-    const std::array<int32_t, 4> orientations{W_CST_SAME, W_CST_SAME, W_CST_REVERS, W_CST_REVERS};
-    std::array<int32_t, 4> oriented{};
-    for (std::size_t k = 0; k < 4; ++k) {
-        const int32_t c3 = polyline(3, borders[k]), c2 = polyline(2, borders[k]);
-        const int32_t free = W_CST_FREE;
-        const int32_t edge = wdleog(&free, &c3);
-        oriented[k] = wdloeg(&edge, &c2, &orientations[k]);
-    }
-    const int32_t four = 4, one = 1, same = W_CST_SAME;
-    const int32_t boundary = wdlbng(&four, oriented.data());
-    const int32_t face = wdlfog(&support, &one, &boundary, &same);
-    return wdlshg(&one, &face);
+    return qrk::fog::test::grid_shell(std::vector<double>(n, 0.0), n).shell;
 }
 
 class CutTest : public qrk::fog::test::FogTest {
@@ -69,17 +42,6 @@ class CutTest : public qrk::fog::test::FogTest {
         int32_t result = 0;
         whcdfg(&shell, &ul, &vl, &flag, &supports_, &result);
         return result;
-    }
-    static std::vector<int32_t> faces_of(int32_t shell) {
-        int32_t n = 0;
-        wdrnfshg(&shell, &n);
-        std::vector<int32_t> out;
-        for (int32_t k = 1; k <= n; ++k) {
-            int32_t face = 0;
-            wdr1fshg(&shell, &k, &face);
-            out.push_back(face);
-        }
-        return out;
     }
     static std::vector<int32_t> oriented_edges(int32_t face) {
         const int32_t b1 = 1;
@@ -93,11 +55,6 @@ class CutTest : public qrk::fog::test::FogTest {
             out.push_back(orientation);
         }
         return out;
-    }
-    static int32_t support_of(int32_t face) {
-        int32_t support = 0, orientation = 0;
-        wdrspfog(&face, &support, &orientation);
-        return support;
     }
     int32_t supports_ = 0;
 };
