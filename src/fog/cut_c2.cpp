@@ -224,6 +224,9 @@ int32_t cut_c2(int32_t shell) {
     detail("//  -------------------------------------  // ");
     if (wdnerrc(shell) > 0)
         return fail(keinv1);
+    // Read only once known to be a shell, so that a bad argument keeps no error.
+    if (wdntypc(shell) != db::KTCSHG)
+        return fail(keread);
     int32_t faces = 0, face = 0;
     const int32_t k1 = 1;
     wdrnfshg(&shell, &faces);
@@ -327,6 +330,8 @@ int32_t cut_c2_curve(int32_t curve) {
     slashes(46);
     detail("//  WHCDC2CV : Aggregate Curve continue C2  //");
     detail("//  --------------------------------------  //");
+    if (wdntypc(curve) != db::KTDACV)
+        return fail(keread);
     int32_t n = 0;
     const int32_t elements = db::W_NBR_ELEMEN;
     wriatt(&curve, &elements, &n);

@@ -219,6 +219,8 @@ TEST_F(CutC2Test, UnreadableInputsGive2) {
     EXPECT_EQ(wdnerrc(whcdc2(&g.shell)), 2);
     const int32_t not_a_curve = point({1, 2, 3});
     EXPECT_EQ(wdnerrc(whcdc2cv(&not_a_curve)), 2);
+    EXPECT_EQ(wdnerrc(whcdc2(&not_a_curve)), 2);
+    EXPECT_EQ(wdnerrc(not_a_curve), 0);
 }
 
 // Up to 9 patches or pieces in a direction the work arrays are the operators' own; beyond, a
