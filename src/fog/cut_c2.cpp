@@ -279,7 +279,7 @@ int32_t cut_c2(int32_t shell) {
             if (d == 0)
                 b = ul;
             else
-                b = bad(b) ? saved : merged_breaks(b, saved);
+                b = b == 0 || wdnerrc(b) != 0 ? saved : merged_breaks(b, saved);
         }
         int32_t code = 0;
         lists[d] = cut_indices(directions[d], b, work, code);

@@ -169,26 +169,37 @@ TEST_F(CutC2Test, BreaksInUCutTheFaceThereAndMarkEveryPiece) {
 }
 
 // With the sweep's switch 0 and a section list, U is cut at every join and V at the list's
-// values: 1.4 and 1.5 (halfway, so the lower join) both map to join 1, counted once, and the
-// list still ends at the last join.
+// values and at its breaks: 1.4 and 1.5 (halfway, so the lower join) both map to join 1, counted
+// once, and the list still ends at the last join.
 TEST_F(CutC2Test, SavedSectionListCutsEveryUJoinAndItsValuesInV) {
-    const auto g = grid_shell({0.5, 0.5, 0.5}, 3);
-    const double values[2] = {1.4, 1.5};
-    const int32_t n = 2, store = 1;
-    int32_t pile_list = 0, st = -1;
-    vwrlpr(&n, values, &pile_list, &st);
-    ASSERT_EQ(st, 0);
-    int32_t count = 0;
-    shllim(&store, &count, &pile_list);
-    const int32_t result = whcdc2(&g.shell);
-    ASSERT_EQ(wdntypc(result), KTCSHG) << wdnerrc(result);
-    const std::vector<int32_t> faces = faces_of(result);
-    ASSERT_EQ(faces.size(), 6u);
-    for (std::size_t k = 0; k < faces.size(); ++k) {
-        const double i = static_cast<double>(k / 2);
-        const std::array<std::vector<double>, 2> expected{
-            {{i, i + 1}, k % 2 == 0 ? std::vector<double>{0, 1} : std::vector<double>{1, 2, 3}}};
-        EXPECT_EQ(parameters_of(support_of(faces[k])), expected) << k;
+    struct Case {
+        const char* what;
+        std::vector<double> u_slopes, v_slopes, saved;
+        std::vector<std::vector<double>> v_cells;
+    };
+    const Case cases[] = {
+        {"no break", {0.5, 0.5, 0.5}, {}, {1.4, 1.5}, {{0, 1}, {1, 2, 3}}},
+        {"breaks in U only", {0.5, -1.0, -1.0}, {}, {1.4, 1.5}, {{0, 1}, {1, 2, 3}}},
+        {"breaks in V merged", {0.5, 0.5, 0.5}, {0.5, -1.0, -1.0}, {2.5}, {{0, 1}, {1, 2}, {2, 3}}},
+    };
+    for (const Case& c : cases) {
+        const auto g = grid_shell(c.u_slopes, 3, c.v_slopes);
+        const int32_t n = static_cast<int32_t>(c.saved.size()), store = 1;
+        int32_t pile_list = 0, st = -1;
+        vwrlpr(&n, c.saved.data(), &pile_list, &st);
+        ASSERT_EQ(st, 0);
+        int32_t count = 0;
+        shllim(&store, &count, &pile_list);
+        const int32_t result = whcdc2(&g.shell);
+        ASSERT_EQ(wdntypc(result), KTCSHG) << c.what << ": " << wdnerrc(result);
+        const std::vector<int32_t> faces = faces_of(result);
+        const std::size_t rows = c.v_cells.size();
+        ASSERT_EQ(faces.size(), 3 * rows) << c.what;
+        for (std::size_t k = 0; k < faces.size(); ++k) {
+            const double i = static_cast<double>(k / rows);
+            const std::array<std::vector<double>, 2> expected{{{i, i + 1}, c.v_cells[k % rows]}};
+            EXPECT_EQ(parameters_of(support_of(faces[k])), expected) << c.what << " " << k;
+        }
     }
 }
 

@@ -1,9 +1,10 @@
 // A one-face G shell over an NU x NV grid of bilinear patches of the plane z = 0 on the
-// parameters 0 .. NU and 0 .. NV: patch (i, j) maps (s, t) to (i + s, j + t + y(i) + slopes[i] s),
-// y continuous, so the cross derivative turns at a join between patches of different slopes,
-// which is then only C0. The face is bounded by its four borders (bottom and
-// right used 1010, top and left 1011), each G edge (code 1000) on one piece per patch side, its
-// 3D curve in space and its 2D curve in the grid's parameters.
+// parameters 0 .. NU and 0 .. NV: patch (i, j) maps (s, t) to
+// (i + s + x(j) + v_slopes[j] t, j + t + y(i) + slopes[i] s), x and y continuous, so the cross
+// derivative turns at a join between patches of different slopes, which is then only C0 (no
+// v_slopes: all 0). The face is bounded by its four borders (bottom and right used 1010, top and
+// left 1011), each G edge (code 1000) on one piece per patch side, its 3D curve in space and its
+// 2D curve in the grid's parameters.
 #pragma once
 
 #include <array>
@@ -18,19 +19,23 @@ struct GridShell {
     int32_t shell = 0, face = 0, support = 0;
 };
 
-inline GridShell grid_shell(const std::vector<double>& slopes, int32_t nv) {
+inline GridShell grid_shell(const std::vector<double>& slopes, int32_t nv,
+                            std::vector<double> v_slopes = {}) {
     using namespace qrk::db;
     using namespace qrk::db::test;
     const int32_t nu = static_cast<int32_t>(slopes.size());
-    std::vector<double> y{0.0};
+    v_slopes.resize(static_cast<std::size_t>(nv), 0.0);
+    std::vector<double> y{0.0}, x{0.0};
     for (double k : slopes)
         y.push_back(y.back() + k);
+    for (double k : v_slopes)
+        x.push_back(x.back() + k);
     std::vector<int32_t> patches;
     for (int32_t j = 0; j < nv; ++j)
         for (int32_t i = 0; i < nu; ++i) {
             const int32_t dim = 3, two = 2;
-            const std::array<double, 12> c{double(i), j + y[i], 0, 1, slopes[i], 0,
-                                           0,         1,        0, 0, 0,         0};
+            const std::array<double, 12> c{i + x[j],    j + y[i], 0, 1, slopes[i], 0,
+                                           v_slopes[j], 1,        0, 0, 0,         0};
             const int32_t equation = wdleq2(&dim, &two, &two, c.data());
             const std::array<double, 2> range{0.0, 1.0};
             const int32_t lpa = wdllpa(range.data(), range.data(), &equation);
@@ -49,15 +54,15 @@ inline GridShell grid_shell(const std::vector<double>& slopes, int32_t nv) {
     const double top = nv, right = nu;
     std::array<std::vector<std::array<double, 3>>, 4> space, plane;
     for (int32_t k = 0; k <= nu; ++k) {
-        space[0].push_back({double(k), y[k], 0});
+        space[0].push_back({k + x[0], y[k], 0});
         plane[0].push_back({double(k), 0, 0});
-        space[2].push_back({double(k), top + y[k], 0});
+        space[2].push_back({k + x.back(), top + y[k], 0});
         plane[2].push_back({double(k), top, 0});
     }
     for (int32_t k = 0; k <= nv; ++k) {
-        space[1].push_back({right, k + y.back(), 0});
+        space[1].push_back({right + x[k], k + y.back(), 0});
         plane[1].push_back({right, double(k), 0});
-        space[3].push_back({0, double(k), 0});
+        space[3].push_back({x[k], double(k), 0});
         plane[3].push_back({0, double(k), 0});
     }
     const std::array<int32_t, 4> orientations{W_CST_SAME, W_CST_SAME, W_CST_REVERS, W_CST_REVERS};
