@@ -211,7 +211,7 @@ int32_t cut_indices(const Direction& d, int32_t breaks, Reals& work, int32_t& co
     }
     // Ends at n whatever the breaks: a list short of it would not describe the cells.
     if (!append(d.n))
-        return code = keread, 0;
+        return code = kewrit, 0;
     wdxint(&list);
     if (bad(list))
         return code = kewrit, 0;
