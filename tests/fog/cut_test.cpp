@@ -198,7 +198,16 @@ TEST_F(CutTest, HelpersRefuseWhatTheyCannotRead) {
     EXPECT_EQ(wdnerrc(f.shell), 0);
     const int32_t two = 2, flag = 1;
     const std::array<int32_t, 2> cuts{0, 2};
-    EXPECT_EQ(wdnerrc(whcdf1(&f.face, &two, &two, cuts.data(), cuts.data(), &flag)), 2);
+    std::ostringstream out;
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, &out);
+    int32_t option = 2, level = -1;
+    acinit(&option, &level);
+    const int32_t refused = whcdf1(&f.face, &two, &two, cuts.data(), cuts.data(), &flag);
+    level = 0;
+    acinit(&option, &level);
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, nullptr);
+    EXPECT_EQ(wdnerrc(refused), 2);
+    EXPECT_EQ(out.str(), " // ... Erreur : Probleme en lecture de datum\n");
     EXPECT_EQ(wdnerrc(f.face), 0);
 }
 
