@@ -1168,6 +1168,40 @@ void fog_cut_demo(int32_t shell) {
                     edge == uses.front().first ? "(one edge)" : "(another edge)", used);
 }
 
+// The C2 cut: the flat shell needs no cut and comes back marked C2; an aggregate curve of two
+// cubics joined with a jump in their second derivative at t = 1 is divided there.
+void fog_c2_demo(int32_t shell) {
+    const int32_t same = whcdc2(&shell);
+    int32_t face = 0, support = 0, orientation = 0, code = 0;
+    const int32_t one = 1;
+    wdr1fshg(&shell, &one, &face);
+    wdrspfog(&face, &support, &orientation);
+    wriattc(support, 121, &code);
+    std::printf("FOG cut at C2 discontinuities of the flat shell: %s, support marked %d\n",
+                same == shell ? "the shell itself" : "another shell", code);
+    const int32_t dim = 2, four = 4, two = 2;
+    // y = t^3 on [0, 1], then y = 1 + 3 s + s^2 + s^3 for s = t - 1 on [0, 1].
+    const double first[8] = {0, 0, 1, 0, 0, 0, 0, 1}, second[8] = {1, 1, 1, 3, 0, 1, 0, 1};
+    const double zero = 0.0, unit = 1.0, parameters[3] = {0.0, 1.0, 2.0};
+    const int32_t list_type = 130001, co = 1010, three = 3;
+    int32_t list = 0;
+    wdolis(&list_type, &list);
+    for (const double* c : {first, second}) {
+        const int32_t equation = wdleq1(&dim, &four, c);
+        const int32_t lcv = wdllcv(&zero, &unit, &equation);
+        const int32_t ocv = wdlocv(&lcv, &co);
+        wdwlis(&list, &one, &ocv);
+    }
+    wdxlis(&list);
+    const int32_t values = wdlflt(&three, parameters);
+    const int32_t curve = wdlacv(&list, &values);
+    const int32_t pieces = whcdc2cv(&curve);
+    int32_t mark = 0;
+    wriattc(wdnlisc(pieces, two), 121, &mark);
+    std::printf("  a curve of two cubics joined C1: %d pieces, the second marked %d (status %s)\n",
+                wdnsizc(pieces), mark, said(wdnerr(&pieces)).c_str());
+}
+
 void fog_topology_demo() {
     const int32_t dim = 3, two = 2, three = 3, one = 1, same = 1010, free = 1000;
     int32_t support = 0;
@@ -1225,6 +1259,7 @@ void fog_topology_demo() {
     std::printf("  parameter box of the face: (%g, %g) to (%g, %g)\n", low[0], low[1], high[0],
                 high[1]);
     fog_cut_demo(shell);
+    fog_c2_demo(shell);
 }
 
 // A one-patch aggregate patch of the plane z = 0 over [u0, u0 + 1] x [0, 1].

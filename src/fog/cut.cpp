@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 #include "analysis/local_char_operators.h"
 #include "fog/cut_iso_joins.h"
 #include "fog/cut_regions.h"
 #include "fog/cut_traces.h"
+#include "fog/cut_work.h"
 #include "fog/shell_check.h"
 #include "platform/database/attributes.h"
 #include "platform/database/codes.h"
@@ -23,6 +25,7 @@
 #include "platform/database/lists.h"
 #include "platform/database/option_sets.h"
 #include "platform/database/queries.h"
+#include "platform/database/scratch.h"
 #include "platform/runtime/entry_barrier.h"
 #include "platform/runtime/units.h"
 
@@ -39,26 +42,8 @@ void trace(const char* text) {
         line(text);
 }
 
-const char* error_text(int32_t code) {
-    switch (code) {
-    case kewrit:
-        return "Erreur : Probleme en ecriture de datum";
-    case keread:
-        return "Erreur : Probleme en lecture de datum";
-    case kerini:
-        return "Erreur : Probleme d\"allocation dynamique";
-    case kesyst:
-        return "Erreur : dans un programme appele";
-    default:
-        return "Erreur : Argument invalide";
-    }
-}
-
-// An error label with its line ("// " for the cut, "// ... " for its helpers).
 int32_t fail(int32_t code, const char* prefix) {
-    if (cut_errors_shown())
-        rt::ListLine(rt::standard_output_unit) << std::string(prefix) + error_text(code);
-    return wdlwerc(code);
+    return cut_failure(code, prefix);
 }
 
 bool bad(int32_t label) {
@@ -87,16 +72,23 @@ std::vector<double> reals_of(int32_t label, int32_t start, int32_t count) {
     return out;
 }
 
+// Portions of up to 100 curves need no scratch memory.
+constexpr int32_t portion_entries = 100;
+
 // A sub-list of an aggregate curve: its curves first .. first + count - 1 on the parameters.
 int32_t sub_curve(int32_t curve, int32_t first, int32_t count, int32_t parameters, int32_t& out) {
     int32_t list = 0, params = 0;
     wdracv(&curve, &list, &params);
-    if (wdnerrc(curve) > 0 || bad(list))
+    if (wdnerrc(curve) > 0 || bad(list) || first + count - 1 > count_of(list))
         return keread;
-    const std::vector<int32_t> labels = ints_of(list, db::W_ARR_LABELS, first, count);
+    CutWork<int32_t, portion_entries> labels(count);
+    if (labels.refused())
+        return kerini;
+    const int32_t attr = db::W_ARR_LABELS;
+    wriaat(&list, &attr, &first, &count, labels.span().data());
     if (wdnerrc(list) > 0)
         return keread;
-    const int32_t sub = wdllis(&count, labels.data());
+    const int32_t sub = wdllis(&count, labels.span().data());
     if (bad(sub))
         return kewrit;
     out = wdlacv(&sub, &parameters);
@@ -106,6 +98,13 @@ int32_t sub_curve(int32_t curve, int32_t first, int32_t count, int32_t parameter
 int32_t portion(int32_t face, int32_t k, int32_t first, int32_t last) {
     trace("// ... Entree dans WHCDF2 : Portion d\"edge");
     const int32_t b1 = 1;
+    int32_t ne = 0;
+    // Checked first, so that a bad face or index is refused without an error left on the face.
+    if (wdntypc(face) != db::KTCFOG || bad(face))
+        return fail(keread, "// ... ");
+    wdrnebng(&face, &b1, &ne);
+    if (wdnerrc(face) > 0 || k < 1 || k > ne)
+        return fail(keread, "// ... ");
     int32_t edge = 0, curve2d = 0, orientation = 0, curve3d = 0, code = 0;
     wdr1ebng(&face, &b1, &k, &edge, &curve2d, &orientation);
     if (wdnerrc(face) > 0)
@@ -118,10 +117,14 @@ int32_t portion(int32_t face, int32_t k, int32_t first, int32_t last) {
     const int32_t n = last - first + 2;
     if (first < 1 || n < 2 || last + 1 > count_of(params3d))
         return fail(keread, "// ... ");
-    const std::vector<double> p = reals_of(params3d, first, n);
+    CutWork<double, portion_entries> p(n);
+    if (p.refused())
+        return fail(kerini, "// ... ");
+    const int32_t attr = db::W_ARR_FLOAT;
+    wrdaat(&params3d, &attr, &first, &n, p.span().data());
     if (wdnerrc(params3d) > 0)
         return fail(keread, "// ... ");
-    const int32_t params = wdlflt(&n, p.data());
+    const int32_t params = wdlflt(&n, p.span().data());
     if (bad(params))
         return fail(kewrit, "// ... ");
     int32_t new3d = 0, new2d = 0;
@@ -139,6 +142,8 @@ int32_t portion(int32_t face, int32_t k, int32_t first, int32_t last) {
 int32_t cell_supports(int32_t support, int32_t ncu, int32_t ncv, const int32_t* cu,
                       const int32_t* cv, int32_t flag) {
     trace("// ... Entree dans WHCDF1 : Decoupe de la grille");
+    if (wdntypc(support) != db::KTDAPA || bad(support))
+        return fail(keread, "// ... ");
     int32_t grid = 0, ul = 0, vl = 0, nu = 0;
     wdrapa(&support, &grid, &ul, &vl);
     const int32_t rows = db::W_NBR_ROWS;
@@ -211,6 +216,24 @@ int32_t check_options() {
     wdwpai(&set, "PRINT", &print, 5);
     wdxpar(&set);
     return bad(set) ? 0 : set;
+}
+
+// The number of 2D curves of the face's first boundary, or -1 when it cannot be read.
+int32_t boundary_size(int32_t face) {
+    const int32_t b1 = 1;
+    int32_t ne = 0, t = 0;
+    wdrnebng(&face, &b1, &ne);
+    if (wdnerrc(face) > 0)
+        return -1;
+    for (int32_t k = 1; k <= ne; ++k) {
+        int32_t edge = 0, curve2d = 0, orientation = 0, list = 0, params = 0;
+        wdr1ebng(&face, &b1, &k, &edge, &curve2d, &orientation);
+        wdracv(&curve2d, &list, &params);
+        if (wdnerrc(face) > 0 || wdnerrc(curve2d) > 0 || bad(list))
+            return -1;
+        t += count_of(list);
+    }
+    return t;
 }
 
 struct Boundary {
@@ -298,6 +321,9 @@ struct Cut {
 int32_t cut(const Cut& in, int32_t& supports) {
     if (wdnerrc(in.shell) > 0)
         return fail(keinv1, "// ");
+    // Read only once known to be a shell, so that a bad argument keeps no error.
+    if (wdntypc(in.shell) != db::KTCSHG)
+        return fail(keread, "// ");
     int32_t faces = 0;
     wdrnfshg(&in.shell, &faces);
     if (wdnerrc(in.shell) > 0)
@@ -328,24 +354,34 @@ int32_t cut(const Cut& in, int32_t& supports) {
         return fail(keread, "// ");
     const int32_t nu = static_cast<int32_t>(upar.size()) - 1;
     const int32_t nv = static_cast<int32_t>(vpar.size()) - 1;
-    Boundary b;
-    if (const int32_t st = boundary_records(face, upar, vpar, b); st != 0)
-        return fail(st, "// ");
     const int32_t ncu = count_of(in.u_list), ncv = count_of(in.v_list);
     const std::vector<int32_t> cu = ints_of(in.u_list, db::W_ARR_INTGER, 1, ncu);
     const std::vector<int32_t> cv = ints_of(in.v_list, db::W_ARR_INTGER, 1, ncv);
     if (ncu < 1 || ncv < 1 || wdnerrc(in.u_list) > 0 || wdnerrc(in.v_list) > 0)
         return fail(keread, "// ");
-
-    const int32_t l = 5 * b.t, mxfogr = 10 * (ncu - 1) * (ncv - 1);
+    const int32_t t = boundary_size(face);
+    if (t < 1)
+        return fail(keread, "// ");
+    const int64_t l = 5 * int64_t{t}, mxfogr = 10 * int64_t{ncu - 1} * (ncv - 1);
     if (mxfogr < 1)
         return fail(kesyst, "// ");
-    std::vector<int32_t> cell(mxfogr), np(mxfogr), piece(static_cast<std::size_t>(mxfogr) * l);
-    std::vector<double> iso(3 * static_cast<std::size_t>(mxfogr) * l);
+    if (3 * l * mxfogr > std::numeric_limits<int32_t>::max())
+        return fail(kerini, "// ");
+    db::WorkArray<int32_t> cell(static_cast<int32_t>(mxfogr)), np(static_cast<int32_t>(mxfogr)),
+        piece(static_cast<int32_t>(l * mxfogr));
+    db::WorkArray<double> iso(static_cast<int32_t>(3 * l * mxfogr));
+    if (cell.status() != 0 || np.status() != 0 || piece.status() != 0 || iso.status() != 0)
+        return fail(kerini, "// ");
+    Boundary b;
+    if (const int32_t st = boundary_records(face, upar, vpar, b); st != 0)
+        return fail(st, "// ");
+    if (b.t != t)
+        return fail(keread, "// ");
+    const int32_t nl = static_cast<int32_t>(l), nr = static_cast<int32_t>(mxfogr);
     int32_t nout = 0, st = 0;
     shcdfg(&nu, &nv, upar.data(), vpar.data(), &b.t, b.rec.data(), b.coef.data(), b.box.data(),
-           &ncu, &ncv, cu.data(), cv.data(), &l, &mxfogr, &nout, cell.data(), np.data(),
-           piece.data(), iso.data(), &st);
+           &ncu, &ncv, cu.data(), cv.data(), &nl, &nr, &nout, cell.data(), np.data(), piece.data(),
+           iso.data(), &st);
     if (st > 0)
         return fail(kesyst, "// ");
     const int32_t cells = whcdf1(&support, &ncu, &ncv, cu.data(), cv.data(), &in.flag);
@@ -368,7 +404,7 @@ int32_t cut(const Cut& in, int32_t& supports) {
         };
         bool ok = true;
         for (int32_t p = 0; p < np[r] && ok; ++p) {
-            const int32_t code = piece[static_cast<std::size_t>(r) * l + p];
+            const int32_t code = piece[static_cast<std::size_t>(r) * nl + p];
             if (code > 0) {
                 const int32_t* rec = &b.rec[6 * static_cast<std::size_t>(code - 1)];
                 if (open_edge != 0 && rec[4] == open_edge && code == open_record + 1) {
@@ -383,7 +419,7 @@ int32_t cut(const Cut& in, int32_t& supports) {
             } else {
                 ok = close();
                 const int32_t side = -code;
-                const double* row = &iso[3 * (static_cast<std::size_t>(r) * l + p)];
+                const double* row = &iso[3 * (static_cast<std::size_t>(r) * nl + p)];
                 const int32_t oe = whcdf3(&support, &side, &row[2], row);
                 edges.push_back(oe);
                 ok = ok && !bad(oe);

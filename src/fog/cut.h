@@ -16,8 +16,8 @@ extern "C" {
 //   patch, 0: every piece keeps the support); supports out (list of the cells' supports in cell
 //   order, written only on success); result out (new G shell, or an error label).
 // Error labels: 101 the shell carries an error, or holds more than one face or its face more
-//   than one boundary; 2 a read failed, or the join table cannot be set up or keeps unmatched
-//   joins at its release; 200 a work array cannot be had; 15000 the region step, the cell
+//   than one boundary; 2 not a G shell, a read failed, or the join table cannot be set up or keeps
+//   unmatched joins at its release; 200 a work array cannot be had; 15000 the region step, the cell
 //   supports, an edge portion or an iso edge failed; 1 a boundary, a face or the shell cannot be
 //   made.
 void whcdfg(const int32_t* shell, const int32_t* u_list, const int32_t* v_list, const int32_t* flag,
@@ -26,13 +26,15 @@ void whcdfg(const int32_t* shell, const int32_t* u_list, const int32_t* v_list, 
 // The supports of the cells (i outer, j inner) of the cut lists: with flag 0 the support
 // itself, else the aggregate patch of the cell's patches on its part of the parameter lists.
 // Arguments: support in; ncu, ncv in; cu(ncu), cv(ncv) in; flag in.
-// Returns: a list (130001) of one support per cell, or an error label: 1 write, 2 read.
+// Returns: a list (130001) of one support per cell, or an error label: 1 write, 2 read (also
+//   not an aggregate patch).
 int32_t whcdf1(const int32_t* support, const int32_t* ncu, const int32_t* ncv, const int32_t* cu,
                const int32_t* cv, const int32_t* flag);
 
 // A new G oriented edge on curves first .. last of oriented edge k of the face's first boundary,
 // with a new G edge of the same code, and the same orientation.
 // Arguments: face in; k in; first, last in (1 <= first <= last <= the edge's curve count).
-// Returns: the G oriented edge, or an error label: 1 write, 2 read, 200 work array.
+// Returns: the G oriented edge, or an error label: 1 write, 2 read (also not a FOG face, or k,
+//   first or last out of range), 200 work array (portions of more than 100 curves).
 int32_t whcdf2(const int32_t* face, const int32_t* k, const int32_t* first, const int32_t* last);
 }

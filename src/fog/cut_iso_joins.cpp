@@ -34,15 +34,7 @@ void detail(const char* text) {
 }
 
 int32_t fail(int32_t code) {
-    if (cut_errors_shown()) {
-        const char* text = code == kewrit   ? "// ... Erreur : Probleme en ecriture de datum"
-                           : code == keread ? "// ... Erreur : Probleme en lecture de datum"
-                           : code == kerini ? "// ... Erreur : Probleme d\"allocation dynamique"
-                           : code == kesyst ? "// ... Erreur : dans un programme appele"
-                                            : "// ... Erreur : Argument invalide";
-        rt::ListLine(rt::standard_output_unit) << text;
-    }
-    return wdlwerc(code);
+    return cut_failure(code, "// ... ");
 }
 
 bool bad(int32_t label) {

@@ -19,9 +19,11 @@
 //   links_to_classical.h: Links of transferred points and aggregate curves carried over
 //   fog_to_classical.h: FOG inputs converted to classical ones, G shells to classical shells
 // The FOG cuts:
+//   cut_c2.h: The cut at C2 discontinuities of a shell's face and the division of a curve
 //   cut.h: The cut along iso joins, the cells' supports and the portions of G edges
 //   cut_iso_joins.h: Iso edges of the cut and the pending joins that share them
 //   cut_traces.h: The debug levels of the cuts' lines
+//   cut_work.h: The cuts' work arrays, from the scratch allocator beyond a fixed count
 //   cut_regions.h: Cell regions of the cut, the perimeter walk, end points and positions
 //   sweep_settings.h: shllim, the sweep's (subsystem 8's) re-approximation switch and section
 //     parameter list; the C2 cut reads it, so it stays here, the lowest folder of its callers
@@ -38,7 +40,9 @@
 #include "fog/links_to_classical.h"
 
 #include "fog/cut.h"
+#include "fog/cut_c2.h"
 #include "fog/cut_iso_joins.h"
 #include "fog/cut_regions.h"
 #include "fog/cut_traces.h"
+#include "fog/cut_work.h"
 #include "fog/sweep_settings.h"

@@ -153,6 +153,7 @@ TEST_F(CutIsoJoinsTest, DetailLevelTracesTheJoins) {
 }
 
 TEST_F(CutIsoJoinsTest, ExtractionOutsideTheTablesLifeIsRefused) {
+    EXPECT_EQ(wdnerrc(piece(1, 0.5, 0.2, 0.8)), 15000);
     ASSERT_EQ(wdnerrc(call(0)), 0);
     ASSERT_EQ(wdnerrc(call(-1)), 0);
     EXPECT_EQ(wdnerrc(piece(1, 0.5, 0.2, 0.8)), 15000);

@@ -187,6 +187,9 @@ TEST_F(CutRegionsTest, SingleCellAndBadInputWriteNoRegion) {
         cut.run(six_curve_square());
         EXPECT_EQ(cut.status, 1) << cv.size();
     }
+    Cut short_u{{0, 1}, {0, 0.5, 1}, {0, 2}, {0, 1, 2}};
+    short_u.run(six_curve_square());
+    EXPECT_EQ(short_u.status, 1);
 }
 
 TEST_F(CutRegionsTest, FullRegionsAndAFailedWalkGive100) {

@@ -9,8 +9,10 @@
 #include <vector>
 
 #include "fog_test_support.h"
+#include "grid_shell_fixture.h"
 #include "platform/database/fog_fixture.h"
 #include "platform/database/messages.h"
+#include "platform/database/scratch.h"
 #include "platform/runtime/units.h"
 #include "qrkops.h"
 #include "shell_fixture.h"
@@ -19,45 +21,17 @@ namespace {
 
 using namespace qrk::db;
 using namespace qrk::db::test;
+using qrk::fog::test::faces_of;
+using qrk::fog::test::support_of;
 
 int32_t ints(const std::vector<int32_t>& values) {
     const int32_t n = static_cast<int32_t>(values.size());
     return wdlint(&n, values.data());
 }
 
-// A one-face shell over an n x n grid of unit plane patches, bounded by its four borders (the
-// top and left edges used reversed).
+// A one-face shell over an n x n grid of unit plane patches, bounded by its four borders.
 int32_t square_shell(int32_t n) {
-    std::vector<int32_t> patches;
-    for (int32_t j = 0; j < n; ++j)
-        for (int32_t i = 0; i < n; ++i)
-            patches.push_back(plane_patch(i, j));
-    const int32_t grid = wdlmxl(&n, &n, patches.data());
-    std::vector<double> breaks;
-    for (int32_t k = 0; k <= n; ++k)
-        breaks.push_back(k);
-    const int32_t u = float_list(breaks), v = float_list(breaks);
-    const int32_t support = wdlapa(&grid, &u, &v);
-    std::array<std::vector<std::array<double, 3>>, 4> borders;
-    for (int32_t k = 0; k <= n; ++k) {
-        const double t = k;
-        borders[0].push_back({t, 0, 0});
-        borders[1].push_back({double(n), t, 0});
-        borders[2].push_back({t, double(n), 0});
-        borders[3].push_back({0, t, 0});
-    }
-    const std::array<int32_t, 4> orientations{W_CST_SAME, W_CST_SAME, W_CST_REVERS, W_CST_REVERS};
-    std::array<int32_t, 4> oriented{};
-    for (std::size_t k = 0; k < 4; ++k) {
-        const int32_t c3 = polyline(3, borders[k]), c2 = polyline(2, borders[k]);
-        const int32_t free = W_CST_FREE;
-        const int32_t edge = wdleog(&free, &c3);
-        oriented[k] = wdloeg(&edge, &c2, &orientations[k]);
-    }
-    const int32_t four = 4, one = 1, same = W_CST_SAME;
-    const int32_t boundary = wdlbng(&four, oriented.data());
-    const int32_t face = wdlfog(&support, &one, &boundary, &same);
-    return wdlshg(&one, &face);
+    return qrk::fog::test::grid_shell(std::vector<double>(n, 0.0), n).shell;
 }
 
 class CutTest : public qrk::fog::test::FogTest {
@@ -69,17 +43,6 @@ class CutTest : public qrk::fog::test::FogTest {
         int32_t result = 0;
         whcdfg(&shell, &ul, &vl, &flag, &supports_, &result);
         return result;
-    }
-    static std::vector<int32_t> faces_of(int32_t shell) {
-        int32_t n = 0;
-        wdrnfshg(&shell, &n);
-        std::vector<int32_t> out;
-        for (int32_t k = 1; k <= n; ++k) {
-            int32_t face = 0;
-            wdr1fshg(&shell, &k, &face);
-            out.push_back(face);
-        }
-        return out;
     }
     static std::vector<int32_t> oriented_edges(int32_t face) {
         const int32_t b1 = 1;
@@ -93,11 +56,6 @@ class CutTest : public qrk::fog::test::FogTest {
             out.push_back(orientation);
         }
         return out;
-    }
-    static int32_t support_of(int32_t face) {
-        int32_t support = 0, orientation = 0;
-        wdrspfog(&face, &support, &orientation);
-        return support;
     }
     int32_t supports_ = 0;
 };
@@ -128,8 +86,20 @@ TEST_F(CutTest, CutAtAJoinInVGivesTwoFacesSharingOneIsoEdge) {
     EXPECT_EQ(lower[5], W_CST_REVERS);
     EXPECT_EQ(upper[7], W_CST_SAME);
     EXPECT_EQ(wnattr(lower[4], W_COD_GEOCON), W_CST_G0);
-    for (int32_t e : {0, 2, 6})
-        EXPECT_NE(lower[e], f.oriented[0]) << "portions get new G edges";
+    // The right edge's curves fall in both regions: two portions, each a new G edge, of one
+    // and two curves; the bottom edge, wholly in one region, still gets a new one.
+    const auto curves_of = [](int32_t edge) {
+        int32_t curve = 0, code = 0, list = 0, parameters = 0;
+        wdrspeog(&edge, &curve, &code);
+        wdracv(&curve, &list, &parameters);
+        return wdnsizc(list);
+    };
+    EXPECT_NE(lower[2], upper[0]);
+    for (int32_t e : {lower[0], lower[2], upper[0]})
+        for (int32_t given : f.edges)
+            EXPECT_NE(e, given) << "portions get new G edges";
+    EXPECT_EQ(curves_of(lower[2]), 1);
+    EXPECT_EQ(curves_of(upper[0]), 2);
 }
 
 // A 2D edge curve of more coefficients than a cell's curve holds is refused after a read sized
@@ -193,10 +163,72 @@ TEST_F(CutTest, RefusedShellsWriteNoSupports) {
     const int32_t two = qrk::fog::test::fixture_g2().shell;
     EXPECT_EQ(wdnerrc(run(two, {0, 1}, {0, 1}, 1)), 101);
     EXPECT_EQ(supports_, -7);
+    const int32_t holed = qrk::fog::test::holed_shell(f.support, f.boundary, 1.0, 1.5);
+    EXPECT_EQ(wdnerrc(run(holed, {0, 2}, {0, 1, 3}, 1)), 101);
+    EXPECT_EQ(supports_, -7);
+    EXPECT_EQ(wdnerrc(run(f.face, {0, 2}, {0, 1, 3}, 1)), 2);
+    EXPECT_EQ(wdnerrc(f.face), 0);
+    EXPECT_EQ(supports_, -7);
+    set_memory_cap(bytes_in_use() + 1);
+    const int32_t refused = run(f.shell, {0, 2}, {0, 1, 3}, 1);
+    set_memory_cap(0);
+    EXPECT_EQ(wdnerrc(refused), 200);
+    EXPECT_EQ(supports_, -7);
     int32_t code = 2;
     wdwerr(&f.shell, &code);
     EXPECT_EQ(wdnerrc(run(f.shell, {0, 2}, {0, 1, 3}, 1)), 101);
     EXPECT_EQ(supports_, -7);
+}
+
+// Bad portions and supports are refused with a read failure and leave the face and the support
+// as they were.
+TEST_F(CutTest, HelpersRefuseWhatTheyCannotRead) {
+    const FixtureF f = fixture_f();
+    struct Portion {
+        int32_t k, first, last;
+    };
+    for (const Portion& p : {Portion{0, 1, 1}, Portion{5, 1, 1}, Portion{2, 0, 1}, Portion{2, 2, 1},
+                             Portion{2, 1, 4}}) {
+        const int32_t got = whcdf2(&f.face, &p.k, &p.first, &p.last);
+        EXPECT_EQ(wdnerrc(got), 2) << p.k << " " << p.first << " " << p.last;
+        EXPECT_EQ(wdnerrc(f.face), 0) << p.k << " " << p.first << " " << p.last;
+    }
+    const int32_t k = 2, first = 1, last = 3;
+    EXPECT_EQ(wdntypc(whcdf2(&f.shell, &k, &first, &last)), KTDERR);
+    EXPECT_EQ(wdnerrc(f.shell), 0);
+    const int32_t two = 2, flag = 1;
+    const std::array<int32_t, 2> cuts{0, 2};
+    std::ostringstream out;
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, &out);
+    int32_t option = 2, level = -1;
+    acinit(&option, &level);
+    const int32_t refused = whcdf1(&f.face, &two, &two, cuts.data(), cuts.data(), &flag);
+    level = 0;
+    acinit(&option, &level);
+    qrk::rt::redirect_unit(qrk::rt::standard_output_unit, nullptr);
+    EXPECT_EQ(wdnerrc(refused), 2);
+    EXPECT_EQ(out.str(), " // ... Erreur : Probleme en lecture de datum\n");
+    EXPECT_EQ(wdnerrc(f.face), 0);
+}
+
+// A portion of more curves than the fixed arrays hold takes scratch arrays: refused, 200.
+TEST_F(CutTest, LongPortionsTakeScratchArrays) {
+    const auto g = qrk::fog::test::grid_shell(std::vector<double>(120, 0.0), 1);
+    const int32_t k = 1, first = 1, last = 120, short_last = 99;
+    set_memory_cap(bytes_in_use() + 1);
+    const int32_t refused = whcdf2(&g.face, &k, &first, &last);
+    const int32_t fixed = whcdf2(&g.face, &k, &first, &short_last);
+    set_memory_cap(0);
+    EXPECT_EQ(wdnerrc(refused), 200);
+    EXPECT_EQ(wdntypc(fixed), KTCOEG) << wdnerrc(fixed);
+    const int32_t whole = whcdf2(&g.face, &k, &first, &last);
+    ASSERT_EQ(wdntypc(whole), KTCOEG) << wdnerrc(whole);
+    int32_t edge = 0, curve = 0, code = 0, list = 0, parameters = 0;
+    wriattc(whole, W_PTR_RELDAT, &edge);
+    wdrspeog(&edge, &curve, &code);
+    wdracv(&curve, &list, &parameters);
+    EXPECT_EQ(wdnsizc(list), 120);
+    EXPECT_EQ(wdnsizc(parameters), 121);
 }
 
 TEST_F(CutTest, DetailLevelTracesAndChecksTheShells) {
@@ -207,6 +239,7 @@ TEST_F(CutTest, DetailLevelTracesAndChecksTheShells) {
     acinit(&option, &level);
     run(f.shell, {0, 2}, {0, 1, 3}, 1);
     const std::string quiet = out.str();
+    const std::string unchecked = trace_;
     level = -2412;
     acinit(&option, &level);
     const int32_t result = run(f.shell, {0, 2}, {0, 1, 3}, 1);
@@ -214,11 +247,18 @@ TEST_F(CutTest, DetailLevelTracesAndChecksTheShells) {
     acinit(&option, &level);
     qrk::rt::redirect_unit(qrk::rt::standard_output_unit, nullptr);
     EXPECT_EQ(quiet, "");
+    EXPECT_EQ(unchecked, "");
+    EXPECT_NE(trace_, "") << "the shell check prints its report";
     EXPECT_EQ(wdntypc(result), KTCSHG);
     const std::string text = out.str();
     EXPECT_EQ(text.rfind(" // Entree dans WHCDFG : Decoupe de la FOG\n", 0), 0u);
-    EXPECT_NE(text.find(" // Verification de la Shell donnee\n"), std::string::npos);
-    EXPECT_NE(text.find(" // Verification Shell resultat\n"), std::string::npos);
+    for (const char* line :
+         {" // Verification de la Shell donnee\n", " // Verification Shell resultat\n",
+          " // ... Entree dans WHCDF1 : Decoupe de la grille\n", " // ... Sortie de WHCDF1\n",
+          " // ... Entree dans WHCDF2 : Portion d\"edge\n", " // ... Sortie de WHCDF2\n",
+          " // Sortie de WHCDFG\n"})
+        EXPECT_NE(text.find(line), std::string::npos) << line;
+    EXPECT_EQ(text.find("Erreur"), std::string::npos);
 }
 
 } // namespace

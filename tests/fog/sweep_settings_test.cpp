@@ -60,6 +60,9 @@ TEST_F(SweepSettingsTest, StoresTheDatabaseFormOfAPileList) {
     count = 1;
     label = 0;
     shllim(&store, &count, &label);
+    shllim(&fetch, &got_count, &got_label);
+    EXPECT_EQ(got_count, 1);
+    EXPECT_EQ(got_label, 0);
 }
 
 } // namespace
