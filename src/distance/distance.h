@@ -14,6 +14,8 @@
 // Came from elsewhere: the parameter of a point on a composite curve (sptscr), the
 // equivalent parameter of two curves (shceqe) and the comparison of composite entities
 // (scmpsc), of the evaluation subsystem, which reach the driver.
+// Also from elsewhere: the sweep's intersection of two entities (shcint2), of the sweep's set-up,
+// which the cut of a 2D curve against a face frontier calls.
 //
 // Families:
 //   arc_merging.h: Arc merging of the solutions of the minimum-distance search
@@ -43,6 +45,7 @@
 //   solution_sorting.h: Sorting and merging of the solutions of the minimum-distance search
 //   solver.h: Bounded Newton solver and its corrector
 //   surface_pairs.h: Elementary pair routine of two surface pieces
+//   sweep_intersections.h: The sweep's intersection of two entities with its corner check
 //   tracer.h: Continuation tracer of a solution branch
 #pragma once
 
@@ -72,4 +75,5 @@
 #include "distance/solution_sorting.h"
 #include "distance/solver.h"
 #include "distance/surface_pairs.h"
+#include "distance/sweep_intersections.h"
 #include "distance/tracer.h"
