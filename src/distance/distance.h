@@ -32,6 +32,7 @@
 //       support code of a solution point
 //   entity_intersection.h: Intersection of two entities, as the closest pairs at distance 0
 //   equivalent_parameter.h: Parameter of a composite curve at the foot of a point of a curve
+//   frontier_clipping.h: A 2D curve cut into pieces inside, on or outside a face's 2D frontier
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   image_parameters.h: Parameters on the operand of the images a solution point carries
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
@@ -62,6 +63,7 @@
 #include "distance/distance_operators.h"
 #include "distance/entity_intersection.h"
 #include "distance/equivalent_parameter.h"
+#include "distance/frontier_clipping.h"
 #include "distance/frontiers.h"
 #include "distance/image_parameters.h"
 #include "distance/pair_contract.h"

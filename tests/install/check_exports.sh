@@ -53,9 +53,9 @@ for name in 'TransFogFacPile(int, int*)' 'TransBngPile(int, int, int, int, int, 
     'ListRank(int, int, int*)'; do
     grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
 done
-# The sweep's intersection that the cut of a 2D curve against a face frontier calls, under its own
-# name.
-for name in shcint2; do
+# The sweep's intersection that the cut of a 2D curve against a face frontier calls, and that cut,
+# under their own names.
+for name in shcint2 miecf1; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
