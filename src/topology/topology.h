@@ -31,6 +31,8 @@
 #pragma once
 //   surface_curve_operators.h: The 3D aggregate curve a 2D contour traces on a grid or FOG face
 //   surface_curve_records.h: Record helpers of the curves-on-surfaces routines
+//   surface_curve_clipping.h: Curves lying on a surface clipped against a patch or a face, and
+//       the boundary segment table of a face
 //   trimmed_entry.h: The trimmed topology of a face on a grid: tries, checks, one-patch loops
 //   trimmed_faces.h: Trimmed faces of the crossed cells: passages, crossings, border runs
 //   trimmed_tables.h: The work tables of a trimmed grid topology try and the node table manager
@@ -48,6 +50,7 @@
 #include "topology/loop_votes.h"
 #include "topology/loop_work.h"
 #include "topology/surface_curve_operators.h"
+#include "topology/surface_curve_clipping.h"
 #include "topology/surface_curve_records.h"
 #include "topology/trimmed_entry.h"
 #include "topology/trimmed_faces.h"

@@ -58,6 +58,10 @@ done
 for name in shcint2 miecf1; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The clipping of curves lying on a surface and the boundary segment table of a face.
+for name in slcsor srdfa5; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2
