@@ -26,6 +26,7 @@
 #include "platform/math/patch_blocks.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/units.h"
+#include "topology/surface_curve_records.h"
 
 namespace qrk::topology {
 namespace {
@@ -374,21 +375,14 @@ int32_t read_curve(int32_t label, Curve& c) {
     }
     if (!tag.is("LCB") && !tag.is("SCR"))
         return 1;
-    int32_t n = 0;
-    if (pile::read_int(label, "NBR_CONST", &n) != 0 || n < 1)
-        return 1;
-    c.constituents.resize(static_cast<std::size_t>(n));
-    if (pile::read_constituents(label, 1, n, c.constituents.data()) != 0)
+    if (read_list(label, c.constituents) != 0 || c.constituents.empty())
         return 1;
     if (!tag.is("SCR"))
         return 0;
     c.composite = true;
-    int32_t lprm = 0, np = 0;
-    if (pile::read_int(label, "IDEN_LPRM", &lprm) != 0 ||
-        pile::read_int(lprm, "NBR_PARAM", &np) != 0 || np != n + 1)
-        return 1;
-    c.places.resize(static_cast<std::size_t>(np));
-    return pile::read_parameters(lprm, 1, np, c.places.data()) == 0 ? 0 : 1;
+    return read_parameter_list(label, c.places) == 0 && c.places.size() == c.constituents.size() + 1
+               ? 0
+               : 1;
 }
 
 int32_t read_patch_equation(int32_t label, Support& s) {

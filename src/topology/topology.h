@@ -11,6 +11,8 @@
 //
 // Families:
 //   connector_faces.h: Loop tolerances and the trimmed topology of connector faces
+//   curves_on_faces.h: The pieces of a 3D curve on faces, chained with their 2D images, and 2D
+//       elements moved onto the elementary patches of their support
 //   curve_end_moves.h: A curve deformed so that two of its points land on two target curves
 //   edge_coding.h: Edge coding of local topology and the iso-line recognition of boundary pieces
 //   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
@@ -28,6 +30,7 @@
 
 #include "topology/connector_faces.h"
 #include "topology/curve_end_moves.h"
+#include "topology/curves_on_faces.h"
 #pragma once
 //   surface_curve_operators.h: The 3D aggregate curve a 2D contour traces on a grid or FOG face
 //   surface_curve_records.h: Record helpers of the curves-on-surfaces routines

@@ -62,6 +62,10 @@ done
 for name in slcsor srdfa5; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# Curves put onto faces: the worker, its comparison and the move of 2D elements onto patches.
+for name in mcvfac mcvcmp wacvelem; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2
