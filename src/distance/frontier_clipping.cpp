@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -256,6 +257,10 @@ int32_t cut(const Request& r, int32_t dim, double* res, int32_t* nres) {
     if (r.maxsol < 2) {
         debug_text("Nombre maximum de solutions depasse.");
         return 3;
+    }
+    if (r.maxsol > std::numeric_limits<int32_t>::max() / 2) {
+        debug_text("Probleme issu de CRRQST");
+        return 5;
     }
     std::vector<double> values;
     values.reserve(static_cast<std::size_t>(r.maxsol));

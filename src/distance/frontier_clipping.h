@@ -40,9 +40,10 @@ extern "C" {
 //   ier       out
 // Status: 0; 1 DRRACPAR unreadable, or kmax, narc, dim, order or an arc's order out of range; 2
 // the curve-curve intersection failed on an arc of non-zero length; 3 more crossings than maxsol
-// (also maxsol below 2); 4 the point-in-frontier test failed; 5 a work area refused. res and nres
-// are written only on success. A non-zero status is reported under "MIECF1"; entry and exit are
-// traced, with the debug lines of the failures, at debug level 1 or more.
+// (also maxsol below 2); 4 the point-in-frontier test failed; 5 a work area refused (also
+// maxsol beyond half the 32-bit integers). res and nres are written only on success. A non-zero
+// status is reported under "MIECF1"; entry and exit are traced, with the debug lines of the
+// failures, at debug level 1 or more.
 void miecf1(const int32_t* kmax, const int32_t* narc, const double* coef2, const int32_t* ordsense,
             const double* interv, const double* arcbox, const double* box, const double* tolp,
             const int32_t* dim, const int32_t* order, const double* coef, const double* tint,

@@ -308,6 +308,11 @@ int32_t boundary_table(int32_t label, int32_t mode, double tol, int32_t kmax, in
     t.capacity = capacity;
     switch (mode) {
     case 21:
+        // A straight connection takes two coefficients.
+        if (kmax < 2) {
+            eval::debug_text("SRDFA5: Dimension insuffisante / arg d entree ");
+            return 5;
+        }
         if (const int32_t st = face_table(label, tol, kmax, capacity, options[0] == 1, t); st != 0)
             return st;
         break;

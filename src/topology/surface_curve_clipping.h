@@ -38,11 +38,12 @@ extern "C" {
 // Status: 0; 1 a label below 1, a frontier missing or of fewer than 2 elements, an element of
 // another sign than +1 or -1, a null edge, equation or 2D curve, or a 2D curve unreadable or
 // not of dimension 2; 3 the boxes failed; 5 a frontier or the segments beyond C, a 2D curve of
-// more than kmax or 21 coefficients (all checked before anything is written), or kmax below 2 or
-// C below 4 for the square; 7363 modes 11, 12, 22; 6345 another mode. Reported under "SRDFA5".
-void srdfa5(const int32_t* entity, const double* tol, const int32_t* kmax,
-            const int32_t* capacity, const int32_t* options, double* coef, int32_t* rows,
-            double* interv, double* boxes, double* box, int32_t* count, int32_t* status);
+// more than kmax or 21 coefficients (all checked before anything is written), or kmax below 2
+// (also C below 4 for the square); 7363 modes 11, 12, 22; 6345 another mode. Reported under
+// "SRDFA5".
+void srdfa5(const int32_t* entity, const double* tol, const int32_t* kmax, const int32_t* capacity,
+            const int32_t* options, double* coef, int32_t* rows, double* interv, double* boxes,
+            double* box, int32_t* count, int32_t* status);
 
 // Pieces of a curve lying on a surface against the surface's domain. Each constituent has its 2D
 // curve (its own equation when DIM_ESPAC is 2, its first image's when 3) over its interval (a

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "distance_fixture.h"
@@ -64,7 +66,8 @@ class FrontierClippingTest : public DistanceTest {
         const int32_t order = static_cast<int32_t>(coef.size()) / 2, narc = f.narc();
         const std::vector<int32_t> os = f.ordsense();
         const double tint[2] = {t0, t1};
-        std::vector<double> res(3 * static_cast<std::size_t>(maxsol), -5.0);
+        // Room for the pieces a call can write (none when it refuses the capacity).
+        std::vector<double> res(3 * static_cast<std::size_t>(std::min(maxsol, 100)), -5.0);
         miecf1(&f.kmax, &narc, f.coef.data(), os.data(), f.interv.data(), f.arcbox.data(), f.box,
                &tol, &dim, &order, coef.data(), tint, cbox.data(), &maxsol, res.data(), &r.nres,
                &r.status);
@@ -161,6 +164,8 @@ TEST_F(FrontierClippingTest, ArgumentsOutOfRangeAreRefused) {
     EXPECT_EQ(run(narrow, c, 0, 1, b).status, 1);
     EXPECT_EQ(run(SegmentFrontier{}, c, 0, 1, b).status, 1);
     EXPECT_TRUE(trace_holds("MIECF1", 1));
+    // Lists too large to be asked for.
+    EXPECT_EQ(run(square, c, 0, 1, b, tolp, std::numeric_limits<int32_t>::max()).status, 5);
     // The message service speaks again after the silenced intersections.
     ASSERT_EQ(run(square, c, 0, 1, b).status, 0);
     db::clear_message_trace();
