@@ -139,6 +139,17 @@ TEST_F(SurfaceCurveClippingTest, PatchSupportsRecordFromTheFirstConstituentThatL
     EXPECT_EQ(record(three[2]).values, (std::vector<double>{1.0}));
 }
 
+TEST_F(SurfaceCurveClippingTest, ASpaceCurveIsClippedByItsFirstImage) {
+    const int32_t car = flat_car();
+    // The 3D segment lies in the patch; its image, which is what is clipped, leaves it.
+    const int32_t space = line({0.2, 0.2, 0.0}, {0.5, 0.0, 0.0});
+    give_image(space, {0.2, 0.2, 1.0, 0.0}, car);
+    const Clip c = clip(space, car);
+    ASSERT_EQ(c.status, 0);
+    EXPECT_EQ(c.code, -1);
+    EXPECT_EQ(record(space).values, (std::vector<double>{-1.0}));
+}
+
 TEST_F(SurfaceCurveClippingTest, ManyConstituentsOnAPatchEachGetTheirRecord) {
     // Forty constituents on the unit ECA, every seventh from the third on leaving it.
     std::vector<int32_t> curves;
