@@ -14,6 +14,8 @@
 // Came from elsewhere: the parameter of a point on a composite curve (sptscr), the
 // equivalent parameter of two curves (shceqe) and the comparison of composite entities
 // (scmpsc), of the evaluation subsystem, which reach the driver.
+// Also from elsewhere: the sweep's intersection of two entities (shcint2), of the sweep's set-up,
+// which the cut of a 2D curve against a face frontier calls.
 //
 // Families:
 //   arc_merging.h: Arc merging of the solutions of the minimum-distance search
@@ -30,6 +32,7 @@
 //       support code of a solution point
 //   entity_intersection.h: Intersection of two entities, as the closest pairs at distance 0
 //   equivalent_parameter.h: Parameter of a composite curve at the foot of a point of a curve
+//   frontier_clipping.h: A 2D curve cut into pieces inside, on or outside a face's 2D frontier
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   image_parameters.h: Parameters on the operand of the images a solution point carries
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
@@ -43,6 +46,7 @@
 //   solution_sorting.h: Sorting and merging of the solutions of the minimum-distance search
 //   solver.h: Bounded Newton solver and its corrector
 //   surface_pairs.h: Elementary pair routine of two surface pieces
+//   sweep_intersections.h: The sweep's intersection of two entities with its corner check
 //   tracer.h: Continuation tracer of a solution branch
 #pragma once
 
@@ -59,6 +63,7 @@
 #include "distance/distance_operators.h"
 #include "distance/entity_intersection.h"
 #include "distance/equivalent_parameter.h"
+#include "distance/frontier_clipping.h"
 #include "distance/frontiers.h"
 #include "distance/image_parameters.h"
 #include "distance/pair_contract.h"
@@ -72,4 +77,5 @@
 #include "distance/solution_sorting.h"
 #include "distance/solver.h"
 #include "distance/surface_pairs.h"
+#include "distance/sweep_intersections.h"
 #include "distance/tracer.h"

@@ -11,6 +11,8 @@
 //
 // Families:
 //   connector_faces.h: Loop tolerances and the trimmed topology of connector faces
+//   curves_on_faces.h: The pieces of a 3D curve on faces, chained with their 2D images, and 2D
+//       elements moved onto the elementary patches of their support
 //   curve_end_moves.h: A curve deformed so that two of its points land on two target curves
 //   edge_coding.h: Edge coding of local topology and the iso-line recognition of boundary pieces
 //   equation_reads.h: Patch and curve equations read into fixed areas, larger ones refused
@@ -28,9 +30,12 @@
 
 #include "topology/connector_faces.h"
 #include "topology/curve_end_moves.h"
+#include "topology/curves_on_faces.h"
 #pragma once
 //   surface_curve_operators.h: The 3D aggregate curve a 2D contour traces on a grid or FOG face
 //   surface_curve_records.h: Record helpers of the curves-on-surfaces routines
+//   surface_curve_clipping.h: Curves lying on a surface clipped against a patch or a face, and
+//       the boundary segment table of a face
 //   trimmed_entry.h: The trimmed topology of a face on a grid: tries, checks, one-patch loops
 //   trimmed_faces.h: Trimmed faces of the crossed cells: passages, crossings, border runs
 //   trimmed_tables.h: The work tables of a trimmed grid topology try and the node table manager
@@ -48,6 +53,7 @@
 #include "topology/loop_votes.h"
 #include "topology/loop_work.h"
 #include "topology/surface_curve_operators.h"
+#include "topology/surface_curve_clipping.h"
 #include "topology/surface_curve_records.h"
 #include "topology/trimmed_entry.h"
 #include "topology/trimmed_faces.h"

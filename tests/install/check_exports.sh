@@ -78,6 +78,19 @@ done
 for name in whcdc2 whcdc2cv whcdfg whcdf1 whcdf2 whcdf3 shcdfg shcdis shcduv shcdxx shllim; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The sweep's intersection that the cut of a 2D curve against a face frontier calls, and that cut,
+# under their own names.
+for name in shcint2 miecf1; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
+# The clipping of curves lying on a surface and the boundary segment table of a face.
+for name in slcsor srdfa5; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
+# Curves put onto faces: the worker, its comparison and the move of 2D elements onto patches.
+for name in mcvfac mcvcmp wacvelem; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2
