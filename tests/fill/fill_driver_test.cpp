@@ -60,8 +60,9 @@ class FillDriverTest : public FillTest {
         fill::fill_block() = {};
         FillTest::TearDown();
     }
+    // Outputs the run does not write keep their marks.
     struct Fill {
-        int32_t status = -100, result = 0, bounds = 0;
+        int32_t status = -100, result = -7, bounds = -7;
     };
     Fill run(std::array<int32_t, 4> labels, std::array<int32_t, 4> orders,
              const std::string& kind = "SCA") {
@@ -118,7 +119,7 @@ TEST_F(FillDriverTest, UnitSquareOfOrderZero) {
                                        square_side(4)};
     const Fill f = run(sides, {0, 0, 0, 0});
     ASSERT_EQ(f.status, 0);
-    EXPECT_NE(f.bounds, 0);
+    EXPECT_GT(f.bounds, 0);
     for (int a = 0; a <= 4; ++a)
         for (int b = 0; b <= 4; ++b) {
             const double u = a / 4.0, v = b / 4.0;
@@ -139,7 +140,7 @@ TEST_F(FillDriverTest, UnitSquareOfOrderZero) {
     const Fill other = run(sides, {0, 0, 0, 0}, "XYZ");
     EXPECT_EQ(other.status, 13);
     EXPECT_EQ(other.result, 0);
-    EXPECT_EQ(other.bounds, 0);
+    EXPECT_EQ(other.bounds, -7);
 
     // Sides 1 and 2 of a triangle meeting at their far ends shrink side 4 to a point.
     const Vector3 apex{0.5, 1, 0};
