@@ -21,6 +21,8 @@
 // parameter. Curves on a paraboloid grid are cut per patch, traced as 3D curves and brought
 // back onto the grid. Last, the kernel starts once more for the FOG topology of one face on a
 // 2 x 3 grid: its shell, boundary and oriented edge counts, orientations and parameter box.
+// Then the square hole in a saddle is filled with tangent and with curvature contact, and the
+// fill's continuity with the strips around the hole is measured side by side.
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -1384,6 +1386,146 @@ void fog_conversion_demo() {
     }
 }
 
+// The fill of the square hole H = [0.25, 0.75]^2 in the saddle B = (u, v, u^2 - v^2 + uv): each
+// side lies on the border of H with its image on the strip of B beyond it.
+double saddle(double u, double v) {
+    return u * u - v * v + u * v;
+}
+
+// B over [u0, u0 + du] x [v0, v0 + dv], as a patch on the unit square.
+int32_t saddle_patch(double u0, double du, double v0, double dv) {
+    double c[27] = {};
+    const auto at = [&](int a, int b, int e) -> double& { return c[e + 3 * (a + 3 * b)]; };
+    at(0, 0, 0) = u0;
+    at(1, 0, 0) = du;
+    at(0, 0, 1) = v0;
+    at(0, 1, 1) = dv;
+    at(0, 0, 2) = saddle(u0, v0);
+    at(1, 0, 2) = 2 * u0 * du + du * v0;
+    at(2, 0, 2) = du * du;
+    at(0, 1, 2) = -2 * v0 * dv + u0 * dv;
+    at(0, 2, 2) = -dv * dv;
+    at(1, 1, 2) = du * dv;
+    const int32_t three = 3;
+    const double lo = 0.0, hi = 1.0;
+    int32_t eca = 0, cal = 0, car = 0, st = 0;
+    vwreca(&three, &three, &three, c, &eca, &st);
+    vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
+    vwrcar(&cal, &car, &st);
+    return car;
+}
+
+// The strip of B beyond side s of H: [u0, du, v0, dv]; side 1 is its u-max border, side 2 its
+// u-min, side 3 its v-max, side 4 its v-min.
+constexpr double hole_strips[4][4] = {
+    {0, 0.25, 0.25, 0.5}, {0.75, 0.25, 0.25, 0.5}, {0.25, 0.5, 0, 0.25}, {0.25, 0.5, 0.75, 0.25}};
+
+// Side s of H as one constituent on [0, 1] with its image on its strip: sides 1 and 2 run with
+// v, sides 3 and 4 with u.
+int32_t hole_border(int32_t side) {
+    const double* box = hole_strips[side - 1];
+    const double fixed = side % 2 == 1 ? 0.25 : 0.75;
+    const bool along_v = side <= 2;
+    const double space[9] = {along_v ? fixed : 0.25,
+                             along_v ? 0.25 : fixed,
+                             saddle(along_v ? fixed : 0.25, along_v ? 0.25 : fixed),
+                             along_v ? 0.0 : 0.5,
+                             along_v ? 0.5 : 0.0,
+                             along_v ? 0.5 * fixed - 0.25 : 0.25 + 0.5 * fixed,
+                             0,
+                             0,
+                             along_v ? -0.25 : 0.25};
+    const double image[4][4] = {{1, 0, 0, 1}, {0, 0, 0, 1}, {0, 1, 1, 0}, {0, 0, 1, 0}};
+    const int32_t three = 3, two = 2, none = 0;
+    const double lo = 0.0, hi = 1.0;
+    int32_t ecb = 0, cbl = 0, crb = 0, plane = 0, hnl = 0, img = 0, st = 0;
+    vwrecb(&three, &three, space, &ecb, &st);
+    vwrcbl(&ecb, &lo, &hi, &cbl, &st);
+    vwrcrb(&cbl, &crb, &st);
+    const int32_t strip = saddle_patch(box[0], box[1], box[2], box[3]);
+    vwrecb(&two, &two, image[side - 1], &plane, &st);
+    vwrhnl(&strip, &none, nullptr, &hnl, &st);
+    vwrimg(&hnl, &plane, &img, &st);
+    vwrint(&crb, "IDEN_IMA1", &img, &st, 9);
+    const int32_t one = 1, ends = 2;
+    const double range[2] = {0.0, 1.0};
+    int32_t lcb = 0, lpr = 0, scr = 0;
+    vwrlcb(&one, &crb, &lcb, &st);
+    vwrlpr(&ends, range, &lpr, &st);
+    vwrscr(&lpr, &lcb, &scr, &st);
+    return scr;
+}
+
+std::vector<double> parameter_values(int32_t lpr) {
+    const int32_t n = int_of(lpr, "NBR_PARAM"), first = 1;
+    std::vector<double> values(static_cast<std::size_t>(n));
+    int32_t st = 0;
+    if (n > 0)
+        vrdpar(&lpr, &first, &n, values.data(), &st);
+    return values;
+}
+
+// The strip of side s cut at the fill's breaks along the side, as a grid surface, so that its
+// border iso line has the fill's spans.
+int32_t cut_strip(int32_t side, const std::vector<double>& breaks) {
+    const double* box = hole_strips[side - 1];
+    std::vector<int32_t> patches;
+    for (std::size_t k = 0; k + 1 < breaks.size(); ++k) {
+        const double a = breaks[k], w = breaks[k + 1] - breaks[k];
+        patches.push_back(side <= 2
+                              ? saddle_patch(box[0], box[1], box[2] + box[3] * a, box[3] * w)
+                              : saddle_patch(box[0] + box[1] * a, box[1] * w, box[2], box[3]));
+    }
+    const std::vector<double> whole{0.0, 1.0};
+    const std::vector<double>& u = side <= 2 ? whole : breaks;
+    const std::vector<double>& v = side <= 2 ? breaks : whole;
+    const int32_t n = static_cast<int32_t>(patches.size()), nu = static_cast<int32_t>(u.size()),
+                  nv = static_cast<int32_t>(v.size());
+    int32_t lca = 0, lu = 0, lv = 0, sca = 0, st = 0;
+    vwrlca(&n, patches.data(), &lca, &st);
+    vwrlpr(&nu, u.data(), &lu, &st);
+    vwrlpr(&nv, v.data(), &lv, &st);
+    vwrsca(&lu, &lv, &lca, &sca, &st);
+    return sca;
+}
+
+// sssfil on H's four sides of one order, then the continuity (wabcty, mode 1086) of the fill
+// and each strip along their common side: 1002 tangent plane, 1003 curvature.
+void hole_fill_demo(int32_t order) {
+    const int32_t labels[4] = {hole_border(1), hole_border(2), hole_border(3), hole_border(4)};
+    const int32_t orders[4] = {order, order, order, order}, mode = 0, options[2] = {1, 1};
+    int32_t grid = 0, bounds = 0, status = 0;
+    sssfil(labels, orders, &mode, "SCA", options, &grid, &bounds, &status, 3);
+    std::printf("sssfil on H in B, four sides of order %d: status %s\n", order,
+                said(status).c_str());
+    if (status > 0)
+        return;
+    const std::vector<double> u = parameter_values(int_of(grid, "IDEN_LPRU")),
+                              v = parameter_values(int_of(grid, "IDEN_LPRV")),
+                              errors = parameter_values(bounds);
+    std::printf("  %zu x %zu pieces, largest patch error bound %.3g\n", u.size() - 1, v.size() - 1,
+                errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()));
+    const int32_t fill = wzlsca(&grid);
+    const int32_t places[4][2] = {{1088, 1089}, {1089, 1088}, {1090, 1091}, {1091, 1090}};
+    const int32_t kind = 1086, no_options = 0, first = 1;
+    for (int32_t side = 1; side <= 4; ++side) {
+        const int32_t strip_grid = cut_strip(side, side <= 2 ? v : u);
+        const int32_t strip = wzlsca(&strip_grid);
+        const int32_t result =
+            wabcty(&fill, &strip, &places[side - 1][0], &places[side - 1][1], &kind, &no_options);
+        int32_t code = 0;
+        if (wdnerr(&result) == 0)
+            wdrint(&result, &first, &first, &code);
+        std::printf("  side %d: wabcty %d/%d gives %d  [%s]\n", side, places[side - 1][0],
+                    places[side - 1][1], code, said(wdnerr(&result)).c_str());
+    }
+}
+
+void fill_demo() {
+    hole_fill_demo(1);
+    hole_fill_demo(2);
+}
+
 int main() {
     int32_t status = 0;
     const int32_t start_argument = 0;
@@ -1912,6 +2054,12 @@ int main() {
     fog_topology_demo();
     fog_connector_demo();
     fog_conversion_demo();
+    wkxend(&status);
+    std::printf("kernel ended: status %s\n", said(status).c_str());
+
+    // The kernel again, for the fill.
+    wkxini(&start_argument, &status);
+    fill_demo();
     wkxend(&status);
     std::printf("kernel ended: status %s\n", said(status).c_str());
     return status;

@@ -16,6 +16,7 @@
 //   corrections.h: Correction curves of a side, their sizes, the corner deviation test
 //   cross_directions.h: Cross laws of the sides, corner contact and tolerance tables
 //   fill_blocks.h: The fill's numbering of sides and corners, its static blocks, the fill ratio
+//   fill_driver.h: The fill of two, three or four sides as a grid surface or its closed volume
 //   network_surface.h: The grid of patches spanning the two pairs of sides, its error bounds
 //   reapproximation.h: Each pair of opposite sides approximated as one vector function
 #pragma once
@@ -27,5 +28,6 @@
 #include "fill/corrections.h"
 #include "fill/cross_directions.h"
 #include "fill/fill_blocks.h"
+#include "fill/fill_driver.h"
 #include "fill/network_surface.h"
 #include "fill/reapproximation.h"

@@ -36,6 +36,11 @@ FillBlock& fill_block() {
     return block;
 }
 
+void set_side_tolerances(double tolerance) {
+    for (auto& row : fill_block().side_tolerances)
+        row.fill(tolerance);
+}
+
 double fill_ratio() {
     return stored_ratio();
 }

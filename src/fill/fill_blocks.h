@@ -65,6 +65,9 @@ struct FillBlock {
 
 FillBlock& fill_block();
 
+// Sets all 45 values of the side tolerance table to one tolerance.
+void set_side_tolerances(double tolerance);
+
 // The fill ratio as ssfilrat stores it.
 double fill_ratio();
 

@@ -18,11 +18,6 @@ constexpr int32_t set_in_error = 10002, refused_set = 1500, out_of_range = 1501;
 
 using Table = decltype(qrk::fill::FillBlock::side_tolerances);
 
-void fill_all(Table& table, double value) {
-    for (auto& row : table)
-        row.fill(value);
-}
-
 // The options' side and tolerance, or the refusal's status. A read that leaves an error on the
 // set gives its status word back, so that the caller's set stays as it was.
 int32_t read_options(int32_t set, int32_t* side, double* tolerance) {
@@ -49,11 +44,11 @@ int32_t set_side_tolerances(int32_t set) {
     Table& table = qrk::fill::fill_block().side_tolerances;
     const double fallback = qrk::pile::fill_default_side_tolerance();
     if (qrk::pile::fill_side_table_unfilled()) {
-        fill_all(table, fallback);
+        qrk::fill::set_side_tolerances(fallback);
         qrk::pile::mark_fill_side_table_filled();
     }
     if (set == 0) {
-        fill_all(table, fallback);
+        qrk::fill::set_side_tolerances(fallback);
         return 0;
     }
     if (qrk::eval::carries_error(set))
@@ -67,7 +62,7 @@ int32_t set_side_tolerances(int32_t set) {
     if (side < 0 || side > qrk::fill::side_slots || !(tolerance >= 0.0))
         return out_of_range;
     if (side == 0) {
-        fill_all(table, tolerance);
+        qrk::fill::set_side_tolerances(tolerance);
         return 0;
     }
     table[static_cast<std::size_t>(side)].fill(tolerance);

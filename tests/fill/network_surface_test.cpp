@@ -19,19 +19,6 @@ namespace {
 
 using Vec = std::array<double, 3>;
 
-// The partial derivative of orders (i, j) of B(u, v) = (u, v, u^2 - v^2 + uv).
-Vec partial_b(double u, double v, int i, int j) {
-    if (i == 0 && j == 0)
-        return {u, v, u * u - v * v + u * v};
-    if (i == 1 && j == 0)
-        return {1, 0, 2 * u + v};
-    if (i == 0 && j == 1)
-        return {0, 1, u - 2 * v};
-    if (i + j != 2)
-        return {0, 0, 0};
-    return {0, 0, i == 2 ? 2.0 : (j == 2 ? -2.0 : 1.0)};
-}
-
 // The fill S(U, V) = B(0.25 + 0.5 U, 0.25 + 0.5 V) over the hole H = [0.25, 0.75]^2 of B.
 Vec partial_s(double U, double V, int i, int j) {
     Vec p = partial_b(0.25 + 0.5 * U, 0.25 + 0.5 * V, i, j);
@@ -98,15 +85,6 @@ class NetworkSurfaceTest : public FillTest {
     int32_t zero_errors(std::array<int32_t, 2> o, int pieces) {
         return parameters(
             std::vector<double>(static_cast<std::size_t>((o[0] + o[1] + 2) * pieces), 0.0));
-    }
-    Vec at(int32_t sca, double u, double v, int i = 0, int j = 0) {
-        const double tol[2] = {1e-12, 1e-12};
-        const int32_t orders[2] = {i, j}, d = 3;
-        Vec out{};
-        int32_t st = 0;
-        spomg2(&sca, &u, &v, tol, orders, &d, out.data(), &st);
-        EXPECT_EQ(st, 0);
-        return out;
     }
     void expect_surface(int32_t sca, double tolerance, const char* what) {
         for (int a = 0; a <= 6; ++a)

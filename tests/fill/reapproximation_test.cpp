@@ -21,10 +21,6 @@ namespace {
 
 using fill::Vector3;
 
-double b_height(double u, double v) {
-    return u * u - v * v + u * v;
-}
-
 class ReapproximationTest : public FillTest {
   protected:
     void SetUp() override {
@@ -39,20 +35,6 @@ class ReapproximationTest : public FillTest {
     void TearDown() override {
         fill::fill_block() = {};
         FillTest::TearDown();
-    }
-    // B over [u0, u0 + du] x [v0, v0 + dv], on the unit square.
-    int32_t strip_of_b(double u0, double du, double v0, double dv) {
-        return monomial_patch(3, 3,
-                              {{0, 0, 0, u0},
-                               {1, 0, 0, du},
-                               {0, 0, 1, v0},
-                               {0, 1, 1, dv},
-                               {0, 0, 2, b_height(u0, v0)},
-                               {1, 0, 2, 2 * u0 * du + du * v0},
-                               {2, 0, 2, du * du},
-                               {0, 1, 2, -2 * v0 * dv + u0 * dv},
-                               {0, 2, 2, -dv * dv},
-                               {1, 1, 2, du * dv}});
     }
     // Side 1 (u = 0.25) or side 2 (u = 0.75) of H, v from 0.25 to 0.75, on the strip of B beyond
     // it, with its cross law.

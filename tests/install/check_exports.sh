@@ -37,9 +37,9 @@ for name in vgril2 vgril3 vgril4 vgril6 vgril7 vgril8 vcompr vcomp1 vcompv vcomp
     mrpg1d mrpg2d polygc derivt mdarbx mdpcv0 mregc0 mregc1; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
-# The fill's continuity conditions, re-approximation, network surface and side-tolerance
+# The fill's driver, continuity conditions, re-approximation, network surface and side-tolerance
 # operator, under their own names.
-for name in vrecnt vrenap vrecor vrgapr mrpg2a mxrpgc mregcn wssfstrs; do
+for name in sssfil vrecnt vrenap vrecor vrgapr mrpg2a mxrpgc mregcn wssfstrs; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The FOG connector's entries, messages and classes, under their given names.
