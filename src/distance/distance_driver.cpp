@@ -7,6 +7,7 @@
 #include <limits>
 #include <map>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "distance/arc_merging.h"
@@ -31,6 +32,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
 #include "platform/database/temp_records.h"
+#include "platform/math/vector.h"
 #include "platform/runtime/arguments.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -205,23 +207,16 @@ class Search {
     // The radius within which the solutions of one contact found on different pieces are one:
     // TOL(1), but at least 1e-7 of the largest side of the pieces' boxes, since a tangent contact
     // settles only to about the square root of the rounding.
-    int32_t contact_radius(double* radius) const {
+    int32_t contact_radius(double* radius) {
         double side = 0.0;
         for (const Pieces* p : {&a_, &b_})
             for (const auto* list : {&p->curves, &p->patches})
                 for (const int32_t piece : *list) {
-                    int32_t box = 0;
-                    if (const int32_t st = box_of(piece, &box); st != 0)
+                    const Corners* box = nullptr;
+                    if (const int32_t st = corners_of(piece, true, &box); st != 0)
                         return st;
-                    std::array<int32_t, 2> corners{};
-                    std::vector<double> lower, upper;
-                    if (pile::read_constituents(box, 1, 2, corners.data()) != 0 ||
-                        pile::read_point_equation(corners[0], &lower) != 0 ||
-                        pile::read_point_equation(corners[1], &upper) != 0 ||
-                        lower.size() != upper.size())
-                        return read_failed;
-                    for (std::size_t e = 0; e < lower.size(); ++e)
-                        side = std::max(side, upper[e] - lower[e]);
+                    for (std::size_t e = 0; e < box->lower.size(); ++e)
+                        side = std::max(side, box->upper[e] - box->lower[e]);
                 }
         *radius = pairs::merge_radius(tol_[0], side);
         return 0;
@@ -347,6 +342,7 @@ class Search {
                 return read_failed;
             if (!std::all_of(x.begin(), x.end(), [](double c) { return std::isfinite(c); }))
                 return passed_on(0);
+            corners_.try_emplace(p, Corners{x, x});
         }
         // Curve pieces shorter than TOL(1) take part only through their end points.
         for (const int32_t c : all_curves) {
@@ -402,36 +398,85 @@ class Search {
     enum class Side { outer_on_e1, outer_on_e2 };
     enum class Box { none, outer, both };
 
-    int32_t box_of(int32_t piece, int32_t* box) const {
-        const int32_t box_mode = 2, box_type = 1;
+    struct Corners {
+        std::vector<double> lower, upper;
+    };
+
+    // The corners of a piece's box (its vrdbte box list when boxed, else the point itself), read
+    // once a call, so that the box test of a pair reads nothing.
+    int32_t corners_of(int32_t piece, bool boxed, const Corners** out) {
+        auto [at, fresh] = corners_.try_emplace(piece);
+        *out = &at->second;
+        if (!fresh)
+            return 0;
         int32_t st = 0;
-        vrdbte(&piece, &box_mode, &box_type, box, &st);
+        Corners& c = at->second;
+        if (boxed) {
+            const int32_t box_mode = 2, box_type = 1;
+            int32_t box = 0;
+            vrdbte(&piece, &box_mode, &box_type, &box, &st);
+            std::array<int32_t, 2> corners{};
+            if (st <= 0 && (pile::read_constituents(box, 1, 2, corners.data()) != 0 ||
+                            pile::read_point_equation(corners[0], &c.lower) != 0 ||
+                            pile::read_point_equation(corners[1], &c.upper) != 0 ||
+                            c.lower.size() != c.upper.size()))
+                st = read_failed;
+        } else if (pile::read_point_equation(piece, &c.lower) != 0) {
+            st = read_failed;
+        } else {
+            c.upper = c.lower;
+        }
+        if (st > 0)
+            corners_.erase(at);
         return st > 0 ? passed_on(st) : 0;
+    }
+
+    // Whether two points of the same dimension lie beyond the bound and its band, by the
+    // distance vdsu00 would find, so that the pair needs no call.
+    bool beyond_bound(int32_t a, int32_t b, double* d) const {
+        const auto x = corners_.find(a), y = corners_.find(b);
+        if (x == corners_.end() || y == corners_.end() ||
+            x->second.lower.size() != y->second.lower.size())
+            return false;
+        const auto n = static_cast<int32_t>(x->second.lower.size());
+        dsptpt(&n, x->second.lower.data(), y->second.lower.data(), d);
+        return *d > bound_ + tol_[1];
+    }
+
+    // vdsbb0 on two pieces' boxes.
+    int32_t box_distance(const Corners& a, const Corners& b, double* gap) const {
+        if (a.lower.size() != b.lower.size())
+            return passed_on(2);
+        *gap = box_gap(static_cast<int32_t>(a.lower.size()), a.lower.data(), a.upper.data(),
+                       b.lower.data(), b.upper.data());
+        return 0;
     }
 
     int32_t examine(const std::vector<int32_t>& outer, const std::vector<int32_t>& inner,
                     PairRoutine routine, Side side, Box boxes) {
         const int32_t iopt = 0;
         for (const int32_t o : outer) {
-            int32_t outer_box = o;
+            const Corners* outer_box = nullptr;
             if (boxes != Box::none)
-                if (const int32_t st = box_of(o, &outer_box); st != 0)
+                if (const int32_t st = corners_of(o, true, &outer_box); st != 0)
                     return st;
             for (const int32_t i : inner) {
                 int32_t st = 0;
                 if (boxes != Box::none) {
-                    int32_t inner_box = i;
-                    if (boxes == Box::both)
-                        if (st = box_of(i, &inner_box); st != 0)
-                            return st;
+                    const Corners* inner_box = nullptr;
+                    if (st = corners_of(i, boxes == Box::both, &inner_box); st != 0)
+                        return st;
                     double gap = 0.0;
-                    vdsbb0(&outer_box, &inner_box, &gap, &st);
-                    if (st != 0)
-                        return passed_on(st);
+                    if (st = box_distance(*outer_box, *inner_box, &gap); st != 0)
+                        return st;
                     if (gap > bound_ + tol_[1]) {
                         *out_.dmin = std::min(*out_.dmin, gap);
                         continue;
                     }
+                } else if (double d = 0.0; beyond_bound(o, i, &d)) {
+                    // What vdsu00 answers there: the distance, and nothing within the band.
+                    *out_.dmin = std::min(*out_.dmin, d);
+                    continue;
                 }
                 const int32_t p1 = side == Side::outer_on_e1 ? o : i;
                 const int32_t p2 = side == Side::outer_on_e1 ? i : o;
@@ -466,6 +511,7 @@ class Search {
     double bound_ = 0.0;
     Pieces a_, b_;
     std::map<int32_t, int32_t> piece_of_;
+    std::unordered_map<int32_t, Corners> corners_;
     db::TempRecordStore store_;
 };
 
