@@ -32,6 +32,7 @@
 //   equivalent_parameter.h: Parameter of a composite curve at the foot of a point of a curve
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   image_parameters.h: Parameters on the operand of the images a solution point carries
+//   kept_pieces.h: Decompositions of unchanged entities kept across searches, with their boxes
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
 //   planar_envelope.h: A point against a planar envelope by crossing parity
@@ -61,6 +62,7 @@
 #include "distance/equivalent_parameter.h"
 #include "distance/frontiers.h"
 #include "distance/image_parameters.h"
+#include "distance/kept_pieces.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
 #include "distance/planar_envelope.h"
