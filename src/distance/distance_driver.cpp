@@ -27,6 +27,7 @@
 #include "distance/solution_sorting.h"
 #include "distance/surface_pairs.h"
 #include "eval/arc_length.h"
+#include "eval/pile_access.h"
 #include "pile/conversion_reads.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
@@ -153,6 +154,9 @@ class Search {
         int32_t d = -1; // the box's dimension, -1 before it is read
         const double* lower = nullptr;
         const double* upper = nullptr;
+        // A kept side not written yet: its patch and rank.
+        int32_t patch = 0;
+        int32_t side = -1;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -333,8 +337,8 @@ class Search {
     }
 
     int32_t pieces(int32_t entity, Pieces* out) {
-        // Without images the pieces are the entity's own records and their end points: those of
-        // an unchanged entity are kept from a search to the next.
+        // Without images the pieces are the entity's own records, the sides of its patches and
+        // their end points: those of an unchanged entity are kept from a search to the next.
         const bool keep = images_ == 1 && may_keep_pieces();
         if (keep)
             if (auto k = kept_pieces(entity, tol_[0])) {
@@ -342,6 +346,8 @@ class Search {
                     out->points.push_back(held(p));
                 for (const KeptPiece& c : k->curves)
                     out->curves.push_back(held(c));
+                for (const KeptPiece& s : k->patches)
+                    out->patches.push_back(held(s));
                 kept_.push_back(std::move(k));
                 return 0;
             }
@@ -373,44 +379,82 @@ class Search {
             out->points.push_back({p, static_cast<int32_t>(at.size()), at.data(), at.data()});
         }
         // Curve pieces shorter than TOL(1) take part only through their end points.
-        for (const int32_t c : all_curves) {
+        std::vector<std::size_t> rank;
+        for (std::size_t r = 0; r < all_curves.size(); ++r) {
             double length = 0.0, error = 0.0;
             int32_t flag = 0;
-            vlnmg0(&c, &tol_[0], &length, &error, &flag, &st);
+            vlnmg0(&all_curves[r], &tol_[0], &length, &error, &flag, &st);
             if (st != 0)
                 return passed_on(st);
-            if (length >= tol_[0])
-                out->curves.push_back({c});
+            if (length >= tol_[0]) {
+                out->curves.push_back({all_curves[r]});
+                rank.push_back(r);
+            }
         }
-        // Points, or curves and their two end points each, written by the decomposition under
-        // this call's mark: those are kept by their coordinates.
-        const bool made = !all_curves.empty();
-        if (!keep || !patch_labels.empty() ||
-            (made && point_labels.size() != 2 * all_curves.size()))
+        // A write under the line (a length stored in a piece) is read afresh by the next search.
+        if (!keep || !still_holds(kept))
             return 0;
-        for (const Piece& c : out->curves) {
-            KeptPiece& k = kept.curves.emplace_back();
-            k.label = c.label;
+        // Points, or curves and their two end points each, or patches with their four sides in
+        // order and the sides' end points: all but the points and the patches are written by the
+        // decomposition under this call's mark, and are kept by what makes them again.
+        const bool sides = !patch_labels.empty();
+        if ((!all_curves.empty() && point_labels.size() != 2 * all_curves.size()) ||
+            (sides && !four_sides_each(patch_labels, all_curves)))
+            return 0;
+        const auto box = [&](int32_t label, KeptPiece* k) {
             const int32_t box_mode = 2, box_type = 1;
-            // A piece not boxed is boxed as the search boxes a piece it does not keep, with the
-            // status that gives.
-            if (box_corners(c.label, box_mode, box_type, &k.lower, &k.upper) != 0)
+            return box_corners(label, box_mode, box_type, &k->lower, &k->upper) == 0;
+        };
+        // A piece not boxed is boxed as the search boxes a piece it does not keep, with the
+        // status that gives.
+        for (std::size_t c = 0; c < out->curves.size(); ++c) {
+            KeptPiece& k = kept.curves.emplace_back();
+            if (sides) {
+                k.patch = patch_labels[rank[c] / 4];
+                k.side = static_cast<int32_t>(rank[c] % 4);
+            } else {
+                k.label = out->curves[c].label;
+            }
+            if (!box(out->curves[c].label, &k))
                 return 0;
         }
+        for (const Piece& s : out->patches) {
+            KeptPiece& k = kept.patches.emplace_back();
+            k.label = s.label;
+            if (!box(s.label, &k))
+                return 0;
+        }
+        const bool made = !all_curves.empty();
         for (const Piece& p : out->points)
             kept.points.push_back({made ? 0 : p.label, std::vector<double>(p.lower, p.lower + p.d),
                                    std::vector<double>(p.upper, p.upper + p.d)});
         auto k = keep_pieces(std::move(kept), reports);
         if (k == nullptr)
             return 0;
-        for (std::size_t c = 0; c < out->curves.size(); ++c) {
-            const Piece kept_box = held(k->curves[c]);
-            out->curves[c].d = kept_box.d;
-            out->curves[c].lower = kept_box.lower;
-            out->curves[c].upper = kept_box.upper;
-        }
+        for (auto [list, from] :
+             {std::pair{&out->curves, &k->curves}, std::pair{&out->patches, &k->patches}})
+            for (std::size_t c = 0; c < list->size(); ++c) {
+                const Piece kept_box = held((*from)[c]);
+                (*list)[c].d = kept_box.d;
+                (*list)[c].lower = kept_box.lower;
+                (*list)[c].upper = kept_box.upper;
+            }
         kept_.push_back(std::move(k));
         return 0;
+    }
+
+    // Whether the curve list is the four sides of each patch (CAR, CAL, ECA) in the patches'
+    // order, as the boundary walk makes them: labels rising, as they are written.
+    static bool four_sides_each(const std::vector<int32_t>& patches,
+                                const std::vector<int32_t>& curves) {
+        if (curves.size() != 4 * patches.size() || !std::is_sorted(curves.begin(), curves.end()) ||
+            std::adjacent_find(curves.begin(), curves.end()) != curves.end())
+            return false;
+        return std::all_of(patches.begin(), patches.end(), [](int32_t patch) {
+            eval::Tag tag;
+            return eval::read_tag(patch, tag) == 0 &&
+                   (tag.is("CAR") || tag.is("CAL") || tag.is("ECA"));
+        });
     }
 
     int32_t examine_all() {
@@ -456,7 +500,9 @@ class Search {
 
     // A piece of a kept decomposition, its box held by the memo entry.
     static Piece held(const KeptPiece& k) {
-        return {k.label, static_cast<int32_t>(k.lower.size()), k.lower.data(), k.upper.data()};
+        return {k.label,        static_cast<int32_t>(k.lower.size()),
+                k.lower.data(), k.upper.data(),
+                k.patch,        k.side};
     }
 
     // The box of a piece (its vrdbte box list's corners when boxed, else the point itself), read
@@ -487,11 +533,13 @@ class Search {
         return 0;
     }
 
-    // The record of a piece: an end point of a kept decomposition is written when first needed,
-    // as the decomposition writes it (an EPT and a PNT on it).
+    // The record of a piece: an end point or a side of a kept decomposition is written when first
+    // needed, as the decomposition writes it (an EPT and a PNT on it, the patch's iso-curve).
     int32_t label_of(Piece& p) {
         if (p.label != 0)
             return 0;
+        if (p.side >= 0)
+            return patch_side(p.patch, p.side, &p.label);
         int32_t equation = 0, st = 0;
         vwrept(&p.d, p.lower, &equation, &st);
         if (st == 0)

@@ -83,8 +83,12 @@ KeptPieces open_kept_pieces(int32_t entity, double length_tolerance) {
     return p;
 }
 
+bool still_holds(const KeptPieces& pieces) {
+    return pieces.writes == pile::writes_below_watch();
+}
+
 std::shared_ptr<const KeptPieces> keep_pieces(KeptPieces pieces, uint64_t reports_before) {
-    if (pieces.writes != pile::writes_below_watch())
+    if (!still_holds(pieces))
         return nullptr;
     pieces.reports_made = db::reports_made() - reports_before;
     // The trace keeps the last reports only: those are what a replay must leave in it.

@@ -1,10 +1,12 @@
-// Decompositions kept across searches: the pieces of an entity of points or curves, as the
-// minimum-distance search takes them without images, with the boxes and lengths it reads of
-// them, so that a search on an unchanged entity reads them instead of decomposing it again.
+// Decompositions kept across searches: the pieces of an entity of points, curves or patches
+// (not faces), as the minimum-distance search takes them without images, with their boxes, so
+// that a search on an unchanged entity reads them instead of decomposing it again. The pieces
+// the decomposition writes (end points, sides of patches) are kept by what makes them again.
 //
 // An entry is good while the pile's records it was read from stand: it was made with the pile's
 // top as its line, and holds while no write went under that line since (the store's watch) and
-// no release went under it (the release forgets it, with every label it names). The memo lives
+// no release went under it (a release to a position under the line forgets it, so no label it
+// names can have been given to a new record). The memo lives
 // with the evaluation caches: the end-of-operation flush empties it.
 #pragma once
 
@@ -17,8 +19,12 @@
 namespace qrk::distance {
 
 struct KeptPiece {
-    int32_t label = 0; // 0: an end point of a curve piece, written when a search needs it
+    // 0: an end point of a curve piece, or side `side` (0 to 3) of patch `patch`, written when a
+    // search needs it.
+    int32_t label = 0;
     std::vector<double> lower, upper;
+    int32_t patch = 0;
+    int32_t side = -1;
 };
 
 struct KeptReport {
@@ -31,7 +37,7 @@ struct KeptReport {
 struct KeptPieces {
     int32_t entity = 0;
     double length_tolerance = 0.0;
-    std::vector<KeptPiece> points, curves;
+    std::vector<KeptPiece> points, curves, patches;
     std::vector<KeptReport> reports;
     uint64_t reports_made = 0;
     int32_t line = 0;
@@ -47,6 +53,9 @@ std::shared_ptr<const KeptPieces> kept_pieces(int32_t entity, double length_tole
 
 // Opens an entry at the pile's top before its reading: the line and count it will hold with.
 KeptPieces open_kept_pieces(int32_t entity, double length_tolerance);
+
+// Whether no write went under an opened entry's line since its opening, so that it may be kept.
+bool still_holds(const KeptPieces& pieces);
 
 // Keeps an entry once read, taking the reports made since reports_before from the message trace;
 // null (nothing kept) when they are no longer in the trace or a write went under its line.

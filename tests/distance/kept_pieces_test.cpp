@@ -57,30 +57,42 @@ class KeptPiecesTest : public VolumeTest {
 };
 
 TEST_F(KeptPiecesTest, AKeptEntityAnswersAndReportsAsItsDecomposition) {
+    struct Case {
+        int32_t entity, point;
+        double distance;
+    };
     // The parabola (t, t^2, 0) over [-1, 1] in two halves, from (0, 1, 0): feet at t^2 = 1/2.
     const std::vector<double> c{0, 0, 0, 1, 0, 0, 0, 1, 0};
     const int32_t parabola = composite({-1, 0, 1}, {curve(3, c, -1, 0), curve(3, c, 0, 1)});
-    const int32_t point = point3({0, 1, 0});
-    // The first search stores the pieces' lengths in them, a change the next one reads afresh.
-    ASSERT_EQ(search(point, parabola, 1).status, 0);
-    std::vector<Search> runs;
-    std::vector<std::vector<db::MessageReport>> traces;
-    for (int k = 0; k < 2; ++k) {
-        db::clear_message_trace();
-        runs.push_back(search(point, parabola, 1));
-        traces.push_back(db::message_trace());
-        ASSERT_EQ(runs.back().status, 0);
-        EXPECT_EQ(distance::kept_piece_entries(), 2u) << "run " << k;
+    // The bowl (u, v, u^2 + v^2) in two patches meeting at u = 0, from (0, 0, -1): its vertex.
+    const std::vector<double> q{0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 1, 0, 0, 0,
+                                0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0};
+    const int32_t bowl = grid(
+        {-1, 0, 1}, {-1, 1}, {patch(3, 3, 3, q, {-1, 0, -1, 1}), patch(3, 3, 3, q, {0, 1, -1, 1})});
+    for (const Case& k : {Case{parabola, point3({0, 1, 0}), std::sqrt(0.75)},
+                          Case{bowl, point3({0, 0, -1}), 1.0}}) {
+        // The first search stores the pieces' lengths in them, a change the next one reads afresh.
+        ASSERT_EQ(search(k.point, k.entity, 1).status, 0);
+        std::vector<Search> runs;
+        std::vector<std::vector<db::MessageReport>> traces;
+        for (int r = 0; r < 2; ++r) {
+            db::clear_message_trace();
+            runs.push_back(search(k.point, k.entity, 1));
+            traces.push_back(db::message_trace());
+            ASSERT_EQ(runs.back().status, 0);
+            EXPECT_GE(distance::kept_piece_entries(), 2u) << "run " << r;
+        }
+        EXPECT_NEAR(runs[0].dmin, k.distance, 1e-9);
+        EXPECT_EQ(std::memcmp(&runs[0].dmin, &runs[1].dmin, sizeof(double)), 0);
+        EXPECT_EQ(int_of(runs[0].lcod, "NBR_CONST"), int_of(runs[1].lcod, "NBR_CONST"));
+        EXPECT_EQ(coordinates(runs[0].lpt2), coordinates(runs[1].lpt2));
+        ASSERT_EQ(traces[0].size(), traces[1].size());
+        for (std::size_t r = 0; r < traces[0].size(); ++r) {
+            EXPECT_EQ(traces[0][r].name, traces[1][r].name) << r;
+            EXPECT_EQ(traces[0][r].status, traces[1][r].status) << r;
+        }
     }
-    EXPECT_NEAR(runs[0].dmin, std::sqrt(0.75), 1e-9);
-    EXPECT_EQ(std::memcmp(&runs[0].dmin, &runs[1].dmin, sizeof(double)), 0);
-    EXPECT_EQ(int_of(runs[1].lcod, "NBR_CONST"), 2);
-    EXPECT_EQ(coordinates(runs[0].lpt2), coordinates(runs[1].lpt2));
-    ASSERT_EQ(traces[0].size(), traces[1].size());
-    for (std::size_t k = 0; k < traces[0].size(); ++k) {
-        EXPECT_EQ(traces[0][k].name, traces[1][k].name) << k;
-        EXPECT_EQ(traces[0][k].status, traces[1][k].status) << k;
-    }
+    EXPECT_EQ(distance::kept_piece_entries(), 4u);
 }
 
 TEST_F(KeptPiecesTest, ARecordTakingAReleasedLabelIsDecomposedAfresh) {
