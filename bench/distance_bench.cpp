@@ -15,12 +15,14 @@
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <numbers>
 #include <random>
 #include <vector>
 
 #include "distance/distance_driver.h"
 #include "distance/distance_operators.h"
+#include "distance/point_pairs.h"
 #include "pile/context_keys.h"
 #include "pile/context_read.h"
 #include "pile/context_store.h"
@@ -33,6 +35,7 @@
 #include "platform/database/errors.h"
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
+#include "platform/database/numbers.h"
 #include "platform/database/queries.h"
 #include "platform/database/registry.h"
 #include "platform/math/curve_blocks.h"
@@ -362,19 +365,23 @@ std::vector<Cubic> helix() {
     return cubics;
 }
 
-// The wave (x, 0.4 sin 1.5x, 0.3 cos x) over x in [-2, 2], half a unit per cubic.
-std::vector<Cubic> wave() {
+// The wave (x, 0.4 sin 1.5x, 0.3 cos x) in n cubics of half a unit, centred on x = 0.
+std::vector<Cubic> wave_of(int n) {
     constexpr double step = 0.5;
     const auto at = [](double x) { return V3{x, 0.4 * std::sin(1.5 * x), 0.3 * std::cos(x)}; };
     const auto tangent = [&](double x) {
         return step * V3{1.0, 0.6 * std::cos(1.5 * x), -0.3 * std::sin(x)};
     };
     std::vector<Cubic> cubics;
-    for (int k = 0; k < 8; ++k) {
-        const double a = -2.0 + k * step, b = a + step;
+    for (int k = 0; k < n; ++k) {
+        const double a = -0.5 * n * step + k * step, b = a + step;
         cubics.push_back(hermite(at(a), at(b), tangent(a), tangent(b)));
     }
     return cubics;
+}
+
+std::vector<Cubic> wave() {
+    return wave_of(8);
 }
 
 // The wave turned by a random rotation (a uniform unit quaternion) and moved in [-1, 1]^3.
@@ -402,16 +409,16 @@ std::vector<Cubic> placed(const std::vector<Cubic>& cubics, std::mt19937& engine
     return out;
 }
 
-// The bump z = exp(-(x^2 + y^2)) over [-1.5, 1.5]^2, a bicubic Hermite patch per unit cell
-// (values, slopes and twists at the corners), so that the grid is C1.
-std::vector<Bicubic> bump() {
+// The bump z = exp(-(x^2 + y^2)) over [-1.5, columns - 1.5] x [-1.5, rows - 1.5], a bicubic
+// Hermite patch per unit cell (values, slopes and twists at the corners), so that the grid is C1.
+std::vector<Bicubic> bump(int columns = 3, int rows = 3) {
     const auto g = [](double x, double y) { return std::exp(-(x * x + y * y)); };
     // The Hermite basis on [0, 1]: value and slope at 0, value and slope at 1.
     constexpr std::array<std::array<double, 4>, 4> basis{
         {{1, 0, -3, 2}, {0, 1, -2, 1}, {0, 0, 3, -2}, {0, 0, -1, 1}}};
     std::vector<Bicubic> patches;
-    for (int row = 0; row < 3; ++row)
-        for (int column = 0; column < 3; ++column) {
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column) {
             const double x0 = -1.5 + column, y0 = -1.5 + row;
             Bicubic b;
             b.c[0] = {x0, y0, 0.0};
@@ -860,3 +867,214 @@ BENCHMARK(driver_on_pair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(wadsvl_on_pair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(wadspt_on_pair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(driver_after_unmarked_calls)->Unit(benchmark::kMicrosecond);
+
+// Rows whose cost should follow what is near the query, not the entity's size: 16 of the points
+// above against a wave of n cubics (n = 2, 8, 20, 50, 200) and against a row of n bump patches
+// (n = 2, 8, 20); a line tangent to the parabola y = x^2, x in [-1, 1], at x = 0.1, the parabola
+// in n equal constituents (n = 2, 20, 200); the 16 curves lying on the bowl against the same
+// points' search on the bowl; and one point-cubic search through vdsmg1 beside the bare vdsu01
+// on the same point and piece (the helix's first cubic). All in MODE 0.
+namespace {
+
+std::vector<V3> few_points() {
+    std::vector<V3> p = random_points();
+    p.resize(16);
+    return p;
+}
+
+void run_mode0(benchmark::State& state, const Case& c) {
+    const std::size_t n = c.operands.size();
+    std::size_t i = 0;
+    int32_t st = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(distance(c.operands[i], 0, &st));
+        i = (i + 1) % n;
+    }
+    double error = 0.0;
+    int failures = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const double dmin = distance(c.operands[k], 0, &st);
+        failures += st != 0;
+        error = std::max(error, std::fabs(dmin - c.reference[k]));
+    }
+    state.counters["error"] = error;
+    state.counters["failures"] = failures;
+}
+
+Case point_wave(int n) {
+    kernel();
+    Case r;
+    const std::vector<Cubic> w = wave_of(n);
+    const int32_t scr = composite_of(w);
+    for (const V3& p : few_points()) {
+        double best = HUGE_VAL;
+        for (const Cubic& k : w)
+            best = std::min(best, point_cubic2(p, k));
+        r.operands.push_back({point_of(p), scr});
+        r.reference.push_back(std::sqrt(best));
+    }
+    return r;
+}
+
+void point_against_wave(benchmark::State& state) {
+    static std::map<int64_t, Case> cases;
+    auto [at, fresh] = cases.try_emplace(state.range(0));
+    if (fresh)
+        at->second = point_wave(static_cast<int>(state.range(0)));
+    run_mode0(state, at->second);
+}
+
+void point_against_patch_row(benchmark::State& state) {
+    static std::map<int64_t, Case> cases;
+    auto [at, fresh] = cases.try_emplace(state.range(0));
+    if (fresh) {
+        kernel();
+        const auto n = static_cast<int>(state.range(0));
+        const std::vector<Bicubic> patches = bump(n, 1);
+        const int32_t sca = grid_of(patches, n, 1);
+        for (const V3& p : few_points()) {
+            double best = HUGE_VAL;
+            for (const Bicubic& b : patches)
+                best = std::min(best, point_patch2(p, b));
+            at->second.operands.push_back({point_of(p), sca});
+            at->second.reference.push_back(std::sqrt(best));
+        }
+    }
+    run_mode0(state, at->second);
+}
+
+void line_tangent_to_parabola(benchmark::State& state) {
+    static std::map<int64_t, Case> cases;
+    auto [at, fresh] = cases.try_emplace(state.range(0));
+    if (fresh) {
+        kernel();
+        const auto n = static_cast<int>(state.range(0));
+        std::vector<Cubic> pieces;
+        for (int k = 0; k < n; ++k) {
+            const double a = -1.0 + 2.0 * k / n, h = 2.0 / n;
+            pieces.push_back({{V3{a, a * a, 0}, V3{h, 2 * a * h, 0}, V3{0, h * h, 0}, V3{}}});
+        }
+        const Cubic line{{V3{-1, -0.21, 0}, V3{2, 0.4, 0}, V3{}, V3{}}};
+        at->second.operands.push_back({composite_of(pieces), composite_of({line})});
+        at->second.reference.push_back(0.0);
+    }
+    run_mode0(state, at->second);
+}
+
+void curve_lying_on_bowl(benchmark::State& state) {
+    static const Case c = [] {
+        kernel();
+        Case r;
+        const int32_t bowl = bowl_patch();
+        for (const auto& [a, b, angle] : contacts()) {
+            const std::vector<double> lying{0, a, a * a, 1, 0, 0, 0, 0, 1};
+            r.operands.push_back({bowl, block_curve(3, lying, -0.4, 0.4)});
+            r.reference.push_back(0.0);
+        }
+        return r;
+    }();
+    run_mode0(state, c);
+}
+
+void point_against_bowl(benchmark::State& state) {
+    static const Case c = [] {
+        kernel();
+        Case r;
+        const int32_t bowl = bowl_patch();
+        Bicubic b;
+        // The bowl (u, v, u^2 + v^2) on [-1, 1]^2 as a bicubic on [0, 1]^2.
+        b.c[0] = {-1, -1, 2};
+        b.c[1] = {2, 0, -4};
+        b.c[2] = {0, 0, 4};
+        b.c[4] = {0, 2, -4};
+        b.c[8] = {0, 0, 4};
+        for (const V3& p : few_points()) {
+            r.operands.push_back({point_of(p), bowl});
+            r.reference.push_back(std::sqrt(point_patch2(p, b)));
+        }
+        return r;
+    }();
+    run_mode0(state, c);
+}
+
+struct PointCubic {
+    int32_t curve = 0;
+    std::vector<int32_t> points;
+};
+
+const PointCubic& point_cubic() {
+    static const PointCubic pc = [] {
+        kernel();
+        PointCubic r;
+        const Cubic first = helix().front();
+        std::vector<double> c;
+        for (const V3& v : first.c)
+            c.insert(c.end(), v.begin(), v.end());
+        r.curve = block_curve(4, c, 0.0, 1.0);
+        for (const V3& p : few_points())
+            r.points.push_back(point_of(p));
+        return r;
+    }();
+    return pc;
+}
+
+void point_cubic_driver(benchmark::State& state) {
+    const PointCubic& pc = point_cubic();
+    std::size_t k = 0;
+    int32_t st = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(distance({pc.points[k], pc.curve}, 0, &st));
+        k = (k + 1) % pc.points.size();
+    }
+    if (st != 0)
+        state.SkipWithError("vdsmg1 failed");
+}
+
+void point_cubic_pair(benchmark::State& state) {
+    const PointCubic& pc = point_cubic();
+    std::size_t k = 0;
+    int32_t st = 0;
+    const int32_t iopt = 0, mode = 0;
+    double r = 0.0;
+    aovor8(&r);
+    r *= 0.5;
+    for (auto _ : state) {
+        double d = 0.0;
+        int32_t l1 = 0, l2 = 0, lc = 0, mark = 0;
+        vlbmem("DISTANCE_BENCH", &mark, 14);
+        vdsu01(&pc.points[k], &pc.curve, kernel().tol.data(), &r, &iopt, &mode, &d, &l1, &l2, &lc,
+               &st);
+        vlbbak("DISTANCE_BENCH", &mark, 14);
+        benchmark::DoNotOptimize(d);
+        k = (k + 1) % pc.points.size();
+    }
+    if (st != 0)
+        state.SkipWithError("vdsu01 failed");
+}
+
+} // namespace
+
+BENCHMARK(point_against_wave)
+    ->ArgName("n")
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(20)
+    ->Arg(50)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(point_against_patch_row)
+    ->ArgName("n")
+    ->Arg(2)
+    ->Arg(8)
+    ->Arg(20)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(line_tangent_to_parabola)
+    ->ArgName("n")
+    ->Arg(2)
+    ->Arg(20)
+    ->Arg(200)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(curve_lying_on_bowl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(point_against_bowl)->Unit(benchmark::kMicrosecond);
+BENCHMARK(point_cubic_driver)->Unit(benchmark::kMicrosecond);
+BENCHMARK(point_cubic_pair)->Unit(benchmark::kMicrosecond);

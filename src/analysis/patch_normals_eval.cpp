@@ -188,13 +188,6 @@ KeptSides& kept_sides() {
     return kept;
 }
 
-bool reporting() {
-    const int32_t ask = -2;
-    int32_t setting = 0;
-    acinit(&ask, &setting);
-    return setting != 0;
-}
-
 // vexsng(surface, tol, 2, ...), answered from the kept examinations where the same patch was
 // examined before.
 int32_t degenerate_sides(int32_t surface, double tol, Sides* sides) {
@@ -208,12 +201,12 @@ int32_t degenerate_sides(int32_t surface, double tol, Sides* sides) {
         }
     const uint64_t reports = db::reports_made(), reads = tol::context_reads_made(),
                    lines = rt::lines_written(), errors = ErrorHandling::Settings();
-    const bool traced = keyed && reporting();
+    const bool traced = keyed && db::reports_recorded();
     const int32_t largest = 2;
     int32_t st = 0;
     vexsng(&surface, &tol, &largest, &sides->count, sides->directions.data(), sides->values.data(),
            &st);
-    if (traced && st == 0 && reporting() && tol::context_reads_made() == reads &&
+    if (traced && st == 0 && db::reports_recorded() && tol::context_reads_made() == reads &&
         rt::lines_written() == lines && ErrorHandling::Settings() == errors &&
         sides->take_reports(db::reports_made() - reports))
         kept_sides().keep(key, *sides);

@@ -97,26 +97,38 @@ int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, in
     return 0;
 }
 
+// The parameter box of a patch: [0, 1]^2 for a bare equation.
+int32_t patch_limits(int32_t patch, const eval::Tag& tag, std::array<double, 4>* limits) {
+    *limits = {0.0, 1.0, 0.0, 1.0};
+    if (!tag.is("ECA") && (pile::read_real(patch, "DEB_PARAU", &(*limits)[0]) != 0 ||
+                           pile::read_real(patch, "FIN_PARAU", &(*limits)[1]) != 0 ||
+                           pile::read_real(patch, "DEB_PARAV", &(*limits)[2]) != 0 ||
+                           pile::read_real(patch, "FIN_PARAV", &(*limits)[3]) != 0))
+        return 500;
+    return 0;
+}
+
+// Side k (0 to 3) of a patch over its limits: u start, u end, v start, v end.
+int32_t make_side(int32_t patch, const std::array<double, 4>& limits, int32_t k, int32_t* piece) {
+    const std::array<int32_t, 4> direction{1, 1, 2, 2};
+    const auto at = static_cast<std::size_t>(k);
+    int32_t st = 0;
+    vexis1(&patch, &direction[at], &limits[at], piece, &st);
+    return st == 0 ? 0 : 500;
+}
+
 int32_t patch_sides(int32_t patch, const eval::Tag& tag, Choice c, int32_t capacity, int32_t* count,
                     int32_t* pieces) {
     const int32_t n = c.first_only() ? 1 : 4;
     // The caller's array is all the room there is, whoever sized it.
     if (n > capacity)
         return 2;
-    double u0 = 0.0, u1 = 1.0, v0 = 0.0, v1 = 1.0;
-    if (!tag.is("ECA") && (pile::read_real(patch, "DEB_PARAU", &u0) != 0 ||
-                           pile::read_real(patch, "FIN_PARAU", &u1) != 0 ||
-                           pile::read_real(patch, "DEB_PARAV", &v0) != 0 ||
-                           pile::read_real(patch, "FIN_PARAV", &v1) != 0))
+    std::array<double, 4> limits{};
+    if (patch_limits(patch, tag, &limits) != 0)
         return 500;
-    const std::array<int32_t, 4> direction{1, 1, 2, 2};
-    const std::array<double, 4> fixed{u0, u1, v0, v1};
-    for (int32_t k = 0; k < n; ++k) {
-        int32_t st = 0;
-        vexis1(&patch, &direction[k], &fixed[k], &pieces[k], &st);
-        if (st != 0)
+    for (int32_t k = 0; k < n; ++k)
+        if (make_side(patch, limits, k, &pieces[k]) != 0)
             return 500;
-    }
     *count = n;
     return 0;
 }
@@ -444,6 +456,15 @@ void run(std::string_view name, int32_t failure, int32_t* status, Body&& body) n
 }
 
 } // namespace
+
+int32_t patch_side(int32_t patch, int32_t k, int32_t* piece) {
+    eval::Tag tag;
+    std::array<double, 4> limits{};
+    if (k < 0 || k > 3 || eval::read_tag(patch, tag) != 0 || patch_limits(patch, tag, &limits) != 0)
+        return 500;
+    return make_side(patch, limits, k, piece);
+}
+
 } // namespace qrk::distance
 
 using namespace qrk;

@@ -65,3 +65,11 @@ void vrdbu3(const int32_t* volume, const int32_t* choice, const int32_t* capacit
 // reader or a boundary list failed; 500 a record read or write.
 void vrdech(const int32_t* entity, const int32_t* flag, int32_t* point, int32_t* status);
 }
+
+namespace qrk::distance {
+
+// Side k (0 to 3: u start, u end, v start, v end) of a patch (CAR, CAL or ECA), made as vrdbu2
+// makes it. Status: 0; 500 a read or the iso-curve failed.
+int32_t patch_side(int32_t patch, int32_t k, int32_t* piece);
+
+} // namespace qrk::distance

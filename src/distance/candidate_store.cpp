@@ -165,19 +165,30 @@ int32_t box_distance(int32_t a, int32_t b, double* distance) {
         return s;
     if (const int32_t s = read_box(b, da, &cb); s != 0)
         return s;
-    std::vector<double> gap(static_cast<std::size_t>(da), 0.0);
-    for (int32_t i = 0; i < da; ++i) {
-        const bool overlap = (ca.lower[i] <= cb.lower[i] && cb.lower[i] <= ca.upper[i]) ||
-                             (cb.lower[i] <= ca.lower[i] && ca.lower[i] <= cb.upper[i]);
-        if (!overlap)
-            gap[i] = std::min(std::fabs(ca.lower[i] - cb.upper[i]),
-                              std::fabs(cb.lower[i] - ca.upper[i]));
-    }
-    *distance = zsnorm(&da, gap.data());
+    *distance = box_gap(da, ca.lower.data(), ca.upper.data(), cb.lower.data(), cb.upper.data());
     return 0;
 }
 
 } // namespace
+
+double box_gap(int32_t d, const double* lower_a, const double* upper_a, const double* lower_b,
+               const double* upper_b) {
+    // Points of the pile may have more coordinates than space has.
+    std::array<double, 3> room{};
+    std::vector<double> wide;
+    if (d > 3)
+        wide.assign(static_cast<std::size_t>(d), 0.0);
+    double* gap = d > 3 ? wide.data() : room.data();
+    for (int32_t i = 0; i < d; ++i) {
+        const bool overlap = (lower_a[i] <= lower_b[i] && lower_b[i] <= upper_a[i]) ||
+                             (lower_b[i] <= lower_a[i] && lower_a[i] <= upper_b[i]);
+        if (!overlap)
+            gap[i] =
+                std::min(std::fabs(lower_a[i] - upper_b[i]), std::fabs(lower_b[i] - upper_a[i]));
+    }
+    return zsnorm(&d, gap);
+}
+
 } // namespace qrk::distance
 
 using namespace qrk;

@@ -40,3 +40,12 @@ void vdsaj0(const int32_t* store, double* m, const double* t, const double* d, c
 // status when above 100, else 100.
 void vdsbb0(const int32_t* a, const int32_t* b, double* distance, int32_t* status);
 }
+
+namespace qrk::distance {
+
+// vdsbb0's distance between the boxes [lower_a, upper_a] and [lower_b, upper_b] of d coordinates
+// each, for callers holding the corners already.
+double box_gap(int32_t d, const double* lower_a, const double* upper_a, const double* lower_b,
+               const double* upper_b);
+
+} // namespace qrk::distance

@@ -35,6 +35,7 @@
 //   frontier_clipping.h: A 2D curve cut into pieces inside, on or outside a face's 2D frontier
 //   frontiers.h: Point in a trimmed face and the 2D frontier of a face, of loops or of a patch
 //   image_parameters.h: Parameters on the operand of the images a solution point carries
+//   kept_pieces.h: Decompositions of unchanged entities kept across searches, with their boxes
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
 //   planar_envelope.h: A point against a planar envelope by crossing parity
@@ -66,6 +67,7 @@
 #include "distance/frontier_clipping.h"
 #include "distance/frontiers.h"
 #include "distance/image_parameters.h"
+#include "distance/kept_pieces.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
 #include "distance/planar_envelope.h"

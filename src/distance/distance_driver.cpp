@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <deque>
 #include <limits>
 #include <map>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -15,6 +17,7 @@
 #include "distance/curve_pairs.h"
 #include "distance/curve_surface.h"
 #include "distance/decomposition.h"
+#include "distance/kept_pieces.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
 #include "distance/point_in_volume.h"
@@ -24,6 +27,7 @@
 #include "distance/solution_sorting.h"
 #include "distance/surface_pairs.h"
 #include "eval/arc_length.h"
+#include "eval/pile_access.h"
 #include "pile/conversion_reads.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
@@ -31,6 +35,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
 #include "platform/database/temp_records.h"
+#include "platform/math/vector.h"
 #include "platform/runtime/arguments.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -142,8 +147,19 @@ class Search {
     }
 
   private:
+    // A piece with its box, read once a call (a point's box is the point); an end point of a
+    // kept decomposition has no record until a pair routine needs one.
+    struct Piece {
+        int32_t label = 0;
+        int32_t d = -1; // the box's dimension, -1 before it is read
+        const double* lower = nullptr;
+        const double* upper = nullptr;
+        // A kept side not written yet: its patch and rank.
+        int32_t patch = 0;
+        int32_t side = -1;
+    };
     struct Pieces {
-        std::vector<int32_t> points, curves, patches;
+        std::vector<Piece> points, curves, patches;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -205,23 +221,15 @@ class Search {
     // The radius within which the solutions of one contact found on different pieces are one:
     // TOL(1), but at least 1e-7 of the largest side of the pieces' boxes, since a tangent contact
     // settles only to about the square root of the rounding.
-    int32_t contact_radius(double* radius) const {
+    int32_t contact_radius(double* radius) {
         double side = 0.0;
-        for (const Pieces* p : {&a_, &b_})
-            for (const auto* list : {&p->curves, &p->patches})
-                for (const int32_t piece : *list) {
-                    int32_t box = 0;
-                    if (const int32_t st = box_of(piece, &box); st != 0)
+        for (Pieces* p : {&a_, &b_})
+            for (auto* list : {&p->curves, &p->patches})
+                for (Piece& piece : *list) {
+                    if (const int32_t st = box_of(piece, true); st != 0)
                         return st;
-                    std::array<int32_t, 2> corners{};
-                    std::vector<double> lower, upper;
-                    if (pile::read_constituents(box, 1, 2, corners.data()) != 0 ||
-                        pile::read_point_equation(corners[0], &lower) != 0 ||
-                        pile::read_point_equation(corners[1], &upper) != 0 ||
-                        lower.size() != upper.size())
-                        return read_failed;
-                    for (std::size_t e = 0; e < lower.size(); ++e)
-                        side = std::max(side, upper[e] - lower[e]);
+                    for (int32_t e = 0; e < piece.d; ++e)
+                        side = std::max(side, piece.upper[e] - piece.lower[e]);
                 }
         *radius = pairs::merge_radius(tol_[0], side);
         return 0;
@@ -329,36 +337,124 @@ class Search {
     }
 
     int32_t pieces(int32_t entity, Pieces* out) {
+        // Without images the pieces are the entity's own records, the sides of its patches and
+        // their end points: those of an unchanged entity are kept from a search to the next.
+        const bool keep = images_ == 1 && may_keep_pieces();
+        if (keep)
+            if (auto k = kept_pieces(entity, tol_[0])) {
+                for (const KeptPiece& p : k->points)
+                    out->points.push_back(held(p));
+                for (const KeptPiece& c : k->curves)
+                    out->curves.push_back(held(c));
+                for (const KeptPiece& s : k->patches)
+                    out->patches.push_back(held(s));
+                kept_.push_back(std::move(k));
+                return 0;
+            }
+        const uint64_t reports = db::reports_made();
+        KeptPieces kept;
+        if (keep)
+            kept = open_kept_pieces(entity, tol_[0]);
         int32_t points = 0, curves = 0, patches = 0, st = 0;
         vrddec(&entity, &images_, &points, &curves, &patches, &st);
         if (st != 0)
             return passed_on(st);
-        std::vector<int32_t> all_curves;
-        if (st = members(points, &out->points); st != 0)
+        std::vector<int32_t> point_labels, all_curves, patch_labels;
+        if (st = members(points, &point_labels); st != 0)
             return st;
         if (st = members(curves, &all_curves); st != 0)
             return st;
-        if (st = members(patches, &out->patches); st != 0)
+        if (st = members(patches, &patch_labels); st != 0)
             return st;
+        for (const int32_t p : patch_labels)
+            out->patches.push_back({p});
         // A point that is not finite has no distance: every pair with it would be garbage.
-        for (const int32_t p : out->points) {
+        for (const int32_t p : point_labels) {
             std::vector<double> x;
             if (pile::read_point_equation(p, &x) != 0)
                 return read_failed;
             if (!std::all_of(x.begin(), x.end(), [](double c) { return std::isfinite(c); }))
                 return passed_on(0);
+            const std::vector<double>& at = held_.emplace_back(std::move(x));
+            out->points.push_back({p, static_cast<int32_t>(at.size()), at.data(), at.data()});
         }
         // Curve pieces shorter than TOL(1) take part only through their end points.
-        for (const int32_t c : all_curves) {
+        std::vector<std::size_t> rank;
+        for (std::size_t r = 0; r < all_curves.size(); ++r) {
             double length = 0.0, error = 0.0;
             int32_t flag = 0;
-            vlnmg0(&c, &tol_[0], &length, &error, &flag, &st);
+            vlnmg0(&all_curves[r], &tol_[0], &length, &error, &flag, &st);
             if (st != 0)
                 return passed_on(st);
-            if (length >= tol_[0])
-                out->curves.push_back(c);
+            if (length >= tol_[0]) {
+                out->curves.push_back({all_curves[r]});
+                rank.push_back(r);
+            }
         }
+        // A write under the line (a length stored in a piece) is read afresh by the next search.
+        if (!keep || !still_holds(kept))
+            return 0;
+        // Points, or curves and their two end points each, or patches with their four sides in
+        // order and the sides' end points: all but the points and the patches are written by the
+        // decomposition under this call's mark, and are kept by what makes them again.
+        const bool sides = !patch_labels.empty();
+        if ((!all_curves.empty() && point_labels.size() != 2 * all_curves.size()) ||
+            (sides && !four_sides_each(patch_labels, all_curves)))
+            return 0;
+        const auto box = [&](int32_t label, KeptPiece* k) {
+            const int32_t box_mode = 2, box_type = 1;
+            return box_corners(label, box_mode, box_type, &k->lower, &k->upper) == 0;
+        };
+        // A piece not boxed is boxed as the search boxes a piece it does not keep, with the
+        // status that gives.
+        for (std::size_t c = 0; c < out->curves.size(); ++c) {
+            KeptPiece& k = kept.curves.emplace_back();
+            if (sides) {
+                k.patch = patch_labels[rank[c] / 4];
+                k.side = static_cast<int32_t>(rank[c] % 4);
+            } else {
+                k.label = out->curves[c].label;
+            }
+            if (!box(out->curves[c].label, &k))
+                return 0;
+        }
+        for (const Piece& s : out->patches) {
+            KeptPiece& k = kept.patches.emplace_back();
+            k.label = s.label;
+            if (!box(s.label, &k))
+                return 0;
+        }
+        const bool made = !all_curves.empty();
+        for (const Piece& p : out->points)
+            kept.points.push_back({made ? 0 : p.label, std::vector<double>(p.lower, p.lower + p.d),
+                                   std::vector<double>(p.upper, p.upper + p.d)});
+        auto k = keep_pieces(std::move(kept), reports);
+        if (k == nullptr)
+            return 0;
+        for (auto [list, from] :
+             {std::pair{&out->curves, &k->curves}, std::pair{&out->patches, &k->patches}})
+            for (std::size_t c = 0; c < list->size(); ++c) {
+                const Piece kept_box = held((*from)[c]);
+                (*list)[c].d = kept_box.d;
+                (*list)[c].lower = kept_box.lower;
+                (*list)[c].upper = kept_box.upper;
+            }
+        kept_.push_back(std::move(k));
         return 0;
+    }
+
+    // Whether the curve list is the four sides of each patch (CAR, CAL, ECA) in the patches'
+    // order, as the boundary walk makes them: labels rising, as they are written.
+    static bool four_sides_each(const std::vector<int32_t>& patches,
+                                const std::vector<int32_t>& curves) {
+        if (curves.size() != 4 * patches.size() || !std::is_sorted(curves.begin(), curves.end()) ||
+            std::adjacent_find(curves.begin(), curves.end()) != curves.end())
+            return false;
+        return std::all_of(patches.begin(), patches.end(), [](int32_t patch) {
+            eval::Tag tag;
+            return eval::read_tag(patch, tag) == 0 &&
+                   (tag.is("CAR") || tag.is("CAL") || tag.is("ECA"));
+        });
     }
 
     int32_t examine_all() {
@@ -402,39 +498,106 @@ class Search {
     enum class Side { outer_on_e1, outer_on_e2 };
     enum class Box { none, outer, both };
 
-    int32_t box_of(int32_t piece, int32_t* box) const {
-        const int32_t box_mode = 2, box_type = 1;
-        int32_t st = 0;
-        vrdbte(&piece, &box_mode, &box_type, box, &st);
-        return st > 0 ? passed_on(st) : 0;
+    // A piece of a kept decomposition, its box held by the memo entry.
+    static Piece held(const KeptPiece& k) {
+        return {k.label,        static_cast<int32_t>(k.lower.size()),
+                k.lower.data(), k.upper.data(),
+                k.patch,        k.side};
     }
 
-    int32_t examine(const std::vector<int32_t>& outer, const std::vector<int32_t>& inner,
-                    PairRoutine routine, Side side, Box boxes) {
+    // The box of a piece (its vrdbte box list's corners when boxed, else the point itself), read
+    // once a call, so that the box test of a pair reads nothing.
+    int32_t box_of(Piece& p, bool boxed) {
+        if (p.d >= 0)
+            return 0;
+        int32_t st = 0;
+        std::vector<double> lower, upper;
+        if (boxed) {
+            const int32_t box_mode = 2, box_type = 1;
+            int32_t box = 0;
+            vrdbte(&p.label, &box_mode, &box_type, &box, &st);
+            std::array<int32_t, 2> corners{};
+            if (st <= 0 && (pile::read_constituents(box, 1, 2, corners.data()) != 0 ||
+                            pile::read_point_equation(corners[0], &lower) != 0 ||
+                            pile::read_point_equation(corners[1], &upper) != 0 ||
+                            lower.size() != upper.size()))
+                st = read_failed;
+        } else if (pile::read_point_equation(p.label, &lower) != 0) {
+            st = read_failed;
+        }
+        if (st > 0)
+            return passed_on(st);
+        p.d = static_cast<int32_t>(lower.size());
+        p.lower = held_.emplace_back(std::move(lower)).data();
+        p.upper = boxed ? held_.emplace_back(std::move(upper)).data() : p.lower;
+        return 0;
+    }
+
+    // The record of a piece: an end point or a side of a kept decomposition is written when first
+    // needed, as the decomposition writes it (an EPT and a PNT on it, the patch's iso-curve).
+    int32_t label_of(Piece& p) {
+        if (p.label != 0)
+            return 0;
+        if (p.side >= 0)
+            return patch_side(p.patch, p.side, &p.label);
+        int32_t equation = 0, st = 0;
+        vwrept(&p.d, p.lower, &equation, &st);
+        if (st == 0)
+            vwrpnt(&equation, &p.label, &st);
+        return st == 0 ? 0 : read_failed;
+    }
+
+    // The distance vdsu00 finds between two points of the same dimension, false for others.
+    static bool point_distance(const Piece& a, const Piece& b, double* d) {
+        if (a.d < 0 || a.d != b.d)
+            return false;
+        dsptpt(&a.d, a.lower, b.lower, d);
+        return true;
+    }
+
+    // vdsbb0 on two pieces' boxes.
+    int32_t box_distance(const Piece& a, const Piece& b, double* gap) const {
+        if (a.d != b.d)
+            return passed_on(2);
+        *gap = box_gap(a.d, a.lower, a.upper, b.lower, b.upper);
+        return 0;
+    }
+
+    int32_t examine(std::vector<Piece>& outer, std::vector<Piece>& inner, PairRoutine routine,
+                    Side side, Box boxes) {
         const int32_t iopt = 0;
-        for (const int32_t o : outer) {
-            int32_t outer_box = o;
+        for (Piece& o : outer) {
             if (boxes != Box::none)
-                if (const int32_t st = box_of(o, &outer_box); st != 0)
+                if (const int32_t st = box_of(o, true); st != 0)
                     return st;
-            for (const int32_t i : inner) {
+            for (Piece& i : inner) {
                 int32_t st = 0;
                 if (boxes != Box::none) {
-                    int32_t inner_box = i;
-                    if (boxes == Box::both)
-                        if (st = box_of(i, &inner_box); st != 0)
-                            return st;
+                    if (st = box_of(i, boxes == Box::both); st != 0)
+                        return st;
                     double gap = 0.0;
-                    vdsbb0(&outer_box, &inner_box, &gap, &st);
-                    if (st != 0)
-                        return passed_on(st);
+                    if (st = box_distance(o, i, &gap); st != 0)
+                        return st;
                     if (gap > bound_ + tol_[1]) {
                         *out_.dmin = std::min(*out_.dmin, gap);
                         continue;
                     }
+                } else if (double d = 0.0; point_distance(o, i, &d)) {
+                    // What vdsu00 answers beyond the band: the distance and no solution; in MODE 0
+                    // only its distance counts.
+                    if (mode_ == 0 || d > bound_ + tol_[1]) {
+                        *out_.dmin = std::min(*out_.dmin, d);
+                        if (mode_ == 0)
+                            bound_ = std::min(bound_, d);
+                        continue;
+                    }
                 }
-                const int32_t p1 = side == Side::outer_on_e1 ? o : i;
-                const int32_t p2 = side == Side::outer_on_e1 ? i : o;
+                if (st = label_of(o); st != 0)
+                    return st;
+                if (st = label_of(i); st != 0)
+                    return st;
+                const int32_t p1 = side == Side::outer_on_e1 ? o.label : i.label;
+                const int32_t p2 = side == Side::outer_on_e1 ? i.label : o.label;
                 // Each call gets its own copy of the bound, so that no routine moves it.
                 const double r = bound_;
                 double d = 0.0;
@@ -465,6 +628,9 @@ class Search {
     Outputs out_;
     double bound_ = 0.0;
     Pieces a_, b_;
+    // What the pieces' boxes point into: the values read this call and the kept entries used.
+    std::deque<std::vector<double>> held_;
+    std::vector<std::shared_ptr<const KeptPieces>> kept_;
     std::map<int32_t, int32_t> piece_of_;
     db::TempRecordStore store_;
 };

@@ -9,6 +9,10 @@
 // every exit. All arguments by address, status last (never null) and set to 0 on entry; a
 // non-zero status is reported under the routine's upper-case name. Records created live until
 // the caller's name mark is released; after a failure the outputs written so far stay in the pile.
+// Without images (MODE 0 and 1) the pieces of an entity of points, curves or patches, with their
+// boxes, are kept from a search to the next while its records stand (distance/kept_pieces.h):
+// such a search writes no box list, and the side of a patch or the end point of a curve piece is
+// written only when a pair routine takes it.
 #pragma once
 
 #include <cstdint>

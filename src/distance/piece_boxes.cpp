@@ -62,21 +62,11 @@ eval::LabelMemo<BoxOwners>& box_owners() {
 }
 
 int32_t write_box(int32_t piece, int32_t mode, int32_t type, int32_t* list) {
-    std::array<double, 6> box{};
-    int32_t st = 0, d = 0;
-    vbtmg0(&piece, &mode, &type, box.data(), &st);
-    if (st != 0)
-        return passed_on(st);
-    vrddmg(&piece, &d, &st);
-    if (st != 0)
-        return passed_on(st);
-    if (d < 1 || d > 3)
-        return 100;
-    std::array<double, 3> lower{}, upper{};
-    for (int32_t e = 0; e < d; ++e) {
-        lower[e] = box[2 * e];
-        upper[e] = box[2 * e + 1];
-    }
+    std::vector<double> lower, upper;
+    if (const int32_t st = box_corners(piece, mode, type, &lower, &upper); st != 0)
+        return st;
+    const auto d = static_cast<int32_t>(lower.size());
+    int32_t st = 0;
     std::array<int32_t, 2> corners{};
     vwrept(&d, lower.data(), &corners[0], &st);
     if (st == 0)
@@ -282,6 +272,28 @@ int32_t connected_parts(int32_t entity, int32_t* flag, int32_t* result) {
 }
 
 } // namespace
+
+int32_t box_corners(int32_t piece, int32_t mode, int32_t type, std::vector<double>* lower,
+                    std::vector<double>* upper) {
+    std::array<double, 6> box{};
+    int32_t st = 0, d = 0;
+    vbtmg0(&piece, &mode, &type, box.data(), &st);
+    if (st != 0)
+        return passed_on(st);
+    vrddmg(&piece, &d, &st);
+    if (st != 0)
+        return passed_on(st);
+    if (d < 1 || d > 3)
+        return 100;
+    lower->resize(static_cast<std::size_t>(d));
+    upper->resize(static_cast<std::size_t>(d));
+    for (int32_t e = 0; e < d; ++e) {
+        (*lower)[static_cast<std::size_t>(e)] = box[2 * e];
+        (*upper)[static_cast<std::size_t>(e)] = box[2 * e + 1];
+    }
+    return 0;
+}
+
 } // namespace qrk::distance
 
 using namespace qrk;

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 // The box list of a piece, by the box modes of vbtmg0. A non-zero status is reported under
@@ -31,3 +32,12 @@ void vrdbte(const int32_t* piece, const int32_t* mode, const int32_t* type, int3
 // read; 500 a record read or write, or a face element without edge; 600 memory exhausted.
 void vrdcnx(const int32_t* entity, int32_t* flag, int32_t* parts, int32_t* status);
 }
+
+namespace qrk::distance {
+
+// The corners vrdbte computes for a piece (its space dimension each), without writing or caching
+// a box list. Status as vrdbte's for the box and dimension computation.
+int32_t box_corners(int32_t piece, int32_t mode, int32_t type, std::vector<double>* lower,
+                    std::vector<double>* upper);
+
+} // namespace qrk::distance

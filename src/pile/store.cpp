@@ -24,6 +24,8 @@ struct PileState {
     int32_t block_size = 0;
     int32_t floor = 1;
     bool below_floor = false;
+    int32_t watch_line = 1;
+    uint64_t writes_below_line = 0;
     FlushHook flush = nullptr;
     // The block's bytes as last looked up, with what named them then: the allocator is asked
     // again only after its storage changed, not at every read.
@@ -48,6 +50,12 @@ std::span<std::byte> bytes() {
     return s.view;
 }
 
+void note_write(int32_t pos) {
+    PileState& s = state();
+    if (pos < s.watch_line) [[unlikely]]
+        ++s.writes_below_line;
+}
+
 bool inside(int32_t pos, int32_t n, std::size_t size) {
     if (pos < state().floor) [[unlikely]] {
         if (pos < 1)
@@ -70,6 +78,8 @@ int32_t create() {
     s.top = 1;
     s.record_count = 0;
     s.element_size = 1;
+    // A new pile holds none of the records watched before.
+    ++s.writes_below_line;
     forget_conversion_replays();
     reset_marks_on_creation();
     const int32_t one = 1;
@@ -118,6 +128,14 @@ bool accessed_below_floor() {
 
 void note_access_below_floor() {
     state().below_floor = true;
+}
+
+void watch_writes_below(int32_t line) {
+    state().watch_line = std::max(line, 1);
+}
+
+uint64_t writes_below_watch() {
+    return state().writes_below_line;
 }
 
 void restore_top(int32_t top, int32_t record_count) {
@@ -172,6 +190,7 @@ bool write_bytes(int32_t pos, int32_t n, const void* in) {
     auto b = bytes();
     if (!inside(pos, n, b.size()))
         return false;
+    note_write(pos);
     if (n > 0)
         std::memmove(b.data() + (pos - 1), in, static_cast<std::size_t>(n));
     return true;
@@ -190,6 +209,7 @@ template <typename T> bool write_value(int32_t pos, T value) {
     auto b = bytes();
     if (!inside(pos, sizeof(T), b.size()))
         return false;
+    note_write(pos);
     std::memcpy(b.data() + (pos - 1), &value, sizeof(T));
     return true;
 }

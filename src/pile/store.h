@@ -91,6 +91,13 @@ void set_access_floor(int32_t floor);
 bool accessed_below_floor();
 void note_access_below_floor();
 
+// A line under which the writes to records already made are counted, for memos of what those
+// records hold: a memo made when the count was n holds while the count is n and its records lie
+// under the line. The watchers keep the line at the highest they need; a new pile counts as a
+// write.
+void watch_writes_below(int32_t line);
+uint64_t writes_below_watch();
+
 // Bounds-checked access to the bytes at 1-based positions pos .. pos + n - 1 of the block;
 // false (and nothing read or written) when they do not lie inside the block.
 bool read_bytes(int32_t pos, int32_t n, void* out);

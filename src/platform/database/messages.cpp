@@ -1,6 +1,7 @@
 // Message service state: the bounded trace of failures, the debug level and the debug unit.
 #include "platform/database/messages.h"
 
+#include <algorithm>
 #include <array>
 
 #include "platform/runtime/entry_barrier.h"
@@ -48,10 +49,15 @@ void write_exit_trace(std::string_view name) {
 }
 
 std::vector<MessageReport> message_trace() {
+    return last_reports(trace_capacity);
+}
+
+std::vector<MessageReport> last_reports(std::size_t n) {
     const MessageState& s = state();
+    const std::size_t held = std::min(n, s.count);
     std::vector<MessageReport> out;
-    out.reserve(s.count);
-    for (std::size_t k = 0; k < s.count; ++k)
+    out.reserve(held);
+    for (std::size_t k = s.count - held; k < s.count; ++k)
         out.push_back(s.trace[(s.first + k) % trace_capacity]);
     return out;
 }
@@ -63,6 +69,14 @@ void clear_message_trace() {
 
 uint64_t reports_made() {
     return state().reports;
+}
+
+bool reports_recorded() {
+    return state().reporting != 0;
+}
+
+void count_reports(uint64_t n) {
+    state().reports += n;
 }
 
 void report(std::string_view name, int32_t status) {

@@ -51,12 +51,19 @@ inline constexpr std::size_t trace_capacity = 256;
 
 // The reports kept, oldest first.
 std::vector<MessageReport> message_trace();
+// The last n reports the trace keeps (fewer when it keeps fewer), oldest first.
+std::vector<MessageReport> last_reports(std::size_t n);
 void clear_message_trace();
 
 // Reports a status under a routine name (the C++ form of aermsg).
 void report(std::string_view name, int32_t status);
 // How many reports were made since the start, silenced ones included.
 uint64_t reports_made();
+// Whether report records in the trace (acinit's reporting setting not 0).
+bool reports_recorded();
+// Counts n reports made again by a memo answering for routines it did not call, beyond those it
+// makes again through report (the trace holds only the last ones).
+void count_reports(uint64_t n);
 
 // Reports only a non-zero status, the common rule of the system's routines.
 inline void report_failure(std::string_view name, int32_t status) {

@@ -1,0 +1,67 @@
+// Decompositions kept across searches: the pieces of an entity of points, curves or patches
+// (not faces), as the minimum-distance search takes them without images, with their boxes, so
+// that a search on an unchanged entity reads them instead of decomposing it again. The pieces
+// the decomposition writes (end points, sides of patches) are kept by what makes them again.
+//
+// An entry is good while the pile's records it was read from stand: it was made with the pile's
+// top as its line, and holds while no write went under that line since (the store's watch) and
+// no release went under it (a release to a position under the line forgets it, so no label it
+// names can have been given to a new record). The memo lives
+// with the evaluation caches: the end-of-operation flush empties it.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace qrk::distance {
+
+struct KeptPiece {
+    // 0: an end point of a curve piece, or side `side` (0 to 3) of patch `patch`, written when a
+    // search needs it.
+    int32_t label = 0;
+    std::vector<double> lower, upper;
+    int32_t patch = 0;
+    int32_t side = -1;
+};
+
+struct KeptReport {
+    std::string name;
+    int32_t status = 0;
+};
+
+// The search's pieces of one entity at one length tolerance (curve pieces shorter than it left
+// out), and the reports their reading made.
+struct KeptPieces {
+    int32_t entity = 0;
+    double length_tolerance = 0.0;
+    std::vector<KeptPiece> points, curves, patches;
+    std::vector<KeptReport> reports;
+    uint64_t reports_made = 0;
+    int32_t line = 0;
+    uint64_t writes = 0;
+};
+
+// Whether a search may use and fill the memo: no debug level (no traces to write), no memory cap
+// (no allocation to fail) and the message service recording.
+bool may_keep_pieces();
+
+// The kept pieces of entity at that tolerance, if they still hold; their reports are made again.
+std::shared_ptr<const KeptPieces> kept_pieces(int32_t entity, double length_tolerance);
+
+// Opens an entry at the pile's top before its reading: the line and count it will hold with.
+KeptPieces open_kept_pieces(int32_t entity, double length_tolerance);
+
+// Whether no write went under an opened entry's line since its opening, so that it may be kept.
+bool still_holds(const KeptPieces& pieces);
+
+// Keeps an entry once read, taking the reports made since reports_before from the message trace;
+// null (nothing kept) when they are no longer in the trace or a write went under its line.
+std::shared_ptr<const KeptPieces> keep_pieces(KeptPieces pieces, uint64_t reports_before);
+
+// Entries kept now (for the tests).
+std::size_t kept_piece_entries();
+
+} // namespace qrk::distance
