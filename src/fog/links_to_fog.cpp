@@ -328,7 +328,10 @@ int32_t locate_fog_patch(int32_t face, int32_t equation, int32_t* patch, int32_t
     if (i == nu || j == nv)
         return read_failure;
     const auto ci = static_cast<int32_t>(i), cj = static_cast<int32_t>(j);
-    if (!read_on(support, [&] { wdrmxlc(support, ci + 1, cj + 1, 1, patch); }))
+    // The database reads the patches of an aggregate patch from its two-dimensional list.
+    int32_t grid = 0;
+    if (!read_on(support, [&] { wdrapa(&support, &grid, &ulist, &vlist); }) ||
+        !read_on(grid, [&] { wdrmxlc(grid, ci + 1, cj + 1, 1, patch); }))
         return read_failure;
     const int32_t rank = cj * nu + ci + 1;
     *hierarchy = wdlhprc(support, 1, &rank);
