@@ -97,6 +97,14 @@ int32_t grid_shell(int32_t n) {
     return wdlshg(&one, &face);
 }
 
+// The n x n faces of one call and the time per face.
+void count_faces(benchmark::State& state, int32_t n) {
+    state.counters["faces"] = n * n;
+    state.counters["per_face"] = benchmark::Counter(static_cast<double>(n) * n,
+                                                    benchmark::Counter::kIsIterationInvariantRate |
+                                                        benchmark::Counter::kInvert);
+}
+
 void BM_washgshl(benchmark::State& state) {
     start_kernel();
     const auto n = static_cast<int32_t>(state.range(0));
@@ -109,10 +117,7 @@ void BM_washgshl(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(result);
     }
-    state.counters["faces"] = n * n;
-    state.counters["per_face"] = benchmark::Counter(static_cast<double>(n) * n,
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    count_faces(state, n);
 }
 BENCHMARK(BM_washgshl)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
@@ -196,10 +201,7 @@ void BM_waenfgfg(benchmark::State& state) {
         }
         benchmark::DoNotOptimize(result);
     }
-    state.counters["faces"] = n * n;
-    state.counters["per_face"] = benchmark::Counter(static_cast<double>(n) * n,
-                                                    benchmark::Counter::kIsIterationInvariantRate |
-                                                        benchmark::Counter::kInvert);
+    count_faces(state, n);
 }
 BENCHMARK(BM_waenfgfg)->Arg(10)->Arg(20)->Unit(benchmark::kMicrosecond);
 
