@@ -165,6 +165,9 @@ TEST_F(ClassicalToFogTest, BadInputsAndLists) {
         EXPECT_EQ(wdnerrc(r), 101) << bad;
     }
     EXPECT_EQ(wdnerrc(convert(db::test::label_list({}))), 15000);
+    ASSERT_EQ(EndFog2(), 0);
+    EXPECT_EQ(wdnerrc(convert(c.shell)), 15000);
+    ASSERT_EQ(InitFog(), 0);
 
     const int32_t list = db::test::label_list({c.shell, ocv});
     const auto out = labels(convert(list));
