@@ -18,6 +18,7 @@
 //   database_reads.h: The conversions' reads of database objects and their step runner
 //   links_to_classical.h: Links of transferred points and aggregate curves carried over
 //   fog_to_classical.h: FOG inputs converted to classical ones, G shells to classical shells
+//   grid_shell.h: The G shell of one FOG face over a grid, and curves chained end to start
 // The FOG cuts:
 //   cut_c2.h: The cut at C2 discontinuities of a shell's face and the division of a curve
 //   cut.h: The cut along iso joins, the cells' supports and the portions of G edges
@@ -37,6 +38,7 @@
 
 #include "fog/database_reads.h"
 #include "fog/fog_to_classical.h"
+#include "fog/grid_shell.h"
 #include "fog/links_to_classical.h"
 
 #include "fog/cut.h"

@@ -78,6 +78,10 @@ done
 for name in whcdc2 whcdc2cv whcdfg whcdf1 whcdf2 whcdf3 shcdfg shcdis shcduv shcdxx shllim; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The FOG shell over a grid and the FOG forms of the sweep's options and results.
+for name in washgrd wasortcr; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2
