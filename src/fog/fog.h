@@ -19,6 +19,8 @@
 //   links_to_classical.h: Links of transferred points and aggregate curves carried over
 //   fog_to_classical.h: FOG inputs converted to classical ones, G shells to classical shells
 //   grid_shell.h: The G shell of one FOG face over a grid, and curves chained end to start
+//   links_to_fog.h: Links of the points and aggregate curves of results carried over to FOG
+//   classical_to_fog.h: Classical results converted back to FOG form, shells to G shells
 // The FOG cuts:
 //   cut_c2.h: The cut at C2 discontinuities of a shell's face and the division of a curve
 //   cut.h: The cut along iso joins, the cells' supports and the portions of G edges
@@ -40,6 +42,8 @@
 #include "fog/fog_to_classical.h"
 #include "fog/grid_shell.h"
 #include "fog/links_to_classical.h"
+#include "fog/links_to_fog.h"
+#include "fog/classical_to_fog.h"
 
 #include "fog/cut.h"
 #include "fog/cut_c2.h"
