@@ -21,44 +21,15 @@ using namespace qrk::db;
 using namespace qrk::db::test;
 using namespace qrk::fog::test;
 
-// One oriented edge of a face's boundary: its 3D and 2D curves, its orientation and G edge code.
-struct Use {
-    int32_t curve3d = 0, curve2d = 0, orientation = 0, code = 0;
-};
+using Use = BoundaryUse;
 
-std::vector<Use> boundary_of(int32_t face) {
-    int32_t n = 0;
-    const int32_t one = 1;
-    wdrnebng(&face, &one, &n);
-    std::vector<Use> uses;
-    for (int32_t k = 1; k <= n; ++k) {
-        Use u;
-        int32_t edge = 0;
-        wdr1ebng(&face, &one, &k, &edge, &u.curve2d, &u.orientation);
-        wdrspeog(&edge, &u.curve3d, &u.code);
-        uses.push_back(u);
-    }
-    return uses;
-}
-
-double gap(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
-}
-
-class GridShellTest : public FogTest {
+class GridShellTest : public EndTolerancedTest {
   protected:
     void SetUp() override {
-        FogTest::SetUp();
-        const int32_t number = 8;
-        const double value = 1e-6;
-        ASSERT_EQ(wacndb(&number, &value), 0);
+        EndTolerancedTest::SetUp();
         g_ = paraboloid(2, 3);
         top_ = qrk::pile::top();
         height_ = qrk::pile::mark_height();
-    }
-    void TearDown() override {
-        walast();
-        FogTest::TearDown();
     }
     int32_t shell(int32_t boundaries, int32_t options) {
         const int32_t out = washgrd(&g_.patch, &boundaries, &options);
@@ -84,7 +55,7 @@ class GridShellTest : public FogTest {
         const std::vector<int32_t> faces = faces_of(shell);
         ASSERT_EQ(faces.size(), 1u);
         EXPECT_EQ(support_of(faces[0]), g_.patch);
-        const std::vector<Use> uses = boundary_of(faces[0]);
+        const std::vector<Use> uses = boundary_uses(faces[0]);
         ASSERT_EQ(uses.size(), 4u);
         // Each side: which grid coordinate is fixed, at what value, and its oriented start.
         const std::array<std::size_t, 4> fixed{1, 0, 1, 0};
@@ -136,7 +107,7 @@ TEST_F(GridShellTest, ShuffledCurvesOneReversedAreChainedAsUnknown) {
     const int32_t list = label_list({b[3], reversed, b[0], b[2]});
     const int32_t out = shell(list, text_options({{"SHAPE", "UNKNOWN"}}));
     ASSERT_EQ(wdntyp(&out), KTCSHG) << wdnerr(&out);
-    const std::vector<Use> uses = boundary_of(faces_of(out)[0]);
+    const std::vector<Use> uses = boundary_uses(faces_of(out)[0]);
     ASSERT_EQ(uses.size(), 4u);
     // Chained from v = 3: u = 2 reversed meets it by its start, v = 0 by its end, u = 0 by its
     // start.

@@ -6,9 +6,11 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "fog_test_support.h"
 #include "platform/database/fog_fixture.h"
 #include "qrkops.h"
 
@@ -176,5 +178,45 @@ inline int32_t text_options(const std::vector<std::pair<std::string, std::string
     wdxpar(&set);
     return set;
 }
+
+inline double gap(const std::array<double, 3>& a, const std::array<double, 3>& b) {
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+}
+
+// One oriented edge of a FOG face's first boundary: its 3D and 2D curves, its orientation and
+// its G edge's code.
+struct BoundaryUse {
+    int32_t curve3d = 0, curve2d = 0, orientation = 0, code = 0;
+};
+
+inline std::vector<BoundaryUse> boundary_uses(int32_t face) {
+    int32_t n = 0;
+    const int32_t one = 1;
+    wdrnebng(&face, &one, &n);
+    std::vector<BoundaryUse> uses;
+    for (int32_t k = 1; k <= n; ++k) {
+        BoundaryUse u;
+        int32_t edge = 0;
+        wdr1ebng(&face, &one, &k, &edge, &u.curve2d, &u.orientation);
+        wdrspeog(&edge, &u.curve3d, &u.code);
+        uses.push_back(u);
+    }
+    return uses;
+}
+
+// A started kernel with KAEPSDIS 1e-6 (its default 0.0 lets no curve ends meet).
+class EndTolerancedTest : public FogTest {
+  protected:
+    void SetUp() override {
+        FogTest::SetUp();
+        const int32_t number = 8;
+        const double value = 1e-6;
+        ASSERT_EQ(wacndb(&number, &value), 0);
+    }
+    void TearDown() override {
+        walast();
+        FogTest::TearDown();
+    }
+};
 
 } // namespace qrk::fog::test

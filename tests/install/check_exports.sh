@@ -95,7 +95,7 @@ for name in whcdc2 whcdc2cv whcdfg whcdf1 whcdf2 whcdf3 shcdfg shcdis shcduv shc
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The FOG shell over a grid and the FOG forms of the sweep's options and results.
-for name in washgrd wasortcr; do
+for name in washgrd wasortcr strpar stransnf strcon; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
