@@ -249,10 +249,17 @@ TEST_F(SortTest, SingleCurvesAndOptions) {
 }
 
 TEST_F(SortTest, WorkMemoryRefused) {
-    const int32_t list = label_list({side(a_, b_), side(b_, c_)});
-    // Room for the mark array only: the arrays of the ends are refused.
-    set_memory_cap(bytes_in_use() + 8);
+    // 100 sides along x: the arrays of their ends take 800 bytes each.
+    std::vector<int32_t> sides;
+    for (int32_t k = 0; k < 100; ++k)
+        sides.push_back(side({double(k), 0, 0}, {k + 1.0, 0, 0}));
+    const int32_t list = label_list(sides);
     const int32_t none = 0;
+    // A first call grows the pile; then the room left holds the lengths' work (a few kilobytes
+    // at a time) but not the seven arrays (5200 bytes).
+    const int32_t warm = wasortcr(&list, &none);
+    EXPECT_EQ(wdnerr(&warm), -12016);
+    set_memory_cap(bytes_in_use() + 4500);
     const int32_t out = wasortcr(&list, &none);
     set_memory_cap(0);
     EXPECT_EQ(wdnerr(&out), 15000);
