@@ -138,9 +138,6 @@ int32_t run_curve(std::span<const int32_t> members, std::span<double> parameters
     return created(curve) ? curve : 0;
 }
 
-// Failure of a continuity code or a creation.
-struct RunFailure {};
-
 int32_t group_runs(const int32_t* given, int32_t n) {
     if (n < 1)
         return eval::error_result(15000);
@@ -150,65 +147,73 @@ int32_t group_runs(const int32_t* given, int32_t n) {
         return eval::error_result(15000);
     for (int32_t k = 0; k < n; ++k)
         curves[static_cast<std::size_t>(k)] = given[k];
-    const auto code_of = [](int32_t a, int32_t b) {
+    // A code that cannot be had reads as 0, neither smooth nor G0, and fails the grouping at the
+    // end of the scan that asked for it.
+    bool failed = false;
+    const auto code_of = [&](int32_t a, int32_t b) {
         int32_t code = 0;
-        if (!joint_code(a, b, &code))
-            throw RunFailure{};
+        if (!joint_code(a, b, &code)) {
+            failed = true;
+            code = 0;
+        }
         return code;
     };
     const auto at = [](int32_t k) { return static_cast<std::size_t>(k); };
-    try {
-        // The first run opens at the first curve no other curve continues smoothly.
-        int32_t opening = 0;
-        for (int32_t i = 0; i < n; ++i) {
-            bool continued = false;
-            for (int32_t j = 0; j < n && !continued; ++j)
-                continued = j != i && smooth(code_of(given[j], given[i]));
-            if (!continued) {
-                opening = i;
-                break;
-            }
+    // The first run opens at the first curve no other curve continues smoothly.
+    int32_t opening = 0;
+    for (int32_t i = 0; i < n; ++i) {
+        bool continued = false;
+        for (int32_t j = 0; j < n && !continued; ++j)
+            continued = j != i && smooth(code_of(given[j], given[i]));
+        if (!continued) {
+            opening = i;
+            break;
         }
-        // A taken curve's entry in curves becomes 0.
-        int32_t count = 0;
-        while (true) {
-            int32_t m = 0;
-            run[at(m++)] = curves[at(opening)];
-            curves[at(opening)] = 0;
-            for (bool grown = true; grown;) {
-                grown = false;
-                for (int32_t k = 0; k < n && !grown; ++k)
-                    if (curves[at(k)] != 0 && smooth(code_of(run[at(m - 1)], curves[at(k)]))) {
-                        run[at(m++)] = curves[at(k)];
-                        curves[at(k)] = 0;
-                        grown = true;
-                    }
-            }
-            const int32_t curve = run_curve(run.span().first(at(m)), parameters.span());
-            if (curve == 0)
-                return eval::error_result(15000);
-            runs[at(count++)] = curve;
-            opening = -1;
-            for (int32_t k = 0; k < n && opening < 0; ++k)
-                if (curves[at(k)] != 0 && code_of(curve, curves[at(k)]) == W_CST_G0)
-                    opening = k;
-            if (opening < 0)
-                break;
-        }
-        if (code_of(runs[at(count - 1)], runs[0]) == W_CST_NO_G0)
-            return eval::error_result(1200);
-        const int32_t list = wdllisc(count, runs.data());
-        if (!created(list))
-            return eval::error_result(15000);
-        for (int32_t k = 0; k < n; ++k)
-            if (curves[at(k)] != 0) {
-                wdwerrc(list, loop_left_out);
-                break;
-            }
-        return list;
-    } catch (const RunFailure&) {
-        return eval::error_result(15000);
     }
+    if (failed)
+        return eval::error_result(15000);
+    // A taken curve's entry in curves becomes 0.
+    int32_t count = 0;
+    while (true) {
+        int32_t m = 0;
+        run[at(m++)] = curves[at(opening)];
+        curves[at(opening)] = 0;
+        for (bool grown = true; grown;) {
+            grown = false;
+            for (int32_t k = 0; k < n && !grown; ++k)
+                if (curves[at(k)] != 0 && smooth(code_of(run[at(m - 1)], curves[at(k)]))) {
+                    run[at(m++)] = curves[at(k)];
+                    curves[at(k)] = 0;
+                    grown = true;
+                }
+        }
+        const int32_t curve = failed ? 0 : run_curve(run.span().first(at(m)), parameters.span());
+        if (curve == 0)
+            return eval::error_result(15000);
+        runs[at(count++)] = curve;
+        opening = -1;
+        for (int32_t k = 0; k < n && opening < 0; ++k)
+            if (curves[at(k)] != 0 && code_of(curve, curves[at(k)]) == W_CST_G0)
+                opening = k;
+        if (failed)
+            return eval::error_result(15000);
+        if (opening < 0)
+            break;
+    }
+    const int32_t closing = code_of(runs[at(count - 1)], runs[0]);
+    if (failed)
+        return eval::error_result(15000);
+    if (closing == W_CST_NO_G0)
+        return eval::error_result(1200);
+    const int32_t list = wdllisc(count, runs.data());
+    if (!created(list))
+        return eval::error_result(15000);
+    for (int32_t k = 0; k < n; ++k)
+        if (curves[at(k)] != 0) {
+            wdwerrc(list, loop_left_out);
+            break;
+        }
+    return list;
 }
 
 // The patch equations of a grid surface's patches, patch (a, b) at a + nu (b - 1) from 1 (0 left

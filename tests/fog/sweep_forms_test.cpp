@@ -230,6 +230,13 @@ TEST_F(SweepFormsTest, SmoothRuns) {
     EXPECT_EQ(wdnsiz(&left_out), 4);
     EXPECT_EQ(wdnerr(&left_out), -12021);
 
+    // A continuity code that cannot be had: a point among the curves.
+    const int32_t three = 3;
+    const int32_t point = wdlcoo(&three, a.data());
+    const std::array<int32_t, 2> with_point{square[0], point};
+    n = 2;
+    EXPECT_EQ(wdnerrc(strcon(with_point.data(), &n)), 15000);
+
     // Runs that do not close, and no curve at all.
     n = 3;
     EXPECT_EQ(wdnerrc(strcon(square.data(), &n)), 1200);
