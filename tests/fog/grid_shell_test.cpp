@@ -178,6 +178,23 @@ TEST_F(GridShellTest, Refusals) {
     EXPECT_EQ(wdnerrc(sorted(tiny_list)), 1013);
 }
 
+TEST_F(GridShellTest, AFullMarkStackRefusesTheCall) {
+    int32_t st = 0;
+    for (int32_t k = qrk::pile::mark_height(); k < qrk::pile::mark_capacity; ++k) {
+        const std::string name = "FULL" + std::to_string(k);
+        vlbmem(name.c_str(), &st, static_cast<int>(name.size()));
+    }
+    const int32_t none = 0;
+    const int32_t out = washgrd(&g_.patch, &none, &none);
+    const int32_t list = label_list({line_on(g_, {0, 0}, {0, 3})});
+    const int32_t chain = wasortcr(&list, &none);
+    const std::string bottom = "FULL" + std::to_string(height_);
+    vlbbak(bottom.c_str(), &st, static_cast<int>(bottom.size()));
+    EXPECT_EQ(wdnerr(&out), 15000);
+    EXPECT_EQ(wdnerr(&chain), 15000);
+    EXPECT_EQ(qrk::pile::mark_height(), height_);
+}
+
 // wasortcr on the square A (0, 0, 0), B (1, 0, 0), C (1, 1, 0), D (0, 1, 0).
 class SortTest : public GridShellTest {
   protected:
