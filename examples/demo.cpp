@@ -1549,6 +1549,53 @@ void fill_demo() {
     hole_fill_demo(2);
 }
 
+// The FOG shell over the 2 x 3 grid of the surface z = (x^2 + y^2) / 10, bounded by the grid's
+// own borders.
+void fog_grid_shell_demo() {
+    const int32_t dim = 3, two = 2, three = 3, four = 4, same = 1010;
+    std::vector<int32_t> patches;
+    for (int32_t j = 0; j < 3; ++j)
+        for (int32_t i = 0; i < 2; ++i) {
+            double c[27] = {};
+            const auto at = [&](int a, int b, int e) -> double& { return c[e + 3 * (a + 3 * b)]; };
+            at(0, 0, 0) = i;
+            at(0, 0, 1) = j;
+            at(0, 0, 2) = (i * i + j * j) / 10.0;
+            at(1, 0, 0) = 1;
+            at(1, 0, 2) = i / 5.0;
+            at(2, 0, 2) = 0.1;
+            at(0, 1, 1) = 1;
+            at(0, 1, 2) = j / 5.0;
+            at(0, 2, 2) = 0.1;
+            const int32_t equation = wdleq2(&dim, &three, &three, c);
+            const double range[2] = {0.0, 1.0};
+            const int32_t lpa = wdllpa(range, range, &equation);
+            patches.push_back(wdlopa(&lpa, &same));
+        }
+    const int32_t grid = wdlmxl(&two, &three, patches.data());
+    const double u[3] = {0, 1, 2}, v[4] = {0, 1, 2, 3};
+    const int32_t u_list = wdlflt(&three, u), v_list = wdlflt(&four, v);
+    const int32_t patch = wdlapa(&grid, &u_list, &v_list);
+    const int32_t none = 0;
+    const int32_t shell = washgrd(&patch, &none, &none);
+    std::printf("washgrd of the 2 x 3 grid on z = (x^2 + y^2) / 10: status %s\n",
+                said(wdnerr(&shell)).c_str());
+    int32_t faces = 0;
+    wdrnfshg(&shell, &faces);
+    if (faces != 1)
+        return;
+    const int32_t one = 1;
+    int32_t face = 0, edges = 0;
+    wdr1fshg(&shell, &one, &face);
+    wdrnebng(&face, &one, &edges);
+    for (int32_t k = 1; k <= edges; ++k) {
+        int32_t edge = 0, curve2d = 0, orientation = 0, curve3d = 0, code = 0;
+        wdr1ebng(&face, &one, &k, &edge, &curve2d, &orientation);
+        wdrspeog(&edge, &curve3d, &code);
+        std::printf("  oriented edge %d: orientation %d, G edge code %d\n", k, orientation, code);
+    }
+}
+
 int main() {
     int32_t status = 0;
     const int32_t start_argument = 0;
@@ -2077,6 +2124,7 @@ int main() {
     fog_topology_demo();
     fog_connector_demo();
     fog_conversion_demo();
+    fog_grid_shell_demo();
     wkxend(&status);
     std::printf("kernel ended: status %s\n", said(status).c_str());
 

@@ -32,6 +32,8 @@ class OperatorRoad {
 
     // Records the returned label for the end report and gives it back.
     int32_t finish(int32_t label);
+    // Whether the start pushed the mark (false for no mark, and for a push the full stack refused).
+    bool marked() const { return marked_; }
 
   private:
     RoadSteps steps_;

@@ -18,6 +18,8 @@
 //   database_reads.h: The conversions' reads of database objects and their step runner
 //   links_to_classical.h: Links of transferred points and aggregate curves carried over
 //   fog_to_classical.h: FOG inputs converted to classical ones, G shells to classical shells
+//   grid_shell.h: The G shell of one FOG face over a grid, and curves chained end to start
+//   sweep_forms.h: The sweep's option sets and result shells in FOG form, smooth runs of curves
 //   links_to_fog.h: Links of the points and aggregate curves of results carried over to FOG
 //   classical_to_fog.h: Classical results converted back to FOG form, shells to G shells
 // The FOG cuts:
@@ -39,9 +41,11 @@
 
 #include "fog/database_reads.h"
 #include "fog/fog_to_classical.h"
+#include "fog/grid_shell.h"
 #include "fog/links_to_classical.h"
 #include "fog/links_to_fog.h"
 #include "fog/classical_to_fog.h"
+#include "fog/sweep_forms.h"
 
 #include "fog/cut.h"
 #include "fog/cut_c2.h"
