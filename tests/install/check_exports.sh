@@ -91,6 +91,10 @@ done
 for name in mcvfac mcvcmp wacvelem; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The FOG forms of the distance operators.
+for name in wadsvlf; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2
