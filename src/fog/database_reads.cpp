@@ -29,6 +29,14 @@ bool labels_of(int32_t holder, std::vector<int32_t>* out) {
     return n == 0 || read_on(holder, [&] { wriaatc(holder, db::W_ARR_LABELS, 1, n, out->data()); });
 }
 
+bool array_of(int32_t label, int32_t count, int32_t array, std::vector<int32_t>* out) {
+    int32_t n = 0;
+    if (!int_attr(label, count, &n) || n < 0)
+        return false;
+    out->assign(static_cast<std::size_t>(n), 0);
+    return n == 0 || read_on(label, [&] { wriaatc(label, array, 1, n, out->data()); });
+}
+
 bool listed(int32_t list, std::vector<int32_t>* labels) {
     labels->clear();
     const int32_t status = wdnerrc(list);

@@ -34,6 +34,9 @@ bool created(int32_t label);
 // The labels of a list or of an object's W_ARR_LABELS.
 bool labels_of(int32_t holder, std::vector<int32_t>* out);
 
+// The labels of the attribute array `array` of an object, its count in attribute `count`.
+bool array_of(int32_t label, int32_t count, int32_t array, std::vector<int32_t>* out);
+
 // The labels of a connection listing (wdncnxel, wdncnxsu, wdncnxeq), none for its empty
 // answer (status 2); false when the listing failed.
 bool listed(int32_t list, std::vector<int32_t>* labels);

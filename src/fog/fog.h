@@ -18,6 +18,8 @@
 //   database_reads.h: The conversions' reads of database objects and their step runner
 //   links_to_classical.h: Links of transferred points and aggregate curves carried over
 //   fog_to_classical.h: FOG inputs converted to classical ones, G shells to classical shells
+//   links_to_fog.h: Links of the points and aggregate curves of results carried over to FOG
+//   classical_to_fog.h: Classical results converted back to FOG form, shells to G shells
 // The FOG cuts:
 //   cut_c2.h: The cut at C2 discontinuities of a shell's face and the division of a curve
 //   cut.h: The cut along iso joins, the cells' supports and the portions of G edges
@@ -38,6 +40,8 @@
 #include "fog/database_reads.h"
 #include "fog/fog_to_classical.h"
 #include "fog/links_to_classical.h"
+#include "fog/links_to_fog.h"
+#include "fog/classical_to_fog.h"
 
 #include "fog/cut.h"
 #include "fog/cut_c2.h"

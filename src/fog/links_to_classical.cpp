@@ -25,6 +25,7 @@
 namespace {
 
 using namespace qrk::db;
+using qrk::fog::array_of;
 using qrk::fog::coordinates_of;
 using qrk::fog::created;
 using qrk::fog::int_attr;
@@ -82,15 +83,6 @@ int32_t distinct_points(const std::vector<int32_t>& points, std::vector<int32_t>
     for (const Point& p : chosen)
         kept->push_back(p.label);
     return 0;
-}
-
-// The labels of the attribute array `array` (count in `count`) of an object.
-bool array_of(int32_t label, int32_t count, int32_t array, std::vector<int32_t>* out) {
-    int32_t n = 0;
-    if (!int_attr(label, count, &n) || n < 0)
-        return false;
-    out->assign(static_cast<std::size_t>(n), 0);
-    return n == 0 || read_on(label, [&] { wriaatc(label, array, 1, n, out->data()); });
 }
 
 int32_t has_connection_param(int32_t point, int32_t support, int32_t parameter, int32_t* flag) {

@@ -50,3 +50,11 @@ int32_t FogStatusToCode(int32_t status) {
         return 2;
     }
 }
+
+namespace qrk::fog {
+
+bool test_messages_on() {
+    return dump_is("TEST_MESSAGES");
+}
+
+} // namespace qrk::fog

@@ -19,3 +19,10 @@ int32_t PrintTestMessage(const char* text);
 
 // The code of a connector status word: 0 -> 0, 1 -> 4, 6 -> 3, any other value -> 2.
 int32_t FogStatusToCode(int32_t status);
+
+namespace qrk::fog {
+
+// Whether QRKDUMP is "TEST_MESSAGES", for the traces that write more than one text on a line.
+bool test_messages_on();
+
+} // namespace qrk::fog

@@ -74,6 +74,22 @@ done
 for name in washgshl waefgnfg waifgnfg; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The classical to FOG conversion and the links carried over to FOG results.
+for name in 'TransLinksFog(int)' 'TransPntLinks(int)' 'TransAcvLinks(int)' 'TransShlLinks(int)' \
+    'TransAcvConnections(int)' 'TransShlConnections(int)' \
+    'FindSupportedConnections(int, int, int*, std::vector<int, std::allocator<int> >*)' \
+    'ReadConnectionParam(int, int, int, int*)' 'TransPntConnectionAcv(int, int, int)' \
+    'TransPntConnectionShl(int, int, int)' 'TransPntConnectionFog(int, int, int, int)' \
+    'TransShlImages(int)' 'TransAcvImages(int)' 'LocateFogPatch(int, int, int*, int*, int*, int*)' \
+    'NofogFogExp(int)' 'NofogFogImp(int)' 'ConvShlShg(int, int*)' 'ConvLisFog(int, int*)' \
+    'ConvMxlFog(int, int*)' 'TransFacFog(int, int, int*, Liste_2_Arg, Liste_2_Arg&)' \
+    'TransFacFogBoundaries(int, int, int, int const*, int*, Liste_2_Arg, Liste_2_Arg&)' \
+    'TransFacSupport(int, int*, double*, double*)'; do
+    grep -qxF "$name" <<<"$demangled" || { echo "not exported: $name" >&2; exit 1; }
+done
+for name in waenfgfg wainfgfg; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The FOG cuts and the sweep's settings store they read, under their own names.
 for name in whcdc2 whcdc2cv whcdfg whcdf1 whcdf2 whcdf3 shcdfg shcdis shcduv shcdxx shllim; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
