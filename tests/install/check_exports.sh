@@ -107,8 +107,8 @@ done
 for name in mcvfac mcvcmp wacvelem; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
-# The FOG forms of the distance operators.
-for name in wadsvlf; do
+# The FOG forms of the distance operators and the operator that puts a 3D curve onto a FOG face.
+for name in wadsvlf wadsptf wacv3dfa; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
