@@ -6,12 +6,14 @@
 
 extern "C" {
 // The pieces of a 3D aggregate curve that lie on a FOG face, given with its 2D counterpart in
-// the global parameters of the face's support (element k of one the 3D curve's constituent k in
-// those parameters, over the same parameters, each element on one patch of the support). A
-// one-face G shell is made on the face (a face already in a shell keeps its own), the shell
-// converted in a connector opened and closed for the call and the pieces found by mcvfac with
-// flag 0; each chain of consecutive pieces becomes an aggregate curve over the 3D curve's
-// parameters, its curves over [0, 1] with their 2D images, converted back to FOG form.
+// the global parameters of the face's support (its element k the 3D curve's element k in those
+// parameters, over the same parameters, each on one patch of the support). A one-face G shell
+// is made on the face (a face already in a shell keeps its own), the 2D elements are moved onto
+// their patches (the pile records this reads stay until the caller's name mark is released),
+// the shell is converted in a connector opened and closed for the call and the pieces are found
+// by mcvfac with flag 0; each chain of consecutive pieces becomes an aggregate curve over the 3D
+// curve's parameters, its curves over [0, 1] with their 2D images, converted back to FOG form
+// (the images become the curve's images on the FOG face).
 // Arguments: face in (210013); curve3d in (120008, dimension 3); curve2d in (120008, dimension
 // 2); options in (must be 0).
 // Returns: a list (130001) of the aggregate curves, in increasing start; or an error label: 101
