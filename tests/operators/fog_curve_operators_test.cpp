@@ -96,6 +96,24 @@ TEST_F(FogCurveTest, ASegmentAcrossThePatchesBecomesOneCurveOfTwoImagedPieces) {
     }
 }
 
+// Run the other way, from the second patch to the first: the same pieces, reversed, in order.
+TEST_F(FogCurveTest, AReversedSegmentGivesItsPiecesInItsOwnOrder) {
+    const Points corners{{1.5, 0.5, 0}, {1, 0.5, 0}, {0.5, 0.5, 0}};
+    const int32_t result = run(db::test::polyline(3, corners), db::test::polyline(2, corners));
+    ASSERT_EQ(wdntypc(result), db::KTDLIS) << wdnerrc(result);
+    const std::vector<int32_t> curves = members(result);
+    ASSERT_EQ(curves.size(), 1u);
+    int32_t list = 0, params = 0;
+    wdracv(&curves[0], &list, &params);
+    const std::vector<int32_t> pieces = members(list);
+    ASSERT_EQ(pieces.size(), 2u);
+    for (std::size_t k = 0; k < 2; ++k) {
+        const auto ends = ends_of(pieces[k]);
+        expect_near(ends[0], {corners[k][0], corners[k][1], 0.0}, 1e-12);
+        expect_near(ends[1], {corners[k + 1][0], corners[k + 1][1], 0.0}, 1e-12);
+    }
+}
+
 TEST_F(FogCurveTest, FailuresGiveTheirCodesAndCloseTheConnector) {
     // One element across both patches: no elementary support holds it.
     const Points across{{0.5, 0.5, 0}, {1.5, 0.5, 0}};

@@ -3,6 +3,7 @@
 #include "fog/fog_test_support.h"
 
 #include <array>
+#include <cmath>
 #include <vector>
 
 #include "fog/grid_shell_fixture.h"
@@ -56,6 +57,11 @@ TEST_F(FogDistanceTest, ValueOfAGShellIsThatOfItsClassicalShell) {
         EXPECT_EQ(opening_count(), 0);
     }
     EXPECT_EQ(pile::stacked_marks().size(), 0u);
+    // Off a corner of the face, the nearest point is the corner (1, 0, 0).
+    const int32_t off = point(1.7, -0.4, 0.9);
+    const std::vector<double> corner = floats(wadsvlf(&g.shell, &off, &none));
+    ASSERT_EQ(corner.size(), 1u);
+    EXPECT_NEAR(corner[0], std::sqrt(0.7 * 0.7 + 0.4 * 0.4 + 0.9 * 0.9), 1e-12);
     // Two points need no conversion.
     const int32_t q = point(3.0, 4.0, 2.0);
     const std::vector<double> five = floats(wadsvlf(&p, &q, &none));
