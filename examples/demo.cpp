@@ -1100,6 +1100,28 @@ void surface_curves_demo() {
                 wdnsiz(&plane), text.c_str(), said(wdnerr(&plane)).c_str());
 }
 
+// The road of a FOG operator: the connector opened, the G shell (with the plane's shape code on
+// its support, fixture P) converted to a classical shell and that shell converted back, then the
+// connector closed: the way back gives the G shell itself and makes no row.
+void fog_round_trip_demo(int32_t g_shell) {
+    const int32_t first = 1, shape = 74, plane = 1035;
+    int32_t face = 0, support = 0, orientation = 0;
+    wdr1fshg(&g_shell, &first, &face);
+    wdrspfog(&face, &support, &orientation);
+    wuiatt(&support, &shape, &plane);
+    const int32_t opened = wainifog();
+    const int32_t classical = waefgnfg(&g_shell);
+    const int32_t rows = qrk::fog::table() != nullptr ? qrk::fog::table()->Index() : 0;
+    const int32_t back = waenfgfg(&classical);
+    const int32_t rows_after = qrk::fog::table() != nullptr ? qrk::fog::table()->Index() : 0;
+    const int32_t closed = waendfog();
+    std::printf("FOG road: G shell %d to classical shell %d (%d faces) and back to G shell %d "
+                "(%s); table rows %d, then %d\n",
+                g_shell, classical, wdnsizc(classical), back,
+                back == g_shell ? "the same" : "another", rows, rows_after);
+    std::printf("  connector opened: code %d, closed: code %d\n", opened, closed);
+}
+
 // The FOG topology of one face: a 2 x 3 grid of flat patches over u (0, 1, 2) and v (0, 1, 2,
 // 3), bounded by its four borders, each a G edge on a 3D curve of the border's pieces with its
 // 2D image; the shell, face and boundary counts and each oriented edge's orientation are read
@@ -1260,6 +1282,7 @@ void fog_topology_demo() {
                 high[1]);
     fog_cut_demo(shell);
     fog_c2_demo(shell);
+    fog_round_trip_demo(shell);
 }
 
 // A one-patch aggregate patch of the plane z = 0 over [u0, u0 + 1] x [0, 1].

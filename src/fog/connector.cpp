@@ -286,9 +286,11 @@ int32_t Liste_1_Arg::Size_Liste_1_Arg() const {
 Liste_2_Arg::Liste_2_Arg(const Liste_2_Arg& other) {
     try {
         pairs_ = other.pairs_;
+        first_ = other.first_;
         count_ = other.count_;
     } catch (const std::bad_alloc&) {
         pairs_.clear();
+        first_.clear();
         count_ = 0;
     }
 }
@@ -297,6 +299,7 @@ Liste_2_Arg& Liste_2_Arg::operator=(const Liste_2_Arg& other) {
     if (this != &other) {
         Liste_2_Arg copy(other);
         pairs_.swap(copy.pairs_);
+        first_.swap(copy.first_);
         count_ = copy.count_;
     }
     return *this;
@@ -306,11 +309,22 @@ Liste_2_Arg::~Liste_2_Arg() = default;
 
 void Liste_2_Arg::Clear() {
     pairs_.clear();
+    first_.clear();
     count_ = 0;
+}
+
+std::vector<std::pair<int32_t, std::size_t>>::const_iterator
+Liste_2_Arg::first_of(int32_t a) const {
+    return std::lower_bound(first_.begin(), first_.end(), a,
+                            [](const auto& entry, int32_t key) { return entry.first < key; });
 }
 
 void Liste_2_Arg::Append(int32_t a, int32_t b) {
     try {
+        pairs_.reserve(pairs_.size() + 1);
+        const auto at = first_of(a);
+        if (at == first_.end() || at->first != a)
+            first_.emplace(at, a, pairs_.size());
         pairs_.emplace_back(a, b);
     } catch (const std::bad_alloc&) {
         return;
@@ -319,10 +333,8 @@ void Liste_2_Arg::Append(int32_t a, int32_t b) {
 }
 
 int32_t Liste_2_Arg::Find(int32_t a) const {
-    for (const auto& [first, second] : pairs_)
-        if (first == a)
-            return second;
-    return -1;
+    const auto at = first_of(a);
+    return at == first_.end() || at->first != a ? -1 : pairs_[at->second].second;
 }
 
 Liste_2_Arg Liste_2_Arg::Union(Liste_2_Arg& first, const Liste_2_Arg& second) {
@@ -368,7 +380,7 @@ int32_t Liste_2_Arg::Read_Arg_1(int32_t k) const {
         PrintBugMessage(" Read_Arg_1 : composante > size maxi\n");
         return 0;
     }
-    return std::next(pairs_.begin(), k - 1)->first;
+    return pairs_[static_cast<std::size_t>(k - 1)].first;
 }
 
 int32_t* Liste_2_Arg::modif_Arg_2(int32_t k) {
@@ -380,7 +392,7 @@ int32_t* Liste_2_Arg::modif_Arg_2(int32_t k) {
         PrintBugMessage("modif_Arg_2 : composante > _nb_elem maxi\n");
         return nullptr;
     }
-    return &std::next(pairs_.begin(), k - 1)->second;
+    return &pairs_[static_cast<std::size_t>(k - 1)].second;
 }
 
 int32_t InitFog() {

@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <forward_list>
-#include <list>
 #include <utility>
 #include <vector>
 
@@ -140,7 +139,8 @@ class Liste_1_Arg {
 };
 
 // A list of pairs (Arg_1, Arg_2), in order; the conversions pair a classical edge with a G edge.
-// No operation touches the status word.
+// The first pair of each Arg_1 is indexed, so that a find stays of logarithmic cost and a copy of
+// two blocks however long the list grows. No operation touches the status word.
 class Liste_2_Arg {
   public:
     Liste_2_Arg() = default;
@@ -167,11 +167,15 @@ class Liste_2_Arg {
     int32_t Size_Liste_2_Arg() const;
     // Arg_1 of the k-th pair (k from 1); 0 with a message outside 1 to the count.
     int32_t Read_Arg_1(int32_t k) const;
-    // Arg_2 of the k-th pair (k from 1) for writing; null with a message outside 1 to the count.
+    // Arg_2 of the k-th pair (k from 1) for writing, valid until the next append; null with a
+    // message outside 1 to the count.
     int32_t* modif_Arg_2(int32_t k);
 
   private:
-    std::list<std::pair<int32_t, int32_t>> pairs_;
+    std::vector<std::pair<int32_t, int32_t>> pairs_;
+    // (Arg_1, the position of its first pair), sorted by Arg_1: a copy of the list is two blocks.
+    std::vector<std::pair<int32_t, std::size_t>> first_;
+    std::vector<std::pair<int32_t, std::size_t>>::const_iterator first_of(int32_t a) const;
     int32_t count_ = 0;
 };
 

@@ -100,6 +100,16 @@ TEST_F(ClassicalToFogTest, ShellBecomesAGShellWithOneGEdgePerSharedEdge) {
     int32_t curve = 0, code = 0;
     wdrspeog(&all[1].edge, &curve, &code);
     EXPECT_EQ(code, 1001);
+    // The G edge's curve: one piece over the classical edge's own range of its equation.
+    const auto pieces = labels(curve);
+    ASSERT_EQ(pieces.size(), 1u);
+    int32_t lcv = 0, orientation = 0, equation = 0;
+    double u0 = -1.0, u1 = -1.0;
+    wdrocv(&pieces[0], &lcv, &orientation);
+    wdrlcv(&lcv, &u0, &u1, &equation);
+    EXPECT_EQ(equation, wnattr(c.shared, db::W_PTR_HERDAT));
+    EXPECT_EQ(u0, 0.0);
+    EXPECT_EQ(u1, 1.0);
     wdrspeog(&all[0].edge, &curve, &code);
     EXPECT_EQ(code, db::W_CST_FREE);
 
@@ -155,6 +165,9 @@ TEST_F(ClassicalToFogTest, BadInputsAndLists) {
         EXPECT_EQ(wdnerrc(r), 101) << bad;
     }
     EXPECT_EQ(wdnerrc(convert(db::test::label_list({}))), 15000);
+    ASSERT_EQ(EndFog2(), 0);
+    EXPECT_EQ(wdnerrc(convert(c.shell)), 15000);
+    ASSERT_EQ(InitFog(), 0);
 
     const int32_t list = db::test::label_list({c.shell, ocv});
     const auto out = labels(convert(list));

@@ -244,6 +244,22 @@ TEST_F(FogTest, PairListUnion) {
     EXPECT_EQ(kept.IsEmpty(), 1);
 }
 
+TEST_F(FogTest, PairListFindsTheFirstPairOfEachArg1) {
+    Liste_2_Arg list = pair_list({{30, 1}, {10, 2}, {30, 3}, {20, 0}});
+    *list.modif_Arg_2(4) = 4;
+    *list.modif_Arg_2(1) = 5;
+    const Liste_2_Arg copy(list);
+    for (const Liste_2_Arg* l : {static_cast<const Liste_2_Arg*>(&list), &copy}) {
+        EXPECT_EQ(l->Find(30), 5);
+        EXPECT_EQ(l->Find(10), 2);
+        EXPECT_EQ(l->Find(20), 4);
+        EXPECT_EQ(l->Find(15), -1);
+    }
+    list.Clear();
+    EXPECT_EQ(list.Find(30), -1);
+    EXPECT_EQ(copy.Find(30), 5);
+}
+
 TEST_F(FogTest, PairListPrintsAndRefusesOutOfRange) {
     DumpSetting dump("BUG_MESSAGES");
     Liste_2_Arg list = pair_list({{7, 12}, {9, 15}});

@@ -74,6 +74,18 @@ TEST_F(LinksToFogTest, PointOnATransferredCurveIsConnectedOncePerParameter) {
     EXPECT_EQ(linked(point, curve).size(), 1u);
 }
 
+TEST_F(LinksToFogTest, CurveGivenBackCarriesTheTransferredPointsOnIt) {
+    int32_t curve = db::test::polyline(3, {{0, 0, 0}, {1, 0, 0}, {1, 2, 0}});
+    const int32_t point = point_of({1, 1, 0}), q = point_of({1.5});
+    wdwpcn(&point, &q, &curve);
+    ASSERT_LE(wdnerrc(point), 0);
+    transferred_outputs()->Append(point);
+    EXPECT_EQ(waenfgfg(&curve), curve);
+    const auto images = linked(point, curve);
+    ASSERT_EQ(images.size(), 1u);
+    EXPECT_EQ(images[0], q);
+}
+
 // Fixture C's first face recorded as the third face of a 3 x 1 grid over u (0, 1, 2, 3) and
 // v (0, 4): its row's box is [2, 3] x [0, 4].
 class BoxedFaceTest : public LinksToFogTest {
