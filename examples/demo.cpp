@@ -1594,6 +1594,94 @@ void fog_grid_shell_demo() {
         wdrspeog(&edge, &curve3d, &code);
         std::printf("  oriented edge %d: orientation %d, G edge code %d\n", k, orientation, code);
     }
+// The ends of an oriented curve of two coefficients a side, in its own direction.
+std::array<std::array<double, 3>, 2> oriented_ends(int32_t ocv) {
+    int32_t lcv = 0, orientation = 0, equation = 0, dim = 0, ncoef = 0;
+    double lo = 0.0, hi = 0.0;
+    wdrocv(&ocv, &lcv, &orientation);
+    wdrlcv(&lcv, &lo, &hi, &equation);
+    double c[6] = {};
+    wdreq1(&equation, &dim, &ncoef, c);
+    std::array<std::array<double, 3>, 2> ends{};
+    for (int32_t e = 0; e < dim && e < 3 && ncoef == 2; ++e) {
+        ends[0][static_cast<std::size_t>(e)] = c[e] + lo * c[dim + e];
+        ends[1][static_cast<std::size_t>(e)] = c[e] + hi * c[dim + e];
+    }
+    if (orientation == 1011)
+        std::swap(ends[0], ends[1]);
+    return ends;
+}
+
+// One FOG face over the 2 x 1 grid of the plane z = 0 with u list (0, 1, 2), bounded by its
+// borders: the segment (0.5, 0.5, 0)-(1.5, 0.5, 0), given as two pieces split at u = 1, put onto
+// it by wacv3dfa (each piece's parameters and its image on the face's support), then wadsvlf of
+// the face's G shell and the point (0.5, 0.5, 2).
+void fog_operators_demo() {
+    const int32_t dim = 3, one = 1, two = 2, four = 4, same = 1010, free = 1000;
+    std::array<int32_t, 2> patches{};
+    for (int32_t i = 0; i < 2; ++i) {
+        const double c[12] = {static_cast<double>(i), 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+        const double range[2] = {0.0, 1.0};
+        const int32_t equation = wdleq2(&dim, &two, &two, c);
+        const int32_t lpa = wdllpa(range, range, &equation);
+        patches[static_cast<std::size_t>(i)] = wdlopa(&lpa, &same);
+    }
+    const int32_t grid = wdlmxl(&two, &one, patches.data());
+    const int32_t three = 3;
+    const double u[3] = {0, 1, 2}, v[2] = {0, 1};
+    const int32_t u_list = wdlflt(&three, u), v_list = wdlflt(&two, v);
+    const int32_t support = wdlapa(&grid, &u_list, &v_list);
+    const std::array<std::vector<std::array<double, 3>>, 4> sides{{
+        {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}},
+        {{2, 0, 0}, {2, 1, 0}},
+        {{0, 1, 0}, {1, 1, 0}, {2, 1, 0}},
+        {{0, 0, 0}, {0, 1, 0}},
+    }};
+    const std::array<int32_t, 4> senses{1010, 1010, 1011, 1011};
+    std::array<int32_t, 4> uses{};
+    for (std::size_t k = 0; k < 4; ++k) {
+        const int32_t on_grid = fog_polyline(2, sides[k]), in_space = fog_polyline(3, sides[k]);
+        const int32_t g_edge = wdleog(&free, &in_space);
+        uses[k] = wdloeg(&g_edge, &on_grid, &senses[k]);
+    }
+    const int32_t boundary = wdlbng(&four, uses.data());
+    const int32_t face = wdlfog(&support, &one, &boundary, &same);
+    const int32_t g_shell = wdlshg(&one, &face);
+
+    const std::vector<std::array<double, 3>> segment{{0.5, 0.5, 0}, {1, 0.5, 0}, {1.5, 0.5, 0}};
+    const int32_t curve3d = fog_polyline(3, segment), curve2d = fog_polyline(2, segment);
+    const int32_t none = 0;
+    const int32_t put = wacv3dfa(&face, &curve3d, &curve2d, &none);
+    std::printf("wacv3dfa of the segment (0.5, 0.5, 0)-(1.5, 0.5, 0) on the FOG face of the 2 x 1 "
+                "grid: %d aggregate curve(s) (status %s)\n",
+                wdnsizc(put), said(wdnerr(&put)).c_str());
+    for (int32_t k = 1; k <= wdnsizc(put); ++k) {
+        int32_t curve = wdnlisc(put, k), pieces = 0, params = 0;
+        wdracv(&curve, &pieces, &params);
+        const int32_t answer = wdncnxeq(&curve, &face);
+        int32_t image = wdnsizc(answer) == 1 ? wdnlisc(answer, 1) : 0, images = 0, iparams = 0;
+        if (image != 0)
+            wdracv(&image, &images, &iparams);
+        for (int32_t j = 1; j <= wdnsizc(pieces); ++j) {
+            double t[2] = {};
+            wdrfltc(params, j, 2, t);
+            const auto x = oriented_ends(wdnlisc(pieces, j));
+            const auto q = image != 0 ? oriented_ends(wdnlisc(images, j))
+                                      : std::array<std::array<double, 3>, 2>{};
+            std::printf("  piece %d over [%g, %g]: (%g, %g, %g)-(%g, %g, %g), imaged on the "
+                        "support at (%g, %g)-(%g, %g)\n",
+                        j, t[0], t[1], x[0][0], x[0][1], x[0][2], x[1][0], x[1][1], x[1][2],
+                        q[0][0], q[0][1], q[1][0], q[1][1]);
+        }
+    }
+    const double above[3] = {0.5, 0.5, 2.0};
+    const int32_t point = wdlcooc(3, above);
+    const int32_t value = wadsvlf(&g_shell, &point, &none);
+    double distance = 0.0;
+    if (wdnsizc(value) == 1)
+        wdrfltc(value, 1, 1, &distance);
+    std::printf("wadsvlf of the FOG shell and the point (0.5, 0.5, 2): %.12f (status %s)\n",
+                distance, said(wdnerr(&value)).c_str());
 }
 
 int main() {
@@ -2125,6 +2213,7 @@ int main() {
     fog_connector_demo();
     fog_conversion_demo();
     fog_grid_shell_demo();
+    fog_operators_demo();
     wkxend(&status);
     std::printf("kernel ended: status %s\n", said(status).c_str());
 

@@ -532,14 +532,12 @@ struct Verdict {
     bool record = false;
 };
 
-int32_t patch_pieces(Support& s, const Constituent& k, double w, const std::array<double, 4>& box,
-                     int32_t* code, Verdict& v) {
-    s.domain[0] -= w;
-    s.domain[1] += w;
-    s.domain[2] -= w;
-    s.domain[3] += w;
-    const bool outside = box[0] < s.domain[0] || box[1] > s.domain[1] || box[2] < s.domain[2] ||
-                         box[3] > s.domain[3];
+// Each constituent meets the domain widened by its own w only, so that the verdicts do not
+// depend on the order of the constituents.
+int32_t patch_pieces(const Support& s, const Constituent& k, double w,
+                     const std::array<double, 4>& box, int32_t* code, Verdict& v) {
+    const bool outside = box[0] < s.domain[0] - w || box[1] > s.domain[1] + w ||
+                         box[2] < s.domain[2] - w || box[3] > s.domain[3] + w;
     if (outside)
         *code = -1;
     v.pieces = {{k.interval[0], k.interval[1], outside ? -1.0 : 1.0}};

@@ -49,7 +49,7 @@ void srdfa5(const int32_t* entity, const double* tol, const int32_t* kmax, const
 // curve (its own equation when DIM_ESPAC is 2, its first image's when 3) over its interval (a
 // CRB's limits and COD_ORIEN, a CBL's limits, else [0, 1]); its parameter tolerance w is the
 // accuracy ACSPACRB over the 3D speed along the curve at its ends. A patch support (CAR domain,
-// ECA [0, 1]^2) is widened by w (the widening adding up over the constituents); a constituent
+// ECA [0, 1]^2) is widened by each constituent's own w for that constituent; a constituent
 // whose box leaves it is one piece of value -1.0. A face support cuts each constituent against
 // its boundary segment table (miecf1), a point being classified alone; the values are the
 // positions (1.0 inside, 0.0 on the frontier, -1.0 outside), tiny end pieces dropped. From the

@@ -111,6 +111,10 @@ done
 for name in washgrd wasortcr strpar stransnf strcon; do
     grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
 done
+# The FOG forms of the distance operators and the operator that puts a 3D curve onto a FOG face.
+for name in wadsvlf wadsptf wacv3dfa; do
+    grep -qxF "$name" <<<"$symbols" || { echo "not exported: $name" >&2; exit 1; }
+done
 # The newer modeler's trace stream is the library's own: no caller writes to it.
 if grep -q 'VyxQLMOutput' <<<"$demangled"; then
     echo "internal trace stream exported: VyxQLMOutput" >&2

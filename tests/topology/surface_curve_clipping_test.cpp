@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <vector>
@@ -137,6 +138,31 @@ TEST_F(SurfaceCurveClippingTest, PatchSupportsRecordFromTheFirstConstituentThatL
     EXPECT_EQ(int_of(three[0], "IDEN_INIT"), 0);
     EXPECT_EQ(record(three[1]).values, (std::vector<double>{-1.0}));
     EXPECT_EQ(record(three[2]).values, (std::vector<double>{1.0}));
+}
+
+// Two constituents reaching 1.5 w (w = 0.001) beyond the patch, one in u and one in v, around
+// one inside: each is tested against the domain widened by its own w only, so both leave it
+// whatever their order.
+TEST_F(SurfaceCurveClippingTest, PatchVerdictsDoNotDependOnTheOrderOfTheConstituents) {
+    const int32_t car = flat_car({-1.0, 1.0, 0.0, 2.0});
+    const int32_t in_u = seg({0.5, 1.0}, {1.0015, 1.2});
+    const int32_t inside = seg({0.0, 1.5}, {-0.5, 0.5});
+    const int32_t in_v = seg({0.2, 1.3}, {0.1, 2.0015});
+    const std::vector<std::vector<int32_t>> orders{
+        {in_u, inside, in_v}, {in_v, inside, in_u}, {inside, in_v, in_u}, {in_v, in_u, inside}};
+    for (const std::vector<int32_t>& order : orders) {
+        const Clip c = clip(lcb(order), car);
+        ASSERT_EQ(c.status, 0);
+        EXPECT_EQ(c.code, -1) << order[0];
+        ASSERT_NE(c.result, 0) << order[0];
+        const std::vector<int32_t> got = members(c.result);
+        EXPECT_NE(std::find(got.begin(), got.end(), in_u), got.end()) << order[0];
+        EXPECT_NE(std::find(got.begin(), got.end(), in_v), got.end()) << order[0];
+        EXPECT_EQ(record(in_u).values, (std::vector<double>{-1.0})) << order[0];
+        EXPECT_EQ(record(in_v).values, (std::vector<double>{-1.0})) << order[0];
+        for (const int32_t k : order)
+            pile::write_int(k, "IDEN_INIT", 0);
+    }
 }
 
 TEST_F(SurfaceCurveClippingTest, ASpaceCurveIsClippedByItsFirstImage) {
