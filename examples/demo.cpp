@@ -1594,6 +1594,8 @@ void fog_grid_shell_demo() {
         wdrspeog(&edge, &curve3d, &code);
         std::printf("  oriented edge %d: orientation %d, G edge code %d\n", k, orientation, code);
     }
+}
+
 // The ends of an oriented curve of two coefficients a side, in its own direction.
 std::array<std::array<double, 3>, 2> oriented_ends(int32_t ocv) {
     int32_t lcv = 0, orientation = 0, equation = 0, dim = 0, ncoef = 0;
