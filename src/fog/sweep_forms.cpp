@@ -310,7 +310,8 @@ bool free_side_curves(int32_t shell, int32_t surface, std::vector<int32_t>* curv
         for (const int32_t b : parts)
             boundaries.emplace_back(b, index);
     }
-    for (const auto& [boundary, index] : boundaries) {
+    for (const auto& entry : boundaries) {
+        const int32_t boundary = entry.first, index = entry.second;
         std::vector<int32_t> parts;
         if (!parts_of(boundary, &parts,
                       [&](int32_t* count, int32_t* out) { wdrbnd(&boundary, count, out); }))
@@ -318,7 +319,8 @@ bool free_side_curves(int32_t shell, int32_t surface, std::vector<int32_t>* curv
         for (const int32_t side : parts)
             sides.emplace_back(side, index);
     }
-    for (const auto& [side, index] : sides) {
+    for (const auto& entry : sides) {
+        const int32_t side = entry.first, index = entry.second;
         int32_t edge = 0, equation2d = 0, orientation = 0, warping = 0, code = 0, equation3d = 0;
         std::array<double, 2> range{};
         if (!read_on(side, [&] { wdrsar(&side, &edge, &equation2d, &orientation); }) ||
