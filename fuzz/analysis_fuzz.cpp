@@ -11,6 +11,10 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <initializer_list>
+#include <span>
 #include <vector>
 
 #include "analysis/aggregate_to_nurbs.h"
@@ -296,6 +300,19 @@ void build_face(Bytes& in, World& w) {
         keep(w.faces, w.pile_all, fac);
 }
 
+// A result under status 0 is finite: a NaN or an infinity reported as success is a finding.
+void expect_finite(const char* family, int32_t st,
+                   std::initializer_list<std::span<const double>> outputs) {
+    if (st != 0)
+        return;
+    for (const auto& output : outputs)
+        for (const double x : output)
+            if (!std::isfinite(x)) {
+                std::fprintf(stderr, "%s: a non-finite result under status 0\n", family);
+                std::abort();
+            }
+}
+
 // A curve and a parameter in its range (now and then beyond it).
 struct Where {
     int32_t curve = 0;
@@ -375,6 +392,9 @@ void frame_call(Bytes& in, const World& w) {
         sstrca(&curve, &t, &tol, point.data(), frame.data(), &st);
         break;
     }
+    expect_finite(
+        "frames", st,
+        {point, tangent, derivative, frame, dframe, third, {&curvature, 1}, {&metric, 1}});
 }
 
 void surface_call(Bytes& in, const World& w) {
@@ -441,6 +461,10 @@ void surface_call(Bytes& in, const World& w) {
         break;
     }
     }
+    expect_finite("surfaces", st,
+                  {e,       f,        g,        l,        m,        n,       unit,
+                   normal,  t1,       t2,       lengths,  pd1,      pd2,     vectors,
+                   {&k, 1}, {&dk, 1}, {&k1, 1}, {&k2, 1}, {&mu, 1}, {&mv, 1}});
 }
 
 void recognition_call(Bytes& in, const World& w) {
@@ -481,6 +505,18 @@ void recognition_call(Bytes& in, const World& w) {
                &deviation, &st);
         break;
     }
+    expect_finite("recognition", st,
+                  {pa,
+                   pb,
+                   pc,
+                   normal,
+                   centroid,
+                   axes,
+                   box,
+                   {&k, 1},
+                   {&theta, 1},
+                   {&deviation, 1},
+                   {&radius, 1}});
 }
 
 void mass_call(Bytes& in, const World& w) {
@@ -519,6 +555,7 @@ void mass_call(Bytes& in, const World& w) {
         vivfac(&face, r.data(), &precision, tensor.data(), &st);
         break;
     }
+    expect_finite("mass", st, {{&area, 1}, moment, tensor});
 }
 
 int32_t db_shape(Bytes& in, const World& w) {
