@@ -3,9 +3,9 @@
 // and grids of them, faces on a curved patch with a polygon loop, and their database aggregates
 // and NURBS), then calls the frame, curvature, recognition, mass, continuity, measure, shape,
 // local-characteristics, merge and NURBS routines on them, breaking now and then one argument of
-// a call with a raw real or label. Any crash, overrun or undefined behaviour is a finding. The
-// first byte chooses the fixture kind, the second how many of the next bytes build it (see
-// make_geometry_seeds.cpp).
+// a call with a raw real or label. Any crash, overrun or undefined behaviour is a finding, and so
+// is a result that is not finite under status 0 (expect_finite). The first byte chooses the
+// fixture kind, the second how many of the next bytes build it (see make_geometry_seeds.cpp).
 #include <algorithm>
 #include <array>
 #include <cmath>
