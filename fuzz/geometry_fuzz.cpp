@@ -23,6 +23,7 @@
 #include "distance/entity_intersection.h"
 #include "distance/frontiers.h"
 #include "distance/point_in_volume.h"
+#include "fuzz_fixtures.h"
 #include "fuzz_input.h"
 #include "operators/nurbs_operators.h"
 #include "pile/grid_image_curves.h"
@@ -43,17 +44,18 @@
 namespace {
 
 using namespace qrk;
+using fuzz::Breaker;
 using fuzz::Bytes;
+using fuzz::float_list;
+using fuzz::keep;
+using fuzz::pick;
+using fuzz::pile_equation;
+using fuzz::tame;
 using P2 = std::array<double, 2>;
 using P3 = std::array<double, 3>;
 
 // The fixture kinds, one seed file each.
 enum Kind { points, curves, grids, faces, shells, kinds };
-
-// A tame real on a grid of sixteenths in [-8, 8).
-double tame(Bytes& in) {
-    return (static_cast<int>(in.byte()) - 128) / 16.0;
-}
 
 P3 tame_point(Bytes& in) {
     return {tame(in), tame(in), tame(in)};
@@ -76,64 +78,6 @@ struct World {
     int32_t db_grid = 0; // the database aggregate patch of the same grid
 };
 
-void keep(std::vector<int32_t>& pool, std::vector<int32_t>& all, int32_t label) {
-    if (label > 0) {
-        pool.push_back(label);
-        all.push_back(label);
-    }
-}
-
-// A label from the pool, now and then one of another kind or a wild value.
-int32_t pick(Bytes& in, const std::vector<int32_t>& pool, const std::vector<int32_t>& all) {
-    const uint8_t how = in.byte();
-    if (how % 16 == 0) {
-        constexpr std::array<int32_t, 8> wild{0, -1, 1, 7, 1 << 30, -(1 << 30), INT_MAX, INT_MIN};
-        return wild[in.byte() % wild.size()];
-    }
-    const std::vector<int32_t>& from = how % 16 == 1 || pool.empty() ? all : pool;
-    return from.empty() ? in.byte() : from[in.byte() % from.size()];
-}
-
-// One argument of a call broken at a time: the argument numbered broken (0: none) takes a raw
-// value instead of its good one.
-class Breaker {
-  public:
-    Breaker(Bytes& in, const World& w, int32_t arguments)
-        : in_(in), w_(w), broken_(in.byte() % 4 == 0 ? 1 + in.small(arguments) : 0) {}
-    int32_t label(int32_t k, int32_t good) {
-        return k == broken_ ? pick(in_, {}, in_.byte() % 2 ? w_.pile_all : w_.db_all) : good;
-    }
-    int32_t integer(int32_t k, int32_t good) {
-        constexpr std::array<int32_t, 7> wild{0, -1, 2, 3, 100, INT_MAX, INT_MIN};
-        return k == broken_ ? wild[in_.byte() % wild.size()] : good;
-    }
-    double real(int32_t k, double good) { return k == broken_ ? in_.real() : good; }
-    // A count of an array of n entries: broken only to what the array holds or below.
-    int32_t count(int32_t k, int32_t n) {
-        constexpr std::array<int32_t, 3> low{0, -1, INT_MIN};
-        if (k != broken_)
-            return n;
-        return in_.byte() % 2 ? low[in_.byte() % low.size()] : in_.small(n + 1);
-    }
-
-  private:
-    Bytes& in_;
-    const World& w_;
-    int32_t broken_;
-};
-
-int32_t float_list(const std::vector<double>& values) {
-    const auto n = static_cast<int32_t>(values.size());
-    return wdlflt(&n, values.data());
-}
-
-int32_t pile_equation(int32_t d, const std::vector<double>& c) {
-    const int32_t n = static_cast<int32_t>(c.size()) / d;
-    int32_t label = 0, st = 0;
-    vwrecb(&d, &n, c.data(), &label, &st);
-    return st == 0 ? label : 0;
-}
-
 int32_t pile_segment(const std::vector<double>& a, const std::vector<double>& b) {
     std::vector<double> c(a);
     for (std::size_t e = 0; e < a.size(); ++e)
@@ -155,25 +99,16 @@ int32_t pile_chain(Bytes& in, const std::vector<std::vector<double>>& corners,
             c.push_back(b[e] - a[e] - (e == 0 ? bend : 0.0));
         for (std::size_t e = 0; e < a.size(); ++e)
             c.push_back(e == 0 ? bend : 0.0);
-        const int32_t d = static_cast<int32_t>(a.size());
-        const int32_t eq = pile_equation(d, c);
-        const double lo = 0.0, hi = 1.0;
-        int32_t cbl = 0, crb = 0, st = 0;
-        vwrcbl(&eq, &lo, &hi, &cbl, &st);
-        vwrcrb(&cbl, &crb, &st);
-        if (st != 0)
+        const int32_t crb =
+            fuzz::pile_constituent(pile_equation(static_cast<int32_t>(a.size()), c));
+        if (crb == 0)
             return 0;
         parts.push_back(crb);
         if (parts_out != nullptr)
             parts_out->push_back(crb);
         breaks.push_back(breaks.back() + (1 + in.byte() % 8) / 4.0);
     }
-    const auto n = static_cast<int32_t>(parts.size()), values = n + 1;
-    int32_t lpr = 0, lcb = 0, scr = 0, st = 0;
-    vwrlpr(&values, breaks.data(), &lpr, &st);
-    vwrlcb(&n, parts.data(), &lcb, &st);
-    vwrscr(&lpr, &lcb, &scr, &st);
-    return st == 0 ? scr : 0;
+    return fuzz::pile_composite(breaks, parts);
 }
 
 // The database aggregate curve through the corners, of segments.
@@ -185,17 +120,10 @@ int32_t db_chain(const std::vector<std::vector<double>>& corners) {
         std::vector<double> c(a);
         for (std::size_t e = 0; e < a.size(); ++e)
             c.push_back(b[e] - a[e]);
-        const int32_t dim = static_cast<int32_t>(a.size()), two = 2, same = db::W_CST_SAME;
-        const double u0 = 0.0, u1 = 1.0;
-        const int32_t eq = wdleq1(&dim, &two, c.data());
-        const int32_t lcv = wdllcv(&u0, &u1, &eq);
-        parts.push_back(wdlocv(&lcv, &same));
+        parts.push_back(fuzz::db_oriented_curve(static_cast<int32_t>(a.size()), c));
         params.push_back(static_cast<double>(k + 1));
     }
-    const auto n = static_cast<int32_t>(parts.size());
-    const int32_t list = wdllis(&n, parts.data());
-    const int32_t values = float_list(params);
-    return wdlacv(&list, &values);
+    return fuzz::db_aggregate_curve(parts, params);
 }
 
 void build_points(Bytes& in, World& w) {
@@ -246,39 +174,21 @@ void build_grid(Bytes& in, World& w) {
                 static_cast<double>(i), static_cast<double>(j), a, 1, 0, b - a, 0, 1, c - a, 0, 0,
                 d - b - c + a};
             const int32_t three = 3, two = 2;
-            const double lo = 0.0, hi = 1.0;
-            int32_t eca = 0, cal = 0, car = 0, st = 0;
+            int32_t eca = 0, st = 0;
             vwreca(&three, &two, &two, k.data(), &eca, &st);
-            vwrcal(&eca, &lo, &hi, &lo, &hi, &cal, &st);
-            vwrcar(&cal, &car, &st);
+            const int32_t car = fuzz::pile_patch(eca, 0.0, 1.0);
             w.ecas.push_back(eca);
             cars.push_back(car);
             keep(w.surfaces, w.pile_all, car);
-            const int32_t eq = wdleq2(&three, &two, &two, k.data()), same = db::W_CST_SAME;
-            const std::array<double, 2> range{0.0, 1.0};
-            const int32_t lpa = wdllpa(range.data(), range.data(), &eq);
-            opas.push_back(wdlopa(&lpa, &same));
+            opas.push_back(fuzz::db_oriented_patch(2, 2, k));
         }
-    std::vector<double> u, v;
-    for (int32_t i = 0; i <= w.nu; ++i)
-        u.push_back(i);
-    for (int32_t j = 0; j <= w.nv; ++j)
-        v.push_back(j);
-    const int32_t cu = w.nu + 1, cv = w.nv + 1, n = w.nu * w.nv;
-    int32_t lpru = 0, lprv = 0, lca = 0, sca = 0, st = 0;
-    vwrlpr(&cu, u.data(), &lpru, &st);
-    vwrlpr(&cv, v.data(), &lprv, &st);
-    vwrlca(&n, cars.data(), &lca, &st);
-    vwrsca(&lpru, &lprv, &lca, &sca, &st);
-    keep(w.surfaces, w.pile_all, sca);
-    const int32_t grid = wdlmxl(&w.nu, &w.nv, opas.data());
-    const int32_t lu = float_list(u), lv = float_list(v);
-    w.db_grid = wdlapa(&grid, &lu, &lv);
+    keep(w.surfaces, w.pile_all, fuzz::pile_grid(w.nu, w.nv, cars));
+    w.db_grid = fuzz::db_grid(w.nu, w.nv, opas);
     keep(w.db_patches, w.db_all, w.db_grid);
 
     const double tol = 1e-6;
     const int32_t sense = 1;
-    int32_t detail = 0;
+    int32_t detail = 0, st = 0;
     vgrill(&tol, &sense, &w.nu, &w.nv, w.ecas.data(), &w.envelope, &detail, &st);
     if (st != 0)
         w.envelope = 0;
@@ -462,7 +372,7 @@ int32_t db_entity(Bytes& in, const World& w) {
 }
 
 void distance_call(Bytes& in, const World& w) {
-    Breaker b(in, w, 6);
+    Breaker b(in, w.pile_all, w.db_all, 6);
     const int32_t e1 = b.label(1, pile_entity(in, w)), e2 = b.label(2, pile_entity(in, w));
     const std::array<double, 2> tol{b.real(3, 1e-6), b.real(4, 1e-4)};
     const double dmax = b.real(5, in.byte() % 2 ? -1.0 : tame(in));
@@ -494,7 +404,7 @@ void distance_call(Bytes& in, const World& w) {
 }
 
 void face_call(Bytes& in, const World& w) {
-    Breaker b(in, w, 6);
+    Breaker b(in, w.pile_all, w.db_all, 6);
     const int32_t face = b.label(1, in.byte() % 4 ? pick(in, w.pile_faces, w.pile_all)
                                                   : pick(in, w.surfaces, w.pile_all));
     switch (in.small(3)) {
@@ -527,7 +437,7 @@ void face_call(Bytes& in, const World& w) {
 void topology_call(Bytes& in, World& w) {
     if (w.ecas.empty())
         return;
-    Breaker b(in, w, 8);
+    Breaker b(in, w.pile_all, w.db_all, 8);
     const double space = b.real(1, 1e-6), tol = b.real(2, 1e-6);
     const int32_t orientation = b.integer(3, in.byte() % 4 ? 1 : -1);
     const auto cells = static_cast<int32_t>(w.ecas.size());
@@ -571,7 +481,7 @@ void topology_call(Bytes& in, World& w) {
 }
 
 void surface_curve_call(Bytes& in, const World& w) {
-    Breaker b(in, w, 7);
+    Breaker b(in, w.pile_all, w.db_all, 7);
     const int32_t none = 0;
     switch (in.small(3)) {
     case 0: {
@@ -599,7 +509,7 @@ void surface_curve_call(Bytes& in, const World& w) {
 }
 
 void analysis_call(Bytes& in, const World& w) {
-    Breaker b(in, w, 2);
+    Breaker b(in, w.pile_all, w.db_all, 2);
     const int32_t entity = b.label(1, db_entity(in, w)), options = b.label(2, 0);
     switch (in.small(4)) {
     case 0:
@@ -624,15 +534,11 @@ void analysis_call(Bytes& in, const World& w) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     if (!fuzz::start_kernel())
         return 0;
-    // Byte 0 the fixture kind, byte 1 the length of the fixture's bytes, then those bytes, then
-    // the calls: a change to the calls leaves the fixture as it was.
-    Bytes head(data, size);
-    const int32_t kind = head.small(kinds);
-    const std::size_t length = std::min<std::size_t>(head.byte(), size > 2 ? size - 2 : 0);
-    Bytes fixture(data + std::min<std::size_t>(2, size), length);
+    fuzz::Layout input = fuzz::layout(data, size, kinds);
+    Bytes& fixture = input.fixture;
     World w;
     build_points(fixture, w);
-    switch (kind) {
+    switch (input.kind) {
     case points:
         break;
     case curves:
@@ -648,9 +554,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
         build_shells(fixture, w);
         break;
     }
-    const std::size_t calls = std::min(size, 2 + length);
-    Bytes in(data + calls, size - calls);
-    for (int32_t k = 0; k < 8 && !in.empty(); ++k) {
+    fuzz::for_each_call(data, size, input.calls, [&](Bytes& in) {
         switch (in.small(6)) {
         case 0:
             distance_call(in, w);
@@ -669,7 +573,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
         default: {
             const int32_t l1 = db_entity(in, w), l2 = db_entity(in, w);
-            Breaker b(in, w, 1);
+            Breaker b(in, w.pile_all, w.db_all, 1);
             const int32_t options = b.label(1, 0);
             if (in.byte() % 2)
                 wadsvl(&l1, &l2, &options);
@@ -678,7 +582,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             break;
         }
         }
-    }
+    });
     int32_t st = 0;
     wkxend(&st);
     return 0;

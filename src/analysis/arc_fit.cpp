@@ -118,8 +118,13 @@ int32_t fit_arc(int32_t curve, const double* tols, Fit* f) {
         tol::read_real("DDANGNUL", &tol.ddangnul) != 0)
         return 1;
     const std::array<double, 2> pair{tol.drracspa, tols[0]};
+    // The points and tangents are read into plane vectors: a curve of another dimension would
+    // overrun them.
+    int32_t curve_dim = 0, st = 0;
+    vrddmg(&curve, &curve_dim, &st);
+    if (st != 0 || curve_dim != 2)
+        return 1;
     double t0 = 0.0, t1 = 0.0;
-    int32_t st = 0;
     vrdcex(&curve, &t0, &t1, &st);
     if (st != 0 || !point_at(curve, t0, tol.ddparnul, &f->a) ||
         !point_at(curve, t1, tol.ddparnul, &f->b))

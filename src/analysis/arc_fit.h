@@ -28,8 +28,9 @@ extern "C" {
 //   deviation  out     from the circle (from the line when k = 0)
 //   flag       out     logical: within the deviation tolerance
 //   status     out
-// Status: 0 (also for a flag false: no error); 1 a tolerance, read, evaluation, locator,
-// tangent, deviation or length step failed (outputs kept as far as computed). Entry and exit
+// Status: 0 (also for a flag false: no error); 1 a curve not of dimension 2, or a tolerance,
+// read, evaluation, locator, tangent, deviation or length step failed (outputs kept as far as
+// computed). Entry and exit
 // traced at debug level 3 or more.
 void mrsarc(const int32_t* curve, const double* tols, double* a, double* b, double* n, double* k,
             double* theta, int32_t* turns, int32_t* fit, double* deviation, int32_t* flag,

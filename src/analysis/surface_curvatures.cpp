@@ -1,6 +1,7 @@
 // Fundamental forms, normal curvatures and principal curvatures of surface-like records.
 #include "analysis/surface_curvatures.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <utility>
@@ -35,8 +36,8 @@ struct Forms {
 };
 
 // The forms with the normal sign (Su x Sv) / D, and their partials for order 1.
-int32_t forms(int32_t label, double u, double v, double tol, double eps, int32_t order, double sign,
-              Forms& out) {
+int32_t evaluate_forms(int32_t label, double u, double v, double tol, double eps, int32_t order,
+                       double sign, Forms& out) {
     Vec3 su{}, sv{};
     if (!partial(label, u, v, tol, 1, 0, su) || !partial(label, u, v, tol, 0, 1, sv))
         return 1;
@@ -85,6 +86,20 @@ int32_t forms(int32_t label, double u, double v, double tol, double eps, int32_t
     out.mv = dot3(nv, suv) + dot3(n, suvv);
     out.nv = dot3(nv, svv) + dot3(n, svvv);
     return 0;
+}
+
+// evaluate_forms, refusing with 1 forms that are not finite: a parameter that is not, or
+// derivatives that overflow there, give no forms.
+int32_t forms(int32_t label, double u, double v, double tol, double eps, int32_t order, double sign,
+              Forms& out) {
+    const int32_t st = evaluate_forms(label, u, v, tol, eps, order, sign, out);
+    const std::array<double, 18> values{out.e,  out.f,  out.g,  out.l,  out.m,  out.n,
+                                        out.eu, out.fu, out.gu, out.lu, out.mu, out.nu,
+                                        out.ev, out.fv, out.gv, out.lv, out.mv, out.nv};
+    if (st == 0 &&
+        !std::all_of(values.begin(), values.end(), [](double x) { return std::isfinite(x); }))
+        return 1;
+    return st;
 }
 
 // Components of a direction of the code in the basis (Su, Sv), with their partials when

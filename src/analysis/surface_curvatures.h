@@ -31,7 +31,8 @@ extern "C" {
 //   m       out     M
 //   n       out     N
 //   status  out
-// Status: 0; 1 an evaluation failed, or memory exhausted; 2 D < eps (E, F, G given, L, M, N 0).
+// Status: 0; 1 an evaluation failed, forms that are not finite (a parameter that is not, or
+// derivatives that overflow there), or memory exhausted; 2 D < eps (E, F, G given, L, M, N 0).
 void sfrfon(const int32_t* label, const double* u, const double* v, const double* tol,
             const double* eps, double* e, double* f, double* g, double* l, double* m, double* n,
             int32_t* status);

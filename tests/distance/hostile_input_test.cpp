@@ -20,6 +20,7 @@
 #include "distance/planar_envelope.h"
 #include "distance/point_in_volume.h"
 #include "eval/operator_road_fixture.h"
+#include "hostile_rows.h"
 #include "pair_fixture.h"
 #include "platform/database/errors.h"
 #include "volume_fixture.h"
@@ -29,21 +30,6 @@ namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
 constexpr double inf = std::numeric_limits<double>::infinity();
-
-// One hostile call: what it gives the routine, the call itself returning the routine's status,
-// and the status it must give. Further rows go into the tables below or into a table of their own.
-struct Row {
-    std::string what;
-    std::function<int32_t()> call;
-    int32_t status;
-};
-
-void expect_statuses(const std::vector<Row>& rows) {
-    for (const Row& r : rows) {
-        SCOPED_TRACE(r.what);
-        EXPECT_EQ(r.call(), r.status);
-    }
-}
 
 class HostileDistanceInput : public VolumeTest {
   protected:

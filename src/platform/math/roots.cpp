@@ -359,6 +359,11 @@ void mvtang(const int32_t* d, const int32_t* n, const double* c, const double* t
             for (int r = 0; r < *d; ++r)
                 v[r] = horner_derivative(*n, c + r, *d, k, *t);
             const double norm = vector_norm(*d, v.data());
+            // A derivative that overflows at t gives no direction: v / norm would be NaN.
+            if (!std::isfinite(norm)) {
+                *status = 1;
+                return;
+            }
             if (norm <= *tol)
                 continue;
             // Approaching from the left, (t - t0)^k / k! moves along C^(k) with the sign

@@ -74,7 +74,8 @@ void mflx31(const double* c, const int32_t* n, const double* interval, const dou
 //   side      out      +1 right-hand limit, -1 left-hand limit
 //   status    out
 // Status: 0; -1 every derivative is null at t (a curve reduced to a point: tangent 0, length
-// 0, order 0); 1 bad arguments (nothing written), or memory exhausted.
+// 0, order 0); 1 bad arguments (nothing written), a derivative that overflows at t, or memory
+// exhausted.
 void mvtang(const int32_t* d, const int32_t* n, const double* c, const double* t, const double* tol,
             const double* interval, double* tangent, double* length, int32_t* order, int32_t* side,
             int32_t* status);
