@@ -564,6 +564,8 @@ class Search {
         auto found = trees_.find(&list);
         if (found == trees_.end()) {
             std::vector<const double*> lower, upper;
+            lower.reserve(list.size());
+            upper.reserve(list.size());
             for (const Piece& p : list) {
                 lower.push_back(p.lower);
                 upper.push_back(p.upper);

@@ -3,11 +3,11 @@
 // stops where the rest lie beyond its running bound.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
-#include <queue>
 #include <vector>
 
 namespace qrk::distance {
@@ -79,20 +79,24 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
             return x.pieces;
         return x.i != y.i ? x.i > y.i : x.j > y.j;
     };
-    std::priority_queue<Entry, std::vector<Entry>, decltype(later)> queue(later);
+    // A heap of room enough for a walk near a few pieces, grown only past it.
+    std::vector<Entry> queue;
+    queue.reserve(64);
     const auto push = [&](std::size_t m, std::size_t n) {
         if (!a.leaf(m) || !b.leaf(n)) {
-            queue.push({a.gap(m, b, n), false, m, n});
-            return;
+            queue.push_back({a.gap(m, b, n), false, m, n});
+        } else {
+            const std::size_t i = a.node(m).piece, j = b.node(n).piece;
+            const double g = gap(i, j);
+            queue.push_back({std::isnan(g) ? 0.0 : g, true, i, j});
         }
-        const std::size_t i = a.node(m).piece, j = b.node(n).piece;
-        const double g = gap(i, j);
-        queue.push({std::isnan(g) ? 0.0 : g, true, i, j});
+        std::push_heap(queue.begin(), queue.end(), later);
     };
     push(0, 0);
     while (!queue.empty()) {
-        const Entry top = queue.top();
-        queue.pop();
+        std::pop_heap(queue.begin(), queue.end(), later);
+        const Entry top = queue.back();
+        queue.pop_back();
         if (top.pieces) {
             if (const double g = gap(top.i, top.j); g > limit()) {
                 *skipped = g;
