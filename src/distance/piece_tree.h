@@ -68,9 +68,10 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
     // A pair of nodes, or of pieces (indices in the lists) after the pairs of nodes at the same
     // gap, which may hold pairs of pieces earlier in list order.
     struct Entry {
-        double gap;
+        double gap; // the order's key: a gap that is not a number taken as 0
         bool pieces;
         std::size_t i, j;
+        double box; // a pair of pieces' own gap
     };
     const auto later = [](const Entry& x, const Entry& y) {
         if (x.gap != y.gap)
@@ -79,16 +80,36 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
             return x.pieces;
         return x.i != y.i ? x.i > y.i : x.j > y.j;
     };
-    // A heap of room enough for a walk near a few pieces, grown only past it.
+    const auto pair_of = [&](std::size_t i, std::size_t j) {
+        const double g = gap(i, j);
+        return Entry{std::isnan(g) ? 0.0 : g, true, i, j, g};
+    };
+    // The pairs of short lists in one sort: the same order for less than the tree's.
+    constexpr std::size_t few = 64;
     std::vector<Entry> queue;
-    queue.reserve(64);
+    queue.reserve(few);
+    if (a.size() * b.size() <= few) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            for (std::size_t j = 0; j < b.size(); ++j)
+                queue.push_back(pair_of(i, j));
+        std::sort(queue.begin(), queue.end(),
+                  [&](const Entry& x, const Entry& y) { return later(y, x); });
+        for (const Entry& e : queue) {
+            if (e.box > limit()) {
+                *skipped = e.box;
+                return 0;
+            }
+            if (const int32_t st = examine(e.i, e.j); st != 0)
+                return st;
+        }
+        return 0;
+    }
     const auto push = [&](std::size_t m, std::size_t n) {
         if (!a.leaf(m) || !b.leaf(n)) {
-            queue.push_back({a.gap(m, b, n), false, m, n});
+            queue.push_back({a.gap(m, b, n), false, m, n, 0.0});
         } else {
             const std::size_t i = a.node(m).piece, j = b.node(n).piece;
-            const double g = gap(i, j);
-            queue.push_back({std::isnan(g) ? 0.0 : g, true, i, j});
+            queue.push_back(pair_of(i, j));
         }
         std::push_heap(queue.begin(), queue.end(), later);
     };
@@ -98,8 +119,8 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
         const Entry top = queue.back();
         queue.pop_back();
         if (top.pieces) {
-            if (const double g = gap(top.i, top.j); g > limit()) {
-                *skipped = g;
+            if (top.box > limit()) {
+                *skipped = top.box;
                 return 0;
             }
             if (const int32_t st = examine(top.i, top.j); st != 0)

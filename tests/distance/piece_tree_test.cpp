@@ -111,7 +111,8 @@ TEST(PieceTreeTest, PairsComeNearestFirstUpToTheLimit) {
          {Case{&long_helix, &point, infinity, true}, Case{&point, &long_helix, 0.5, false},
           Case{&long_helix, &short_helix, infinity, true},
           Case{&short_helix, &long_helix, 0.2, false}, Case{&long_helix, &long_helix, 0.0, false},
-          Case{&long_helix, &point, -1.0, false}}) {
+          Case{&long_helix, &point, -1.0, false}, Case{&short_helix, &point, infinity, true},
+          Case{&point, &short_helix, 1.0, false}}) {
         const Walked got = walk(*c.a, *c.b, c.limit, c.fall);
         const Walked want = expected(*c.a, *c.b, c.limit, c.fall);
         EXPECT_EQ(got.examined, want.examined);
