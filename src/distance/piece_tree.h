@@ -84,25 +84,16 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
         const double g = gap(i, j);
         return Entry{std::isnan(g) ? 0.0 : g, true, i, j, g};
     };
-    // The pairs of short lists in one sort: the same order for less than the tree's.
+    // The pairs of short lists in one heap: the same order for less than the tree's.
     constexpr std::size_t few = 64;
     std::vector<Entry> queue;
     queue.reserve(few);
-    if (a.size() * b.size() <= few) {
+    const bool short_lists = a.size() * b.size() <= few;
+    if (short_lists) {
         for (std::size_t i = 0; i < a.size(); ++i)
             for (std::size_t j = 0; j < b.size(); ++j)
                 queue.push_back(pair_of(i, j));
-        std::sort(queue.begin(), queue.end(),
-                  [&](const Entry& x, const Entry& y) { return later(y, x); });
-        for (const Entry& e : queue) {
-            if (e.box > limit()) {
-                *skipped = e.box;
-                return 0;
-            }
-            if (const int32_t st = examine(e.i, e.j); st != 0)
-                return st;
-        }
-        return 0;
+        std::make_heap(queue.begin(), queue.end(), later);
     }
     const auto push = [&](std::size_t m, std::size_t n) {
         if (!a.leaf(m) || !b.leaf(n)) {
@@ -113,7 +104,8 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
         }
         std::push_heap(queue.begin(), queue.end(), later);
     };
-    push(0, 0);
+    if (!short_lists)
+        push(0, 0);
     while (!queue.empty()) {
         std::pop_heap(queue.begin(), queue.end(), later);
         const Entry top = queue.back();
