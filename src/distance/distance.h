@@ -38,6 +38,7 @@
 //   kept_pieces.h: Decompositions of unchanged entities kept across searches, with their boxes
 //   pair_contract.h: What the elementary pair routines share: checks, pieces, band rule, output
 //   piece_boxes.h: Cached boxes of pieces and the connected parts of a list or a volume
+//   piece_tree.h: A box hierarchy over pieces, the pairs of two lists walked nearest first
 //   planar_envelope.h: A point against a planar envelope by crossing parity
 //   point_in_volume.h: A point against a volume and its envelopes, by ray casting
 //   point_pairs.h: Elementary pair routines of a point piece against a point or a curve piece
@@ -70,6 +71,7 @@
 #include "distance/kept_pieces.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
+#include "distance/piece_tree.h"
 #include "distance/planar_envelope.h"
 #include "distance/point_in_volume.h"
 #include "distance/point_pairs.h"

@@ -20,6 +20,7 @@
 #include "distance/kept_pieces.h"
 #include "distance/pair_contract.h"
 #include "distance/piece_boxes.h"
+#include "distance/piece_tree.h"
 #include "distance/point_in_volume.h"
 #include "distance/point_pairs.h"
 #include "distance/point_surface.h"
@@ -348,6 +349,7 @@ class Search {
                     out->curves.push_back(held(c));
                 for (const KeptPiece& s : k->patches)
                     out->patches.push_back(held(s));
+                take_trees(out, *k);
                 kept_.push_back(std::move(k));
                 return 0;
             }
@@ -439,6 +441,7 @@ class Search {
                 (*list)[c].lower = kept_box.lower;
                 (*list)[c].upper = kept_box.upper;
             }
+        take_trees(out, *k);
         kept_.push_back(std::move(k));
         return 0;
     }
@@ -555,69 +558,133 @@ class Search {
         return true;
     }
 
-    // vdsbb0 on two pieces' boxes.
-    int32_t box_distance(const Piece& a, const Piece& b, double* gap) const {
-        if (a.d != b.d)
-            return passed_on(2);
-        *gap = box_gap(a.d, a.lower, a.upper, b.lower, b.upper);
-        return 0;
+    // The tree over a list's boxes, built the first time a group walks it (a kept decomposition
+    // holds its own).
+    const PieceTree& tree_of(const std::vector<Piece>& list) {
+        auto found = trees_.find(&list);
+        if (found == trees_.end()) {
+            std::vector<const double*> lower, upper;
+            lower.reserve(list.size());
+            upper.reserve(list.size());
+            for (const Piece& p : list) {
+                lower.push_back(p.lower);
+                upper.push_back(p.upper);
+            }
+            const int32_t d = list.empty() ? 0 : list.front().d;
+            found = trees_.emplace(&list, &built_.emplace_back(d, lower, upper)).first;
+        }
+        return *found->second;
+    }
+
+    void take_trees(Pieces* out, const KeptPieces& k) {
+        trees_[&out->points] = &k.point_tree;
+        trees_[&out->curves] = &k.curve_tree;
+        trees_[&out->patches] = &k.patch_tree;
     }
 
     int32_t examine(std::vector<Piece>& outer, std::vector<Piece>& inner, PairRoutine routine,
                     Side side, Box boxes) {
-        const int32_t iopt = 0;
-        for (Piece& o : outer) {
-            if (boxes != Box::none)
-                if (const int32_t st = box_of(o, true); st != 0)
-                    return st;
-            for (Piece& i : inner) {
-                int32_t st = 0;
-                if (boxes != Box::none) {
-                    if (st = box_of(i, boxes == Box::both); st != 0)
-                        return st;
-                    double gap = 0.0;
-                    if (st = box_distance(o, i, &gap); st != 0)
-                        return st;
-                    if (gap > bound_ + tol_[1]) {
-                        *out_.dmin = std::min(*out_.dmin, gap);
-                        continue;
-                    }
-                } else if (double d = 0.0; point_distance(o, i, &d)) {
-                    // What vdsu00 answers beyond the band: the distance and no solution; in MODE 0
-                    // only its distance counts.
-                    if (mode_ == 0 || d > bound_ + tol_[1]) {
-                        *out_.dmin = std::min(*out_.dmin, d);
-                        if (mode_ == 0)
-                            bound_ = std::min(bound_, d);
-                        continue;
-                    }
-                }
-                if (st = label_of(o); st != 0)
-                    return st;
-                if (st = label_of(i); st != 0)
-                    return st;
-                const int32_t p1 = side == Side::outer_on_e1 ? o.label : i.label;
-                const int32_t p2 = side == Side::outer_on_e1 ? i.label : o.label;
-                // Each call gets its own copy of the bound, so that no routine moves it.
-                const double r = bound_;
-                double d = 0.0;
-                int32_t l1 = 0, l2 = 0, lc = 0;
-                routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
-                if (st > 0)
-                    return passed_on(st);
-                *out_.dmin = std::min(*out_.dmin, d);
-                if (mode_ == 0) {
-                    bound_ = std::min(bound_, d);
-                    continue;
-                }
-                vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
-                if (st != 0)
-                    return passed_on(st);
-                if (st = note_pieces(l1, l2, p1, p2); st != 0)
-                    return st;
-            }
-        }
+        if (boxes == Box::none)
+            return examine_points(outer, inner, routine);
+        for (Piece& o : outer)
+            if (const int32_t st = box_of(o, true); st != 0)
+                return st;
+        if (outer.empty())
+            return 0;
+        for (Piece& i : inner)
+            if (const int32_t st = box_of(i, boxes == Box::both); st != 0)
+                return st;
+        if (inner.empty())
+            return 0;
+        // Boxes of another dimension fail the box test.
+        const int32_t d = outer.front().d;
+        for (const auto* list : {&outer, &inner})
+            if (std::any_of(list->begin(), list->end(), [d](const Piece& p) { return p.d != d; }))
+                return passed_on(2);
+        // Pairs nearest first: the bound falls early, and the walk stops where the pairs left
+        // lie beyond it, the nearest of them counting its box distance.
+        const auto gap = [&](std::size_t o, std::size_t i) {
+            return box_gap(d, outer[o].lower, outer[o].upper, inner[i].lower, inner[i].upper);
+        };
+        const auto limit = [&] { return bound_ + tol_[1]; };
+        const auto pair = [&](std::size_t o, std::size_t i) {
+            return call(outer[o], inner[i], routine, side);
+        };
+        double skipped = 0.0;
+        if (const int32_t st =
+                walk_nearest_first(tree_of(outer), tree_of(inner), gap, limit, pair, &skipped);
+            st != 0)
+            return st;
+        *out_.dmin = std::min(*out_.dmin, skipped);
         return 0;
+    }
+
+    // Pairs of points, nearest first when all have one dimension: their distance is their box
+    // distance. What vdsu00 answers beyond the band is the distance and no solution; in MODE 0
+    // only its distance counts.
+    int32_t examine_points(std::vector<Piece>& outer, std::vector<Piece>& inner,
+                           PairRoutine routine) {
+        const auto pair = [&](Piece& o, Piece& i) {
+            if (double d = 0.0; point_distance(o, i, &d))
+                if (mode_ == 0 || d > bound_ + tol_[1]) {
+                    *out_.dmin = std::min(*out_.dmin, d);
+                    if (mode_ == 0)
+                        bound_ = std::min(bound_, d);
+                    return 0;
+                }
+            return call(o, i, routine, Side::outer_on_e1);
+        };
+        if (outer.empty() || inner.empty())
+            return 0;
+        const int32_t d = outer.front().d;
+        const auto other = [d](const Piece& p) { return p.d != d; };
+        if (std::any_of(outer.begin(), outer.end(), other) ||
+            std::any_of(inner.begin(), inner.end(), other)) {
+            for (Piece& o : outer)
+                for (Piece& i : inner)
+                    if (const int32_t st = pair(o, i); st != 0)
+                        return st;
+            return 0;
+        }
+        const auto gap = [&](std::size_t o, std::size_t i) {
+            double g = 0.0;
+            point_distance(outer[o], inner[i], &g);
+            return g;
+        };
+        const auto limit = [&] { return bound_ + tol_[1]; };
+        double skipped = 0.0;
+        const int32_t st = walk_nearest_first(
+            tree_of(outer), tree_of(inner), gap, limit,
+            [&](std::size_t o, std::size_t i) { return pair(outer[o], inner[i]); }, &skipped);
+        *out_.dmin = std::min(*out_.dmin, skipped);
+        return st;
+    }
+
+    int32_t call(Piece& o, Piece& i, PairRoutine routine, Side side) {
+        const int32_t iopt = 0;
+        int32_t st = 0;
+        if (st = label_of(o); st != 0)
+            return st;
+        if (st = label_of(i); st != 0)
+            return st;
+        const int32_t p1 = side == Side::outer_on_e1 ? o.label : i.label;
+        const int32_t p2 = side == Side::outer_on_e1 ? i.label : o.label;
+        // Each call gets its own copy of the bound, so that no routine moves it.
+        const double r = bound_;
+        double d = 0.0;
+        int32_t l1 = 0, l2 = 0, lc = 0;
+        routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        if (st > 0)
+            return passed_on(st);
+        *out_.dmin = std::min(*out_.dmin, d);
+        if (mode_ == 0) {
+            bound_ = std::min(bound_, d);
+            return 0;
+        }
+        vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
+        if (st != 0)
+            return passed_on(st);
+        return note_pieces(l1, l2, p1, p2);
     }
 
     int32_t e1_, e2_;
@@ -632,6 +699,8 @@ class Search {
     std::deque<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
     std::map<int32_t, int32_t> piece_of_;
+    std::map<const std::vector<Piece>*, const PieceTree*> trees_;
+    std::deque<PieceTree> built_;
     db::TempRecordStore store_;
 };
 

@@ -45,6 +45,15 @@ eval::LabelMemo<Entries>& entries() {
 
 } // namespace
 
+PieceTree tree_over(const std::vector<KeptPiece>& list) {
+    std::vector<const double*> lower, upper;
+    for (const KeptPiece& p : list) {
+        lower.push_back(p.lower.data());
+        upper.push_back(p.upper.data());
+    }
+    return {list.empty() ? 0 : static_cast<int32_t>(list.front().lower.size()), lower, upper};
+}
+
 bool may_keep_pieces() {
     return nfndeb() == 0 && !db::memory_capped() && db::reports_recorded();
 }
@@ -99,6 +108,9 @@ std::shared_ptr<const KeptPieces> keep_pieces(KeptPieces pieces, uint64_t report
         return nullptr;
     for (std::size_t k = trace.size() - held; k < trace.size(); ++k)
         pieces.reports.push_back({trace[k].name, trace[k].status});
+    pieces.point_tree = tree_over(pieces.points);
+    pieces.curve_tree = tree_over(pieces.curves);
+    pieces.patch_tree = tree_over(pieces.patches);
     auto& e = entries();
     e.note_store();
     for (std::size_t k = 0; k < e.kept.size(); ++k)

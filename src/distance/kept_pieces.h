@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "distance/piece_tree.h"
+
 namespace qrk::distance {
 
 struct KeptPiece {
@@ -38,6 +40,7 @@ struct KeptPieces {
     int32_t entity = 0;
     double length_tolerance = 0.0;
     std::vector<KeptPiece> points, curves, patches;
+    PieceTree point_tree, curve_tree, patch_tree; // over the boxes of each list
     std::vector<KeptReport> reports;
     uint64_t reports_made = 0;
     int32_t line = 0;
@@ -60,6 +63,9 @@ bool still_holds(const KeptPieces& pieces);
 // Keeps an entry once read, taking the reports made since reports_before from the message trace;
 // null (nothing kept) when they are no longer in the trace or a write went under its line.
 std::shared_ptr<const KeptPieces> keep_pieces(KeptPieces pieces, uint64_t reports_before);
+
+// The tree over the boxes of a list of kept pieces.
+PieceTree tree_over(const std::vector<KeptPiece>& list);
 
 // Entries kept now (for the tests).
 std::size_t kept_piece_entries();
