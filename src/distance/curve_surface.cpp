@@ -158,11 +158,21 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
     return 0;
 }
 
-double squared_distance(const Blocks& b, const std::array<double, 3>& p) {
+// The points C(t) and S(u, v) at p = (u, v, t).
+struct Points {
     std::array<double, 3> c{}, x{};
-    mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], c.data());
-    mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], x.data());
-    return squared(c.data(), x.data(), b.d);
+};
+
+Points points_at(const Blocks& b, const std::array<double, 3>& p) {
+    Points at;
+    mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], at.c.data());
+    mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], at.x.data());
+    return at;
+}
+
+double squared_distance(const Blocks& b, const std::array<double, 3>& p) {
+    const Points at = points_at(b, p);
+    return squared(at.c.data(), at.x.data(), b.d);
 }
 
 // The parameter box (u, v, t) of the search.
@@ -185,20 +195,27 @@ struct Bounds {
 };
 
 // Moves p by step, halved until the squared distance fp falls, clamped into the box; false
-// when no halving lowers it or the move is below 1e-13 of the box (p settled).
+// when no halving lowers it or the move is below 1e-13 of the box (p settled). Once the step
+// rounds away (q is p) every shorter one does too, and p's own value does not fall. at, when
+// given, gets the points of the p moved to.
 bool descend(const Blocks& b, const Bounds& box, std::array<double, 3> step,
-             std::array<double, 3>* p, double* fp) {
+             std::array<double, 3>* p, double* fp, Points* at = nullptr) {
     for (int halving = 0; halving < 30; ++halving) {
         std::array<double, 3> q{};
         for (std::size_t i = 0; i < 3; ++i)
             q[i] = (*p)[i] + step[i];
         q = box.clamp(q);
-        if (const double fq = squared_distance(b, q); fq < *fp) {
+        if (q == *p)
+            return false;
+        const Points there = points_at(b, q);
+        if (const double fq = squared(there.c.data(), there.x.data(), b.d); fq < *fp) {
             double moved = 0.0;
             for (std::size_t i = 0; i < 3; ++i)
                 moved = std::max(moved, std::fabs(q[i] - (*p)[i]));
             *p = q;
             *fp = fq;
+            if (at != nullptr)
+                *at = there;
             return moved > 1e-13 * box.side();
         }
         for (double& x : step)
@@ -258,11 +275,11 @@ std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::arr
 // is below 1e-13 of the box. A contact then reaches rounding.
 std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<double, 3> p) {
     const int32_t zero = 0, one = 1, three = 3;
-    double fp = squared_distance(b, p);
+    Points at = points_at(b, p);
+    double fp = squared(at.c.data(), at.x.data(), b.d);
     for (int iteration = 0; iteration < 40 && fp > 0.0; ++iteration) {
-        std::array<double, 3> c{}, x{}, dc{}, su{}, sv{};
-        mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], c.data());
-        mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], x.data());
+        const std::array<double, 3>&c = at.c, &x = at.x;
+        std::array<double, 3> dc{}, su{}, sv{};
         mdrvck(&b.n, &b.d, b.curve, &one, &p[2], dc.data());
         mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &one, &zero, su.data());
         mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &zero, &one, sv.data());
@@ -293,7 +310,7 @@ std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<doub
             for (std::size_t i = 0; i < 3; ++i)
                 step[i] -= along / values[k] * vectors[3 * k + i];
         }
-        if (!descend(b, box, step, &p, &fp))
+        if (!descend(b, box, step, &p, &fp, &at))
             break;
     }
     return p;

@@ -229,10 +229,15 @@ template <int K> struct Curvature {
     bool flat() const { return least <= flat_ratio * largest; }
 };
 
-template <int K> Curvature<K> curvature_of(const Local<K>& l, const Free<K>& f) {
-    const Eigen::SelfAdjointEigenSolver<Mat<K>> eigen(restricted_hessian(l, f));
+template <int K> using Eigens = Eigen::SelfAdjointEigenSolver<Mat<K>>;
+
+template <int K> Curvature<K> curvature_from(const Eigens<K>& eigen) {
     const Vec<K> lambda = eigen.eigenvalues();
     return {lambda[0], lambda.cwiseAbs().maxCoeff(), eigen.eigenvectors().col(0)};
+}
+
+template <int K> Curvature<K> curvature_of(const Local<K>& l, const Free<K>& f) {
+    return curvature_from<K>(Eigens<K>(restricted_hessian(l, f)));
 }
 
 // A descent step that follows valleys: the Newton step along the well-conditioned eigen-directions
@@ -253,7 +258,10 @@ template <int K> Vec<K> capped(const Vec<K>& v, const Vec<K>& max_step) {
     return scale * v;
 }
 
-template <int K> Step<K> descent_step(const Local<K>& l, const Free<K>& f, const Vec<K>& max_step) {
+// eigen is the decomposition of the matrix restricted to f.
+template <int K>
+Step<K> descent_step(const Local<K>& l, const Free<K>& f, const Eigens<K>& eigen,
+                     const Vec<K>& max_step) {
     Vec<K> g = l.gradient();
     double noise = 0.0;
     for (int i = 0; i < K; ++i) {
@@ -261,7 +269,6 @@ template <int K> Step<K> descent_step(const Local<K>& l, const Free<K>& f, const
             g[i] = 0.0;
         noise = std::max(noise, gradient_noise(l, i));
     }
-    const Eigen::SelfAdjointEigenSolver<Mat<K>> eigen(restricted_hessian(l, f));
     const Vec<K> lambda = eigen.eigenvalues();
     const double largest = lambda.cwiseAbs().maxCoeff();
     if (!(largest > 0.0))
@@ -284,7 +291,15 @@ template <int K> struct Settled {
     Outcome outcome;
     Vec<K> x;
     Local<K> local;
+    // The curvature of local restricted to the parameters free at x, when the descent formed it.
+    std::optional<Curvature<K>> curvature = std::nullopt;
 };
+
+// The curvature at the point a descent settled on, restricted to the parameters free there.
+template <int K> Curvature<K> curvature_at(const Settled<K>& s, const Box<K>& box) {
+    return s.curvature ? *s.curvature
+                       : curvature_of(s.local, free_parameters<K>(s.local.gradient(), s.x, box));
+}
 
 // Whether the descent -g leaves the box through a side that x sits on.
 template <int K>
@@ -352,12 +367,19 @@ Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& m
         return {Outcome::overflow, x, l};
     for (int it = 0; it < iteration_limit; ++it) {
         const Free<K> f = free_parameters<K>(l.gradient(), x, box);
-        const auto [step, newton] = descent_step(l, f, max_step);
+        const Eigens<K> eigen(restricted_hessian(l, f));
+        const auto [step, newton] = descent_step(l, f, eigen, max_step);
         if (!step.allFinite())
             return {Outcome::overflow, x, l};
+        // Where the point stays, its free parameters and curvature are those just formed.
+        const Curvature<K> here = curvature_from<K>(eigen);
         if (settled(l, f, newton, side)) {
-            if (curvature_of(l, f).flat())
-                finish_contact(eval, box, side, &x, &l);
+            if (!here.flat())
+                return {f.all() ? Outcome::converged : Outcome::border, x, l, here};
+            const Vec<K> from = x;
+            finish_contact(eval, box, side, &x, &l);
+            if (x == from)
+                return {f.all() ? Outcome::converged : Outcome::border, x, l, here};
             const Free<K> at = free_parameters<K>(l.gradient(), x, box);
             return {at.all() ? Outcome::converged : Outcome::border, x, l};
         }
@@ -375,10 +397,8 @@ Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& m
         }
         if (!ln.finite())
             return {Outcome::overflow, next, ln};
-        if (ln.value() > ceiling || next == x) {
-            const Free<K> at = free_parameters<K>(l.gradient(), x, box);
-            return {at.all() ? Outcome::converged : Outcome::border, x, l};
-        }
+        if (ln.value() > ceiling || next == x)
+            return {f.all() ? Outcome::converged : Outcome::border, x, l, here};
         x = next;
         l = ln;
     }
@@ -458,7 +478,8 @@ template <typename Eval, typename Foot, typename Same> class PairSearch {
         result.least = std::min(result.least, s.local.D.norm());
         if (s.outcome != Outcome::converged)
             return true;
-        const Curvature<2> c = curvature_of(s.local, Free<2>{{true, true}});
+        // Converged: every parameter is free, the restricted matrix is the whole one.
+        const Curvature<2> c = curvature_at(s, box_);
         if (!c.minimum()) {
             if (escape)
                 for (const double sense : {1.0, -1.0}) {
@@ -869,9 +890,7 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
         return (patch_point(g.s, a[0], a[1]) - patch_point(g.s, b[0], b[1])).norm() <= radius &&
                (curve_point(g.c, a[2]) - curve_point(g.c, b[2])).norm() <= radius;
     };
-    const auto minimum = [&](const Settled<3>& s) {
-        return curvature_of(s.local, free_parameters<3>(s.local.gradient(), s.x, bounds)).minimum();
-    };
+    const auto minimum = [&](const Settled<3>& s) { return curvature_at(s, bounds).minimum(); };
     struct Refined {
         Vec<3> x;
         double distance;
@@ -891,8 +910,7 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
             return 2;
         // A saddle or crest is left once, a step h along its descending direction.
         if (s.outcome != Outcome::unsettled && !minimum(s)) {
-            const Curvature<3> c =
-                curvature_of(s.local, free_parameters<3>(s.local.gradient(), s.x, bounds));
+            const Curvature<3> c = curvature_at(s, bounds);
             const Vec<3> away = h * c.least_direction;
             const double sense = away.dot(s.local.gradient()) > 0.0 ? -1.0 : 1.0;
             s = settle<3>(eval, Vec<3>(s.x + sense * away), bounds, Vec<3>::Constant(h));
