@@ -269,50 +269,71 @@ std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::arr
     return p;
 }
 
+// One Gauss-Newton step of finish from p (its points at, its squared distance fp); false when
+// the step is refused or p settles.
+bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, double* fp,
+                 Points* at) {
+    const int32_t zero = 0, one = 1, three = 3;
+    const std::array<double, 3>&c = at->c, &x = at->x;
+    std::array<double, 3> dc{}, su{}, sv{};
+    mdrvck(&b.n, &b.d, b.curve, &one, &(*p)[2], dc.data());
+    mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &(*p)[0], &(*p)[1], &one, &zero, su.data());
+    mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &(*p)[0], &(*p)[1], &zero, &one, sv.data());
+    const std::array<const std::array<double, 3>*, 3> col{&su, &sv, &dc};
+    const std::array<double, 3> sign{-1.0, -1.0, 1.0};
+    std::array<double, 9> normal{}, vectors{};
+    std::array<double, 3> jr{}, values{}, w1{}, w2{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t e = 0; e < 3; ++e)
+            jr[i] += sign[i] * (*col[i])[e] * (c[e] - x[e]);
+        for (std::size_t j = 0; j < 3; ++j)
+            for (std::size_t e = 0; e < 3; ++e)
+                normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
+    }
+    const double tol = 1e-9;
+    int32_t st = 0;
+    vpvpsy(normal.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
+           &st);
+    if (st != 0 || !(values[0] > 0.0))
+        return false;
+    std::array<double, 3> step{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        // Below a few units of rounding of the normal matrix an eigenvalue is noise.
+        if (values[k] <= 8.0 * std::numeric_limits<double>::epsilon() * values[0])
+            continue;
+        const double along =
+            vectors[3 * k] * jr[0] + vectors[3 * k + 1] * jr[1] + vectors[3 * k + 2] * jr[2];
+        for (std::size_t i = 0; i < 3; ++i)
+            step[i] -= along / values[k] * vectors[3 * k + i];
+    }
+    return descend(b, box, step, p, fp, at);
+}
+
 // Gauss-Newton on r = C(t) - S(u, v) from a refined point: the least-squares step of smallest
 // norm (the Jacobian is rank-deficient at a tangent contact, where Newton on the squared
 // distance, its root double, only halves its way in), damped, until it no longer lowers |r| or
-// is below 1e-13 of the box. A contact then reaches rounding.
-std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<double, 3> p) {
-    const int32_t zero = 0, one = 1, three = 3;
+// is below 1e-13 of the box. A contact then reaches rounding. fixed, when given, tells whether
+// finish from the point returned would stay on it (it ended there without a move).
+std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<double, 3> p,
+                             bool* fixed = nullptr) {
     Points at = points_at(b, p);
     double fp = squared(at.c.data(), at.x.data(), b.d);
-    for (int iteration = 0; iteration < 40 && fp > 0.0; ++iteration) {
-        const std::array<double, 3>&c = at.c, &x = at.x;
-        std::array<double, 3> dc{}, su{}, sv{};
-        mdrvck(&b.n, &b.d, b.curve, &one, &p[2], dc.data());
-        mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &one, &zero, su.data());
-        mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &zero, &one, sv.data());
-        const std::array<const std::array<double, 3>*, 3> col{&su, &sv, &dc};
-        const std::array<double, 3> sign{-1.0, -1.0, 1.0};
-        std::array<double, 9> normal{}, vectors{};
-        std::array<double, 3> jr{}, values{}, w1{}, w2{};
-        for (std::size_t i = 0; i < 3; ++i) {
-            for (std::size_t e = 0; e < 3; ++e)
-                jr[i] += sign[i] * (*col[i])[e] * (c[e] - x[e]);
-            for (std::size_t j = 0; j < 3; ++j)
-                for (std::size_t e = 0; e < 3; ++e)
-                    normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
-        }
-        const double tol = 1e-9;
-        int32_t st = 0;
-        vpvpsy(normal.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(),
-               w2.data(), &st);
-        if (st != 0 || !(values[0] > 0.0))
+    bool still = false;
+    for (int iteration = 0;; ++iteration) {
+        if (!(fp > 0.0)) {
+            still = true;
             break;
-        std::array<double, 3> step{};
-        for (std::size_t k = 0; k < 3; ++k) {
-            // Below a few units of rounding of the normal matrix an eigenvalue is noise.
-            if (values[k] <= 8.0 * std::numeric_limits<double>::epsilon() * values[0])
-                continue;
-            const double along =
-                vectors[3 * k] * jr[0] + vectors[3 * k + 1] * jr[1] + vectors[3 * k + 2] * jr[2];
-            for (std::size_t i = 0; i < 3; ++i)
-                step[i] -= along / values[k] * vectors[3 * k + i];
         }
-        if (!descend(b, box, step, &p, &fp, &at))
+        if (iteration == 40)
             break;
+        const std::array<double, 3> before = p;
+        if (!finish_step(b, box, &p, &fp, &at)) {
+            still = p == before;
+            break;
+        }
     }
+    if (fixed != nullptr)
+        *fixed = still;
     return p;
 }
 
@@ -445,10 +466,15 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     // Gauss-Newton steps first carry each start to its contact, where Newton on the squared
     // distance, its root double there, would only halve its way in.
     const Bounds box(b);
+    // The starts that finish leaves where they are: a refined point on one needs no finish.
+    std::vector<std::array<double, 3>> finished;
     for (int32_t k = 0; k < nstart; ++k) {
         double* x = &starts[static_cast<std::size_t>(3 * k)];
-        const std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]});
+        bool fixed = false;
+        const std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]}, &fixed);
         std::copy(p.begin(), p.end(), x);
+        if (fixed)
+            finished.push_back(p);
     }
     int32_t nrefined = 0;
     mnewdt(&b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.box, b.curve, &b.n, b.limits, tol, &nstart,
@@ -458,10 +484,12 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     const double tau = tau0 / h;
     std::vector<Minimum> minima;
     for (int32_t k = 0; k < nrefined; ++k) {
-        const std::array<double, 3> p = finish(b, box,
-                                               {refined[static_cast<std::size_t>(3 * k)],
-                                                refined[static_cast<std::size_t>(3 * k + 1)],
-                                                refined[static_cast<std::size_t>(3 * k + 2)]});
+        const std::array<double, 3> r{refined[static_cast<std::size_t>(3 * k)],
+                                      refined[static_cast<std::size_t>(3 * k + 1)],
+                                      refined[static_cast<std::size_t>(3 * k + 2)]};
+        const std::array<double, 3> p =
+            std::find(finished.begin(), finished.end(), r) != finished.end() ? r
+                                                                             : finish(b, box, r);
         if (b.face != 0) {
             const int32_t one = 1;
             int32_t pos = 0;
