@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,18 +38,23 @@ struct Blocks {
     const double* limits;
 };
 
-// The smallest eigenvalue of the second-order matrix at (u, v, t), with its eigenvector.
-int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array<double, 9>* m,
-                       double* lambda, std::array<double, 3>* e) {
-    std::array<double, 3> f{}, values{}, w1{}, w2{};
-    std::array<double, 9> copy{}, vectors{};
-    const int32_t two = 2, three = 3;
+// The second-order matrix at (u, v, t).
+int32_t second_order(const Blocks& b, double u, double v, double t, std::array<double, 9>* m) {
+    std::array<double, 3> f{};
+    const int32_t two = 2;
     int32_t st = 0;
     mdtjac(&two, &b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.curve, &b.n, &u, &v, &t, m->data(),
            f.data(), &st);
-    if (st != 0)
-        return st;
-    copy = *m;
+    return st;
+}
+
+// The smallest eigenvalue of the second-order matrix m, with its eigenvector.
+int32_t smallest_eigen_of(const std::array<double, 9>& m, double* lambda,
+                          std::array<double, 3>* e) {
+    std::array<double, 3> values{}, w1{}, w2{};
+    std::array<double, 9> copy = m, vectors{};
+    const int32_t three = 3;
+    int32_t st = 0;
     const double tol = 1e-9;
     vpvpsy(copy.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
            &st);
@@ -58,6 +64,44 @@ int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array
     if (e != nullptr)
         std::copy(vectors.begin() + 6, vectors.end(), e->begin());
     return 0;
+}
+
+// The smallest eigenvalue of the second-order matrix at (u, v, t), with its eigenvector.
+int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array<double, 9>* m,
+                       double* lambda, std::array<double, 3>* e) {
+    if (const int32_t st = second_order(b, u, v, t, m); st != 0)
+        return st;
+    return smallest_eigen_of(*m, lambda, e);
+}
+
+// Whether the smallest eigenvalue of the symmetric m is at least floor, where a bound settles it
+// without the decomposition: the decomposition's eigenvalues are within about 1e-9 of the matrix's
+// size of the true ones, and either side of the margin the answer is the same. Above the margin a
+// Cholesky factorisation of m shifted down by it succeeds; below it a diagonal entry (no smaller
+// than the least eigenvalue) lies there.
+std::optional<bool> least_eigenvalue_at_least(const std::array<double, 9>& m, double floor) {
+    double size = 0.0;
+    for (const double x : m) {
+        if (!std::isfinite(x))
+            return std::nullopt;
+        size = std::max(size, std::fabs(x));
+    }
+    const double margin = 1e-6 * size;
+    if (std::min({m[0], m[4], m[8]}) < floor - margin)
+        return false;
+    if (floor > 0.0)
+        return std::nullopt;
+    const double a = m[0] - margin;
+    if (!(a > 0.0))
+        return std::nullopt;
+    const double l1 = m[1] / a, l2 = m[2] / a;
+    const double b = m[4] - margin - l1 * m[1];
+    if (!(b > 0.0))
+        return std::nullopt;
+    const double l3 = (m[5] - l1 * m[2]) / b;
+    if (!(m[8] - margin - l2 * m[2] - l3 * l3 * b > 0.0))
+        return std::nullopt;
+    return true;
 }
 
 double squared(const double* a, const double* b, int32_t d) {
@@ -142,13 +186,20 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
         for (int32_t k = 0; k < m; ++k) {
             if (sqdist[i * m + k] > near_enough)
                 continue;
+            const double floor = -*tau0 / h;
             std::array<double, 9> mat{};
-            double lambda = 0.0;
-            if (const int32_t st = smallest_eigen(b, sparams[2 * k], sparams[2 * k + 1], cparams[i],
-                                                  &mat, &lambda, nullptr);
+            if (const int32_t st =
+                    second_order(b, sparams[2 * k], sparams[2 * k + 1], cparams[i], &mat);
                 st != 0)
                 return st;
-            if (lambda >= -*tau0 / h) {
+            std::optional<bool> kept_start = least_eigenvalue_at_least(mat, floor);
+            if (!kept_start) {
+                double lambda = 0.0;
+                if (const int32_t st = smallest_eigen_of(mat, &lambda, nullptr); st != 0)
+                    return st;
+                kept_start = lambda >= floor;
+            }
+            if (*kept_start) {
                 starts[3 * *nstart] = sparams[2 * k];
                 starts[3 * *nstart + 1] = sparams[2 * k + 1];
                 starts[3 * *nstart + 2] = cparams[i];
