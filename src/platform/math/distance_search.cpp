@@ -87,6 +87,21 @@ struct Curve {
     }
 };
 
+// The point of a patch and its partial derivatives up to the second order.
+struct PatchJet {
+    Eigen::Vector3d s = Eigen::Vector3d::Zero(), su = Eigen::Vector3d::Zero(),
+                    sv = Eigen::Vector3d::Zero(), suv = Eigen::Vector3d::Zero(),
+                    suu = Eigen::Vector3d::Zero(), svv = Eigen::Vector3d::Zero();
+};
+
+// The sum in v of horner_patch over rows already summed in u.
+QRK_MATH_KERNEL double sum_rows(int nv, const double* rows, int j, double v) {
+    double sum = 0.0;
+    for (int b = nv - 1; b >= j; --b)
+        sum = std::fma(sum, v, falling_factorial(b, j) * rows[b]);
+    return sum;
+}
+
 struct Patch {
     int d, nu, nv, lu;
     const double* c;
@@ -95,6 +110,23 @@ struct Patch {
         Eigen::Vector3d out = Eigen::Vector3d::Zero();
         for (int r = 0; r < d; ++r)
             out[r] = horner_patch(nu, nv, c + r, d, lu, i, j, u, v);
+        return out;
+    }
+    // The six partials as derivative gives them, the rows' sums in u shared among the orders in v.
+    QRK_MATH_KERNEL PatchJet jet(double u, double v) const {
+        PatchJet out;
+        std::array<std::array<double, max_coefficients>, 3> rows;
+        for (int r = 0; r < d; ++r) {
+            for (int b = 0; b < nv; ++b)
+                for (int i = 0; i < 3; ++i)
+                    rows[i][b] = horner_derivative(nu, c + r + b * d * lu, d, i, u);
+            out.s[r] = sum_rows(nv, rows[0].data(), 0, v);
+            out.su[r] = sum_rows(nv, rows[1].data(), 0, v);
+            out.sv[r] = sum_rows(nv, rows[0].data(), 1, v);
+            out.suv[r] = sum_rows(nv, rows[1].data(), 1, v);
+            out.suu[r] = sum_rows(nv, rows[2].data(), 0, v);
+            out.svv[r] = sum_rows(nv, rows[0].data(), 2, v);
+        }
         return out;
     }
 };
@@ -130,14 +162,13 @@ double reach(double lo, double hi) {
 QRK_MATH_FMA_CLONES Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p,
                                          const Vec<2>& x) {
     Local<2> l;
-    const double u = x[0], v = x[1];
-    const Eigen::Vector3d q = s.derivative(0, 0, u, v);
-    l.D = q - p;
-    l.scale = std::max(q.norm(), s.terms) + p.norm();
-    l.J.col(0) = s.derivative(1, 0, u, v);
-    l.J.col(1) = s.derivative(0, 1, u, v);
-    const double uv = l.D.dot(s.derivative(1, 1, u, v));
-    l.curvature << l.D.dot(s.derivative(2, 0, u, v)), uv, uv, l.D.dot(s.derivative(0, 2, u, v));
+    const PatchJet q = s.jet(x[0], x[1]);
+    l.D = q.s - p;
+    l.scale = std::max(q.s.norm(), s.terms) + p.norm();
+    l.J.col(0) = q.su;
+    l.J.col(1) = q.sv;
+    const double uv = l.D.dot(q.suv);
+    l.curvature << l.D.dot(q.suu), uv, uv, l.D.dot(q.svv);
     return l;
 }
 
@@ -166,16 +197,17 @@ QRK_MATH_FMA_CLONES Eigen::Vector3d curve_point(const Curve& c, double t) {
 // C(t) - S(u, v), parameters (u, v, t).
 QRK_MATH_FMA_CLONES Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
     Local<3> l;
-    const double u = x[0], v = x[1], t = x[2];
-    const Eigen::Vector3d p = c.derivative(0, t), q = s.derivative(0, 0, u, v);
-    l.D = p - q;
-    l.scale = std::max(p.norm(), c.terms) + std::max(q.norm(), s.terms);
-    l.J.col(0) = -s.derivative(1, 0, u, v);
-    l.J.col(1) = -s.derivative(0, 1, u, v);
+    const double t = x[2];
+    const Eigen::Vector3d p = c.derivative(0, t);
+    const PatchJet q = s.jet(x[0], x[1]);
+    l.D = p - q.s;
+    l.scale = std::max(p.norm(), c.terms) + std::max(q.s.norm(), s.terms);
+    l.J.col(0) = -q.su;
+    l.J.col(1) = -q.sv;
     l.J.col(2) = c.derivative(1, t);
-    const double uv = -l.D.dot(s.derivative(1, 1, u, v));
-    l.curvature(0, 0) = -l.D.dot(s.derivative(2, 0, u, v));
-    l.curvature(1, 1) = -l.D.dot(s.derivative(0, 2, u, v));
+    const double uv = -l.D.dot(q.suv);
+    l.curvature(0, 0) = -l.D.dot(q.suu);
+    l.curvature(1, 1) = -l.D.dot(q.svv);
     l.curvature(0, 1) = l.curvature(1, 0) = uv;
     l.curvature(2, 2) = l.D.dot(c.derivative(2, t));
     return l;
