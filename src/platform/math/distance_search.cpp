@@ -918,14 +918,16 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
     // the lower, are one contact.
     const double radius = std::max(tol[0], 1e-7 * std::max(patch_size(g.s), g.c.size()));
     const double band = tol[1];
-    const auto same = [&](const Vec<3>& a, const Vec<3>& b) {
-        return (patch_point(g.s, a[0], a[1]) - patch_point(g.s, b[0], b[1])).norm() <= radius &&
-               (curve_point(g.c, a[2]) - curve_point(g.c, b[2])).norm() <= radius;
-    };
     const auto minimum = [&](const Settled<3>& s) { return curvature_at(s, bounds).minimum(); };
+    // A point reached, with its points on both operands for the tests of one contact.
     struct Refined {
         Vec<3> x;
         double distance;
+        Eigen::Vector3d on_patch, on_curve;
+    };
+    const auto same = [&](const Refined& a, const Refined& b) {
+        return (a.on_patch - b.on_patch).norm() <= radius &&
+               (a.on_curve - b.on_curve).norm() <= radius;
     };
     const auto joined = [&](const Refined& a, const Refined& b) {
         const double limit = std::min(a.distance, b.distance) + band;
@@ -954,7 +956,8 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
         if (s.outcome == Outcome::unsettled ||
             descends_out(Vec<3>(2.0 * s.local.gradient()), s.x, bounds, tau0))
             continue;
-        reached.push_back({s.x, s.local.D.norm()});
+        reached.push_back(
+            {s.x, s.local.D.norm(), patch_point(g.s, s.x[0], s.x[1]), curve_point(g.c, s.x[2])});
     }
     // The lowest point of each contact stands for it, in the order of the starts.
     std::vector<std::size_t> order(reached.size());
@@ -969,7 +972,7 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
         const Refined& r = reached[k];
         const bool merged = std::any_of(lower.begin(), lower.end(), [&](std::size_t j) {
             const Refined& p = reached[j];
-            return (p.x - r.x).cwiseAbs().maxCoeff() <= ptol || (same(p.x, r.x) && joined(p, r));
+            return (p.x - r.x).cwiseAbs().maxCoeff() <= ptol || (same(p, r) && joined(p, r));
         });
         if (!merged) {
             kept[k] = true;
