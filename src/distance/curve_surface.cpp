@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -37,18 +38,23 @@ struct Blocks {
     const double* limits;
 };
 
-// The smallest eigenvalue of the second-order matrix at (u, v, t), with its eigenvector.
-int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array<double, 9>* m,
-                       double* lambda, std::array<double, 3>* e) {
-    std::array<double, 3> f{}, values{}, w1{}, w2{};
-    std::array<double, 9> copy{}, vectors{};
-    const int32_t two = 2, three = 3;
+// The second-order matrix at (u, v, t).
+int32_t second_order(const Blocks& b, double u, double v, double t, std::array<double, 9>* m) {
+    std::array<double, 3> f{};
+    const int32_t two = 2;
     int32_t st = 0;
     mdtjac(&two, &b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.curve, &b.n, &u, &v, &t, m->data(),
            f.data(), &st);
-    if (st != 0)
-        return st;
-    copy = *m;
+    return st;
+}
+
+// The smallest eigenvalue of the second-order matrix m, with its eigenvector.
+int32_t smallest_eigen_of(const std::array<double, 9>& m, double* lambda,
+                          std::array<double, 3>* e) {
+    std::array<double, 3> values{}, w1{}, w2{};
+    std::array<double, 9> copy = m, vectors{};
+    const int32_t three = 3;
+    int32_t st = 0;
     const double tol = 1e-9;
     vpvpsy(copy.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
            &st);
@@ -58,6 +64,44 @@ int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array
     if (e != nullptr)
         std::copy(vectors.begin() + 6, vectors.end(), e->begin());
     return 0;
+}
+
+// The smallest eigenvalue of the second-order matrix at (u, v, t), with its eigenvector.
+int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array<double, 9>* m,
+                       double* lambda, std::array<double, 3>* e) {
+    if (const int32_t st = second_order(b, u, v, t, m); st != 0)
+        return st;
+    return smallest_eigen_of(*m, lambda, e);
+}
+
+// Whether the smallest eigenvalue of the symmetric m is at least floor, where a bound settles it
+// without the decomposition: the decomposition's eigenvalues are within about 1e-9 of the matrix's
+// size of the true ones, and either side of the margin the answer is the same. Above the margin a
+// Cholesky factorisation of m shifted down by it succeeds; below it a diagonal entry (no smaller
+// than the least eigenvalue) lies there.
+std::optional<bool> least_eigenvalue_at_least(const std::array<double, 9>& m, double floor) {
+    double size = 0.0;
+    for (const double x : m) {
+        if (!std::isfinite(x))
+            return std::nullopt;
+        size = std::max(size, std::fabs(x));
+    }
+    const double margin = 1e-6 * size;
+    if (std::min({m[0], m[4], m[8]}) < floor - margin)
+        return false;
+    if (floor > 0.0)
+        return std::nullopt;
+    const double a = m[0] - margin;
+    if (!(a > 0.0))
+        return std::nullopt;
+    const double l1 = m[1] / a, l2 = m[2] / a;
+    const double b = m[4] - margin - l1 * m[1];
+    if (!(b > 0.0))
+        return std::nullopt;
+    const double l3 = (m[5] - l1 * m[2]) / b;
+    if (!(m[8] - margin - l2 * m[2] - l3 * l3 * b > 0.0))
+        return std::nullopt;
+    return true;
 }
 
 double squared(const double* a, const double* b, int32_t d) {
@@ -142,13 +186,20 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
         for (int32_t k = 0; k < m; ++k) {
             if (sqdist[i * m + k] > near_enough)
                 continue;
+            const double floor = -*tau0 / h;
             std::array<double, 9> mat{};
-            double lambda = 0.0;
-            if (const int32_t st = smallest_eigen(b, sparams[2 * k], sparams[2 * k + 1], cparams[i],
-                                                  &mat, &lambda, nullptr);
+            if (const int32_t st =
+                    second_order(b, sparams[2 * k], sparams[2 * k + 1], cparams[i], &mat);
                 st != 0)
                 return st;
-            if (lambda >= -*tau0 / h) {
+            std::optional<bool> kept_start = least_eigenvalue_at_least(mat, floor);
+            if (!kept_start) {
+                double lambda = 0.0;
+                if (const int32_t st = smallest_eigen_of(mat, &lambda, nullptr); st != 0)
+                    return st;
+                kept_start = lambda >= floor;
+            }
+            if (*kept_start) {
                 starts[3 * *nstart] = sparams[2 * k];
                 starts[3 * *nstart + 1] = sparams[2 * k + 1];
                 starts[3 * *nstart + 2] = cparams[i];
@@ -158,11 +209,21 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
     return 0;
 }
 
-double squared_distance(const Blocks& b, const std::array<double, 3>& p) {
+// The points C(t) and S(u, v) at p = (u, v, t).
+struct Points {
     std::array<double, 3> c{}, x{};
-    mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], c.data());
-    mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], x.data());
-    return squared(c.data(), x.data(), b.d);
+};
+
+Points points_at(const Blocks& b, const std::array<double, 3>& p) {
+    Points at;
+    mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], at.c.data());
+    mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], at.x.data());
+    return at;
+}
+
+double squared_distance(const Blocks& b, const std::array<double, 3>& p) {
+    const Points at = points_at(b, p);
+    return squared(at.c.data(), at.x.data(), b.d);
 }
 
 // The parameter box (u, v, t) of the search.
@@ -185,20 +246,27 @@ struct Bounds {
 };
 
 // Moves p by step, halved until the squared distance fp falls, clamped into the box; false
-// when no halving lowers it or the move is below 1e-13 of the box (p settled).
+// when no halving lowers it or the move is below 1e-13 of the box (p settled). Once the step
+// rounds away (q is p) every shorter one does too, and p's own value does not fall. at, when
+// given, gets the points of the p moved to.
 bool descend(const Blocks& b, const Bounds& box, std::array<double, 3> step,
-             std::array<double, 3>* p, double* fp) {
+             std::array<double, 3>* p, double* fp, Points* at = nullptr) {
     for (int halving = 0; halving < 30; ++halving) {
         std::array<double, 3> q{};
         for (std::size_t i = 0; i < 3; ++i)
             q[i] = (*p)[i] + step[i];
         q = box.clamp(q);
-        if (const double fq = squared_distance(b, q); fq < *fp) {
+        if (q == *p)
+            return false;
+        const Points there = points_at(b, q);
+        if (const double fq = squared(there.c.data(), there.x.data(), b.d); fq < *fp) {
             double moved = 0.0;
             for (std::size_t i = 0; i < 3; ++i)
                 moved = std::max(moved, std::fabs(q[i] - (*p)[i]));
             *p = q;
             *fp = fq;
+            if (at != nullptr)
+                *at = there;
             return moved > 1e-13 * box.side();
         }
         for (double& x : step)
@@ -252,50 +320,71 @@ std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::arr
     return p;
 }
 
+// One Gauss-Newton step of finish from p (its points at, its squared distance fp); false when
+// the step is refused or p settles.
+bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, double* fp,
+                 Points* at) {
+    const int32_t zero = 0, one = 1, three = 3;
+    const std::array<double, 3>&c = at->c, &x = at->x;
+    std::array<double, 3> dc{}, su{}, sv{};
+    mdrvck(&b.n, &b.d, b.curve, &one, &(*p)[2], dc.data());
+    mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &(*p)[0], &(*p)[1], &one, &zero, su.data());
+    mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &(*p)[0], &(*p)[1], &zero, &one, sv.data());
+    const std::array<const std::array<double, 3>*, 3> col{&su, &sv, &dc};
+    const std::array<double, 3> sign{-1.0, -1.0, 1.0};
+    std::array<double, 9> normal{}, vectors{};
+    std::array<double, 3> jr{}, values{}, w1{}, w2{};
+    for (std::size_t i = 0; i < 3; ++i) {
+        for (std::size_t e = 0; e < 3; ++e)
+            jr[i] += sign[i] * (*col[i])[e] * (c[e] - x[e]);
+        for (std::size_t j = 0; j < 3; ++j)
+            for (std::size_t e = 0; e < 3; ++e)
+                normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
+    }
+    const double tol = 1e-9;
+    int32_t st = 0;
+    vpvpsy(normal.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
+           &st);
+    if (st != 0 || !(values[0] > 0.0))
+        return false;
+    std::array<double, 3> step{};
+    for (std::size_t k = 0; k < 3; ++k) {
+        // Below a few units of rounding of the normal matrix an eigenvalue is noise.
+        if (values[k] <= 8.0 * std::numeric_limits<double>::epsilon() * values[0])
+            continue;
+        const double along =
+            vectors[3 * k] * jr[0] + vectors[3 * k + 1] * jr[1] + vectors[3 * k + 2] * jr[2];
+        for (std::size_t i = 0; i < 3; ++i)
+            step[i] -= along / values[k] * vectors[3 * k + i];
+    }
+    return descend(b, box, step, p, fp, at);
+}
+
 // Gauss-Newton on r = C(t) - S(u, v) from a refined point: the least-squares step of smallest
 // norm (the Jacobian is rank-deficient at a tangent contact, where Newton on the squared
 // distance, its root double, only halves its way in), damped, until it no longer lowers |r| or
-// is below 1e-13 of the box. A contact then reaches rounding.
-std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<double, 3> p) {
-    const int32_t zero = 0, one = 1, three = 3;
-    double fp = squared_distance(b, p);
-    for (int iteration = 0; iteration < 40 && fp > 0.0; ++iteration) {
-        std::array<double, 3> c{}, x{}, dc{}, su{}, sv{};
-        mpocrb(&b.d, &b.n, b.curve, &b.d, &p[2], c.data());
-        mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &p[0], &p[1], x.data());
-        mdrvck(&b.n, &b.d, b.curve, &one, &p[2], dc.data());
-        mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &one, &zero, su.data());
-        mdrvpk(&b.d, &b.nu, &b.lu, &b.nv, b.patch, &p[0], &p[1], &zero, &one, sv.data());
-        const std::array<const std::array<double, 3>*, 3> col{&su, &sv, &dc};
-        const std::array<double, 3> sign{-1.0, -1.0, 1.0};
-        std::array<double, 9> normal{}, vectors{};
-        std::array<double, 3> jr{}, values{}, w1{}, w2{};
-        for (std::size_t i = 0; i < 3; ++i) {
-            for (std::size_t e = 0; e < 3; ++e)
-                jr[i] += sign[i] * (*col[i])[e] * (c[e] - x[e]);
-            for (std::size_t j = 0; j < 3; ++j)
-                for (std::size_t e = 0; e < 3; ++e)
-                    normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
-        }
-        const double tol = 1e-9;
-        int32_t st = 0;
-        vpvpsy(normal.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(),
-               w2.data(), &st);
-        if (st != 0 || !(values[0] > 0.0))
+// is below 1e-13 of the box. A contact then reaches rounding. fixed, when given, tells whether
+// finish from the point returned would stay on it (it ended there without a move).
+std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<double, 3> p,
+                             bool* fixed = nullptr) {
+    Points at = points_at(b, p);
+    double fp = squared(at.c.data(), at.x.data(), b.d);
+    bool still = false;
+    for (int iteration = 0;; ++iteration) {
+        if (!(fp > 0.0)) {
+            still = true;
             break;
-        std::array<double, 3> step{};
-        for (std::size_t k = 0; k < 3; ++k) {
-            // Below a few units of rounding of the normal matrix an eigenvalue is noise.
-            if (values[k] <= 8.0 * std::numeric_limits<double>::epsilon() * values[0])
-                continue;
-            const double along =
-                vectors[3 * k] * jr[0] + vectors[3 * k + 1] * jr[1] + vectors[3 * k + 2] * jr[2];
-            for (std::size_t i = 0; i < 3; ++i)
-                step[i] -= along / values[k] * vectors[3 * k + i];
         }
-        if (!descend(b, box, step, &p, &fp))
+        if (iteration == 40)
             break;
+        const std::array<double, 3> before = p;
+        if (!finish_step(b, box, &p, &fp, &at)) {
+            still = p == before;
+            break;
+        }
     }
+    if (fixed != nullptr)
+        *fixed = still;
     return p;
 }
 
@@ -428,10 +517,15 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     // Gauss-Newton steps first carry each start to its contact, where Newton on the squared
     // distance, its root double there, would only halve its way in.
     const Bounds box(b);
+    // The starts that finish leaves where they are: a refined point on one needs no finish.
+    std::vector<std::array<double, 3>> finished;
     for (int32_t k = 0; k < nstart; ++k) {
         double* x = &starts[static_cast<std::size_t>(3 * k)];
-        const std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]});
+        bool fixed = false;
+        const std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]}, &fixed);
         std::copy(p.begin(), p.end(), x);
+        if (fixed)
+            finished.push_back(p);
     }
     int32_t nrefined = 0;
     mnewdt(&b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.box, b.curve, &b.n, b.limits, tol, &nstart,
@@ -441,10 +535,12 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     const double tau = tau0 / h;
     std::vector<Minimum> minima;
     for (int32_t k = 0; k < nrefined; ++k) {
-        const std::array<double, 3> p = finish(b, box,
-                                               {refined[static_cast<std::size_t>(3 * k)],
-                                                refined[static_cast<std::size_t>(3 * k + 1)],
-                                                refined[static_cast<std::size_t>(3 * k + 2)]});
+        const std::array<double, 3> r{refined[static_cast<std::size_t>(3 * k)],
+                                      refined[static_cast<std::size_t>(3 * k + 1)],
+                                      refined[static_cast<std::size_t>(3 * k + 2)]};
+        const std::array<double, 3> p =
+            std::find(finished.begin(), finished.end(), r) != finished.end() ? r
+                                                                             : finish(b, box, r);
         if (b.face != 0) {
             const int32_t one = 1;
             int32_t pos = 0;

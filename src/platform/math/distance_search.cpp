@@ -87,6 +87,21 @@ struct Curve {
     }
 };
 
+// The point of a patch and its partial derivatives up to the second order.
+struct PatchJet {
+    Eigen::Vector3d s = Eigen::Vector3d::Zero(), su = Eigen::Vector3d::Zero(),
+                    sv = Eigen::Vector3d::Zero(), suv = Eigen::Vector3d::Zero(),
+                    suu = Eigen::Vector3d::Zero(), svv = Eigen::Vector3d::Zero();
+};
+
+// The sum in v of horner_patch over rows already summed in u.
+QRK_MATH_KERNEL double sum_rows(int nv, const double* rows, int j, double v) {
+    double sum = 0.0;
+    for (int b = nv - 1; b >= j; --b)
+        sum = std::fma(sum, v, falling_factorial(b, j) * rows[b]);
+    return sum;
+}
+
 struct Patch {
     int d, nu, nv, lu;
     const double* c;
@@ -95,6 +110,23 @@ struct Patch {
         Eigen::Vector3d out = Eigen::Vector3d::Zero();
         for (int r = 0; r < d; ++r)
             out[r] = horner_patch(nu, nv, c + r, d, lu, i, j, u, v);
+        return out;
+    }
+    // The six partials as derivative gives them, the rows' sums in u shared among the orders in v.
+    QRK_MATH_KERNEL PatchJet jet(double u, double v) const {
+        PatchJet out;
+        std::array<std::array<double, max_coefficients>, 3> rows;
+        for (int r = 0; r < d; ++r) {
+            for (int b = 0; b < nv; ++b)
+                for (int i = 0; i < 3; ++i)
+                    rows[i][b] = horner_derivative(nu, c + r + b * d * lu, d, i, u);
+            out.s[r] = sum_rows(nv, rows[0].data(), 0, v);
+            out.su[r] = sum_rows(nv, rows[1].data(), 0, v);
+            out.sv[r] = sum_rows(nv, rows[0].data(), 1, v);
+            out.suv[r] = sum_rows(nv, rows[1].data(), 1, v);
+            out.suu[r] = sum_rows(nv, rows[2].data(), 0, v);
+            out.svv[r] = sum_rows(nv, rows[0].data(), 2, v);
+        }
         return out;
     }
 };
@@ -130,14 +162,13 @@ double reach(double lo, double hi) {
 QRK_MATH_FMA_CLONES Local<2> point_patch(const Patch& s, const Eigen::Vector3d& p,
                                          const Vec<2>& x) {
     Local<2> l;
-    const double u = x[0], v = x[1];
-    const Eigen::Vector3d q = s.derivative(0, 0, u, v);
-    l.D = q - p;
-    l.scale = std::max(q.norm(), s.terms) + p.norm();
-    l.J.col(0) = s.derivative(1, 0, u, v);
-    l.J.col(1) = s.derivative(0, 1, u, v);
-    const double uv = l.D.dot(s.derivative(1, 1, u, v));
-    l.curvature << l.D.dot(s.derivative(2, 0, u, v)), uv, uv, l.D.dot(s.derivative(0, 2, u, v));
+    const PatchJet q = s.jet(x[0], x[1]);
+    l.D = q.s - p;
+    l.scale = std::max(q.s.norm(), s.terms) + p.norm();
+    l.J.col(0) = q.su;
+    l.J.col(1) = q.sv;
+    const double uv = l.D.dot(q.suv);
+    l.curvature << l.D.dot(q.suu), uv, uv, l.D.dot(q.svv);
     return l;
 }
 
@@ -166,16 +197,17 @@ QRK_MATH_FMA_CLONES Eigen::Vector3d curve_point(const Curve& c, double t) {
 // C(t) - S(u, v), parameters (u, v, t).
 QRK_MATH_FMA_CLONES Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
     Local<3> l;
-    const double u = x[0], v = x[1], t = x[2];
-    const Eigen::Vector3d p = c.derivative(0, t), q = s.derivative(0, 0, u, v);
-    l.D = p - q;
-    l.scale = std::max(p.norm(), c.terms) + std::max(q.norm(), s.terms);
-    l.J.col(0) = -s.derivative(1, 0, u, v);
-    l.J.col(1) = -s.derivative(0, 1, u, v);
+    const double t = x[2];
+    const Eigen::Vector3d p = c.derivative(0, t);
+    const PatchJet q = s.jet(x[0], x[1]);
+    l.D = p - q.s;
+    l.scale = std::max(p.norm(), c.terms) + std::max(q.s.norm(), s.terms);
+    l.J.col(0) = -q.su;
+    l.J.col(1) = -q.sv;
     l.J.col(2) = c.derivative(1, t);
-    const double uv = -l.D.dot(s.derivative(1, 1, u, v));
-    l.curvature(0, 0) = -l.D.dot(s.derivative(2, 0, u, v));
-    l.curvature(1, 1) = -l.D.dot(s.derivative(0, 2, u, v));
+    const double uv = -l.D.dot(q.suv);
+    l.curvature(0, 0) = -l.D.dot(q.suu);
+    l.curvature(1, 1) = -l.D.dot(q.svv);
     l.curvature(0, 1) = l.curvature(1, 0) = uv;
     l.curvature(2, 2) = l.D.dot(c.derivative(2, t));
     return l;
@@ -229,10 +261,15 @@ template <int K> struct Curvature {
     bool flat() const { return least <= flat_ratio * largest; }
 };
 
-template <int K> Curvature<K> curvature_of(const Local<K>& l, const Free<K>& f) {
-    const Eigen::SelfAdjointEigenSolver<Mat<K>> eigen(restricted_hessian(l, f));
+template <int K> using Eigens = Eigen::SelfAdjointEigenSolver<Mat<K>>;
+
+template <int K> Curvature<K> curvature_from(const Eigens<K>& eigen) {
     const Vec<K> lambda = eigen.eigenvalues();
     return {lambda[0], lambda.cwiseAbs().maxCoeff(), eigen.eigenvectors().col(0)};
+}
+
+template <int K> Curvature<K> curvature_of(const Local<K>& l, const Free<K>& f) {
+    return curvature_from<K>(Eigens<K>(restricted_hessian(l, f)));
 }
 
 // A descent step that follows valleys: the Newton step along the well-conditioned eigen-directions
@@ -253,7 +290,10 @@ template <int K> Vec<K> capped(const Vec<K>& v, const Vec<K>& max_step) {
     return scale * v;
 }
 
-template <int K> Step<K> descent_step(const Local<K>& l, const Free<K>& f, const Vec<K>& max_step) {
+// eigen is the decomposition of the matrix restricted to f.
+template <int K>
+Step<K> descent_step(const Local<K>& l, const Free<K>& f, const Eigens<K>& eigen,
+                     const Vec<K>& max_step) {
     Vec<K> g = l.gradient();
     double noise = 0.0;
     for (int i = 0; i < K; ++i) {
@@ -261,7 +301,6 @@ template <int K> Step<K> descent_step(const Local<K>& l, const Free<K>& f, const
             g[i] = 0.0;
         noise = std::max(noise, gradient_noise(l, i));
     }
-    const Eigen::SelfAdjointEigenSolver<Mat<K>> eigen(restricted_hessian(l, f));
     const Vec<K> lambda = eigen.eigenvalues();
     const double largest = lambda.cwiseAbs().maxCoeff();
     if (!(largest > 0.0))
@@ -284,7 +323,15 @@ template <int K> struct Settled {
     Outcome outcome;
     Vec<K> x;
     Local<K> local;
+    // The curvature of local restricted to the parameters free at x, when the descent formed it.
+    std::optional<Curvature<K>> curvature = std::nullopt;
 };
+
+// The curvature at the point a descent settled on, restricted to the parameters free there.
+template <int K> Curvature<K> curvature_at(const Settled<K>& s, const Box<K>& box) {
+    return s.curvature ? *s.curvature
+                       : curvature_of(s.local, free_parameters<K>(s.local.gradient(), s.x, box));
+}
 
 // Whether the descent -g leaves the box through a side that x sits on.
 template <int K>
@@ -352,12 +399,19 @@ Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& m
         return {Outcome::overflow, x, l};
     for (int it = 0; it < iteration_limit; ++it) {
         const Free<K> f = free_parameters<K>(l.gradient(), x, box);
-        const auto [step, newton] = descent_step(l, f, max_step);
+        const Eigens<K> eigen(restricted_hessian(l, f));
+        const auto [step, newton] = descent_step(l, f, eigen, max_step);
         if (!step.allFinite())
             return {Outcome::overflow, x, l};
+        // Where the point stays, its free parameters and curvature are those just formed.
+        const Curvature<K> here = curvature_from<K>(eigen);
         if (settled(l, f, newton, side)) {
-            if (curvature_of(l, f).flat())
-                finish_contact(eval, box, side, &x, &l);
+            if (!here.flat())
+                return {f.all() ? Outcome::converged : Outcome::border, x, l, here};
+            const Vec<K> from = x;
+            finish_contact(eval, box, side, &x, &l);
+            if (x == from)
+                return {f.all() ? Outcome::converged : Outcome::border, x, l, here};
             const Free<K> at = free_parameters<K>(l.gradient(), x, box);
             return {at.all() ? Outcome::converged : Outcome::border, x, l};
         }
@@ -375,10 +429,8 @@ Settled<K> settle(const Eval& eval, Vec<K> x, const Box<K>& box, const Vec<K>& m
         }
         if (!ln.finite())
             return {Outcome::overflow, next, ln};
-        if (ln.value() > ceiling || next == x) {
-            const Free<K> at = free_parameters<K>(l.gradient(), x, box);
-            return {at.all() ? Outcome::converged : Outcome::border, x, l};
-        }
+        if (ln.value() > ceiling || next == x)
+            return {f.all() ? Outcome::converged : Outcome::border, x, l, here};
         x = next;
         l = ln;
     }
@@ -458,7 +510,8 @@ template <typename Eval, typename Foot, typename Same> class PairSearch {
         result.least = std::min(result.least, s.local.D.norm());
         if (s.outcome != Outcome::converged)
             return true;
-        const Curvature<2> c = curvature_of(s.local, Free<2>{{true, true}});
+        // Converged: every parameter is free, the restricted matrix is the whole one.
+        const Curvature<2> c = curvature_at(s, box_);
         if (!c.minimum()) {
             if (escape)
                 for (const double sense : {1.0, -1.0}) {
@@ -865,16 +918,16 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
     // the lower, are one contact.
     const double radius = std::max(tol[0], 1e-7 * std::max(patch_size(g.s), g.c.size()));
     const double band = tol[1];
-    const auto same = [&](const Vec<3>& a, const Vec<3>& b) {
-        return (patch_point(g.s, a[0], a[1]) - patch_point(g.s, b[0], b[1])).norm() <= radius &&
-               (curve_point(g.c, a[2]) - curve_point(g.c, b[2])).norm() <= radius;
-    };
-    const auto minimum = [&](const Settled<3>& s) {
-        return curvature_of(s.local, free_parameters<3>(s.local.gradient(), s.x, bounds)).minimum();
-    };
+    const auto minimum = [&](const Settled<3>& s) { return curvature_at(s, bounds).minimum(); };
+    // A point reached, with its points on both operands for the tests of one contact.
     struct Refined {
         Vec<3> x;
         double distance;
+        Eigen::Vector3d on_patch, on_curve;
+    };
+    const auto same = [&](const Refined& a, const Refined& b) {
+        return (a.on_patch - b.on_patch).norm() <= radius &&
+               (a.on_curve - b.on_curve).norm() <= radius;
     };
     const auto joined = [&](const Refined& a, const Refined& b) {
         const double limit = std::min(a.distance, b.distance) + band;
@@ -891,8 +944,7 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
             return 2;
         // A saddle or crest is left once, a step h along its descending direction.
         if (s.outcome != Outcome::unsettled && !minimum(s)) {
-            const Curvature<3> c =
-                curvature_of(s.local, free_parameters<3>(s.local.gradient(), s.x, bounds));
+            const Curvature<3> c = curvature_at(s, bounds);
             const Vec<3> away = h * c.least_direction;
             const double sense = away.dot(s.local.gradient()) > 0.0 ? -1.0 : 1.0;
             s = settle<3>(eval, Vec<3>(s.x + sense * away), bounds, Vec<3>::Constant(h));
@@ -904,7 +956,8 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
         if (s.outcome == Outcome::unsettled ||
             descends_out(Vec<3>(2.0 * s.local.gradient()), s.x, bounds, tau0))
             continue;
-        reached.push_back({s.x, s.local.D.norm()});
+        reached.push_back(
+            {s.x, s.local.D.norm(), patch_point(g.s, s.x[0], s.x[1]), curve_point(g.c, s.x[2])});
     }
     // The lowest point of each contact stands for it, in the order of the starts.
     std::vector<std::size_t> order(reached.size());
@@ -919,7 +972,7 @@ int32_t refine_curve_patch(const CurvePatch& g, const double* box, const double*
         const Refined& r = reached[k];
         const bool merged = std::any_of(lower.begin(), lower.end(), [&](std::size_t j) {
             const Refined& p = reached[j];
-            return (p.x - r.x).cwiseAbs().maxCoeff() <= ptol || (same(p.x, r.x) && joined(p, r));
+            return (p.x - r.x).cwiseAbs().maxCoeff() <= ptol || (same(p, r) && joined(p, r));
         });
         if (!merged) {
             kept[k] = true;
