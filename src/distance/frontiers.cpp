@@ -152,23 +152,7 @@ int32_t box_step(const Arrays& f, double tolp) {
         std::swap(f.box[1], f.box[2]);
         return 0;
     }
-    double umin = 100.0, umax = -100.0, vmin = 100.0, vmax = -100.0;
-    for (int32_t k = 0; k < *f.narc; ++k) {
-        double* b = f.arcbox + 6 * k;
-        const double u = std::max(b[0], -1.0), v = std::max(b[1], -1.0);
-        b[2] = std::min(b[0] + b[2], 1.0) - u;
-        b[5] = std::min(b[1] + b[5], 1.0) - v;
-        b[0] = u;
-        b[1] = v;
-        umin = std::min(umin, b[0]);
-        vmin = std::min(vmin, b[1]);
-        umax = std::max(umax, b[0] + b[2]);
-        vmax = std::max(vmax, b[1] + b[5]);
-    }
-    f.box[0] = umin;
-    f.box[1] = umax;
-    f.box[2] = vmin;
-    f.box[3] = vmax;
+    qrk::math::clamp_arc_boxes(f.arcbox, static_cast<std::size_t>(*f.narc), f.box);
     return 0;
 }
 

@@ -282,23 +282,7 @@ int32_t write_table(const Table& t, bool with_boxes, double tol, const TableOut&
         out.box[3] = hull[3];
         return 0;
     }
-    double umin = 100.0, umax = -100.0, vmin = 100.0, vmax = -100.0;
-    for (std::size_t k = 0; k < t.segments.size(); ++k) {
-        double* b = out.boxes + 6 * k;
-        const double u = std::max(b[0], -1.0), v = std::max(b[1], -1.0);
-        b[2] = std::min(b[0] + b[2], 1.0) - u;
-        b[5] = std::min(b[1] + b[5], 1.0) - v;
-        b[0] = u;
-        b[1] = v;
-        umin = std::min(umin, b[0]);
-        vmin = std::min(vmin, b[1]);
-        umax = std::max(umax, b[0] + b[2]);
-        vmax = std::max(vmax, b[1] + b[5]);
-    }
-    out.box[0] = umin;
-    out.box[1] = umax;
-    out.box[2] = vmin;
-    out.box[3] = vmax;
+    qrk::math::clamp_arc_boxes(out.boxes, t.segments.size(), out.box);
     return 0;
 }
 

@@ -333,3 +333,23 @@ void siepf1(const int32_t* kmax, const int32_t* narc, const double* coef, const 
 }
 
 } // extern "C"
+
+void qrk::math::clamp_arc_boxes(double* arcbox, std::size_t narc, double* box) {
+    double umin = 100.0, umax = -100.0, vmin = 100.0, vmax = -100.0;
+    for (std::size_t k = 0; k < narc; ++k) {
+        double* b = arcbox + 6 * k;
+        const double u = std::max(b[0], -1.0), v = std::max(b[1], -1.0);
+        b[2] = std::min(b[0] + b[2], 1.0) - u;
+        b[5] = std::min(b[1] + b[5], 1.0) - v;
+        b[0] = u;
+        b[1] = v;
+        umin = std::min(umin, b[0]);
+        vmin = std::min(vmin, b[1]);
+        umax = std::max(umax, b[0] + b[2]);
+        vmax = std::max(vmax, b[1] + b[5]);
+    }
+    box[0] = umin;
+    box[1] = umax;
+    box[2] = vmin;
+    box[3] = vmax;
+}

@@ -16,6 +16,7 @@
 // tolp from every arc by more than a few units of rounding is classified exactly.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 extern "C" {
@@ -61,3 +62,10 @@ void siepf1(const int32_t* kmax, const int32_t* narc, const double* coef, const 
             const int32_t* ordsense, const double* arcbox, const int32_t* d, const int32_t* npt,
             const double* uv, const double* tolp, int32_t* pos, int32_t* status);
 }
+
+namespace qrk::math {
+// Arc boxes (6, narc) as mbtcbn writes them, each clamped to [-1, 1]^2, and the hull of the
+// clamped boxes in box (4) as (umin, umax, vmin, vmax): the form the frontier's users keep
+// when the frontier reaches beyond the unit square.
+void clamp_arc_boxes(double* arcbox, std::size_t narc, double* box);
+} // namespace qrk::math
