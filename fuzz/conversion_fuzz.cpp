@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "fuzz_input.h"
 #include "pile/context_keys.h"
 #include "pile/context_store.h"
 #include "pile/db_to_pile.h"
@@ -34,42 +35,7 @@
 namespace {
 
 using namespace qrk::db;
-
-class Bytes {
-  public:
-    Bytes(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
-    bool empty() const { return pos_ >= size_; }
-    uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
-    int32_t small(int32_t n) { return n > 0 ? byte() % n : 0; }
-    int32_t integer() {
-        int32_t v = 0;
-        for (int k = 0; k < 4; ++k)
-            v = (v << 8) | byte();
-        return v;
-    }
-    double real() {
-        // Mostly tame values, sometimes any bit pattern.
-        if (byte() % 8 != 0)
-            return (static_cast<int>(byte()) - 128) / 16.0;
-        uint64_t bits = 0;
-        for (int k = 0; k < 8; ++k)
-            bits = (bits << 8) | byte();
-        double d;
-        std::memcpy(&d, &bits, sizeof d);
-        return d;
-    }
-    std::vector<double> reals(int32_t n) {
-        std::vector<double> v(static_cast<std::size_t>(n));
-        for (double& x : v)
-            x = real();
-        return v;
-    }
-
-  private:
-    const uint8_t* data_;
-    std::size_t size_;
-    std::size_t pos_ = 0;
-};
+using qrk::fuzz::Bytes;
 
 constexpr std::array<int32_t, 12> codes{-1,   1000, 1001, 1002, 1003, 1004,
                                         1005, 1010, 1011, 1012, 1013, 1025};

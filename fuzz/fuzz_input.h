@@ -22,6 +22,12 @@ class Bytes {
     bool empty() const { return pos_ >= size_; }
     uint8_t byte() { return pos_ < size_ ? data_[pos_++] : 0; }
     int32_t small(int32_t n) { return n > 0 ? byte() % n : 0; }
+    int32_t integer() {
+        int32_t v = 0;
+        for (int k = 0; k < 4; ++k)
+            v = (v << 8) | byte();
+        return v;
+    }
     // Mostly tame values on a grid of sixteenths; sometimes a hostile one or any bit pattern.
     double real() {
         const uint8_t kind = byte();
