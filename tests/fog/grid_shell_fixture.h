@@ -36,21 +36,10 @@ inline GridShell grid_shell(const std::vector<double>& slopes, int32_t nv,
             const int32_t dim = 3, two = 2;
             const std::array<double, 12> c{i + x[j],    j + y[i], 0, 1, slopes[i], 0,
                                            v_slopes[j], 1,        0, 0, 0,         0};
-            const int32_t equation = wdleq2(&dim, &two, &two, c.data());
-            const std::array<double, 2> range{0.0, 1.0};
-            const int32_t lpa = wdllpa(range.data(), range.data(), &equation);
-            const int32_t same = W_CST_SAME;
-            patches.push_back(wdlopa(&lpa, &same));
+            patches.push_back(unit_patch(wdleq2(&dim, &two, &two, c.data())));
         }
     GridShell g;
-    const int32_t grid = wdlmxl(&nu, &nv, patches.data());
-    std::vector<double> ub, vb;
-    for (int32_t k = 0; k <= nu; ++k)
-        ub.push_back(k);
-    for (int32_t k = 0; k <= nv; ++k)
-        vb.push_back(k);
-    const int32_t u = float_list(ub), v = float_list(vb);
-    g.support = wdlapa(&grid, &u, &v);
+    g.support = integer_grid(patches, nu, nv);
     const double top = nv, right = nu;
     std::array<std::vector<std::array<double, 3>>, 4> space, plane;
     for (int32_t k = 0; k <= nu; ++k) {

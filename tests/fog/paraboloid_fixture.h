@@ -53,19 +53,9 @@ inline ParaboloidGrid paraboloid(int32_t nu, int32_t nv) {
     for (int32_t j = 0; j < nv; ++j)
         for (int32_t i = 0; i < nu; ++i) {
             g.equations.push_back(paraboloid_equation(i, j));
-            const std::array<double, 2> range{0.0, 1.0};
-            const int32_t lpa = wdllpa(range.data(), range.data(), &g.equations.back());
-            const int32_t same = W_CST_SAME;
-            patches.push_back(wdlopa(&lpa, &same));
+            patches.push_back(unit_patch(g.equations.back()));
         }
-    const int32_t grid = wdlmxl(&nu, &nv, patches.data());
-    std::vector<double> ub, vb;
-    for (int32_t k = 0; k <= nu; ++k)
-        ub.push_back(k);
-    for (int32_t k = 0; k <= nv; ++k)
-        vb.push_back(k);
-    const int32_t u = float_list(ub), v = float_list(vb);
-    g.patch = wdlapa(&grid, &u, &v);
+    g.patch = integer_grid(patches, nu, nv);
     return g;
 }
 

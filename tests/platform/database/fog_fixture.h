@@ -50,15 +50,31 @@ inline int32_t polyline(int32_t dim, const std::vector<std::array<double, 3>>& c
     return wdlacv(&list, &values);
 }
 
-// The bilinear patch (i + s, j + t, 0) over the unit square.
-inline int32_t plane_patch(double i, double j) {
-    const int32_t dim = 3, nu = 2, nv = 2;
-    const std::array<double, 12> c{i, j, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
-    const int32_t equation = wdleq2(&dim, &nu, &nv, c.data());
+// The patch of a patch equation over the unit square, in its own sense.
+inline int32_t unit_patch(int32_t equation) {
     const std::array<double, 2> range{0.0, 1.0};
     const int32_t lpa = wdllpa(range.data(), range.data(), &equation);
     const int32_t same = W_CST_SAME;
     return wdlopa(&lpa, &same);
+}
+
+// The aggregate patch of nu x nv patches (u fastest) over the breaks 0 .. nu and 0 .. nv.
+inline int32_t integer_grid(const std::vector<int32_t>& patches, int32_t nu, int32_t nv) {
+    const int32_t grid = wdlmxl(&nu, &nv, patches.data());
+    std::vector<double> ub, vb;
+    for (int32_t k = 0; k <= nu; ++k)
+        ub.push_back(k);
+    for (int32_t k = 0; k <= nv; ++k)
+        vb.push_back(k);
+    const int32_t u = float_list(ub), v = float_list(vb);
+    return wdlapa(&grid, &u, &v);
+}
+
+// The bilinear patch (i + s, j + t, 0) over the unit square.
+inline int32_t plane_patch(double i, double j) {
+    const int32_t dim = 3, nu = 2, nv = 2;
+    const std::array<double, 12> c{i, j, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
+    return unit_patch(wdleq2(&dim, &nu, &nv, c.data()));
 }
 
 struct FixtureF {
