@@ -51,14 +51,9 @@ int32_t second_order(const Blocks& b, double u, double v, double t, std::array<d
 // The smallest eigenvalue of the second-order matrix m, with its eigenvector.
 int32_t smallest_eigen_of(const std::array<double, 9>& m, double* lambda,
                           std::array<double, 3>* e) {
-    std::array<double, 3> values{}, w1{}, w2{};
-    std::array<double, 9> copy = m, vectors{};
-    const int32_t three = 3;
-    int32_t st = 0;
-    const double tol = 1e-9;
-    vpvpsy(copy.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
-           &st);
-    if (st != 0)
+    std::array<double, 3> values{};
+    std::array<double, 9> vectors{};
+    if (const int32_t st = math::symmetric_eigen3(m, 1e-9, &values, &vectors); st != 0)
         return st;
     *lambda = values[2];
     if (e != nullptr)
@@ -74,11 +69,25 @@ int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array
     return smallest_eigen_of(*m, lambda, e);
 }
 
+// x^T m x / x^T x, never below the least eigenvalue of the symmetric m.
+double rayleigh_quotient(const std::array<double, 9>& m, const std::array<double, 3>& x) {
+    double num = 0.0, den = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        double row = 0.0;
+        for (std::size_t j = 0; j < 3; ++j)
+            row += m[i + 3 * j] * x[j];
+        num += x[i] * row;
+        den += x[i] * x[i];
+    }
+    return num / den;
+}
+
 // Whether the smallest eigenvalue of the symmetric m is at least floor, where a bound settles it
 // without the decomposition: the decomposition's eigenvalues are within about 1e-9 of the matrix's
-// size of the true ones, and either side of the margin the answer is the same. Above the margin a
-// Cholesky factorisation of m shifted down by it succeeds; below it a diagonal entry (no smaller
-// than the least eigenvalue) lies there.
+// size of the true ones, and either side of the margin the answer is the same. Above the margin an
+// LDL^T factorisation of m shifted down by floor and the margin has positive pivots; below it the
+// first pivot that is not gives the x with x^T (m - shift) x that pivot, and a Rayleigh quotient
+// (no smaller than the least eigenvalue) below the margin settles it, as a diagonal entry does.
 std::optional<bool> least_eigenvalue_at_least(const std::array<double, 9>& m, double floor) {
     double size = 0.0;
     for (const double x : m) {
@@ -89,18 +98,22 @@ std::optional<bool> least_eigenvalue_at_least(const std::array<double, 9>& m, do
     const double margin = 1e-6 * size;
     if (std::min({m[0], m[4], m[8]}) < floor - margin)
         return false;
-    if (floor > 0.0)
+    const auto below = [&](const std::array<double, 3>& x) -> std::optional<bool> {
+        if (rayleigh_quotient(m, x) < floor - margin)
+            return false;
         return std::nullopt;
-    const double a = m[0] - margin;
+    };
+    const double shift = floor + margin;
+    const double a = m[0] - shift;
     if (!(a > 0.0))
         return std::nullopt;
     const double l1 = m[1] / a, l2 = m[2] / a;
-    const double b = m[4] - margin - l1 * m[1];
+    const double b = m[4] - shift - l1 * m[1];
     if (!(b > 0.0))
-        return std::nullopt;
+        return below({-l1, 1.0, 0.0});
     const double l3 = (m[5] - l1 * m[2]) / b;
-    if (!(m[8] - margin - l2 * m[2] - l3 * l3 * b > 0.0))
-        return std::nullopt;
+    if (!(m[8] - shift - l2 * m[2] - l3 * l3 * b > 0.0))
+        return below({l1 * l3 - l2, -l3, 1.0});
     return true;
 }
 
@@ -324,7 +337,7 @@ std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::arr
 // the step is refused or p settles.
 bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, double* fp,
                  Points* at) {
-    const int32_t zero = 0, one = 1, three = 3;
+    const int32_t zero = 0, one = 1;
     const std::array<double, 3>&c = at->c, &x = at->x;
     std::array<double, 3> dc{}, su{}, sv{};
     mdrvck(&b.n, &b.d, b.curve, &one, &(*p)[2], dc.data());
@@ -333,7 +346,7 @@ bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, d
     const std::array<const std::array<double, 3>*, 3> col{&su, &sv, &dc};
     const std::array<double, 3> sign{-1.0, -1.0, 1.0};
     std::array<double, 9> normal{}, vectors{};
-    std::array<double, 3> jr{}, values{}, w1{}, w2{};
+    std::array<double, 3> jr{}, values{};
     for (std::size_t i = 0; i < 3; ++i) {
         for (std::size_t e = 0; e < 3; ++e)
             jr[i] += sign[i] * (*col[i])[e] * (c[e] - x[e]);
@@ -341,11 +354,7 @@ bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, d
             for (std::size_t e = 0; e < 3; ++e)
                 normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
     }
-    const double tol = 1e-9;
-    int32_t st = 0;
-    vpvpsy(normal.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
-           &st);
-    if (st != 0 || !(values[0] > 0.0))
+    if (math::symmetric_eigen3(normal, 1e-9, &values, &vectors) != 0 || !(values[0] > 0.0))
         return false;
     std::array<double, 3> step{};
     for (std::size_t k = 0; k < 3; ++k) {
