@@ -100,6 +100,30 @@ template <int Fixed> double symmetric_norm(const Matrix& a, Size<Fixed> size, bo
     return scale * std::sqrt(sum);
 }
 
+// Whether the off-diagonal part's symmetric_norm is 0 or at most limit. Within the range where
+// the squares neither overflow nor lose digits the unscaled sum is within a few units of rounding
+// of the scaled one, so only a norm that close to the limit needs the scaled sum.
+template <int Fixed> bool off_diagonal_within(const Matrix& a, Size<Fixed> size, double limit) {
+    const int n = size();
+    double largest = 0.0, sum = 0.0;
+    for (int j = 1; j < n; ++j)
+        for (int i = j - 1; i >= 0; --i) {
+            largest = std::max(largest, std::fabs(a(i, j)));
+            sum += 2.0 * a(i, j) * a(i, j);
+        }
+    if (largest == 0.0)
+        return true;
+    if (largest > 1e-140 && largest < 1e140) {
+        const double plain = std::sqrt(sum);
+        if (plain < (1.0 - 1e-12) * limit)
+            return true;
+        if (plain > (1.0 + 1e-12) * limit)
+            return false;
+    }
+    const double off = symmetric_norm(a, size, false);
+    return off == 0.0 || off <= limit;
+}
+
 // One rotation step on the pair (g, h) of entries.
 inline void rotate(double& g, double& h, double s, double tau) {
     const double x = g, y = h;
@@ -122,8 +146,7 @@ int32_t jacobi(const Matrix& a, Size<Fixed> size, double tol, double* values, co
     }
     const double limit = std::max(tol, 4.0 * n * unit_rounding) * symmetric_norm(a, size, true);
     for (int sweep = 0; sweep < max_jacobi_sweeps; ++sweep) {
-        const double off = symmetric_norm(a, size, false);
-        if (off == 0.0 || off <= limit)
+        if (off_diagonal_within(a, size, limit))
             return 0;
         for (int p = 0; p < n - 1; ++p)
             for (int q = p + 1; q < n; ++q) {

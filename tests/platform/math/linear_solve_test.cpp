@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/database/messages.h"
@@ -209,6 +210,41 @@ TEST(Vpvpsy, DiagonalComesBackSortedAndGeneralMatrixIsDecomposed) {
             EXPECT_TRUE(near(dot, k == l ? 1.0 : 0.0, 1e-13)) << k << "," << l;
         }
     }
+}
+
+// Every step of the rotations scales with the matrix, so a power of two far beyond the range of
+// the squares gives the same vectors and the values scaled, for sizes 3 (the unrolled path) and 5.
+TEST(Vpvpsy, APowerOfTwoScalesTheValuesAndKeepsTheVectorsBitForBit) {
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<double> draw(-1.0, 1.0);
+    for (const int32_t n : {3, 5})
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<double> a(static_cast<std::size_t>(n * n));
+            for (int j = 0; j < n; ++j)
+                for (int i = j; i < n; ++i)
+                    a[static_cast<std::size_t>(i + n * j)] =
+                        a[static_cast<std::size_t>(j + n * i)] = draw(engine);
+            const auto decompose = [&](int power) {
+                std::vector<double> m(a.size()), values(static_cast<std::size_t>(n)),
+                    vectors(a.size()), w1(values.size()), w2(values.size());
+                for (std::size_t k = 0; k < a.size(); ++k)
+                    m[k] = std::ldexp(a[k], power);
+                const double tol = 1e-9;
+                int32_t status = -9;
+                vpvpsy(m.data(), &n, &n, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
+                       &status);
+                EXPECT_EQ(status, 0);
+                for (double& v : values)
+                    v = std::ldexp(v, -power);
+                return std::pair{values, vectors};
+            };
+            const auto unit = decompose(0);
+            for (const int power : {-900, -480, 480, 900}) {
+                const auto scaled = decompose(power);
+                EXPECT_EQ(scaled.first, unit.first) << n << " " << power;
+                EXPECT_EQ(scaled.second, unit.second) << n << " " << power;
+            }
+        }
 }
 
 TEST(Vpvpsy, BadArgumentsGiveOne) {
