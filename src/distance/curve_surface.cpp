@@ -477,6 +477,43 @@ void reach_sides(const Blocks& b, const Bounds& box, const Minimum& m, double ba
     }
 }
 
+// Whether q (its flat direction e) lies on a continuum already found: the nearest minimum of one
+// runs to q along the flat directions of both, and the distance at q and at three points between
+// stays within null of the minimum's. The continuation test then holds at q as it held there.
+bool on_found_continuum(const Blocks& b, const std::vector<Minimum>& minima,
+                        const std::array<double, 3>& q, const std::array<double, 3>& e,
+                        double null) {
+    const Minimum* nearest = nullptr;
+    double closest = std::numeric_limits<double>::infinity();
+    for (const Minimum& m : minima)
+        if (m.code != 1)
+            if (const double g = squared(m.p.data(), q.data(), 3); g < closest) {
+                closest = g;
+                nearest = &m;
+            }
+    if (nearest == nullptr || !(closest > 0.0))
+        return false;
+    const std::array<double, 3>& from = nearest->p;
+    std::array<double, 3> s{};
+    for (std::size_t i = 0; i < 3; ++i)
+        s[i] = q[i] - from[i];
+    const double length = std::sqrt(closest);
+    const auto aligned = [&](const std::array<double, 3>& f) {
+        return std::fabs(s[0] * f[0] + s[1] * f[1] + s[2] * f[2]) >= 0.999 * length;
+    };
+    if (!aligned(e) || !aligned(nearest->e))
+        return false;
+    const double d0 = std::sqrt(squared_distance(b, from));
+    if (!(std::fabs(std::sqrt(squared_distance(b, q)) - d0) <= null))
+        return false;
+    for (const double w : {0.25, 0.5, 0.75})
+        if (!(std::fabs(std::sqrt(squared_distance(
+                            b, {from[0] + w * s[0], from[1] + w * s[1], from[2] + w * s[2]})) -
+                        d0) <= null))
+            return false;
+    return true;
+}
+
 // The larger side of the boxes of the curve and surface samples.
 double sampled_side(const double* cpoints, const double* spoints, int32_t d) {
     double side = 0.0;
@@ -578,7 +615,8 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         // Across a flat direction the matrix is well conditioned: the minimum settles there
         // first. However flat, it is isolated unless the distance keeps its value along e.
         const std::array<double, 3> q = settle_across(b, box, p, e);
-        const bool along = continues(b, box, q, e, h * box.side(), null);
+        const bool along = on_found_continuum(b, minima, q, e, null) ||
+                           continues(b, box, q, e, h * box.side(), null);
         minima.push_back({q, e, along ? continuum_code(e) : 1});
     }
     const DistanceAt at = [&](const std::array<double, 2>& c, const std::array<double, 2>& s) {
