@@ -165,20 +165,24 @@ double parameter_gap(const Foot& a, const Foot& b) {
 
 // The first pair of members, in their order, at the widest parameter gap. The square root rounds
 // gaps a little apart to one value, so the first pair is looked for among those whose root is the
-// widest's, found by the squares alone.
+// widest's, found by the squares alone. A gap is the same both ways, so each pair is formed once,
+// the earlier member first; a member with itself only when no gap is wider than none.
 std::pair<std::size_t, std::size_t> widest_pair(const std::vector<Foot>& feet,
                                                 const std::vector<std::size_t>& members) {
+    const std::size_t n = members.size();
     double largest = -1.0;
-    for (const std::size_t i : members)
-        for (const std::size_t j : members)
-            largest = std::max(largest, squared_parameter_gap(feet[i], feet[j]));
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            largest = std::max(largest, squared_parameter_gap(feet[members[i]], feet[members[j]]));
+    if (!(largest > 0.0))
+        return {members[0], members[0]};
     const double widest = std::sqrt(largest);
     const double near = largest * (1.0 - 8.0 * std::numeric_limits<double>::epsilon());
-    for (const std::size_t i : members)
-        for (const std::size_t j : members)
-            if (const double sq = squared_parameter_gap(feet[i], feet[j]);
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (const double sq = squared_parameter_gap(feet[members[i]], feet[members[j]]);
                 sq >= near && std::sqrt(sq) == widest)
-                return {i, j};
+                return {members[i], members[j]};
     return {members[0], members[0]};
 }
 
