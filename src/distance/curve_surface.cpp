@@ -51,14 +51,9 @@ int32_t second_order(const Blocks& b, double u, double v, double t, std::array<d
 // The smallest eigenvalue of the second-order matrix m, with its eigenvector.
 int32_t smallest_eigen_of(const std::array<double, 9>& m, double* lambda,
                           std::array<double, 3>* e) {
-    std::array<double, 3> values{}, w1{}, w2{};
-    std::array<double, 9> copy = m, vectors{};
-    const int32_t three = 3;
-    int32_t st = 0;
-    const double tol = 1e-9;
-    vpvpsy(copy.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
-           &st);
-    if (st != 0)
+    std::array<double, 3> values{};
+    std::array<double, 9> vectors{};
+    if (const int32_t st = math::symmetric_eigen3(m, 1e-9, &values, &vectors); st != 0)
         return st;
     *lambda = values[2];
     if (e != nullptr)
@@ -74,11 +69,25 @@ int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array
     return smallest_eigen_of(*m, lambda, e);
 }
 
+// x^T m x / x^T x, never below the least eigenvalue of the symmetric m.
+double rayleigh_quotient(const std::array<double, 9>& m, const std::array<double, 3>& x) {
+    double num = 0.0, den = 0.0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        double row = 0.0;
+        for (std::size_t j = 0; j < 3; ++j)
+            row += m[i + 3 * j] * x[j];
+        num += x[i] * row;
+        den += x[i] * x[i];
+    }
+    return num / den;
+}
+
 // Whether the smallest eigenvalue of the symmetric m is at least floor, where a bound settles it
 // without the decomposition: the decomposition's eigenvalues are within about 1e-9 of the matrix's
-// size of the true ones, and either side of the margin the answer is the same. Above the margin a
-// Cholesky factorisation of m shifted down by it succeeds; below it a diagonal entry (no smaller
-// than the least eigenvalue) lies there.
+// size of the true ones, and either side of the margin the answer is the same. Above the margin an
+// LDL^T factorisation of m shifted down by floor and the margin has positive pivots; below it the
+// first pivot that is not gives the x with x^T (m - shift) x that pivot, and a Rayleigh quotient
+// (no smaller than the least eigenvalue) below the margin settles it, as a diagonal entry does.
 std::optional<bool> least_eigenvalue_at_least(const std::array<double, 9>& m, double floor) {
     double size = 0.0;
     for (const double x : m) {
@@ -89,18 +98,22 @@ std::optional<bool> least_eigenvalue_at_least(const std::array<double, 9>& m, do
     const double margin = 1e-6 * size;
     if (std::min({m[0], m[4], m[8]}) < floor - margin)
         return false;
-    if (floor > 0.0)
+    const auto below = [&](const std::array<double, 3>& x) -> std::optional<bool> {
+        if (rayleigh_quotient(m, x) < floor - margin)
+            return false;
         return std::nullopt;
-    const double a = m[0] - margin;
+    };
+    const double shift = floor + margin;
+    const double a = m[0] - shift;
     if (!(a > 0.0))
         return std::nullopt;
     const double l1 = m[1] / a, l2 = m[2] / a;
-    const double b = m[4] - margin - l1 * m[1];
+    const double b = m[4] - shift - l1 * m[1];
     if (!(b > 0.0))
-        return std::nullopt;
+        return below({-l1, 1.0, 0.0});
     const double l3 = (m[5] - l1 * m[2]) / b;
-    if (!(m[8] - margin - l2 * m[2] - l3 * l3 * b > 0.0))
-        return std::nullopt;
+    if (!(m[8] - shift - l2 * m[2] - l3 * l3 * b > 0.0))
+        return below({l1 * l3 - l2, -l3, 1.0});
     return true;
 }
 
@@ -324,7 +337,7 @@ std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::arr
 // the step is refused or p settles.
 bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, double* fp,
                  Points* at) {
-    const int32_t zero = 0, one = 1, three = 3;
+    const int32_t zero = 0, one = 1;
     const std::array<double, 3>&c = at->c, &x = at->x;
     std::array<double, 3> dc{}, su{}, sv{};
     mdrvck(&b.n, &b.d, b.curve, &one, &(*p)[2], dc.data());
@@ -333,7 +346,7 @@ bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, d
     const std::array<const std::array<double, 3>*, 3> col{&su, &sv, &dc};
     const std::array<double, 3> sign{-1.0, -1.0, 1.0};
     std::array<double, 9> normal{}, vectors{};
-    std::array<double, 3> jr{}, values{}, w1{}, w2{};
+    std::array<double, 3> jr{}, values{};
     for (std::size_t i = 0; i < 3; ++i) {
         for (std::size_t e = 0; e < 3; ++e)
             jr[i] += sign[i] * (*col[i])[e] * (c[e] - x[e]);
@@ -341,11 +354,7 @@ bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, d
             for (std::size_t e = 0; e < 3; ++e)
                 normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
     }
-    const double tol = 1e-9;
-    int32_t st = 0;
-    vpvpsy(normal.data(), &three, &three, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
-           &st);
-    if (st != 0 || !(values[0] > 0.0))
+    if (math::symmetric_eigen3(normal, 1e-9, &values, &vectors) != 0 || !(values[0] > 0.0))
         return false;
     std::array<double, 3> step{};
     for (std::size_t k = 0; k < 3; ++k) {
@@ -468,6 +477,43 @@ void reach_sides(const Blocks& b, const Bounds& box, const Minimum& m, double ba
     }
 }
 
+// Whether q (its flat direction e) lies on a continuum already found: the nearest minimum of one
+// runs to q along the flat directions of both, and the distance at q and at three points between
+// stays within null of the minimum's. The continuation test then holds at q as it held there.
+bool on_found_continuum(const Blocks& b, const std::vector<Minimum>& minima,
+                        const std::array<double, 3>& q, const std::array<double, 3>& e,
+                        double null) {
+    const Minimum* nearest = nullptr;
+    double closest = std::numeric_limits<double>::infinity();
+    for (const Minimum& m : minima)
+        if (m.code != 1)
+            if (const double g = squared(m.p.data(), q.data(), 3); g < closest) {
+                closest = g;
+                nearest = &m;
+            }
+    if (nearest == nullptr || !(closest > 0.0))
+        return false;
+    const std::array<double, 3>& from = nearest->p;
+    std::array<double, 3> s{};
+    for (std::size_t i = 0; i < 3; ++i)
+        s[i] = q[i] - from[i];
+    const double length = std::sqrt(closest);
+    const auto aligned = [&](const std::array<double, 3>& f) {
+        return std::fabs(s[0] * f[0] + s[1] * f[1] + s[2] * f[2]) >= 0.999 * length;
+    };
+    if (!aligned(e) || !aligned(nearest->e))
+        return false;
+    const double d0 = std::sqrt(squared_distance(b, from));
+    if (!(std::fabs(std::sqrt(squared_distance(b, q)) - d0) <= null))
+        return false;
+    for (const double w : {0.25, 0.5, 0.75})
+        if (!(std::fabs(std::sqrt(squared_distance(
+                            b, {from[0] + w * s[0], from[1] + w * s[1], from[2] + w * s[2]})) -
+                        d0) <= null))
+            return false;
+    return true;
+}
+
 // The larger side of the boxes of the curve and surface samples.
 double sampled_side(const double* cpoints, const double* spoints, int32_t d) {
     double side = 0.0;
@@ -569,7 +615,8 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         // Across a flat direction the matrix is well conditioned: the minimum settles there
         // first. However flat, it is isolated unless the distance keeps its value along e.
         const std::array<double, 3> q = settle_across(b, box, p, e);
-        const bool along = continues(b, box, q, e, h * box.side(), null);
+        const bool along = on_found_continuum(b, minima, q, e, null) ||
+                           continues(b, box, q, e, h * box.side(), null);
         minima.push_back({q, e, along ? continuum_code(e) : 1});
     }
     const DistanceAt at = [&](const std::array<double, 2>& c, const std::array<double, 2>& s) {

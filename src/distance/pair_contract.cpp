@@ -136,8 +136,13 @@ double merge_radius(double length_tol, double larger_side) {
 
 namespace {
 
-double gap(const std::array<double, 3>& a, const std::array<double, 3>& b) {
-    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]);
+// Whether |a - b| <= radius. The length is never below its largest component, so a component
+// beyond the radius settles it without the length.
+bool within(const std::array<double, 3>& a, const std::array<double, 3>& b, double radius) {
+    if (std::fabs(a[0] - b[0]) > radius || std::fabs(a[1] - b[1]) > radius ||
+        std::fabs(a[2] - b[2]) > radius)
+        return false;
+    return std::hypot(a[0] - b[0], a[1] - b[1], a[2] - b[2]) <= radius;
 }
 
 std::array<double, 2> between(const std::array<double, 2>& a, const std::array<double, 2>& b,
@@ -145,13 +150,40 @@ std::array<double, 2> between(const std::array<double, 2>& a, const std::array<d
     return {a[0] + w * (b[0] - a[0]), a[1] + w * (b[1] - a[1])};
 }
 
-double parameter_gap(const Foot& a, const Foot& b) {
+double squared_parameter_gap(const Foot& a, const Foot& b) {
     const auto& p = a.s.s1.params;
     const auto& q = b.s.s1.params;
     const auto& r = a.s.s2.params;
     const auto& w = b.s.s2.params;
-    return std::sqrt((p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
-                     (r[0] - w[0]) * (r[0] - w[0]) + (r[1] - w[1]) * (r[1] - w[1]));
+    return (p[0] - q[0]) * (p[0] - q[0]) + (p[1] - q[1]) * (p[1] - q[1]) +
+           (r[0] - w[0]) * (r[0] - w[0]) + (r[1] - w[1]) * (r[1] - w[1]);
+}
+
+double parameter_gap(const Foot& a, const Foot& b) {
+    return std::sqrt(squared_parameter_gap(a, b));
+}
+
+// The first pair of members, in their order, at the widest parameter gap. The square root rounds
+// gaps a little apart to one value, so the first pair is looked for among those whose root is the
+// widest's, found by the squares alone. A gap is the same both ways, so each pair is formed once,
+// the earlier member first; a member with itself only when no gap is wider than none.
+std::pair<std::size_t, std::size_t> widest_pair(const std::vector<Foot>& feet,
+                                                const std::vector<std::size_t>& members) {
+    const std::size_t n = members.size();
+    double largest = -1.0;
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            largest = std::max(largest, squared_parameter_gap(feet[members[i]], feet[members[j]]));
+    if (!(largest > 0.0))
+        return {members[0], members[0]};
+    const double widest = std::sqrt(largest);
+    const double near = largest * (1.0 - 8.0 * std::numeric_limits<double>::epsilon());
+    for (std::size_t i = 0; i < n; ++i)
+        for (std::size_t j = i + 1; j < n; ++j)
+            if (const double sq = squared_parameter_gap(feet[members[i]], feet[members[j]]);
+                sq >= near && std::sqrt(sq) == widest)
+                return {members[i], members[j]};
+    return {members[0], members[0]};
 }
 
 } // namespace
@@ -178,7 +210,7 @@ void merge_feet(std::vector<Foot>* feet, double radius, double band, const Dista
         Foot& f = (*feet)[k];
         for (const std::size_t j : lower) {
             Foot& g = (*feet)[j];
-            if (gap(f.s.s1.x, g.s.s1.x) <= radius && gap(f.s.s2.x, g.s.s2.x) <= radius &&
+            if (within(f.s.s1.x, g.s.s1.x, radius) && within(f.s.s2.x, g.s.s2.x, radius) &&
                 joined(f, g, band, at)) {
                 g.s.code = std::max(g.s.code, f.s.code);
                 dropped[k] = true;
@@ -210,23 +242,16 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at) {
         for (std::size_t j = 0; j < i && continuum(i); ++j)
             if (continuum(j) && root(i) != root(j) && joined((*feet)[i], (*feet)[j], band, at))
                 group[root(i)] = root(j);
+    // The members of each group, in their order.
+    std::vector<std::vector<std::size_t>> groups(n);
+    for (std::size_t k = 0; k < n; ++k)
+        if (continuum(k))
+            groups[root(k)].push_back(k);
     std::vector<bool> keep(n, true);
-    for (std::size_t g = 0; g < n; ++g) {
-        std::vector<std::size_t> members;
-        for (std::size_t k = 0; k < n; ++k)
-            if (continuum(k) && root(k) == g)
-                members.push_back(k);
+    for (const std::vector<std::size_t>& members : groups) {
         if (members.size() <= 3)
             continue;
-        std::size_t a = members[0], b = members[0];
-        double widest = -1.0;
-        for (const std::size_t i : members)
-            for (const std::size_t j : members)
-                if (const double w = parameter_gap((*feet)[i], (*feet)[j]); w > widest) {
-                    widest = w;
-                    a = i;
-                    b = j;
-                }
+        const auto [a, b] = widest_pair(*feet, members);
         std::size_t middle = a;
         double off = std::numeric_limits<double>::infinity();
         for (const std::size_t k : members) {

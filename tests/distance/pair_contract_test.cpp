@@ -35,6 +35,40 @@ TEST(PairBand, AppendingBeyondTheCapacityIsStatusTwo) {
     EXPECT_EQ(band.kept(), std::vector<int>{4});
 }
 
+// A continuum of more than three feet keeps, in its order, the first pair at the widest gap and
+// the foot nearest their middle; an isolated foot and a continuum that the distance does not join
+// to it stay whole. The feet sit at t on the curve and (t, 0) on the surface; the distance is 0
+// except beyond t = 5, so that the continua on either side are not joined.
+TEST(ThinContinua, KeepsTheFirstWidestPairAndTheMiddleOfEachContinuum) {
+    const auto foot = [](double t, int32_t code) {
+        Foot f;
+        f.s.code = code;
+        f.s.s1.params = {t, 0.0};
+        f.s.s2.params = {t, 0.0};
+        return f;
+    };
+    const DistanceAt at = [](const std::array<double, 2>& c, const std::array<double, 2>&) {
+        return c[0] > 5.0 ? 1.0 : 0.0;
+    };
+    using Case = std::tuple<std::vector<double>, std::vector<int32_t>, std::vector<double>>;
+    for (const auto& [ts, codes, kept] :
+         {Case{{0.5, 0.1, 0.9, 0.45, 0.3}, {4, 4, 4, 4, 4}, {0.5, 0.1, 0.9}},
+          // Equal widest gaps: the first pair in order, the later copies dropped.
+          Case{{0.0, 1.0, 0.5, 1.0, 0.0, 0.6}, {4, 4, 4, 4, 4, 4}, {0.0, 1.0, 0.5}},
+          Case{{0.2, 0.4, 0.7, 0.3, 0.6}, {2, 1, 3, 4, 2}, {0.2, 0.4, 0.7, 0.3}},
+          Case{{0.1, 0.2, 0.3, 8.0, 9.0}, {4, 4, 4, 4, 4}, {0.1, 0.2, 0.3, 8.0, 9.0}},
+          Case{{0.3, 0.3, 0.3, 0.3}, {4, 4, 4, 4}, {0.3, 0.3}}}) {
+        std::vector<Foot> feet;
+        for (std::size_t k = 0; k < ts.size(); ++k)
+            feet.push_back(foot(ts[k], codes[k]));
+        thin_continua(&feet, 1e-3, at);
+        std::vector<double> left;
+        for (const Foot& f : feet)
+            left.push_back(f.s.s1.params[0]);
+        EXPECT_EQ(left, kept);
+    }
+}
+
 using PieceReads = test::DistanceTest;
 
 // A 4-D equation of 21 x 21 coefficients holds more than the space block it would be read into.

@@ -364,6 +364,9 @@ template <int K, typename Eval>
 void finish_contact(const Eval& eval, const Box<K>& box, const Vec<K>& side, Vec<K>* x,
                     Local<K>* l) {
     for (int it = 0; it < finish_limit; ++it) {
+        // At D = 0 the step is 0 and D cannot fall.
+        if ((l->D.array() == 0.0).all())
+            return;
         const Free<K> f = free_parameters<K>(l->gradient(), *x, box);
         Eigen::Matrix<double, 3, K> J = l->J;
         for (int i = 0; i < K; ++i)

@@ -74,9 +74,18 @@ int32_t solve_pivoted(int n, std::ptrdiff_t ld, int nrhs, const double* a, const
     return 0;
 }
 
+// The eigen-decomposition below runs on a size known at compile time (Fixed > 0, the loops
+// unrolled for the searches' 3 x 3 matrices) or at run time (Fixed 0); the operations, in their
+// order, are the same, so both give the same bits.
+template <int Fixed> struct Size {
+    int runtime;
+    constexpr int operator()() const { return Fixed > 0 ? Fixed : runtime; }
+};
+
 // Frobenius norm of the symmetric matrix held in the upper triangle, or of its off-diagonal
 // part alone, scaled against overflow.
-double symmetric_norm(const Matrix& a, int n, bool with_diagonal) {
+template <int Fixed> double symmetric_norm(const Matrix& a, Size<Fixed> size, bool with_diagonal) {
+    const int n = size();
     auto each = [&](auto&& visit) {
         for (int j = 0; j < n; ++j)
             for (int i = with_diagonal ? j : j - 1; i >= 0; --i)
@@ -91,6 +100,30 @@ double symmetric_norm(const Matrix& a, int n, bool with_diagonal) {
     return scale * std::sqrt(sum);
 }
 
+// Whether the off-diagonal part's symmetric_norm is 0 or at most limit. Within the range where
+// the squares neither overflow nor lose digits the unscaled sum is within a few units of rounding
+// of the scaled one, so only a norm that close to the limit needs the scaled sum.
+template <int Fixed> bool off_diagonal_within(const Matrix& a, Size<Fixed> size, double limit) {
+    const int n = size();
+    double largest = 0.0, sum = 0.0;
+    for (int j = 1; j < n; ++j)
+        for (int i = j - 1; i >= 0; --i) {
+            largest = std::max(largest, std::fabs(a(i, j)));
+            sum += 2.0 * a(i, j) * a(i, j);
+        }
+    if (largest == 0.0)
+        return true;
+    if (largest > 1e-140 && largest < 1e140) {
+        const double plain = std::sqrt(sum);
+        if (plain < (1.0 - 1e-12) * limit)
+            return true;
+        if (plain > (1.0 + 1e-12) * limit)
+            return false;
+    }
+    const double off = symmetric_norm(a, size, false);
+    return off == 0.0 || off <= limit;
+}
+
 // One rotation step on the pair (g, h) of entries.
 inline void rotate(double& g, double& h, double s, double tau) {
     const double x = g, y = h;
@@ -100,8 +133,10 @@ inline void rotate(double& g, double& h, double s, double tau) {
 
 // Cyclic Jacobi on the upper triangle of a (already symmetric); the diagonal's updates are
 // summed per sweep in `change` and added to `start`, which keeps small eigenvalues accurate.
-int32_t jacobi(const Matrix& a, int n, double tol, double* values, const Matrix& v, double* start,
-               double* change) {
+template <int Fixed>
+int32_t jacobi(const Matrix& a, Size<Fixed> size, double tol, double* values, const Matrix& v,
+               double* start, double* change) {
+    const int n = size();
     for (int j = 0; j < n; ++j)
         for (int i = 0; i < n; ++i)
             v(i, j) = i == j ? 1.0 : 0.0;
@@ -109,10 +144,9 @@ int32_t jacobi(const Matrix& a, int n, double tol, double* values, const Matrix&
         values[i] = start[i] = a(i, i);
         change[i] = 0.0;
     }
-    const double limit = std::max(tol, 4.0 * n * unit_rounding) * symmetric_norm(a, n, true);
+    const double limit = std::max(tol, 4.0 * n * unit_rounding) * symmetric_norm(a, size, true);
     for (int sweep = 0; sweep < max_jacobi_sweeps; ++sweep) {
-        const double off = symmetric_norm(a, n, false);
-        if (off == 0.0 || off <= limit)
+        if (off_diagonal_within(a, size, limit))
             return 0;
         for (int p = 0; p < n - 1; ++p)
             for (int q = p + 1; q < n; ++q) {
@@ -147,11 +181,12 @@ int32_t jacobi(const Matrix& a, int n, double tol, double* values, const Matrix&
             change[i] = 0.0;
         }
     }
-    return symmetric_norm(a, n, false) <= limit ? 0 : 2;
+    return symmetric_norm(a, size, false) <= limit ? 0 : 2;
 }
 
 // Decreasing values, their columns moving with them; each column's sign fixed.
-void order_eigenpairs(int n, double* values, const Matrix& v) {
+template <int Fixed> void order_eigenpairs(Size<Fixed> size, double* values, const Matrix& v) {
+    const int n = size();
     for (int k = 0; k < n; ++k) {
         int best = k;
         for (int j = k + 1; j < n; ++j)
@@ -176,8 +211,10 @@ void order_eigenpairs(int n, double* values, const Matrix& v) {
     }
 }
 
-int32_t symmetric_eigen(double* a, int n, std::ptrdiff_t ld, double tol, double* values,
+template <int Fixed>
+int32_t symmetric_eigen(double* a, Size<Fixed> size, std::ptrdiff_t ld, double tol, double* values,
                         double* vectors, double* w1, double* w2) {
+    const int n = size();
     const Matrix m{a, ld};
     for (int j = 0; j < n; ++j)
         for (int i = j; i < n; ++i) {
@@ -186,13 +223,27 @@ int32_t symmetric_eigen(double* a, int n, std::ptrdiff_t ld, double tol, double*
             m(j, i) = m(i, j);
         }
     const Matrix v{vectors, ld};
-    if (const int32_t st = jacobi(m, n, tol, values, v, w1, w2); st != 0)
+    if (const int32_t st = jacobi(m, size, tol, values, v, w1, w2); st != 0)
         return st;
-    order_eigenpairs(n, values, v);
+    order_eigenpairs(size, values, v);
     return 0;
 }
 
 } // namespace
+
+namespace qrk::math {
+
+int32_t symmetric_eigen3(std::array<double, 9> a, double tol, std::array<double, 3>* values,
+                         std::array<double, 9>* vectors) {
+    std::array<double, 3> w1{}, w2{};
+    const int32_t st = symmetric_eigen(a.data(), Size<3>{3}, 3, tol, values->data(),
+                                       vectors->data(), w1.data(), w2.data());
+    if (st != 0)
+        db::report("VPVPSY", st);
+    return st;
+}
+
+} // namespace qrk::math
 
 extern "C" {
 
@@ -301,7 +352,7 @@ void vpvpsy(double* a, const int32_t* n, const int32_t* ld, const double* tol, d
             *status = 1;
             return;
         }
-        *status = symmetric_eigen(a, *n, *ld, *tol, values, vectors, w1, w2);
+        *status = symmetric_eigen(a, Size<0>{*n}, *ld, *tol, values, vectors, w1, w2);
     });
 }
 

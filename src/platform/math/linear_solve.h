@@ -9,6 +9,7 @@
 // each eigenvector's error is about it divided by the gap to the nearest other eigenvalue.
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 extern "C" {
@@ -59,3 +60,12 @@ void mrslwd(const int32_t* n, const int32_t* ld, const int32_t* nrhs, const doub
 void vpvpsy(double* a, const int32_t* n, const int32_t* ld, const double* tol, double* values,
             double* vectors, double* w1, double* w2, int32_t* status);
 }
+
+namespace qrk::math {
+// vpvpsy on a 3 x 3 matrix (n = ld = 3), for the inner loops of the searches: the same values,
+// vectors and status, bit for bit, without the argument checks (tol finite and >= 0 is the
+// caller's to give) and the exception barrier; a non-zero status is reported under "VPVPSY"
+// as vpvpsy reports it. a is taken by value, so the caller's matrix is kept.
+int32_t symmetric_eigen3(std::array<double, 9> a, double tol, std::array<double, 3>* values,
+                         std::array<double, 9>* vectors);
+} // namespace qrk::math

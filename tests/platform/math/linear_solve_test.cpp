@@ -1,8 +1,11 @@
 // Dense solves and the symmetric eigen-decomposition against closed forms.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/database/messages.h"
@@ -209,6 +212,41 @@ TEST(Vpvpsy, DiagonalComesBackSortedAndGeneralMatrixIsDecomposed) {
     }
 }
 
+// Every step of the rotations scales with the matrix, so a power of two far beyond the range of
+// the squares gives the same vectors and the values scaled, for sizes 3 (the unrolled path) and 5.
+TEST(Vpvpsy, APowerOfTwoScalesTheValuesAndKeepsTheVectorsBitForBit) {
+    std::mt19937 engine(11);
+    std::uniform_real_distribution<double> draw(-1.0, 1.0);
+    for (const int32_t n : {3, 5})
+        for (int trial = 0; trial < 20; ++trial) {
+            std::vector<double> a(static_cast<std::size_t>(n * n));
+            for (int j = 0; j < n; ++j)
+                for (int i = j; i < n; ++i)
+                    a[static_cast<std::size_t>(i + n * j)] =
+                        a[static_cast<std::size_t>(j + n * i)] = draw(engine);
+            const auto decompose = [&](int power) {
+                std::vector<double> m(a.size()), values(static_cast<std::size_t>(n)),
+                    vectors(a.size()), w1(values.size()), w2(values.size());
+                for (std::size_t k = 0; k < a.size(); ++k)
+                    m[k] = std::ldexp(a[k], power);
+                const double tol = 1e-9;
+                int32_t status = -9;
+                vpvpsy(m.data(), &n, &n, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
+                       &status);
+                EXPECT_EQ(status, 0);
+                for (double& v : values)
+                    v = std::ldexp(v, -power);
+                return std::pair{values, vectors};
+            };
+            const auto unit = decompose(0);
+            for (const int power : {-900, -480, 480, 900}) {
+                const auto scaled = decompose(power);
+                EXPECT_EQ(scaled.first, unit.first) << n << " " << power;
+                EXPECT_EQ(scaled.second, unit.second) << n << " " << power;
+            }
+        }
+}
+
 TEST(Vpvpsy, BadArgumentsGiveOne) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
@@ -226,6 +264,83 @@ TEST(Vpvpsy, BadArgumentsGiveOne) {
                &status);
         EXPECT_EQ(status, 1) << c.n << " " << c.ld << " " << c.tol;
     }
+    EXPECT_TRUE(reported("VPVPSY", 1));
+}
+
+// The 3 x 3 path of the searches against vpvpsy itself, bit for bit: random matrices over many
+// scales, normal matrices of nearly dependent columns (a contact of rank 2), and repeated
+// eigenvalues turned by a rotation.
+TEST(SymmetricEigen3, GivesVpvpsysBitsOnRandomNearlySingularAndRepeatedMatrices) {
+    std::mt19937 engine(7);
+    std::uniform_real_distribution<double> draw(-1.0, 1.0);
+    using M = std::array<double, 9>;
+    const auto symmetric = [&](double scale) {
+        M a{};
+        for (int j = 0; j < 3; ++j)
+            for (int i = j; i < 3; ++i)
+                a[i + 3 * j] = a[j + 3 * i] = scale * draw(engine);
+        return a;
+    };
+    // J^T J of the columns a, b and a + eps b + eps c.
+    const auto nearly_singular = [&](double eps) {
+        double j[3][3];
+        for (int e = 0; e < 3; ++e) {
+            j[0][e] = draw(engine);
+            j[1][e] = draw(engine);
+        }
+        for (int e = 0; e < 3; ++e)
+            j[2][e] = j[0][e] + eps * j[1][e] + eps * draw(engine);
+        M a{};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                for (int e = 0; e < 3; ++e)
+                    a[r + 3 * c] += j[r][e] * j[c][e];
+        return a;
+    };
+    // Q diag(d) Q^T for a rotation Q by the angles x, y about two axes.
+    const auto turned = [](std::array<double, 3> d, double x, double y) {
+        const double cx = std::cos(x), sx = std::sin(x), cy = std::cos(y), sy = std::sin(y);
+        const double q[9] = {cy, sx * sy, -cx * sy, 0, cx, sx, sy, -sx * cy, cx * cy};
+        M a{};
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                for (int k = 0; k < 3; ++k)
+                    a[r + 3 * c] += q[r + 3 * k] * d[static_cast<std::size_t>(k)] * q[c + 3 * k];
+        return a;
+    };
+    std::vector<M> cases{M{}, M{2, 0, 0, 0, 2, 0, 0, 0, 2}, M{1, 0, 0, 0, 0, 0, 0, 0, -3}};
+    for (int k = 0; k < 200; ++k)
+        cases.push_back(symmetric(std::pow(10.0, k % 17 - 8)));
+    for (const double eps : {1e-3, 1e-8, 1e-12, 1e-16, 0.0})
+        for (int k = 0; k < 20; ++k)
+            cases.push_back(nearly_singular(eps));
+    for (const auto& d : {std::array<double, 3>{1, 1, 2},
+                          {2, 1, 1},
+                          {5, 5, 5},
+                          {1, 1, 0},
+                          {0, 0, 1},
+                          {1, 1 + 1e-12, 3},
+                          {-1, -1, 4}})
+        for (const double x : {0.0, 0.3, 1.1, 2.9})
+            cases.push_back(turned(d, x, 0.7 * x + 0.2));
+    for (const M& a : cases) {
+        M copy = a, vectors{}, fast_vectors{};
+        std::array<double, 3> values{}, fast_values{}, w1{}, w2{};
+        const int32_t n = 3;
+        const double tol = 1e-9;
+        int32_t status = -9;
+        vpvpsy(copy.data(), &n, &n, &tol, values.data(), vectors.data(), w1.data(), w2.data(),
+               &status);
+        ASSERT_EQ(qrk::math::symmetric_eigen3(a, tol, &fast_values, &fast_vectors), status);
+        ASSERT_EQ(status, 0);
+        EXPECT_EQ(fast_values, values);
+        EXPECT_EQ(fast_vectors, vectors);
+    }
+    qrk::db::clear_message_trace();
+    std::array<double, 3> values{};
+    M vectors{};
+    const M bad{1, 0, std::numeric_limits<double>::infinity(), 0, 1, 0, 0, 0, 1};
+    EXPECT_EQ(qrk::math::symmetric_eigen3(bad, 1e-9, &values, &vectors), 1);
     EXPECT_TRUE(reported("VPVPSY", 1));
 }
 
