@@ -8,6 +8,7 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "pile/conversion_reads.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
@@ -341,8 +343,11 @@ class Search {
         // Without images the pieces are the entity's own records, the sides of its patches and
         // their end points: those of an unchanged entity are kept from a search to the next.
         const bool keep = images_ == 1 && may_keep_pieces();
-        if (keep)
-            if (auto k = kept_pieces(entity, tol_[0])) {
+        if (keep) {
+            auto k = kept_pieces(entity, tol_[0]);
+            if (k == nullptr)
+                k = replayed_pieces(entity, tol_[0]);
+            if (k != nullptr) {
                 for (const KeptPiece& p : k->points)
                     out->points.push_back(held(p));
                 for (const KeptPiece& c : k->curves)
@@ -353,10 +358,14 @@ class Search {
                 kept_.push_back(std::move(k));
                 return 0;
             }
+        }
         const uint64_t reports = db::reports_made();
         KeptPieces kept;
-        if (keep)
+        std::optional<pile::SpanTracking> span;
+        if (keep) {
             kept = open_kept_pieces(entity, tol_[0]);
+            span.emplace(kept.line);
+        }
         int32_t points = 0, curves = 0, patches = 0, st = 0;
         vrddec(&entity, &images_, &points, &curves, &patches, &st);
         if (st != 0)
@@ -393,8 +402,9 @@ class Search {
                 rank.push_back(r);
             }
         }
-        // A write under the line (a length stored in a piece) is read afresh by the next search.
-        if (!keep || !still_holds(kept))
+        // A write under the line (a length stored in a piece) is read afresh by the next search
+        // on these records; the same bytes again replay it.
+        if (!keep || (!still_holds(kept) && !written_only_by(kept, *span)))
             return 0;
         // Points, or curves and their two end points each, or patches with their four sides in
         // order and the sides' end points: all but the points and the patches are written by the
@@ -430,9 +440,16 @@ class Search {
         for (const Piece& p : out->points)
             kept.points.push_back({made ? 0 : p.label, std::vector<double>(p.lower, p.lower + p.d),
                                    std::vector<double>(p.upper, p.upper + p.d)});
-        auto k = keep_pieces(std::move(kept), reports);
+        const bool holds = still_holds(kept);
+        if (!holds && !written_only_by(kept, *span))
+            return 0;
+        auto k = finish_pieces(std::move(kept), reports);
         if (k == nullptr)
             return 0;
+        if (holds)
+            keep_pieces(k);
+        keep_replayable(k, *span);
+        span.reset();
         for (auto [list, from] :
              {std::pair{&out->curves, &k->curves}, std::pair{&out->patches, &k->patches}})
             for (std::size_t c = 0; c < list->size(); ++c) {
