@@ -2,9 +2,9 @@
 #include "distance/distance_driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
@@ -578,25 +578,42 @@ class Search {
     // The tree over a list's boxes, built the first time a group walks it (a kept decomposition
     // holds its own).
     const PieceTree& tree_of(const std::vector<Piece>& list) {
-        auto found = trees_.find(&list);
-        if (found == trees_.end()) {
-            std::vector<const double*> lower, upper;
-            lower.reserve(list.size());
-            upper.reserve(list.size());
-            for (const Piece& p : list) {
-                lower.push_back(p.lower);
-                upper.push_back(p.upper);
-            }
-            const int32_t d = list.empty() ? 0 : list.front().d;
-            found = trees_.emplace(&list, &built_.emplace_back(d, lower, upper)).first;
+        if (const PieceTree* t = tree_taken(list))
+            return *t;
+        std::vector<const double*> lower, upper;
+        lower.reserve(list.size());
+        upper.reserve(list.size());
+        for (const Piece& p : list) {
+            lower.push_back(p.lower);
+            upper.push_back(p.upper);
         }
-        return *found->second;
+        const int32_t d = list.empty() ? 0 : list.front().d;
+        const PieceTree& t = *built_.emplace_back(std::make_unique<PieceTree>(d, lower, upper));
+        take_tree(list, t);
+        return t;
+    }
+
+    const PieceTree* tree_taken(const std::vector<Piece>& list) const {
+        for (std::size_t k = 0; k < tree_count_; ++k)
+            if (trees_[k].first == &list)
+                return trees_[k].second;
+        return nullptr;
+    }
+
+    // Each of the six lists takes one tree at most.
+    void take_tree(const std::vector<Piece>& list, const PieceTree& tree) {
+        for (std::size_t k = 0; k < tree_count_; ++k)
+            if (trees_[k].first == &list) {
+                trees_[k].second = &tree;
+                return;
+            }
+        trees_.at(tree_count_++) = {&list, &tree};
     }
 
     void take_trees(Pieces* out, const KeptPieces& k) {
-        trees_[&out->points] = &k.point_tree;
-        trees_[&out->curves] = &k.curve_tree;
-        trees_[&out->patches] = &k.patch_tree;
+        take_tree(out->points, k.point_tree);
+        take_tree(out->curves, k.curve_tree);
+        take_tree(out->patches, k.patch_tree);
     }
 
     int32_t examine(std::vector<Piece>& outer, std::vector<Piece>& inner, PairRoutine routine,
@@ -713,11 +730,13 @@ class Search {
     double bound_ = 0.0;
     Pieces a_, b_;
     // What the pieces' boxes point into: the values read this call and the kept entries used.
-    std::deque<std::vector<double>> held_;
+    // (an inner vector keeps its storage as the outer one grows)
+    std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
     std::map<int32_t, int32_t> piece_of_;
-    std::map<const std::vector<Piece>*, const PieceTree*> trees_;
-    std::deque<PieceTree> built_;
+    std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
+    std::size_t tree_count_ = 0;
+    std::vector<std::unique_ptr<PieceTree>> built_;
     db::TempRecordStore store_;
 };
 
