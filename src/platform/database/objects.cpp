@@ -458,6 +458,7 @@ void Store::erase(int32_t label) {
 
 void Store::clear() {
     ++watch_state::generation;
+    ++watch_state::clears;
     objects_.clear();
     live_objects = 0;
 }
