@@ -134,6 +134,21 @@ TEST_F(ConversionReplay, AConversionMadeAgainWritesWhatAFreshOneWrites) {
     EXPECT_EQ(convert_in_mark(other), second);
     EXPECT_EQ(convert_in_mark(curve_), first);
     EXPECT_EQ(pile::conversions_replayed(), replayed + 5);
+    // Many objects read (three a piece) are all watched.
+    std::vector<int32_t> pieces;
+    std::vector<double> breaks{0.0};
+    for (int k = 0; k < 150; ++k) {
+        pieces.push_back(db_segment({1.0 * k, 0, 0}, {1.0 * k + 1, 0.1 * (k % 3), 0}));
+        breaks.push_back(k + 1.0);
+    }
+    const int32_t long_curve = db_aggregate_curve(pieces, breaks);
+    const Converted long_first = convert_in_mark(long_curve);
+    EXPECT_EQ(convert_in_mark(long_curve), long_first);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 6);
+    db_set(pieces[120], W_ARR_APLNUM, 7);
+    const Converted long_changed = convert_in_mark(long_curve);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 6);
+    EXPECT_EQ(fresh(long_curve), long_changed);
 }
 
 TEST_F(ConversionReplay, AChangedSourceConvertsAfresh) {

@@ -444,11 +444,9 @@ class OptionSet;
 namespace watch_state {
 inline bool watching = false;
 inline uint64_t generation = 0;
-// The labels found while watching, each once (its object's seen mark the watch's number), up to
-// a bound past which they are no longer all listed.
-inline constexpr std::size_t found_capacity = 256;
-inline std::array<int32_t, found_capacity> found{};
-inline std::size_t found_count = 0;
+// The labels found while watching, each once (its object's seen mark the watch's number); not
+// all listed when the list could not grow.
+inline std::vector<int32_t> found;
 inline bool found_overflow = false;
 inline uint64_t watch_number = 0;
 inline uint64_t clears = 0;
@@ -688,20 +686,11 @@ class Store {
     // generation; afterwards a marked object's changes and its removal still move it. What was
     // read while watching is then known unchanged as long as the generation stays. Clearing the
     // store moves it too.
-    static void watch(bool on) {
-        if (on && !watch_state::watching) {
-            ++watch_state::watch_number;
-            watch_state::found_count = 0;
-            watch_state::found_overflow = false;
-        }
-        watch_state::watching = on;
-    }
+    static void watch(bool on);
     static uint64_t generation() { return watch_state::generation; }
 
     // The labels found since the watch began, each once, and whether they are all listed.
-    static std::span<const int32_t> found_while_watching() {
-        return {watch_state::found.data(), watch_state::found_count};
-    }
+    static std::span<const int32_t> found_while_watching() { return watch_state::found; }
     static bool found_all_listed() { return !watch_state::found_overflow; }
     // How many changes the object a label names has taken (false when it names none), read
     // without marking it; and how many times the store was cleared, which gives labels again.
@@ -717,16 +706,7 @@ class Store {
     static uint64_t clears() { return watch_state::clears; }
 
   private:
-    static void note_found(QrkObject& o, int32_t label) {
-        o.watched_ = true;
-        if (o.seen_ == watch_state::watch_number)
-            return;
-        o.seen_ = watch_state::watch_number;
-        if (watch_state::found_count < watch_state::found_capacity)
-            watch_state::found[watch_state::found_count++] = label;
-        else
-            watch_state::found_overflow = true;
-    }
+    static void note_found(QrkObject& o, int32_t label) noexcept;
     static int32_t add_growing(std::unique_ptr<QrkObject> object);
     static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
 };
