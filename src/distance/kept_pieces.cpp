@@ -198,7 +198,16 @@ void keep_replayable(const std::shared_ptr<const KeptPieces>& pieces,
         return;
     // Keeping is an addition: without the memory for it, the entry stands kept by labels alone.
     try {
+        auto& e = entries();
         Replayable r;
+        // The entry it replaces gives its storage: an operand made again at each call churns it.
+        for (std::size_t k = 0; k < e.replayable.size(); ++k)
+            if (same_key(*e.replayable[k].pieces, pieces->entity, pieces->length_tolerance)) {
+                e.image_bytes -= e.replayable[k].size();
+                r.before = std::move(e.replayable[k].before);
+                e.replayable.erase(e.replayable.begin() + static_cast<std::ptrdiff_t>(k));
+                break;
+            }
         r.pieces = pieces;
         r.first = first;
         r.before.resize(static_cast<std::size_t>(end - first));
@@ -217,13 +226,7 @@ void keep_replayable(const std::shared_ptr<const KeptPieces>& pieces,
         }
         if (r.size() > max_one_image)
             return;
-        auto& e = entries();
         e.note_store();
-        for (std::size_t k = 0; k < e.replayable.size(); ++k)
-            if (same_key(*e.replayable[k].pieces, pieces->entity, pieces->length_tolerance)) {
-                e.drop_replayable(k);
-                break;
-            }
         while (!e.replayable.empty() &&
                (e.replayable.size() >= max_replayable || e.image_bytes + r.size() > max_images)) {
             const auto oldest = std::min_element(

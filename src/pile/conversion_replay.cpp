@@ -193,12 +193,7 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
     recording_ = false;
     const int32_t end = top();
     // The entries of the sources it met are those it added, so none was there before.
-    MemoLog log;
-    try {
-        log = stop_memo_log();
-    } catch (...) {
-        return;
-    }
+    const MemoLog& log = stop_memo_log();
     if (log.spoiled || memo_count() != memo_count_ + log.saves || !db::Store::found_all_listed())
         return;
     if (!clean || label != source_ || result <= 0 || end <= top_ || memo_direction() == 0 ||
@@ -221,7 +216,7 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
         k.memo_added = memo_entries_of(log.sources);
         if (k.memo_added.size() != 3 * static_cast<std::size_t>(log.saves))
             return;
-        k.memo_sources = std::move(log.sources);
+        k.memo_sources = log.sources;
         k.memo_end_direction = memo_direction();
         k.top = top_;
         k.records = records_;

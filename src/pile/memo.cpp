@@ -180,17 +180,21 @@ MemoImage memo_image() {
 void start_memo_log() {
     Log& l = memo_log();
     l.on = true;
-    l.log = {};
+    // The sources' storage is kept from one recording to the next, unless a large one left it.
+    l.log.sources.clear();
+    if (l.log.sources.capacity() > 4096)
+        std::vector<int32_t>().swap(l.log.sources);
+    l.log.spoiled = false;
+    l.log.saves = 0;
 }
 
-MemoLog stop_memo_log() {
+const MemoLog& stop_memo_log() {
     Log& l = memo_log();
     l.on = false;
-    MemoLog out = std::move(l.log);
-    l.log = {};
-    std::sort(out.sources.begin(), out.sources.end());
-    out.sources.erase(std::unique(out.sources.begin(), out.sources.end()), out.sources.end());
-    return out;
+    auto& sources = l.log.sources;
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    return l.log;
 }
 
 bool memo_holds_any(const std::vector<int32_t>& sources) {

@@ -65,7 +65,8 @@ struct MemoLog {
     int32_t saves = 0;            // entries added (modes 1 and 2)
 };
 void start_memo_log();
-MemoLog stop_memo_log();
+// The log, valid until the next start.
+const MemoLog& stop_memo_log();
 
 // Whether the memo holds an entry of any of the sorted sources.
 bool memo_holds_any(const std::vector<int32_t>& sources);
