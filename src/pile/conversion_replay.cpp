@@ -213,7 +213,8 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
                 return;
             k.objects.push_back({o, version});
         }
-        k.memo_added = memo_entries_of(log.sources);
+        // From an empty memo, what it added is the whole memo.
+        k.memo_added = memo_count_ == 0 ? memo_image().words : memo_entries_of(log.sources);
         if (k.memo_added.size() != 3 * static_cast<std::size_t>(log.saves))
             return;
         k.memo_sources = log.sources;
