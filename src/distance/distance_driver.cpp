@@ -2,12 +2,13 @@
 #include "distance/distance_driver.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -32,6 +33,7 @@
 #include "pile/conversion_reads.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
@@ -341,8 +343,11 @@ class Search {
         // Without images the pieces are the entity's own records, the sides of its patches and
         // their end points: those of an unchanged entity are kept from a search to the next.
         const bool keep = images_ == 1 && may_keep_pieces();
-        if (keep)
-            if (auto k = kept_pieces(entity, tol_[0])) {
+        if (keep) {
+            auto k = kept_pieces(entity, tol_[0]);
+            if (k == nullptr)
+                k = replayed_pieces(entity, tol_[0]);
+            if (k != nullptr) {
                 for (const KeptPiece& p : k->points)
                     out->points.push_back(held(p));
                 for (const KeptPiece& c : k->curves)
@@ -353,10 +358,14 @@ class Search {
                 kept_.push_back(std::move(k));
                 return 0;
             }
+        }
         const uint64_t reports = db::reports_made();
         KeptPieces kept;
-        if (keep)
+        std::optional<pile::SpanTracking> span;
+        if (keep) {
             kept = open_kept_pieces(entity, tol_[0]);
+            span.emplace(kept.line);
+        }
         int32_t points = 0, curves = 0, patches = 0, st = 0;
         vrddec(&entity, &images_, &points, &curves, &patches, &st);
         if (st != 0)
@@ -393,8 +402,9 @@ class Search {
                 rank.push_back(r);
             }
         }
-        // A write under the line (a length stored in a piece) is read afresh by the next search.
-        if (!keep || !still_holds(kept))
+        // A write under the line (a length stored in a piece) is read afresh by the next search
+        // on these records; the same bytes again replay it.
+        if (!keep || (!still_holds(kept) && !written_only_by(kept, *span)))
             return 0;
         // Points, or curves and their two end points each, or patches with their four sides in
         // order and the sides' end points: all but the points and the patches are written by the
@@ -430,9 +440,16 @@ class Search {
         for (const Piece& p : out->points)
             kept.points.push_back({made ? 0 : p.label, std::vector<double>(p.lower, p.lower + p.d),
                                    std::vector<double>(p.upper, p.upper + p.d)});
-        auto k = keep_pieces(std::move(kept), reports);
+        const bool holds = still_holds(kept);
+        if (!holds && !written_only_by(kept, *span))
+            return 0;
+        auto k = finish_pieces(std::move(kept), reports);
         if (k == nullptr)
             return 0;
+        if (holds)
+            keep_pieces(k);
+        keep_replayable(k, *span);
+        span.reset();
         for (auto [list, from] :
              {std::pair{&out->curves, &k->curves}, std::pair{&out->patches, &k->patches}})
             for (std::size_t c = 0; c < list->size(); ++c) {
@@ -561,25 +578,42 @@ class Search {
     // The tree over a list's boxes, built the first time a group walks it (a kept decomposition
     // holds its own).
     const PieceTree& tree_of(const std::vector<Piece>& list) {
-        auto found = trees_.find(&list);
-        if (found == trees_.end()) {
-            std::vector<const double*> lower, upper;
-            lower.reserve(list.size());
-            upper.reserve(list.size());
-            for (const Piece& p : list) {
-                lower.push_back(p.lower);
-                upper.push_back(p.upper);
-            }
-            const int32_t d = list.empty() ? 0 : list.front().d;
-            found = trees_.emplace(&list, &built_.emplace_back(d, lower, upper)).first;
+        if (const PieceTree* t = tree_taken(list))
+            return *t;
+        std::vector<const double*> lower, upper;
+        lower.reserve(list.size());
+        upper.reserve(list.size());
+        for (const Piece& p : list) {
+            lower.push_back(p.lower);
+            upper.push_back(p.upper);
         }
-        return *found->second;
+        const int32_t d = list.empty() ? 0 : list.front().d;
+        const PieceTree& t = *built_.emplace_back(std::make_unique<PieceTree>(d, lower, upper));
+        take_tree(list, t);
+        return t;
+    }
+
+    const PieceTree* tree_taken(const std::vector<Piece>& list) const {
+        for (std::size_t k = 0; k < tree_count_; ++k)
+            if (trees_[k].first == &list)
+                return trees_[k].second;
+        return nullptr;
+    }
+
+    // Each of the six lists takes one tree at most.
+    void take_tree(const std::vector<Piece>& list, const PieceTree& tree) {
+        for (std::size_t k = 0; k < tree_count_; ++k)
+            if (trees_[k].first == &list) {
+                trees_[k].second = &tree;
+                return;
+            }
+        trees_.at(tree_count_++) = {&list, &tree};
     }
 
     void take_trees(Pieces* out, const KeptPieces& k) {
-        trees_[&out->points] = &k.point_tree;
-        trees_[&out->curves] = &k.curve_tree;
-        trees_[&out->patches] = &k.patch_tree;
+        take_tree(out->points, k.point_tree);
+        take_tree(out->curves, k.curve_tree);
+        take_tree(out->patches, k.patch_tree);
     }
 
     int32_t examine(std::vector<Piece>& outer, std::vector<Piece>& inner, PairRoutine routine,
@@ -696,11 +730,13 @@ class Search {
     double bound_ = 0.0;
     Pieces a_, b_;
     // What the pieces' boxes point into: the values read this call and the kept entries used.
-    std::deque<std::vector<double>> held_;
+    // (an inner vector keeps its storage as the outer one grows)
+    std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
     std::map<int32_t, int32_t> piece_of_;
-    std::map<const std::vector<Piece>*, const PieceTree*> trees_;
-    std::deque<PieceTree> built_;
+    std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
+    std::size_t tree_count_ = 0;
+    std::vector<std::unique_ptr<PieceTree>> built_;
     db::TempRecordStore store_;
 };
 

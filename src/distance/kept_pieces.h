@@ -6,8 +6,15 @@
 // An entry is good while the pile's records it was read from stand: it was made with the pile's
 // top as its line, and holds while no write went under that line since (the store's watch) and
 // no release went under it (a release to a position under the line forgets it, so no label it
-// names can have been given to a new record). The memo lives
-// with the evaluation caches: the end-of-operation flush empties it.
+// names can have been given to a new record).
+//
+// An entry read from a span of the pile alone (pile::SpanTracking) is also kept by those bytes,
+// as they stood before its reading, with the writes its reading made there (the lengths stored in
+// the pieces): a search on records of the same bytes at the same positions, whatever went on
+// between (a release, and the same conversion again), replays those writes and reports and takes
+// the pieces instead of decomposing. It answers only while the bytes are equal and under the top,
+// so a release passes it by. The memo lives with the evaluation caches: the end-of-operation
+// flush empties it.
 #pragma once
 
 #include <cstddef>
@@ -17,6 +24,7 @@
 #include <vector>
 
 #include "distance/piece_tree.h"
+#include "pile/store.h"
 
 namespace qrk::distance {
 
@@ -60,14 +68,33 @@ KeptPieces open_kept_pieces(int32_t entity, double length_tolerance);
 // Whether no write went under an opened entry's line since its opening, so that it may be kept.
 bool still_holds(const KeptPieces& pieces);
 
-// Keeps an entry once read, taking the reports made since reports_before from the message trace;
-// null (nothing kept) when they are no longer in the trace or a write went under its line.
-std::shared_ptr<const KeptPieces> keep_pieces(KeptPieces pieces, uint64_t reports_before);
+// Whether the writes under an opened entry's line since its opening are those of its reading
+// that span logged, and no other.
+bool written_only_by(const KeptPieces& pieces, const pile::SpanTracking& span);
+
+// An entry once read, with the reports made since reports_before taken from the message trace;
+// null when they are no longer in the trace.
+std::shared_ptr<const KeptPieces> finish_pieces(KeptPieces pieces, uint64_t reports_before);
+
+// Keeps a finished entry by its labels (its reading wrote nothing under its line).
+void keep_pieces(const std::shared_ptr<const KeptPieces>& pieces);
+
+// Keeps a finished entry by the bytes span read, when span saw all its reading, and every label
+// it names lies in them.
+void keep_replayable(const std::shared_ptr<const KeptPieces>& pieces,
+                     const pile::SpanTracking& span);
+
+// An entry kept by its bytes for entity at that tolerance, when they stand again as before its
+// reading: its writes are made again and its reports made again.
+std::shared_ptr<const KeptPieces> replayed_pieces(int32_t entity, double length_tolerance);
 
 // The tree over the boxes of a list of kept pieces.
 PieceTree tree_over(const std::vector<KeptPiece>& list);
 
-// Entries kept now (for the tests).
+// Entries kept now, by labels and by bytes (for the tests).
 std::size_t kept_piece_entries();
+std::size_t replayable_piece_entries();
+// Readings replayed since the start (for the tests).
+uint64_t piece_readings_replayed();
 
 } // namespace qrk::distance

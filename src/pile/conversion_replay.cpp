@@ -23,19 +23,39 @@ constexpr std::size_t max_kept = 8;
 constexpr std::size_t max_kept_bytes = std::size_t{8} << 20;
 constexpr std::size_t max_one_bytes = std::size_t{2} << 20;
 
+// The database objects a conversion read, with the changes each had taken.
+struct ObjectVersion {
+    int32_t label = 0;
+    uint64_t version = 0;
+};
+
 struct Kept {
     int32_t source = 0;
-    uint64_t generation = 0;
+    uint64_t clears = 0;
+    std::vector<ObjectVersion> objects;
     int32_t top = 0;
     int32_t records = 0;
     int32_t memo_direction = 0;
     int32_t result = 0;
     int32_t added_records = 0;
     std::vector<std::byte> bytes;
-    MemoImage memo;
+    // The memo sources it looked up or saved (none held by the memo it started from), and the
+    // entries it added, in the direction it left.
+    std::vector<int32_t> memo_sources;
+    std::vector<int32_t> memo_added;
+    int32_t memo_end_direction = 0;
     uint64_t used = 0;
+    // Recordings of the source in a row that were never replayed, and the conversions of it
+    // still to pass without recording: a source that changes at each call costs its recording
+    // less and less often.
+    uint32_t unreplayed = 0;
+    uint32_t skip = 0;
+    bool replayed = false;
 
-    std::size_t size() const { return bytes.size() + memo.words.size() * sizeof(int32_t); }
+    std::size_t size() const {
+        return bytes.size() + (memo_sources.size() + memo_added.size()) * sizeof(int32_t) +
+               objects.size() * sizeof(ObjectVersion);
+    }
 };
 
 struct Replays {
@@ -53,15 +73,23 @@ Replays& replays() {
 
 // Whether the conversion starting now may be replayed or recorded.
 bool replayable() {
-    return replays().depth == 1 && has_block() && memo_count() == 0 && !db::memory_capped() &&
-           nfndeb() == 0;
+    return replays().depth == 1 && has_block() && !db::memory_capped() && nfndeb() == 0;
 }
 
+bool unchanged(const std::vector<ObjectVersion>& objects) {
+    return std::all_of(objects.begin(), objects.end(), [](const ObjectVersion& o) {
+        uint64_t version = 0;
+        return db::Store::version_of(o.label, &version) && version == o.version;
+    });
+}
+
+// A kept conversion of source from this pile state, whose objects are unchanged and whose memo
+// sources the memo holds none of: converting again would meet what it met.
 Kept* match(int32_t source) {
-    const uint64_t generation = db::Store::generation();
     for (Kept& k : replays().kept)
-        if (k.source == source && k.generation == generation && k.top == top() &&
-            k.records == record_count() && k.memo_direction == memo_direction())
+        if (k.source == source && k.top == top() && k.records == record_count() &&
+            k.memo_direction == memo_direction() && k.clears == db::Store::clears() &&
+            unchanged(k.objects) && !memo_holds_any(k.memo_sources))
             return &k;
     return nullptr;
 }
@@ -76,7 +104,8 @@ bool replay(const Kept& k) {
         if (status != 0)
             return false;
     }
-    if (!write_bytes(k.top, n, k.bytes.data()) || !restore_memo(k.memo))
+    if (!write_bytes(k.top, n, k.bytes.data()) ||
+        !add_memo_entries(k.memo_end_direction, k.memo_added))
         return false;
     restore_top(k.top + n, k.records + k.added_records);
     return true;
@@ -88,10 +117,16 @@ void drop(std::size_t at) {
     r.kept.erase(r.kept.begin() + static_cast<std::ptrdiff_t>(at));
 }
 
+constexpr uint32_t max_backoff = 6;
+
 void store(Kept k) {
     Replays& r = replays();
     for (std::size_t i = 0; i < r.kept.size(); ++i)
         if (r.kept[i].source == k.source) {
+            if (!r.kept[i].replayed) {
+                k.unreplayed = std::min(r.kept[i].unreplayed + 1, max_backoff);
+                k.skip = (uint32_t{1} << k.unreplayed) - 1;
+            }
             drop(i);
             break;
         }
@@ -114,14 +149,21 @@ ConversionRecording::ConversionRecording(int32_t source) : source_(source) {
         return;
     if (Kept* k = match(source); k != nullptr && replay(*k)) {
         k->used = ++replays().clock;
+        k->replayed = true;
         ++replays().replayed;
         replayed_ = k->result;
         return;
     }
+    for (Kept& k : replays().kept)
+        if (k.source == source && k.skip > 0) {
+            --k.skip;
+            return;
+        }
     recording_ = true;
     top_ = top();
     records_ = record_count();
     memo_direction_ = memo_direction();
+    memo_count_ = memo_count();
     next_label_ = db::Store::next_label();
     generation_ = db::Store::generation();
     reports_ = db::reports_made();
@@ -129,6 +171,7 @@ ConversionRecording::ConversionRecording(int32_t source) : source_(source) {
     lines_ = rt::lines_written();
     error_settings_ = ErrorHandling::Settings();
     set_access_floor(top_);
+    start_memo_log();
     db::Store::watch(true);
 }
 
@@ -136,6 +179,7 @@ ConversionRecording::~ConversionRecording() {
     if (recording_) {
         db::Store::watch(false);
         set_access_floor(1);
+        stop_memo_log();
     }
     --replays().depth;
 }
@@ -148,6 +192,10 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
     set_access_floor(1);
     recording_ = false;
     const int32_t end = top();
+    // The entries of the sources it met are those it added, so none was there before.
+    const MemoLog& log = stop_memo_log();
+    if (log.spoiled || memo_count() != memo_count_ + log.saves || !db::Store::found_all_listed())
+        return;
     if (!clean || label != source_ || result <= 0 || end <= top_ || memo_direction() == 0 ||
         db::Store::next_label() != next_label_ || db::Store::generation() != generation_ ||
         db::reports_made() != reports_ || tol::context_reads_made() != context_reads_ ||
@@ -158,7 +206,19 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
     try {
         Kept k;
         k.source = source_;
-        k.generation = generation_;
+        k.clears = db::Store::clears();
+        for (const int32_t o : db::Store::found_while_watching()) {
+            uint64_t version = 0;
+            if (!db::Store::version_of(o, &version))
+                return;
+            k.objects.push_back({o, version});
+        }
+        // From an empty memo, what it added is the whole memo.
+        k.memo_added = memo_count_ == 0 ? memo_image().words : memo_entries_of(log.sources);
+        if (k.memo_added.size() != 3 * static_cast<std::size_t>(log.saves))
+            return;
+        k.memo_sources = log.sources;
+        k.memo_end_direction = memo_direction();
         k.top = top_;
         k.records = records_;
         k.memo_direction = memo_direction_;
@@ -167,7 +227,6 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
         k.bytes.resize(static_cast<std::size_t>(end - top_));
         if (!read_bytes(top_, end - top_, k.bytes.data()))
             return;
-        k.memo = memo_image();
         if (k.size() <= max_one_bytes)
             store(std::move(k));
     } catch (...) {

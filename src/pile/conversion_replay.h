@@ -4,11 +4,12 @@
 // written again, instead of reading the database anew.
 //
 // A kept conversion is replayed only when it is known to give what converting again would: the
-// database objects it read are unchanged (the store's watch generation), the pile's top and
-// record count are those it started from, the memo holds no entry, no debug level or memory cap
-// is set, and it read nothing of the pile under its start, nor the context, made no object, no
-// report and no output line, and left the registry's current error alone. Anything else converts,
-// and records afresh.
+// database objects it read have taken no change since (each object's count of changes), the
+// pile's top and record count are those it started from, the memo holds no entry of a source it
+// looked up or saved (it met none of those the memo held when it ran, and the entries it added
+// are added again), no debug level or memory cap is set, and it read nothing of the pile under
+// its start, nor the context, changed no object, made no object, no report and no output line,
+// and left the registry's current error alone. Anything else converts, and records afresh.
 #pragma once
 
 #include <cstdint>
@@ -38,6 +39,7 @@ class ConversionRecording {
     int32_t top_ = 0;
     int32_t records_ = 0;
     int32_t memo_direction_ = 0;
+    int32_t memo_count_ = 0;
     int32_t next_label_ = 0;
     uint64_t generation_ = 0;
     uint64_t reports_ = 0;

@@ -34,6 +34,31 @@ Memo& memo() {
     return m;
 }
 
+struct Log {
+    bool on = false;
+    MemoLog log;
+};
+
+Log& memo_log() {
+    static Log l;
+    return l;
+}
+
+void log_source(int32_t source) {
+    Log& l = memo_log();
+    if (!l.on)
+        return;
+    try {
+        l.log.sources.push_back(source);
+    } catch (...) {
+        l.log.spoiled = true;
+    }
+}
+
+void spoil_log() {
+    memo_log().log.spoiled = true;
+}
+
 std::span<int32_t> entries() {
     return memo().view;
 }
@@ -152,29 +177,72 @@ MemoImage memo_image() {
     return {m.direction, {e.begin(), e.begin() + 3 * static_cast<std::ptrdiff_t>(m.count)}};
 }
 
-bool restore_memo(const MemoImage& image) {
+void start_memo_log() {
+    Log& l = memo_log();
+    l.on = true;
+    // The sources' storage is kept from one recording to the next, unless a large one left it.
+    l.log.sources.clear();
+    if (l.log.sources.capacity() > 4096)
+        std::vector<int32_t>().swap(l.log.sources);
+    l.log.spoiled = false;
+    l.log.saves = 0;
+}
+
+const MemoLog& stop_memo_log() {
+    Log& l = memo_log();
+    l.on = false;
+    auto& sources = l.log.sources;
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
+    return l.log;
+}
+
+bool memo_holds_any(const std::vector<int32_t>& sources) {
+    const auto e = entries();
+    return std::any_of(sources.begin(), sources.end(),
+                       [&](int32_t s) { return first_of(e, s) >= 0; });
+}
+
+std::vector<int32_t> memo_entries_of(const std::vector<int32_t>& sources) {
+    const auto e = entries();
+    std::vector<int32_t> words;
+    for (const int32_t s : sources)
+        for (int32_t k = first_of(e, s); k >= 0 && k < memo().count && source_of(e, k) == s; ++k)
+            words.insert(words.end(), e.begin() + 3 * k, e.begin() + 3 * k + 3);
+    return words;
+}
+
+bool add_memo_entries(int32_t direction, const std::vector<int32_t>& words) {
     Memo& m = memo();
-    if (m.count != 0 || image.direction == 0 || image.words.size() % 3 != 0 ||
-        image.words.size() > static_cast<std::size_t>(INT32_MAX))
+    if (direction == 0 || words.size() % 3 != 0 ||
+        words.size() > static_cast<std::size_t>(INT32_MAX / 2))
         return false;
     const bool opened = m.direction == 0;
-    if (opened && !wzopen(&image.direction))
+    if (opened && !wzopen(&direction))
         return false;
-    if (m.direction != image.direction)
+    if (m.direction != direction)
         return false;
-    // The block grows as the entries' one-by-one saves would have grown it.
-    while (static_cast<std::size_t>(m.capacity) < image.words.size())
+    const auto need = static_cast<int64_t>(3) * m.count + static_cast<int64_t>(words.size());
+    while (m.capacity < need)
         if (!grow_block()) {
             if (opened)
                 wzclos();
             return false;
         }
-    std::copy(image.words.begin(), image.words.end(), entries().begin());
-    m.count = static_cast<int32_t>(image.words.size() / 3);
+    for (std::size_t w = 0; w < words.size(); w += 3) {
+        const auto e = entries();
+        const auto at = static_cast<std::size_t>(3 * insertion_point(e, words[w]));
+        const auto end = static_cast<std::size_t>(3 * m.count);
+        if (at < end)
+            std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
+        std::copy(words.begin() + w, words.begin() + w + 3, e.begin() + at);
+        ++m.count;
+    }
     return true;
 }
 
 void forget_memo_labels_from(int32_t position) {
+    spoil_log();
     Memo& m = memo();
     if (m.direction == 0)
         return;
@@ -228,6 +296,7 @@ int32_t wzclos() {
     return rt::guard(
         "WZCLOS", int32_t{0},
         [&]() -> int32_t {
+            spoil_log();
             Memo& m = memo();
             m.direction = 0;
             m.count = 0;
@@ -255,6 +324,7 @@ int32_t wzmemo(const int32_t* label, const int32_t* mode, const int32_t* type) {
                 if (!wzopen(mode))
                     return -10;
             }
+            log_source(*label);
             const auto e = entries();
             int32_t k = first_of(e, *label);
             if (k < 0)
@@ -275,6 +345,7 @@ int32_t wzmemo(const int32_t* label, const int32_t* mode, const int32_t* type) {
 void wzsave(int32_t* source, int32_t* result, const int32_t* mode) {
     rt::guard_void("WZSAVE", 1, [&] {
         Memo& m = memo();
+        log_source(*source);
         if (static_cast<int64_t>(*mode) * m.direction <= 0) {
             fail_save(source, result);
             return;
@@ -308,6 +379,7 @@ void wzsave(int32_t* source, int32_t* result, const int32_t* mode) {
         e[at + 1] = std::abs(*mode) == 2 ? -*result : *result;
         e[at + 2] = type;
         ++m.count;
+        ++memo_log().log.saves;
     });
 }
 
@@ -318,6 +390,7 @@ int32_t wzchng() {
             Memo& m = memo();
             if (m.direction == 0)
                 return 0;
+            spoil_log();
             m.direction = m.direction > 0 ? -1 : 1;
             const auto e = entries();
             for (int32_t k = 0; k < m.count; ++k) {

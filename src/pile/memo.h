@@ -49,14 +49,32 @@ bool memo_released();
 // in the other) lies at or above position: a mark release has freed those labels.
 void forget_memo_labels_from(int32_t position);
 
-// The memo's direction and entries (three words each), to be put back by restore_memo.
+// The memo's direction and entries (three words each).
 struct MemoImage {
     int32_t direction = 0;
     std::vector<int32_t> words;
 };
 MemoImage memo_image();
-// Puts the image on a memo that holds no entry, opening it in the image's direction when closed;
-// false, and the memo as it was, when it is open in the other direction or its block cannot grow.
-bool restore_memo(const MemoImage& image);
+
+// The sources a conversion looks up and saves while it is recorded (conversion_replay.h), so that
+// it can be replayed onto a memo holding other entries: it met none of theirs, and adds its own.
+// A close, a reversal or a forgetting meanwhile spoils the log.
+struct MemoLog {
+    bool spoiled = false;
+    std::vector<int32_t> sources; // sorted, each once, once the log is stopped
+    int32_t saves = 0;            // entries added (modes 1 and 2)
+};
+void start_memo_log();
+// The log, valid until the next start.
+const MemoLog& stop_memo_log();
+
+// Whether the memo holds an entry of any of the sorted sources.
+bool memo_holds_any(const std::vector<int32_t>& sources);
+// The entries (three words each, in the memo's order) of the sorted sources.
+std::vector<int32_t> memo_entries_of(const std::vector<int32_t>& sources);
+// Adds entries of sources the memo holds none of, where saves would put them, opening the memo
+// in direction when closed; false, and the memo as it was, when it is open in the other
+// direction or its block cannot grow.
+bool add_memo_entries(int32_t direction, const std::vector<int32_t>& words);
 
 } // namespace qrk::pile

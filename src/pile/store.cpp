@@ -24,6 +24,7 @@ struct PileState {
     int32_t block_size = 0;
     int32_t floor = 1;
     bool below_floor = false;
+    SpanTracking* tracking = nullptr;
     int32_t watch_line = 1;
     uint64_t writes_below_line = 0;
     FlushHook flush = nullptr;
@@ -50,17 +51,21 @@ std::span<std::byte> bytes() {
     return s.view;
 }
 
-void note_write(int32_t pos) {
+// Before a write of n bytes at pos into the block b.
+void note_write(int32_t pos, int32_t n, std::span<const std::byte> b) {
     PileState& s = state();
     if (pos < s.watch_line) [[unlikely]]
         ++s.writes_below_line;
+    if (s.tracking != nullptr && pos < s.floor) [[unlikely]]
+        s.tracking->note_write(
+            pos, b.subspan(static_cast<std::size_t>(pos - 1), static_cast<std::size_t>(n)));
 }
 
 bool inside(int32_t pos, int32_t n, std::size_t size) {
     if (pos < state().floor) [[unlikely]] {
         if (pos < 1)
             return false;
-        note_access_below_floor();
+        note_access_below_floor(pos, n);
     }
     return n >= 0 && static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(size);
 }
@@ -118,16 +123,65 @@ bool has_block() {
 }
 
 void set_access_floor(int32_t floor) {
-    state().floor = std::max(floor, 1);
-    state().below_floor = false;
+    PileState& s = state();
+    // A conversion taking the floor needs its own notes: the span it hides is spoiled.
+    if (s.tracking != nullptr) {
+        s.tracking->spoil();
+        s.tracking = nullptr;
+    }
+    s.floor = std::max(floor, 1);
+    s.below_floor = false;
 }
 
 bool accessed_below_floor() {
     return state().below_floor;
 }
 
-void note_access_below_floor() {
-    state().below_floor = true;
+void note_access_below_floor(int32_t pos, int32_t n) {
+    PileState& s = state();
+    if (s.tracking != nullptr)
+        s.tracking->note(pos, n);
+    else
+        s.below_floor = true;
+}
+
+SpanTracking::SpanTracking(int32_t line) : line_(line) {
+    PileState& s = state();
+    if (s.tracking != nullptr || s.floor != 1 || line <= 1)
+        return;
+    started_ = true;
+    first_ = line;
+    s.floor = line;
+    s.below_floor = false;
+    s.tracking = this;
+}
+
+SpanTracking::~SpanTracking() {
+    PileState& s = state();
+    if (s.tracking != this)
+        return;
+    s.tracking = nullptr;
+    s.floor = 1;
+    s.below_floor = false;
+}
+
+void SpanTracking::note(int32_t pos, int32_t n) {
+    const int64_t end = static_cast<int64_t>(pos) + std::max(n, 0);
+    // A read running over the line reaches what the span cannot hold.
+    if (end > line_) {
+        spoiled_ = true;
+        return;
+    }
+    first_ = std::min(first_, pos);
+    end_ = std::max(end_, static_cast<int32_t>(end));
+}
+
+void SpanTracking::note_write(int32_t pos, std::span<const std::byte> before) {
+    try {
+        writes_.push_back({pos, std::vector<std::byte>(before.begin(), before.end())});
+    } catch (...) {
+        spoiled_ = true;
+    }
 }
 
 void watch_writes_below(int32_t line) {
@@ -139,8 +193,13 @@ uint64_t writes_below_watch() {
 }
 
 void restore_top(int32_t top, int32_t record_count) {
-    if (top < state().floor)
-        note_access_below_floor();
+    PileState& s = state();
+    if (top < s.floor) {
+        if (s.tracking != nullptr)
+            s.tracking->spoil();
+        else
+            s.below_floor = true;
+    }
     state().top = top;
     state().record_count = record_count;
 }
@@ -186,11 +245,20 @@ bool read_bytes(int32_t pos, int32_t n, void* out) {
     return true;
 }
 
+bool bytes_equal(int32_t pos, std::span<const std::byte> expected) {
+    auto b = bytes();
+    if (expected.size() > static_cast<std::size_t>(max_data_length) ||
+        !inside(pos, static_cast<int32_t>(expected.size()), b.size()))
+        return false;
+    return expected.empty() ||
+           std::memcmp(b.data() + (pos - 1), expected.data(), expected.size()) == 0;
+}
+
 bool write_bytes(int32_t pos, int32_t n, const void* in) {
     auto b = bytes();
     if (!inside(pos, n, b.size()))
         return false;
-    note_write(pos);
+    note_write(pos, n, b);
     if (n > 0)
         std::memmove(b.data() + (pos - 1), in, static_cast<std::size_t>(n));
     return true;
@@ -209,7 +277,7 @@ template <typename T> bool write_value(int32_t pos, T value) {
     auto b = bytes();
     if (!inside(pos, sizeof(T), b.size()))
         return false;
-    note_write(pos);
+    note_write(pos, sizeof(T), b);
     std::memcpy(b.data() + (pos - 1), &value, sizeof(T));
     return true;
 }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <vector>
 
 extern "C" {
 // Creates the store of 512000 bytes (ending a held one first) and empties the mark stack.
@@ -89,7 +90,45 @@ int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t
 // top up sets it at its start, to know that it used nothing of the pile beneath.
 void set_access_floor(int32_t floor);
 bool accessed_below_floor();
-void note_access_below_floor();
+void note_access_below_floor(int32_t pos, int32_t n);
+
+// The span of positions under a line that the reads and writes touch while it lives, with the
+// bytes each write there replaced, so that what was read from records can later be checked
+// against their bytes rather than their labels. It stands on the access floor: it starts only
+// while no conversion holds the floor and no other span is tracked, and is spoiled by a floor
+// set or a top moved under its line meanwhile.
+class SpanTracking {
+  public:
+    explicit SpanTracking(int32_t line);
+    SpanTracking(const SpanTracking&) = delete;
+    SpanTracking& operator=(const SpanTracking&) = delete;
+    ~SpanTracking();
+
+    // Whether every access under the line since the start was seen.
+    bool intact() const { return started_ && !spoiled_; }
+    // The positions touched under the line, [first, end); empty when first >= end.
+    int32_t first() const { return first_; }
+    int32_t end() const { return end_; }
+    struct Write {
+        int32_t pos = 0;
+        std::vector<std::byte> before;
+    };
+    // The writes under the line, in order, each with the bytes it replaced.
+    const std::vector<Write>& writes() const { return writes_; }
+
+    // For the store's accessors.
+    void note(int32_t pos, int32_t n);
+    void note_write(int32_t pos, std::span<const std::byte> before);
+    void spoil() { spoiled_ = true; }
+
+  private:
+    bool started_ = false;
+    bool spoiled_ = false;
+    int32_t line_ = 0;
+    int32_t first_ = 0;
+    int32_t end_ = 0;
+    std::vector<Write> writes_;
+};
 
 // A line under which the writes to records already made are counted, for memos of what those
 // records hold: a memo made when the count was n holds while the count is n and its records lie
@@ -102,6 +141,8 @@ uint64_t writes_below_watch();
 // false (and nothing read or written) when they do not lie inside the block.
 bool read_bytes(int32_t pos, int32_t n, void* out);
 bool write_bytes(int32_t pos, int32_t n, const void* in);
+// Whether the bytes at pos hold expected, compared in place.
+bool bytes_equal(int32_t pos, std::span<const std::byte> expected);
 bool read_word(int32_t pos, int32_t* value);
 bool write_word(int32_t pos, int32_t value);
 bool read_real(int32_t pos, double* value);
@@ -130,7 +171,7 @@ class BlockReader {
         if (pos < floor_) [[unlikely]] {
             if (pos < 1)
                 return false;
-            note_access_below_floor();
+            note_access_below_floor(pos, n);
         }
         return n >= 0 && static_cast<int64_t>(pos) - 1 + n <= static_cast<int64_t>(block_.size());
     }

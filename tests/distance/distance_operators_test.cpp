@@ -12,13 +12,16 @@
 #include <vector>
 
 #include "analysis/db_faces_fixture.h"
+#include "distance/kept_pieces.h"
 #include "eval/operator_road_fixture.h"
 #include "pile/context_read.h"
+#include "pile/marks.h"
 #include "platform/database/errors.h"
 #include "platform/database/geometry_readers.h"
 #include "platform/database/lists.h"
 #include "platform/database/objects.h"
 #include "platform/database/queries.h"
+#include "platform/database/registry.h"
 #include "solutions_fixture.h"
 
 namespace qrk::test {
@@ -295,6 +298,63 @@ TEST_F(DistanceOperators, CentreOfASixtyGonFindsEverySide) {
         }
     }
     EXPECT_EQ(sides.size(), static_cast<std::size_t>(n));
+}
+
+// The tilted parabola again, converted afresh at each call under the caller's mark (the search's
+// reading of it replayed from the second call on): each call answers and reports as the first,
+// also after the aggregate's curves are changed, and a deleted aggregate is refused.
+TEST_F(DistanceOperators, ACurveConvertedAtEachCallAnswersAsAtTheFirst) {
+    std::vector<double> c;
+    for (const V3& v : {offset, axis_a, axis_b})
+        c.insert(c.end(), v.begin(), v.end());
+    const auto parabola = [&] {
+        return aggregate({curve_of(3, c, -1.0, 0.0), curve_of(3, c, 0.0, 1.0)}, {-1.0, 0.0, 1.0});
+    };
+    const int32_t curve = parabola(), from = point(as_vector(tilted(0, 1, 0))), none = 0;
+    struct Call {
+        int32_t result = 0;
+        std::vector<db::MessageReport> trace;
+    };
+    const auto marked = [&](int32_t (*op)(const int32_t*, const int32_t*, const int32_t*),
+                            int32_t l2) {
+        int32_t mark = 0;
+        vlbmem("OPS", &mark, 3);
+        db::clear_message_trace();
+        Call r;
+        r.result = op(&from, &l2, &none);
+        r.trace = db::message_trace();
+        vlbbak("OPS", &mark, 3);
+        return r;
+    };
+    const uint64_t replayed = distance::piece_readings_replayed();
+    std::vector<Call> calls;
+    for (int k = 0; k < 3; ++k) {
+        calls.push_back(marked(wadsvl, curve));
+        EXPECT_NEAR(value(calls.back().result), std::sqrt(3.0) / 2, 1e-8) << "call " << k;
+    }
+    EXPECT_GE(distance::piece_readings_replayed(), replayed + 2);
+    for (std::size_t k = 1; k < calls.size(); ++k) {
+        EXPECT_EQ(value(calls[k].result), value(calls[0].result)) << "call " << k;
+        ASSERT_EQ(calls[k].trace.size(), calls[0].trace.size()) << "call " << k;
+        for (std::size_t r = 0; r < calls[0].trace.size(); ++r) {
+            EXPECT_EQ(calls[k].trace[r].name, calls[0].trace[r].name) << k << ", " << r;
+            EXPECT_EQ(calls[k].trace[r].status, calls[0].trace[r].status) << k << ", " << r;
+        }
+    }
+    // The halves replaced by those of the parabola moved 2 down its axis, of the same records:
+    // (t, t^2 - 2) is nearest (0, 1) at its ends, sqrt 5 away.
+    std::vector<double> down = c;
+    for (std::size_t k = 0; k < 3; ++k)
+        down[k] -= 2.0 * axis_b[k];
+    int32_t curves = 0, params = 0;
+    wdracv(&curve, &curves, &params);
+    const std::array<int32_t, 2> moved{curve_of(3, down, -1.0, 0.0), curve_of(3, down, 0.0, 1.0)};
+    db::Store::find(curves)->set_ints(db::W_ARR_LABELS, moved);
+    EXPECT_NEAR(value(marked(wadsvl, curve).result), std::sqrt(5.0), 1e-8);
+    ASSERT_TRUE(LabelHandling::DeleteObject(curve));
+    const int32_t refused = marked(wadsvl, curve).result;
+    EXPECT_EQ(wdnerr(&refused), 102);
+    EXPECT_NEAR(value(marked(wadsvl, parabola()).result), std::sqrt(3.0) / 2, 1e-8);
 }
 
 TEST_F(DistanceOperators, ErrorLabelsOfBothOperators) {

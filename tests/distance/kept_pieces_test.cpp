@@ -110,6 +110,64 @@ TEST_F(KeptPiecesTest, ARecordTakingAReleasedLabelIsDecomposedAfresh) {
     ASSERT_EQ(pile::release_mark("KEPT"), 0);
 }
 
+// The same records made again after a release (an operand converted at each call) replay the
+// first reading, its stored lengths and its reports; other bytes at the same labels, a record
+// changed under the same labels, or fewer records left under the top are read afresh.
+TEST_F(KeptPiecesTest, RecordsMadeAgainWithTheSameBytesReplayTheirReading) {
+    const int32_t point = point3({0, 0, 0});
+    struct Run {
+        Search s;
+        std::vector<db::MessageReport> trace;
+        double length = -1.0;
+    };
+    const auto run = [&](const P3& p, const P3& q, int32_t* crb) {
+        EXPECT_EQ(pile::push_mark("KEPT"), 0);
+        const int32_t c = segment_curve(p, q);
+        EXPECT_EQ(pile::read_constituents(c, 1, 1, crb), 0);
+        db::clear_message_trace();
+        Run r;
+        r.s = search(point, c, 0);
+        r.trace = db::message_trace();
+        EXPECT_EQ(pile::read_real(int_of(*crb, "IDEN_ASSO"), "DBL__LONG", &r.length), 0);
+        EXPECT_EQ(pile::release_mark("KEPT"), 0);
+        return r;
+    };
+    int32_t crb = 0, again = 0;
+    const Run first = run({-1, 1, 0}, {1, 1, 0}, &crb);
+    EXPECT_NEAR(first.s.dmin, 1.0, 1e-12);
+    EXPECT_NEAR(first.length, 2.0, 1e-12);
+    const uint64_t replayed = distance::piece_readings_replayed();
+    const Run second = run({-1, 1, 0}, {1, 1, 0}, &again);
+    ASSERT_EQ(again, crb);
+    // The point's reading too: the segment's stored length went under the point's line.
+    EXPECT_EQ(distance::piece_readings_replayed(), replayed + 2);
+    EXPECT_EQ(std::memcmp(&first.s.dmin, &second.s.dmin, sizeof(double)), 0);
+    EXPECT_EQ(std::memcmp(&first.length, &second.length, sizeof(double)), 0)
+        << "the stored length is written again";
+    ASSERT_EQ(first.trace.size(), second.trace.size());
+    for (std::size_t r = 0; r < first.trace.size(); ++r) {
+        EXPECT_EQ(first.trace[r].name, second.trace[r].name) << r;
+        EXPECT_EQ(first.trace[r].status, second.trace[r].status) << r;
+    }
+    // Other coordinates at the same labels.
+    const Run moved = run({-1, 3, 0}, {1, 3, 0}, &again);
+    ASSERT_EQ(again, crb);
+    EXPECT_NEAR(moved.s.dmin, 3.0, 1e-12);
+    // The same bytes with a record changed after they were made, under the same labels.
+    ASSERT_EQ(pile::push_mark("KEPT"), 0);
+    const int32_t c = segment_curve({-1, 1, 0}, {1, 1, 0});
+    ASSERT_EQ(pile::write_real(int_of(crb, "IDEN_ASSO"), "FIN_PARAU", 0.25), 0);
+    const uint64_t before_change = distance::piece_readings_replayed();
+    EXPECT_NEAR(search(point, c, 0).dmin, std::hypot(0.5, 1.0), 1e-12);
+    EXPECT_EQ(distance::piece_readings_replayed(), before_change + 1) << "the point's alone";
+    ASSERT_EQ(pile::release_mark("KEPT"), 0);
+    // The label named again, its records no longer all under the top: a point there instead.
+    ASSERT_EQ(pile::push_mark("KEPT"), 0);
+    const int32_t other = point3({0, 0, 4});
+    EXPECT_NEAR(search(point, other, 0).dmin, 4.0, 1e-12);
+    ASSERT_EQ(pile::release_mark("KEPT"), 0);
+}
+
 TEST_F(KeptPiecesTest, AWriteToTheEntitysRecordsIsReadByTheNextSearch) {
     const int32_t crb = curve(3, {0, 0, 0, 1, 0, 0}, 0, 1);
     const int32_t point = point3({1.5, 0, 0});

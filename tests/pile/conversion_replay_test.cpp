@@ -17,6 +17,7 @@
 #include "pile/store.h"
 #include "platform/database/messages.h"
 #include "platform/database/objects.h"
+#include "platform/database/registry.h"
 #include "platform/database/scratch.h"
 #include "platform/runtime/units.h"
 
@@ -56,6 +57,34 @@ Converted convert_in_mark(int32_t source) {
     c.memo = pile::memo_image().words;
     EXPECT_EQ(pile::release_mark("REPLAY"), 0);
     wzclos();
+    return c;
+}
+
+// The conversion of source after that of first, in one memo, under a name mark: what the second
+// wrote, and the whole memo.
+Converted convert_after(int32_t first, int32_t source) {
+    Converted c;
+    EXPECT_EQ(pile::push_mark("REPLAY"), 0);
+    int32_t f = first;
+    EXPECT_GT(wlzall(&f), 0);
+    const int32_t top = pile::top();
+    c.label = source;
+    c.result = wlzall(&c.label);
+    c.kind = c.result > 0 ? pile::record_kind(c.result) : 0;
+    c.records.resize(static_cast<std::size_t>(pile::top() - top));
+    EXPECT_TRUE(pile::read_bytes(top, pile::top() - top, c.records.data()));
+    c.memo = pile::memo_image().words;
+    EXPECT_EQ(pile::release_mark("REPLAY"), 0);
+    wzclos();
+    return c;
+}
+
+// A conversion under a memory cap, which neither replays nor records: what one gives afresh,
+// the kept conversions left alone.
+template <class Convert> Converted unkept_reference(Convert convert) {
+    set_memory_cap(std::size_t{1} << 30);
+    Converted c = convert();
+    set_memory_cap(0);
     return c;
 }
 
@@ -105,6 +134,21 @@ TEST_F(ConversionReplay, AConversionMadeAgainWritesWhatAFreshOneWrites) {
     EXPECT_EQ(convert_in_mark(other), second);
     EXPECT_EQ(convert_in_mark(curve_), first);
     EXPECT_EQ(pile::conversions_replayed(), replayed + 5);
+    // Many objects read (three a piece) are all watched.
+    std::vector<int32_t> pieces;
+    std::vector<double> breaks{0.0};
+    for (int k = 0; k < 150; ++k) {
+        pieces.push_back(db_segment({1.0 * k, 0, 0}, {1.0 * k + 1, 0.1 * (k % 3), 0}));
+        breaks.push_back(k + 1.0);
+    }
+    const int32_t long_curve = db_aggregate_curve(pieces, breaks);
+    const Converted long_first = convert_in_mark(long_curve);
+    EXPECT_EQ(convert_in_mark(long_curve), long_first);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 6);
+    db_set(pieces[120], W_ARR_APLNUM, 7);
+    const Converted long_changed = convert_in_mark(long_curve);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 6);
+    EXPECT_EQ(fresh(long_curve), long_changed);
 }
 
 TEST_F(ConversionReplay, AChangedSourceConvertsAfresh) {
@@ -196,6 +240,82 @@ TEST_F(ConversionReplay, AConversionThatFindsEntriesInTheMemoIsNotReplayed) {
     }
     EXPECT_EQ(pile::conversions_replayed(), replayed);
     EXPECT_EQ(pile::release_mark("OUTER"), 0);
+}
+
+// Converted after another object, whose entries the memo holds: replayed with those entries
+// left and its own added; a memo holding an entry of a source it meets converts afresh.
+TEST_F(ConversionReplay, AConversionBesideOtherEntriesReplaysOnlyWhereItMeetsNone) {
+    const int32_t point = db_point({0.5, 0.5, 0.5});
+    const Converted first = convert_after(point, curve_);
+    ASSERT_GT(first.result, 0);
+    const uint64_t replayed = pile::conversions_replayed();
+    // The point's and the curve's each time.
+    for (int k = 0; k < 2; ++k)
+        EXPECT_EQ(convert_after(point, curve_), first);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 4);
+    EXPECT_EQ(unkept_reference([&] { return convert_after(point, curve_); }), first);
+    // The middle piece converted first: the curve's conversion meets its entry.
+    const Converted shared = convert_after(middle_, curve_);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 4);
+    EXPECT_EQ(unkept_reference([&] { return convert_after(middle_, curve_); }), shared);
+    EXPECT_EQ(convert_in_mark(curve_), fresh(curve_));
+    // Under the same top: the middle piece's entry put beside the point's, naming its records
+    // made below, which the curve's conversion then takes.
+    pile::forget_conversion_replays();
+    int32_t m = middle_;
+    const int32_t below = wlzall(&m);
+    ASSERT_GT(below, 0);
+    wzclos();
+    const Converted beside = convert_after(point, curve_);
+    const auto with_entry = [&] {
+        Converted c;
+        EXPECT_EQ(pile::push_mark("REPLAY"), 0);
+        int32_t f = point, source = middle_, result = below;
+        const int32_t mode = 1;
+        EXPECT_GT(wlzall(&f), 0);
+        wzsave(&source, &result, &mode);
+        const int32_t top = pile::top();
+        c.label = curve_;
+        c.result = wlzall(&c.label);
+        c.records.resize(static_cast<std::size_t>(pile::top() - top));
+        EXPECT_TRUE(pile::read_bytes(top, pile::top() - top, c.records.data()));
+        c.memo = pile::memo_image().words;
+        EXPECT_EQ(pile::release_mark("REPLAY"), 0);
+        wzclos();
+        return c;
+    };
+    const uint64_t before = pile::conversions_replayed();
+    const Converted taken = with_entry();
+    EXPECT_EQ(pile::conversions_replayed(), before + 1) << "the point's alone";
+    EXPECT_NE(taken.records, beside.records);
+    EXPECT_EQ(unkept_reference(with_entry), taken);
+}
+
+// A reference taken on a source leaves what it holds: the replay stands. A source changed at
+// every call converts as afresh at every call, however seldom it is recorded.
+TEST_F(ConversionReplay, AReferenceKeepsTheReplayAndAChangeAtEachCallConvertsAfresh) {
+    const Converted first = convert_in_mark(curve_);
+    const uint64_t replayed = pile::conversions_replayed();
+    LabelHandling::UpdateCountRef(middle_, 1);
+    EXPECT_EQ(convert_in_mark(curve_), first);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 1);
+    LabelHandling::UpdateCountRef(middle_, -1);
+    for (int k = 0; k < 12; ++k) {
+        SCOPED_TRACE(k);
+        std::vector<double> c(12, 0.25 * k);
+        const int32_t attr = W_EQU_PARAME, n = 12;
+        wudaat(&equation_, &attr, &n, c.data());
+        const Converted again = convert_in_mark(curve_);
+        EXPECT_EQ(again, unkept_reference([&] { return convert_in_mark(curve_); }));
+        EXPECT_NE(again.records, first.records);
+    }
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 1);
+    // Unchanged again: recorded once more, then replayed.
+    const Converted settled = convert_in_mark(curve_);
+    for (int k = 0; k < 80 && pile::conversions_replayed() == replayed + 1; ++k)
+        EXPECT_EQ(convert_in_mark(curve_), settled);
+    EXPECT_GT(pile::conversions_replayed(), replayed + 1);
+    EXPECT_EQ(fresh(curve_), settled);
 }
 
 } // namespace

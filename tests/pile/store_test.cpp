@@ -1,6 +1,7 @@
 // Pile store: creation, growth, shrink, increment, end, and the mended creation fault.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <new>
 #include <string_view>
 
@@ -219,6 +220,64 @@ TEST_F(StoreTest, FailedGrowthLeavesThePileUnchanged) {
     int32_t len = 0;
     vlrrec(&first, &len, &x);
     EXPECT_EQ(x, 4.0);
+}
+
+TEST_F(StoreTest, ATrackedSpanHoldsWhatItsAccessesUnderTheLineTouched) {
+    const int32_t a = put(12, Data().r(1.5));
+    const int32_t b = put(12, Data().r(2.5).r(3.5));
+    const int32_t records = pile::record_count();
+    const int32_t c = put(12, Data().r(4.5));
+    const int32_t line = top();
+    {
+        pile::SpanTracking span(line);
+        ASSERT_TRUE(span.intact());
+        double x = 0.0;
+        ASSERT_TRUE(pile::read_real(b + 12, &x));
+        ASSERT_TRUE(pile::write_real(c + 4, 9.5));
+        ASSERT_TRUE(pile::write_real(c + 4, 10.5));
+        // Above the line: a record made and read is none of the span.
+        const int32_t d = put(12, Data().r(5.5));
+        ASSERT_TRUE(pile::read_real(d + 4, &x));
+        EXPECT_TRUE(span.intact());
+        EXPECT_EQ(span.first(), b + 12);
+        EXPECT_EQ(span.end(), c + 12);
+        ASSERT_EQ(span.writes().size(), 2u);
+        const auto before = [&](std::size_t k) {
+            double v = 0.0;
+            std::memcpy(&v, span.writes()[k].before.data(), sizeof v);
+            return v;
+        };
+        EXPECT_EQ(span.writes()[0].pos, c + 4);
+        EXPECT_EQ(before(0), 4.5);
+        EXPECT_EQ(before(1), 9.5);
+        EXPECT_FALSE(pile::bytes_equal(c + 4, span.writes()[0].before));
+        const double two_and_a_half = 2.5;
+        EXPECT_TRUE(pile::bytes_equal(b + 4, std::as_bytes(std::span(&two_and_a_half, 1))));
+    }
+    // Once ended, the floor serves a conversion again.
+    pile::set_access_floor(b);
+    double x = 0.0;
+    ASSERT_TRUE(pile::read_real(a + 4, &x));
+    EXPECT_TRUE(pile::accessed_below_floor());
+    // A floor held refuses a span; a floor set or a top moved under the line spoils one.
+    {
+        pile::SpanTracking span(line);
+        EXPECT_FALSE(span.intact());
+    }
+    pile::set_access_floor(1);
+    {
+        pile::SpanTracking span(line);
+        pile::set_access_floor(b);
+        EXPECT_FALSE(span.intact());
+        ASSERT_TRUE(pile::read_real(a + 4, &x));
+        EXPECT_TRUE(pile::accessed_below_floor()) << "the conversion's floor took its own notes";
+        pile::set_access_floor(1);
+    }
+    {
+        pile::SpanTracking span(line);
+        pile::restore_top(c, records);
+        EXPECT_FALSE(span.intact());
+    }
 }
 
 TEST(AllocationWrappers, TranslateTheAllocatorStatuses) {

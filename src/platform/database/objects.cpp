@@ -456,8 +456,33 @@ void Store::erase(int32_t label) {
     --live_objects;
 }
 
+void Store::watch(bool on) {
+    if (on && !watch_state::watching) {
+        ++watch_state::watch_number;
+        watch_state::found.clear();
+        // A large object's list is given back rather than held for every later watch.
+        if (watch_state::found.capacity() > 4096)
+            std::vector<int32_t>().swap(watch_state::found);
+        watch_state::found_overflow = false;
+    }
+    watch_state::watching = on;
+}
+
+void Store::note_found(QrkObject& o, int32_t label) noexcept {
+    o.watched_ = true;
+    if (o.seen_ == watch_state::watch_number)
+        return;
+    o.seen_ = watch_state::watch_number;
+    try {
+        watch_state::found.push_back(label);
+    } catch (...) {
+        watch_state::found_overflow = true;
+    }
+}
+
 void Store::clear() {
     ++watch_state::generation;
+    ++watch_state::clears;
     objects_.clear();
     live_objects = 0;
 }

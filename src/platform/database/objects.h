@@ -444,6 +444,12 @@ class OptionSet;
 namespace watch_state {
 inline bool watching = false;
 inline uint64_t generation = 0;
+// The labels found while watching, each once (its object's seen mark the watch's number); not
+// all listed when the list could not grow.
+inline std::vector<int32_t> found;
+inline bool found_overflow = false;
+inline uint64_t watch_number = 0;
+inline uint64_t clears = 0;
 } // namespace watch_state
 
 // A stored object. The registry classes (registry.h) derive from it and add the members their
@@ -498,7 +504,9 @@ class QrkObject {
 
     int32_t ref_count() const { return refs_; }
     void change_ref_count(int32_t delta) {
-        changed();
+        // What the object holds stays: its count of changes, which a kept conversion reads
+        // (never the references), does not move.
+        watched_change();
         refs_ += delta;
     }
     // Label of the base the object belongs to, 0 for none.
@@ -569,6 +577,10 @@ class QrkObject {
   protected:
     // Every change to the object goes through here first.
     void changed() {
+        ++version_;
+        watched_change();
+    }
+    void watched_change() {
         if (watched_ || watch_state::watching) [[unlikely]]
             ++watch_state::generation;
     }
@@ -613,6 +625,8 @@ class QrkObject {
     int32_t base_ = 0;
     bool open_ = false;
     bool watched_ = false; // found while the store watched: its changes move the generation
+    uint64_t version_ = 0; // its changes, counted
+    uint64_t seen_ = 0;    // the number of the last watch that found it
     std::unique_ptr<std::vector<int32_t>> warnings_; // most objects carry none
     AttributeTable attributes_;
     // The type's defaults; found at the first read, so that making an object allocates nothing
@@ -644,7 +658,7 @@ class Store {
             return nullptr;
         QrkObject* o = objects_[static_cast<std::size_t>(label) - 1].get();
         if (watch_state::watching && o != nullptr) [[unlikely]]
-            o->watched_ = true;
+            note_found(*o, label);
         return o;
     }
     // The object when it has one of the types; otherwise null, and status 101 on an object
@@ -672,10 +686,27 @@ class Store {
     // generation; afterwards a marked object's changes and its removal still move it. What was
     // read while watching is then known unchanged as long as the generation stays. Clearing the
     // store moves it too.
-    static void watch(bool on) { watch_state::watching = on; }
+    static void watch(bool on);
     static uint64_t generation() { return watch_state::generation; }
 
+    // The labels found since the watch began, each once, and whether they are all listed.
+    static std::span<const int32_t> found_while_watching() { return watch_state::found; }
+    static bool found_all_listed() { return !watch_state::found_overflow; }
+    // How many changes the object a label names has taken (false when it names none), read
+    // without marking it; and how many times the store was cleared, which gives labels again.
+    static bool version_of(int32_t label, uint64_t* version) {
+        if (label <= 0 || static_cast<std::size_t>(label) > objects_.size())
+            return false;
+        const QrkObject* o = objects_[static_cast<std::size_t>(label) - 1].get();
+        if (o == nullptr)
+            return false;
+        *version = o->version_;
+        return true;
+    }
+    static uint64_t clears() { return watch_state::clears; }
+
   private:
+    static void note_found(QrkObject& o, int32_t label) noexcept;
     static int32_t add_growing(std::unique_ptr<QrkObject> object);
     static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
 };
