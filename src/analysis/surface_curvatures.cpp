@@ -30,6 +30,7 @@ bool partial(int32_t label, double u, double v, double tol, int32_t i, int32_t j
 }
 
 struct Forms {
+    Vec3 su{}, sv{}; // the first derivatives the forms come from
     double e = 0, f = 0, g = 0, l = 0, m = 0, n = 0;
     double eu = 0, fu = 0, gu = 0, lu = 0, mu = 0, nu = 0;
     double ev = 0, fv = 0, gv = 0, lv = 0, mv = 0, nv = 0;
@@ -38,7 +39,8 @@ struct Forms {
 // The forms with the normal sign (Su x Sv) / D, and their partials for order 1.
 int32_t evaluate_forms(int32_t label, double u, double v, double tol, double eps, int32_t order,
                        double sign, Forms& out) {
-    Vec3 su{}, sv{};
+    Vec3& su = out.su;
+    Vec3& sv = out.sv;
     if (!partial(label, u, v, tol, 1, 0, su) || !partial(label, u, v, tol, 0, 1, sv))
         return 1;
     out.e = dot3(su, su);
@@ -365,9 +367,11 @@ int32_t principal(int32_t label, double u, double v, double tol, double eps, dou
         d1[0] = pairs[chosen][0], d1[1] = pairs[chosen][1];
         d2[0] = pairs[chosen][2], d2[1] = pairs[chosen][3];
     }
-    Vec3 su{}, sv{};
-    if (first_derivatives(label, u, v, tol, su, sv) != 0 || !unit_plane(d1, epsl) ||
-        !unit_plane(d2, epsl))
+    // The forms' own first derivatives; at debug level 2 they are evaluated again, so that the
+    // trace shows the evaluations it always showed.
+    Vec3 su = fm.su, sv = fm.sv;
+    if ((nfndeb() >= 2 && first_derivatives(label, u, v, tol, su, sv) != 0) ||
+        !unit_plane(d1, epsl) || !unit_plane(d2, epsl))
         return 2;
     const int32_t three = 3;
     Vec3 w1{}, w2{};
