@@ -113,6 +113,14 @@ void per_constituent(benchmark::State& state, int n) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
+// The objects a call leaves in the database (its results and its parameter point), to compare
+// the operators' rows.
+void objects_left(benchmark::State& state, std::size_t objects_before) {
+    state.counters["objects_left_per_call"] =
+        (static_cast<double>(qrk::db::Store::size()) - static_cast<double>(objects_before)) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
 // Deletes an object and, once no holder is left on them, the objects it held (a result's
 // point, vectors and float lists; a point's equation), as an application gives back a result.
 void release(int32_t label) {
@@ -180,9 +188,7 @@ void walccv_order(benchmark::State& state, int32_t order, Timed timed) {
         release(parameter);
     }
     per_constituent(state, n);
-    state.counters["objects_left_per_call"] =
-        (static_cast<double>(qrk::db::Store::size()) - static_cast<double>(objects_before)) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    objects_left(state, objects_before);
 }
 
 void walccv_point(benchmark::State& state) {
@@ -209,6 +215,7 @@ void walcgs_curvature(benchmark::State& state) {
     start_kernel();
     const int n = static_cast<int>(state.range(0));
     const int32_t patch = aggregate_patch(n), set = code_order(qrk::db::W_CST_G2), dim = 2;
+    const std::size_t objects_before = qrk::db::Store::size();
     int k = 0;
     for (auto _ : state) {
         const std::array<double, 2> uv{0.3 + (k++ % 97) * (n - 0.6) / 97.0, 0.4};
@@ -219,6 +226,7 @@ void walcgs_curvature(benchmark::State& state) {
         benchmark::DoNotOptimize(lcf);
     }
     per_constituent(state, n);
+    objects_left(state, objects_before);
 }
 
 void waccty_curve(benchmark::State& state) {
