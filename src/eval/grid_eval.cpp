@@ -42,6 +42,12 @@ struct LoadedPatch {
     }
 };
 
+// std::pow(x, k) for the order k of a derivative: x^0 and x^1, the usual orders, are exact
+// without the call.
+double order_power(double x, int32_t k) {
+    return k == 0 ? 1.0 : k == 1 ? x : std::pow(x, k);
+}
+
 // Locates a value in a list for the grid evaluators: the interval and its bounds, refusing
 // spans narrower than 1e-12.
 bool locate_span(int32_t list, double x, double tol, int32_t* index, double* lo, double* hi) {
@@ -257,7 +263,8 @@ void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const doub
         } else {
             mdrvpk(&p.d, &p.nu, &p.nu, &p.nv, p.block.data(), &lu, &lv, &orders[0], &orders[1],
                    values);
-            const double scale = std::pow(p.ratio[0], orders[0]) * std::pow(p.ratio[1], orders[1]);
+            const double scale =
+                order_power(p.ratio[0], orders[0]) * order_power(p.ratio[1], orders[1]);
             for (int32_t r = 0; r < *d; ++r)
                 values[r] *= scale;
         }

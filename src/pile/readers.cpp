@@ -56,7 +56,13 @@ int32_t follow(const BlockReader& pile, int32_t label, int32_t number, Found* ou
         const LayoutEntry e = layout(kind, number);
         together = together && same_way(e, layout(kind, also));
         if (e.value_kind != indirect) {
-            *out = {current, kind, length, e, together};
+            // Field by field: a whole Found built on the stack and copied makes the processor
+            // wait on its narrow stores for the wide load of the copy.
+            out->record = current;
+            out->kind = kind;
+            out->length = length;
+            out->entry = e;
+            out->together = together;
             return 0;
         }
         if (!pile.read_word(current + e.offset - 1, &current))
