@@ -88,15 +88,14 @@ int32_t grid_normal_at(int32_t dimension, int32_t grid, const double* tol, doubl
         const int32_t rank = (j - 1) * m.columns + i;
         if (rank != m.rank) {
             m.rank = 0;
-            double ub = 0, vb = 0;
+            double limits[4] = {0, 0, 0, 0};
             if (pile::read_constituents(m.patches, rank, 1, &m.patch) != 0 ||
-                pile::read_real(m.patch, "DEB_PARAU", &m.ua) != 0 ||
-                pile::read_real(m.patch, "FIN_PARAU", &ub) != 0 ||
-                pile::read_real(m.patch, "DEB_PARAV", &m.va) != 0 ||
-                pile::read_real(m.patch, "FIN_PARAV", &vb) != 0)
+                pile::read_patch_limits(m.patch, limits) != 0)
                 return 1;
-            m.ru = (ub - m.ua) / (bu[1] - bu[0]);
-            m.rv = (vb - m.va) / (bv[1] - bv[0]);
+            m.ua = limits[0];
+            m.va = limits[2];
+            m.ru = (limits[1] - m.ua) / (bu[1] - bu[0]);
+            m.rv = (limits[3] - m.va) / (bv[1] - bv[0]);
             m.rank = rank;
         }
         m.u0 = bu[0];

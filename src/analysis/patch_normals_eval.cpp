@@ -160,10 +160,7 @@ bool read_sides_key(int32_t surface, const Block& own, double tol, SidesKey& key
         return false;
     key.tol = tol;
     key.limits = {0.0, 1.0, 0.0, 1.0};
-    if (tag != "ECA" && (pile::read_real(patch, "DEB_PARAU", &key.limits[0]) != 0 ||
-                         pile::read_real(patch, "FIN_PARAU", &key.limits[1]) != 0 ||
-                         pile::read_real(patch, "DEB_PARAV", &key.limits[2]) != 0 ||
-                         pile::read_real(patch, "FIN_PARAV", &key.limits[3]) != 0))
+    if (tag != "ECA" && pile::read_patch_limits(patch, key.limits.data()) != 0)
         return false;
     key.patch = patch == surface ? &own : &support_block();
     return patch == surface || read_block(patch, support_block());

@@ -65,10 +65,7 @@ bool load_patch(int32_t list, int32_t number, const double span[4], LoadedPatch&
     int32_t label = 0;
     p.number = 0;
     if (pile::read_constituents(list, number, 1, &label) != 0 ||
-        pile::read_real(label, "DEB_PARAU", &p.box[0]) != 0 ||
-        pile::read_real(label, "FIN_PARAU", &p.box[1]) != 0 ||
-        pile::read_real(label, "DEB_PARAV", &p.box[2]) != 0 ||
-        pile::read_real(label, "FIN_PARAV", &p.box[3]) != 0 ||
+        pile::read_patch_limits(label, p.box) != 0 ||
         read_patch_block(label, p.block, p.d, p.nu, p.nv) != BlockRead::ok ||
         p.nu > max_coefficients || p.nv > max_coefficients)
         return false;
