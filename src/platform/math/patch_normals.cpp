@@ -30,6 +30,10 @@ struct Block {
     // Partial derivative (i, j) at (u, v), components beyond d set to 0.
     QRK_MATH_KERNEL Vec partial(int i, int j, double u, double v) const {
         Vec out{};
+        if (d == 3) {
+            qrk::math::horner_patch_fixed<3>(nu, nv, c, d, lu, i, j, u, v, out.data());
+            return out;
+        }
         for (int r = 0; r < d; ++r)
             out[r] = horner_patch(nu, nv, c + r, d, lu, i, j, u, v);
         return out;
@@ -75,10 +79,23 @@ QRK_MATH_KERNEL void fill_partials(const Block& k, double u, double v, int i0, i
                                    int j1, Partials& out) {
     std::array<std::array<Vec, 4>, max_coefficients> rows;
     for (int b = j0; b < k.nv; ++b)
-        for (int i = i0; i <= i1; ++i)
+        for (int i = i0; i <= i1; ++i) {
+            if (k.d == 3) {
+                // horner_derivative's sums, the three components side by side.
+                Vec& row = rows[b][i];
+                row = Vec{};
+                const double* c = k.c + b * k.d * k.lu;
+                for (int n = k.nu - 1; n >= i; --n) {
+                    const double weight = qrk::math::falling_factorial(n, i);
+                    for (int r = 0; r < 3; ++r)
+                        row[r] = std::fma(row[r], u, weight * c[r + n * 3]);
+                }
+                continue;
+            }
             for (int r = 0; r < k.d; ++r)
                 rows[b][i][r] =
                     qrk::math::horner_derivative(k.nu, k.c + r + b * k.d * k.lu, k.d, i, u);
+        }
     for (int i = i0; i <= i1; ++i)
         for (int j = j0; j <= j1; ++j) {
             Vec& p = out[i][j];
