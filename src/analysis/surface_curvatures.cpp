@@ -8,6 +8,7 @@
 
 #include "analysis/frame_service.h"
 #include "eval/dispatch.h"
+#include "eval/grid_eval.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
 #include "pile/readers.h"
@@ -29,6 +30,20 @@ bool partial(int32_t label, double u, double v, double tol, int32_t i, int32_t j
     return st == 0;
 }
 
+// The partial derivatives of several orders at (u, v) from the grid evaluator's memo, as
+// partial gives them one by one, where that memo holds them (see kept_grid_derivatives).
+template <std::size_t N>
+bool kept_partials(int32_t label, double u, double v,
+                   const std::array<std::array<int32_t, 2>, N>& orders,
+                   const std::array<Vec3*, N>& out) {
+    std::array<double, 3 * N> values{};
+    if (!eval::kept_grid_derivatives(label, u, v, orders, values.data()))
+        return false;
+    for (std::size_t k = 0; k < N; ++k)
+        std::copy_n(values.begin() + 3 * k, 3, out[k]->begin());
+    return true;
+}
+
 struct Forms {
     Vec3 su{}, sv{}; // the first derivatives the forms come from
     double e = 0, f = 0, g = 0, l = 0, m = 0, n = 0;
@@ -41,7 +56,10 @@ int32_t evaluate_forms(int32_t label, double u, double v, double tol, double eps
                        double sign, Forms& out) {
     Vec3& su = out.su;
     Vec3& sv = out.sv;
-    if (!partial(label, u, v, tol, 1, 0, su) || !partial(label, u, v, tol, 0, 1, sv))
+    Vec3 suu{}, svv{}, suv{};
+    const bool kept = kept_partials<5>(label, u, v, {{{1, 0}, {0, 1}, {2, 0}, {0, 2}, {1, 1}}},
+                                       {&su, &sv, &suu, &svv, &suv});
+    if (!kept && (!partial(label, u, v, tol, 1, 0, su) || !partial(label, u, v, tol, 0, 1, sv)))
         return 1;
     out.e = dot3(su, su);
     out.f = dot3(su, sv);
@@ -51,9 +69,8 @@ int32_t evaluate_forms(int32_t label, double u, double v, double tol, double eps
     const double d = norm3(w);
     if (d < eps)
         return 2;
-    Vec3 suu{}, svv{}, suv{};
-    if (!partial(label, u, v, tol, 2, 0, suu) || !partial(label, u, v, tol, 0, 2, svv) ||
-        !partial(label, u, v, tol, 1, 1, suv))
+    if (!kept && (!partial(label, u, v, tol, 2, 0, suu) || !partial(label, u, v, tol, 0, 2, svv) ||
+                  !partial(label, u, v, tol, 1, 1, suv)))
         return 1;
     const Vec3 n = scaled3(w, sign / d);
     out.l = dot3(n, suu);
@@ -78,8 +95,10 @@ int32_t evaluate_forms(int32_t label, double u, double v, double tol, double eps
         nv[r] = sign * (wv[r] / d - dot3(wv, w) * w[r] / d3);
     }
     Vec3 suuu{}, suuv{}, suvv{}, svvv{};
-    if (!partial(label, u, v, tol, 3, 0, suuu) || !partial(label, u, v, tol, 2, 1, suuv) ||
-        !partial(label, u, v, tol, 1, 2, suvv) || !partial(label, u, v, tol, 0, 3, svvv))
+    if (!kept_partials<4>(label, u, v, {{{3, 0}, {2, 1}, {1, 2}, {0, 3}}},
+                          {&suuu, &suuv, &suvv, &svvv}) &&
+        (!partial(label, u, v, tol, 3, 0, suuu) || !partial(label, u, v, tol, 2, 1, suuv) ||
+         !partial(label, u, v, tol, 1, 2, suvv) || !partial(label, u, v, tol, 0, 3, svvv)))
         return 1;
     out.lu = dot3(nu, suu) + dot3(n, suuu);
     out.mu = dot3(nu, suv) + dot3(n, suuv);

@@ -7,7 +7,9 @@
 #include "eval/memo_registry.h"
 #include "eval/param_location.h"
 #include "eval/pile_access.h"
+#include "pile/layout.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
@@ -42,10 +44,10 @@ struct LoadedPatch {
     }
 };
 
-// std::pow(x, k) for the order k of a derivative: x^0 and x^1, the usual orders, are exact
+// std::pow(x, k) for the order k of a derivative: x^0, x^1 and 1^k, the usual cases, are exact
 // without the call.
 double order_power(double x, int32_t k) {
-    return k == 0 ? 1.0 : k == 1 ? x : std::pow(x, k);
+    return k == 0 || x == 1.0 ? 1.0 : k == 1 ? x : std::pow(x, k);
 }
 
 // Locates a value in a list for the grid evaluators: the interval and its bounds, refusing
@@ -217,6 +219,32 @@ int32_t line_values(int32_t patches, const int32_t* lists, int32_t direction, do
 }
 
 } // namespace
+
+bool kept_grid_derivatives(int32_t grid, double u, double v,
+                           std::span<const std::array<int32_t, 2>> orders, double* out) {
+    const GridMemo& m = point_memo;
+    const LoadedPatch& p = m.patch;
+    int32_t kind = 0, length = 0;
+    if (grid == 0 || m.grid != grid || !p.strictly_inside(u, v) || p.d != 3 || nfndeb() >= 2 ||
+        !pile::record_header(pile::BlockReader{}, grid, &kind, &length) || kind != pile::SCA)
+        return false;
+    for (const auto& [i, j] : orders)
+        if (i < 0 || j < 0 || (i == 0 && j == 0))
+            return false;
+    point_memo.note_store();
+    const double lu = p.local(0, u), lv = p.local(1, v);
+    for (std::size_t k = 0; k < orders.size(); ++k) {
+        double* values = out + 3 * k;
+        mdrvpk(&p.d, &p.nu, &p.nu, &p.nv, p.block.data(), &lu, &lv, &orders[k][0], &orders[k][1],
+               values);
+        const double scale =
+            order_power(p.ratio[0], orders[k][0]) * order_power(p.ratio[1], orders[k][1]);
+        for (int r = 0; r < 3; ++r)
+            values[r] *= scale;
+    }
+    return true;
+}
+
 } // namespace qrk::eval
 
 using namespace qrk;

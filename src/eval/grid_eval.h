@@ -8,7 +8,9 @@
 // non-zero statuses are reported under the routine's upper-case name.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 extern "C" {
 // Point (orders (0, 0), d reals) or derivative of orders (i, j) of a grid surface.
@@ -80,3 +82,14 @@ void mposca(const int32_t* grid, const int32_t* direction, const double* w, cons
 void mpo2id(const int32_t* d, const int32_t* record, const double* u, const double* v,
             const int32_t* which, double* values, int32_t* status);
 }
+
+namespace qrk::eval {
+
+// Derivatives of orders (i, j), none (0, 0), of a grid surface at (u, v) as mpogr2 (d = 3) gives
+// them one by one, where mpogr2 would read nothing, trace nothing and answer 0: its memo holds
+// grid and a patch of dimension 3 whose spans hold (u, v) strictly, and the debug level is below
+// 2. True then, with orders[k]'s derivative at out[3k]; false, with nothing done, otherwise.
+bool kept_grid_derivatives(int32_t grid, double u, double v,
+                           std::span<const std::array<int32_t, 2>> orders, double* out);
+
+} // namespace qrk::eval

@@ -8,6 +8,7 @@
 
 #include "eval/grid_params.h"
 #include "eval_fixture.h"
+#include "pile/marks.h"
 #include <vector>
 
 namespace qrk::test {
@@ -228,6 +229,59 @@ TEST_F(GridTest, AllDerivativesToOrderOneAreRescaledOnEachPatch) {
         ASSERT_EQ(st, 0);
         EXPECT_TRUE(near(point[2], u * v, 1e-12));
     }
+}
+
+// The derivatives served from mpogr2's memo are mpogr2's own, bit for bit, and only where its
+// memo holds the grid and the patch of the point: not before the patch is loaded, not on or past
+// its spans, not at debug level 2, not once a release or the flush has emptied the memo, and a
+// label re-used by another grid is served its own derivatives once mpogr2 has loaded it.
+TEST_F(GridTest, KeptDerivativesAreMpogr2sWhereItsMemoHoldsThePatch) {
+    constexpr std::array<std::array<int32_t, 2>, 4> orders{{{1, 0}, {0, 1}, {1, 1}, {2, 1}}};
+    auto kept = [&](int32_t g, double u, double v, std::array<double, 12>& out) {
+        out.fill(-7.0);
+        return eval::kept_grid_derivatives(g, u, v, orders, out.data());
+    };
+    auto expect_mpogr2s = [&](int32_t g, double u, double v) {
+        std::array<double, 12> out{};
+        ASSERT_TRUE(kept(g, u, v, out));
+        for (std::size_t k = 0; k < orders.size(); ++k) {
+            int32_t st = -1;
+            const auto want = at(g, u, v, orders[k][0], orders[k][1], &st);
+            EXPECT_EQ(st, 0);
+            for (int r = 0; r < 3; ++r)
+                EXPECT_EQ(out[3 * k + r], want[r]) << "order " << k << " component " << r;
+        }
+    };
+    int32_t st = 0;
+    vlbmem("OPERATION", &st, 9);
+    const int32_t g = make_grid({0.0, 1.0, 3.0}, {0.0, 2.0, 4.0});
+    std::array<double, 12> out{};
+    EXPECT_FALSE(kept(g, 2.0, 3.0, out));
+    at(g, 2.0, 3.0, 0, 0, &st);
+    ASSERT_EQ(st, 0);
+    expect_mpogr2s(g, 2.5, 2.5);
+    EXPECT_FALSE(kept(g, 0.5, 3.0, out)); // another patch
+    EXPECT_FALSE(kept(g, 1.0, 3.0, out)); // on the span's end
+    EXPECT_FALSE(kept(g + 1, 2.0, 3.0, out));
+    EXPECT_EQ(out[0], -7.0);
+    constexpr std::array<std::array<int32_t, 2>, 2> with_point{{{1, 0}, {0, 0}}};
+    EXPECT_FALSE(eval::kept_grid_derivatives(g, 2.0, 3.0, with_point, out.data()));
+    int32_t level = 2;
+    const int32_t option = 2;
+    acinit(&option, &level);
+    EXPECT_FALSE(kept(g, 2.0, 3.0, out));
+    level = 0;
+    acinit(&option, &level);
+    vlbbak("OPERATION", &st, 9);
+    EXPECT_FALSE(kept(g, 2.0, 3.0, out));
+    // Another grid on the same labels.
+    const int32_t again = make_grid({0.0, 2.0, 3.0}, {0.0, 1.0, 4.0});
+    ASSERT_EQ(again, g);
+    EXPECT_FALSE(kept(again, 2.5, 3.0, out));
+    at(again, 2.5, 3.0, 0, 0, &st);
+    expect_mpogr2s(again, 2.7, 2.0);
+    ASSERT_EQ(eval::flush_memos(), 0);
+    EXPECT_FALSE(kept(again, 2.7, 2.0, out));
 }
 
 } // namespace
