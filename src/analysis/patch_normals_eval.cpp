@@ -10,6 +10,7 @@
 #include "analysis/line_recognition.h"
 #include "analysis/singular_iso.h"
 #include "analysis/two_slot_memo.h"
+#include "eval/grid_eval.h"
 #include "eval/iso_curves.h"
 #include "eval/memo_registry.h"
 #include "eval/pile_access.h"
@@ -241,7 +242,9 @@ int32_t load(eval::LabelMemo<TwoSlots<NormalSlot>>& memo, int32_t label, double 
         return 0;
     memo.note_store();
     NormalSlot& s = memo.take();
-    if (!read_block(label, s.patch))
+    // The grid evaluator has usually just read the same block.
+    if (!eval::kept_patch_block(label, s.patch.c, s.patch.d, s.patch.nu, s.patch.nv) &&
+        !read_block(label, s.patch))
         return 1;
     Sides sides;
     if (degenerate_sides(label, s.patch, space_tol, &sides) != 0)

@@ -1,6 +1,7 @@
 // Grid surface evaluators with their caches.
 #include "eval/grid_eval.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -27,6 +28,9 @@ constexpr double narrowest_span = 1e-12;
 // A located patch of a grid: its spans, limits, ratios and block.
 struct LoadedPatch {
     int32_t number = 0; // 0: none loaded
+    int32_t label = 0;
+    // The arguments of the location that found it: (u, v) and the tolerances in U and V.
+    std::array<double, 4> located{};
     double span[4] = {0.0, 0.0, 0.0, 0.0};
     double box[4] = {0.0, 0.0, 0.0, 0.0};
     double ratio[2] = {1.0, 1.0};
@@ -71,6 +75,7 @@ bool load_patch(int32_t list, int32_t number, const double span[4], LoadedPatch&
         read_patch_block(label, p.block, p.d, p.nu, p.nv) != BlockRead::ok ||
         p.nu > max_coefficients || p.nv > max_coefficients)
         return false;
+    p.label = label;
     for (int q = 0; q < 4; ++q)
         p.span[q] = span[q];
     p.ratio[0] = (p.box[1] - p.box[0]) / (span[1] - span[0]);
@@ -141,9 +146,11 @@ bool relocate(GridMemo& m, double u, double tol_u, double v, double tol_v) {
     if (number == m.patch.number) {
         for (int q = 0; q < 4; ++q)
             m.patch.span[q] = span[q];
-        return true;
+    } else if (!load_patch(m.patches, number, span, m.patch)) {
+        return false;
     }
-    return load_patch(m.patches, number, span, m.patch);
+    m.patch.located = {u, v, tol_u, tol_v};
+    return true;
 }
 
 // Finds (or keeps) the patch of (u, v); false on any failure or a patch dimension other than d.
@@ -219,6 +226,36 @@ int32_t line_values(int32_t patches, const int32_t* lists, int32_t direction, do
 }
 
 } // namespace
+
+bool located_grid_patch(int32_t grid, double u, double v, const double* tol,
+                        LocatedGridPatch* out) {
+    const GridMemo& m = point_memo;
+    const LoadedPatch& p = m.patch;
+    if (grid == 0 || m.grid != grid || p.number == 0 ||
+        !(p.located == std::array<double, 4>{u, v, tol[0], tol[1]}))
+        return false;
+    *out = {m.patches,
+            {m.lists[0], m.lists[1]},
+            m.columns,
+            p.number,
+            p.label,
+            {p.span[0], p.span[1], p.span[2], p.span[3]},
+            {p.box[0], p.box[1], p.box[2], p.box[3]},
+            {p.ratio[0], p.ratio[1]}};
+    return true;
+}
+
+bool kept_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu, int32_t& nv) {
+    const LoadedPatch& p = static_cast<const GridMemo&>(point_memo).patch;
+    const auto reals = static_cast<std::size_t>(p.d) * p.nu * p.nv;
+    if (label == 0 || p.number == 0 || p.label != label || reals > area.size())
+        return false;
+    std::copy_n(p.block.begin(), reals, area.begin());
+    d = p.d;
+    nu = p.nu;
+    nv = p.nv;
+    return true;
+}
 
 bool kept_grid_derivatives(int32_t grid, double u, double v,
                            std::span<const std::array<int32_t, 2>> orders, double* out) {

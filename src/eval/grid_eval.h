@@ -92,4 +92,25 @@ namespace qrk::eval {
 bool kept_grid_derivatives(int32_t grid, double u, double v,
                            std::span<const std::array<int32_t, 2>> orders, double* out);
 
+// What mpogr2's memo holds of the patch it located last on grid, when that location was made for
+// exactly (u, v) and tol [2]: the patch list, the U and V lists, the columns, the patch's number
+// and label, the spans it was found in, its limits and the ratios of its limits to the spans.
+// True then; false, nothing written, otherwise.
+struct LocatedGridPatch {
+    int32_t patches = 0;
+    std::array<int32_t, 2> lists{};
+    int32_t columns = 0;
+    int32_t number = 0;
+    int32_t label = 0;
+    std::array<double, 4> span{};
+    std::array<double, 4> box{};
+    std::array<double, 2> ratio{};
+};
+bool located_grid_patch(int32_t grid, double u, double v, const double* tol, LocatedGridPatch* out);
+
+// The block read_patch_block(label, area, d, nu, nv) reads, where mpogr2's memo holds label's
+// patch and its d nu nv reals fit area: those copied, with d, nu and nv, and true; false,
+// nothing written, otherwise.
+bool kept_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu, int32_t& nv);
+
 } // namespace qrk::eval

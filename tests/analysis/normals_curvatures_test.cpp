@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "eval/dispatch.h"
 #include "eval/eval_fixture.h"
 
 namespace qrk::test {
@@ -95,6 +96,38 @@ TEST_F(NormalsCurvaturesTest, GridMetricsFromTheNearestIsoCurves) {
     const int32_t zero = 0;
     smtsca(&zero, &u, &v, &tol, &tol, bounds, &mu, &mv, &st);
     EXPECT_EQ(st, 0);
+}
+
+// The normal of a grid surface is the same whether the grid evaluator has just located the point
+// (the normal then takes that location), located another point, or holds nothing.
+TEST_F(NormalsCurvaturesTest, GridNormalWithAndWithoutTheEvaluatorsLocation) {
+    // Two curved patches on boxes of their own, over [0, 1] and [1, 3] in U and [0, 2] in V.
+    const int32_t left = patch(3, 3, 2, {0, 0, 0, 1, 0, 0.3, 0, 0, 1, 0, 1, 0, 0, 0, 0.5, 0, 0, 0},
+                               {0.0, 1.0, 0.0, 1.0});
+    const int32_t right =
+        patch(3, 3, 2, {1, 0, 0, 1, 0.2, 0, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0.7, 0, 0},
+              {-1.0, 2.0, 0.0, 0.5});
+    const int32_t sca = grid({0.0, 1.0, 3.0}, {0.0, 2.0}, {left, right});
+    const double tol[2] = {1e-9, 1e-9}, space = 1e-9;
+    const int32_t orders[2] = {0, 0}, three = 3;
+    for (const auto [u, v] : {std::pair{0.4, 1.5}, std::pair{2.2, 0.3}, std::pair{1.0, 1.0}}) {
+        std::array<double, 3> fresh{}, located{}, elsewhere{}, point{};
+        int32_t st = -1;
+        ASSERT_EQ(eval::flush_memos(), 0);
+        sponmk(&sca, &u, &v, tol, orders, &three, &space, fresh.data(), &st);
+        ASSERT_EQ(st, 0);
+        ASSERT_EQ(eval::flush_memos(), 0);
+        spomg2(&sca, &u, &v, tol, orders, &three, point.data(), &st);
+        sponmk(&sca, &u, &v, tol, orders, &three, &space, located.data(), &st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(located, fresh) << u << " " << v;
+        ASSERT_EQ(eval::flush_memos(), 0);
+        const double u2 = 3.0 - u, v2 = 2.0 - v;
+        spomg2(&sca, &u2, &v2, tol, orders, &three, point.data(), &st);
+        sponmk(&sca, &u, &v, tol, orders, &three, &space, elsewhere.data(), &st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(elsewhere, fresh) << u << " " << v;
+    }
 }
 
 TEST_F(NormalsCurvaturesTest, PrincipalCurvatureSignsInEveryBranch) {

@@ -5,8 +5,10 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "eval/grid_params.h"
+#include "eval/pile_access.h"
 #include "eval_fixture.h"
 #include "pile/marks.h"
 #include <vector>
@@ -282,6 +284,48 @@ TEST_F(GridTest, KeptDerivativesAreMpogr2sWhereItsMemoHoldsThePatch) {
     expect_mpogr2s(again, 2.7, 2.0);
     ASSERT_EQ(eval::flush_memos(), 0);
     EXPECT_FALSE(kept(again, 2.7, 2.0, out));
+}
+
+// What mpogr2's memo tells of its last location is what the reads give, and only for that very
+// location: the same point and tolerances, before a release; its block is the patch's own.
+TEST_F(GridTest, KeptLocationAndBlockAreTheReadOnes) {
+    int32_t st = 0;
+    vlbmem("OPERATION", &st, 9);
+    const int32_t g = make_grid({0.0, 1.0, 3.0}, {0.0, 2.0, 4.0});
+    const double tol[2] = {1e-9, 1e-9}, other[2] = {1e-9, 0.0};
+    eval::LocatedGridPatch found;
+    EXPECT_FALSE(eval::located_grid_patch(g, 2.0, 3.0, tol, &found));
+    at(g, 2.0, 3.0, 0, 0, &st);
+    ASSERT_EQ(st, 0);
+    at(g, 2.5, 3.5, 1, 0, &st); // served inside the same spans, located nowhere new
+    ASSERT_TRUE(eval::located_grid_patch(g, 2.0, 3.0, tol, &found));
+    int32_t patches = 0, label = 0;
+    ASSERT_EQ(pile::read_int(g, "IDEN_ASSO", &patches), 0);
+    EXPECT_EQ(found.patches, patches);
+    EXPECT_EQ(found.columns, 2);
+    EXPECT_EQ(found.number, 4);
+    ASSERT_EQ(pile::read_constituents(patches, 4, 1, &label), 0);
+    EXPECT_EQ(found.label, label);
+    std::array<double, 4> box{};
+    ASSERT_EQ(pile::read_patch_limits(label, box.data()), 0);
+    EXPECT_EQ(found.box, box);
+    EXPECT_EQ(found.span, (std::array<double, 4>{1.0, 3.0, 2.0, 4.0}));
+    EXPECT_EQ(found.ratio[0], (box[1] - box[0]) / 2.0);
+    EXPECT_FALSE(eval::located_grid_patch(g, 2.5, 3.5, tol, &found));
+    EXPECT_FALSE(eval::located_grid_patch(g, 2.0, 3.0, other, &found));
+    EXPECT_FALSE(eval::located_grid_patch(g + 1, 2.0, 3.0, tol, &found));
+
+    std::vector<double> kept(3 * 21 * 21, -7.0), read(3 * 21 * 21, -7.0);
+    int32_t d = 0, nu = 0, nv = 0, rd = 0, rnu = 0, rnv = 0;
+    ASSERT_TRUE(eval::kept_patch_block(label, kept, d, nu, nv));
+    ASSERT_EQ(eval::read_patch_block(label, read, rd, rnu, rnv), eval::BlockRead::ok);
+    EXPECT_EQ(std::tie(d, nu, nv), std::tie(rd, rnu, rnv));
+    for (int k = 0; k < d * nu * nv; ++k)
+        EXPECT_EQ(kept[k], read[k]) << k;
+    EXPECT_FALSE(eval::kept_patch_block(label + 1, kept, d, nu, nv));
+    vlbbak("OPERATION", &st, 9);
+    EXPECT_FALSE(eval::located_grid_patch(g, 2.0, 3.0, tol, &found));
+    EXPECT_FALSE(eval::kept_patch_block(label, kept, d, nu, nv));
 }
 
 } // namespace
