@@ -304,10 +304,25 @@ void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const doub
         if (m.grid != *grid) {
             m.grid = 0;
             m.patch.number = 0;
-            if (pile::read_int(*grid, "IDEN_ASSO", &m.patches) != 0 ||
-                pile::read_int(*grid, "IDEN_LPRU", &m.lists[0]) != 0 ||
-                pile::read_int(*grid, "IDEN_LPRV", &m.lists[1]) != 0 ||
-                pile::read_int(*grid, "GRILLE__U", &m.columns) != 0) {
+            // The grid's own words and the column count its patch list holds in one pass each
+            // where they read so; otherwise one by one, with their reports.
+            const pile::BlockReader pile;
+            std::array<int32_t, 3> own{};
+            const bool at_hand = pile::read_own_ints_with(pile, *grid,
+                                                          {pile::attribute_number("IDEN_ASSO"),
+                                                           pile::attribute_number("IDEN_LPRU"),
+                                                           pile::attribute_number("IDEN_LPRV")},
+                                                          own.data()) &&
+                                 pile::read_held_int_with(
+                                     pile, *grid, pile::attribute_number("GRILLE__U"), &m.columns);
+            if (at_hand) {
+                m.patches = own[0];
+                m.lists[0] = own[1];
+                m.lists[1] = own[2];
+            } else if (pile::read_int(*grid, "IDEN_ASSO", &m.patches) != 0 ||
+                       pile::read_int(*grid, "IDEN_LPRU", &m.lists[0]) != 0 ||
+                       pile::read_int(*grid, "IDEN_LPRV", &m.lists[1]) != 0 ||
+                       pile::read_int(*grid, "GRILLE__U", &m.columns) != 0) {
                 *status = 1;
                 return;
             }
