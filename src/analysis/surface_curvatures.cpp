@@ -11,6 +11,7 @@
 #include "eval/grid_eval.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
+#include "pile/layout.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
@@ -288,15 +289,33 @@ int32_t grid_scale(int32_t label, double* scale) {
     *scale = 1.0;
     if (!tag.is("SCA"))
         return 0;
+    // The grid's lists and a short list's values in one pass each where they read so;
+    // otherwise each read in turn, with its report.
+    const pile::BlockReader pile;
+    std::array<int32_t, 2> lists{};
+    const bool own = pile::read_own_ints_with(
+        pile, label, {pile::attribute_number("IDEN_LPRU"), pile::attribute_number("IDEN_LPRV")},
+        lists.data());
     int32_t exponent = 0;
-    for (const char* key : {"IDEN_LPRU", "IDEN_LPRV"}) {
-        int32_t list = 0, count = 0;
+    for (int k = 0; k < 2; ++k) {
+        int32_t list = lists[k], count = 0;
         double first = 0.0, last = 0.0;
-        if (pile::read_int(label, key, &list) != 0 ||
-            pile::read_int(list, "NBR_PARAM", &count) != 0 ||
-            pile::read_parameters(list, 1, 1, &first) != 0 ||
-            pile::read_parameters(list, count, 1, &last) != 0)
+        if (!own && pile::read_int(label, k == 0 ? "IDEN_LPRU" : "IDEN_LPRV", &list) != 0)
             return 1;
+        std::array<double, 16> values{};
+        bool whole = false;
+        if (pile::read_own_parameters_with(pile, list, static_cast<int32_t>(values.size()), &count,
+                                           values.data()))
+            whole = count >= 2 && count <= static_cast<int32_t>(values.size());
+        else if (pile::read_int(list, "NBR_PARAM", &count) != 0)
+            return 1;
+        if (whole) {
+            first = values[0];
+            last = values[static_cast<std::size_t>(count) - 1];
+        } else if (pile::read_parameters(list, 1, 1, &first) != 0 ||
+                   pile::read_parameters(list, count, 1, &last) != 0) {
+            return 1;
+        }
         const double range = std::fabs(last - first);
         if (range >= 10.0)
             exponent += static_cast<int32_t>(std::log10(range));
