@@ -113,7 +113,7 @@ TEST_F(NormalsCurvaturesTest, GridNormalWithAndWithoutTheEvaluatorsLocation) {
     const int32_t sca = grid({0.0, 1.0, 3.0}, {0.0, 2.0}, {left, right});
     const double tol[2] = {1e-9, 1e-9}, space = 1e-9;
     const int32_t orders[2] = {0, 0}, three = 3;
-    for (const auto [u, v] : {std::pair{0.4, 1.5}, std::pair{2.2, 0.3}, std::pair{1.0, 1.0}}) {
+    for (const auto& [u, v] : {std::pair{0.4, 1.5}, std::pair{2.2, 0.3}, std::pair{1.0, 1.0}}) {
         std::array<double, 3> fresh{}, located{}, elsewhere{}, point{};
         int32_t st = -1;
         ASSERT_EQ(eval::flush_memos(), 0);

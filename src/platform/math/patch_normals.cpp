@@ -171,10 +171,10 @@ constexpr std::array<double, 3> factorial = {1.0, 1.0, 2.0};
 constexpr std::array<double, 16> exact_power_of_ten = {
     1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
 
-// A bound, with room for rounding, on |P^(i, j)(u, v)| for every i, j up to 3: the sum of the
-// coefficients' magnitudes times the largest falling factorials and powers of max(1, |u|),
-// max(1, |v|) that a term can carry. Infinite or NaN for coefficients or parameters that are not
-// finite.
+// A bound on |P^(i, j)(u, v)| for every i, j up to 3: the sum of the coefficients' magnitudes
+// times the largest falling factorials and powers of max(1, |u|), max(1, |v|) that a term can
+// carry. Infinite or NaN for coefficients that are not finite, infinite for an infinite
+// parameter (a NaN one makes the point irregular before the bound is asked).
 double partials_bound(const Block& k, double u, double v) {
     double sum = 0.0;
     for (int j = 0; j < k.nv; ++j)
