@@ -1,6 +1,6 @@
 // Cost of an exported operator call on database aggregates of 2 to 2 000 cubic constituents:
 // walccv (CODE_ORDER 1001 and 1003), walcgs (1003), waccty, and the conversion wlzall alone, in
-// microseconds per call and per constituent. The walccv variants named _deleted give back the
+// microseconds per call and per constituent. The variants named _deleted give back the
 // parameter point and the results after each call, as an application does; _batch gives them
 // back after every 10 000 calls; the others leave them in the database, which then grows by a few
 // objects a call (and, over the half million calls of a run, by about a gigabyte of memory the
@@ -113,17 +113,31 @@ void per_constituent(benchmark::State& state, int n) {
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
-// Deletes an object and, once no holder is left on them, the objects it held (a result's
-// point, vectors and float lists; a point's equation), as an application gives back a result.
-void release(int32_t label) {
+// The objects a call leaves in the database (its results and its parameter point), to compare
+// the operators' rows.
+void objects_left(benchmark::State& state, std::size_t objects_before) {
+    state.counters["objects_left_per_call"] =
+        (static_cast<double>(qrk::db::Store::size()) - static_cast<double>(objects_before)) /
+        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+}
+
+// What a result of either operator holds: its point, vectors and float lists (a point, its
+// equation).
+constexpr std::array<int32_t, 7> curve_items{
+    qrk::db::W_PTR_HERDAT, qrk::db::W_LBL_COOR,   qrk::db::W_LBL_TANGNT, qrk::db::W_LBL_NORMAL,
+    qrk::db::W_LBL_CURVAT, qrk::db::W_LBL_TORSIO, qrk::db::W_LBL_DCURVA};
+constexpr std::array<int32_t, 7> patch_items{
+    qrk::db::W_PTR_HERDAT, qrk::db::W_LBL_COOR,   qrk::db::W_LBL_NORMAL, qrk::db::W_LBL_MINCUD,
+    qrk::db::W_LBL_MAXCUD, qrk::db::W_LBL_MINCUV, qrk::db::W_LBL_MAXCUV};
+
+// Deletes an object and, once no holder is left on them, the objects it held among items, as an
+// application gives back a result.
+void release(int32_t label, const std::array<int32_t, 7>& items = curve_items) {
     const qrk::db::QrkObject* o = LabelHandling::GiveObject(label);
     if (o == nullptr)
         return;
-    constexpr std::array<int32_t, 7> items{
-        qrk::db::W_PTR_HERDAT, qrk::db::W_LBL_COOR,   qrk::db::W_LBL_TANGNT, qrk::db::W_LBL_NORMAL,
-        qrk::db::W_LBL_CURVAT, qrk::db::W_LBL_TORSIO, qrk::db::W_LBL_DCURVA};
     // On the stack, as an application would keep them: the harness adds no heap work of its own.
-    std::array<int32_t, items.size()> held{};
+    std::array<int32_t, curve_items.size()> held{};
     std::size_t count = 0;
     for (const int32_t attr : items)
         if (const int32_t item = o->int_value(attr); item != 0)
@@ -132,7 +146,7 @@ void release(int32_t label) {
         return;
     for (const int32_t item : std::span(held.data(), count)) {
         LabelHandling::UpdateCountRef(item, -1);
-        release(item);
+        release(item, items);
     }
 }
 
@@ -180,9 +194,7 @@ void walccv_order(benchmark::State& state, int32_t order, Timed timed) {
         release(parameter);
     }
     per_constituent(state, n);
-    state.counters["objects_left_per_call"] =
-        (static_cast<double>(qrk::db::Store::size()) - static_cast<double>(objects_before)) /
-        static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    objects_left(state, objects_before);
 }
 
 void walccv_point(benchmark::State& state) {
@@ -205,10 +217,13 @@ void walccv_curvature_batch(benchmark::State& state) {
     walccv_order(state, qrk::db::W_CST_G2, Timed::batch);
 }
 
-void walcgs_curvature(benchmark::State& state) {
+// walcgs 1003 on a row of n patches, its results kept (as walccv_curvature keeps them) or
+// given back after each call (as walccv_curvature_deleted).
+void walcgs_order(benchmark::State& state, Timed timed) {
     start_kernel();
     const int n = static_cast<int>(state.range(0));
     const int32_t patch = aggregate_patch(n), set = code_order(qrk::db::W_CST_G2), dim = 2;
+    const std::size_t objects_before = qrk::db::Store::size();
     int k = 0;
     for (auto _ : state) {
         const std::array<double, 2> uv{0.3 + (k++ % 97) * (n - 0.6) / 97.0, 0.4};
@@ -217,8 +232,21 @@ void walcgs_curvature(benchmark::State& state) {
         if (wdnerrc(lcf) > 0)
             state.SkipWithError(("walcgs failed: " + std::to_string(wdnerrc(lcf))).c_str());
         benchmark::DoNotOptimize(lcf);
+        if (timed == Timed::deleted) {
+            release(lcf, patch_items);
+            release(point, patch_items);
+        }
     }
     per_constituent(state, n);
+    objects_left(state, objects_before);
+}
+
+void walcgs_curvature(benchmark::State& state) {
+    walcgs_order(state, Timed::kept);
+}
+
+void walcgs_curvature_deleted(benchmark::State& state) {
+    walcgs_order(state, Timed::deleted);
 }
 
 void waccty_curve(benchmark::State& state) {
@@ -282,6 +310,7 @@ BENCHMARK(walccv_point_deleted)->Apply(sizes);
 BENCHMARK(walccv_curvature_deleted)->Apply(sizes);
 BENCHMARK(walccv_curvature_batch)->Apply(sizes);
 BENCHMARK(walcgs_curvature)->Apply(sizes);
+BENCHMARK(walcgs_curvature_deleted)->Apply(sizes);
 BENCHMARK(waccty_curve)->Apply(sizes);
 BENCHMARK(conversion_alone)->Apply(sizes);
 BENCHMARK(conversion_fresh)->Apply(sizes);

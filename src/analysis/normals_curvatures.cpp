@@ -8,6 +8,7 @@
 #include "analysis/surface_curvatures.h"
 #include "eval/arc_length.h"
 #include "eval/curve_eval.h"
+#include "eval/grid_eval.h"
 #include "eval/iso_curves.h"
 #include "eval/memo_registry.h"
 #include "eval/param_location.h"
@@ -58,6 +59,16 @@ int32_t kernel_status(int32_t st) {
     return st == 100 || st == 200 ? st : (st != 0 ? 1 : 0);
 }
 
+// The normal at (u, v) on the patch the memo has located.
+int32_t located_normal(const GridNormalMemo& m, int32_t dimension, const double* tol, double u,
+                       double v, double space_tol, const int32_t* orders, double* out) {
+    const double lu = m.ua + m.ru * (u - m.u0), lv = m.va + m.rv * (v - m.v0);
+    const double tols[2] = {tol[0], space_tol};
+    int32_t st = 0;
+    mponmk(&m.patch, &lu, &lv, orders, &dimension, tols, out, &st);
+    return kernel_status(st);
+}
+
 int32_t grid_normal_at(int32_t dimension, int32_t grid, const double* tol, double u, double v,
                        double space_tol, const int32_t* orders, double* out) {
     GridNormalMemo& m = grid_normal;
@@ -65,6 +76,26 @@ int32_t grid_normal_at(int32_t dimension, int32_t grid, const double* tol, doubl
         m.grid == grid && m.rank != 0 && m.u0 < u && u < m.u1 && m.v0 < v && v < m.v1;
     if (!inside) {
         grid_normal.note_store();
+        // The grid evaluator that has just located the same point holds all that the location
+        // below would read.
+        if (eval::LocatedGridPatch kept; eval::located_grid_patch(grid, u, v, tol, &kept)) {
+            m.grid = grid;
+            m.patches = kept.patches;
+            m.lpru = kept.lists[0];
+            m.lprv = kept.lists[1];
+            m.columns = kept.columns;
+            m.rank = kept.number;
+            m.patch = kept.label;
+            m.ua = kept.box[0];
+            m.va = kept.box[2];
+            m.ru = kept.ratio[0];
+            m.rv = kept.ratio[1];
+            m.u0 = kept.span[0];
+            m.u1 = kept.span[1];
+            m.v0 = kept.span[2];
+            m.v1 = kept.span[3];
+            return located_normal(m, dimension, tol, u, v, space_tol, orders, out);
+        }
         if (m.grid != grid) {
             m.grid = 0;
             m.rank = 0;
@@ -88,15 +119,14 @@ int32_t grid_normal_at(int32_t dimension, int32_t grid, const double* tol, doubl
         const int32_t rank = (j - 1) * m.columns + i;
         if (rank != m.rank) {
             m.rank = 0;
-            double ub = 0, vb = 0;
+            double limits[4] = {0, 0, 0, 0};
             if (pile::read_constituents(m.patches, rank, 1, &m.patch) != 0 ||
-                pile::read_real(m.patch, "DEB_PARAU", &m.ua) != 0 ||
-                pile::read_real(m.patch, "FIN_PARAU", &ub) != 0 ||
-                pile::read_real(m.patch, "DEB_PARAV", &m.va) != 0 ||
-                pile::read_real(m.patch, "FIN_PARAV", &vb) != 0)
+                pile::read_patch_limits(m.patch, limits) != 0)
                 return 1;
-            m.ru = (ub - m.ua) / (bu[1] - bu[0]);
-            m.rv = (vb - m.va) / (bv[1] - bv[0]);
+            m.ua = limits[0];
+            m.va = limits[2];
+            m.ru = (limits[1] - m.ua) / (bu[1] - bu[0]);
+            m.rv = (limits[3] - m.va) / (bv[1] - bv[0]);
             m.rank = rank;
         }
         m.u0 = bu[0];
@@ -104,11 +134,7 @@ int32_t grid_normal_at(int32_t dimension, int32_t grid, const double* tol, doubl
         m.v0 = bv[0];
         m.v1 = bv[1];
     }
-    const double lu = m.ua + m.ru * (u - m.u0), lv = m.va + m.rv * (v - m.v0);
-    const double tols[2] = {tol[0], space_tol};
-    int32_t st = 0;
-    mponmk(&m.patch, &lu, &lv, orders, &dimension, tols, out, &st);
-    return kernel_status(st);
+    return located_normal(m, dimension, tol, u, v, space_tol, orders, out);
 }
 
 int32_t normal_of(int32_t record, double u, double v, const double* tol, const int32_t* orders,

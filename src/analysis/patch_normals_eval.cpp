@@ -10,6 +10,7 @@
 #include "analysis/line_recognition.h"
 #include "analysis/singular_iso.h"
 #include "analysis/two_slot_memo.h"
+#include "eval/grid_eval.h"
 #include "eval/iso_curves.h"
 #include "eval/memo_registry.h"
 #include "eval/pile_access.h"
@@ -61,19 +62,35 @@ bool read_block(int32_t label, Block& b) {
 // ---- degenerate sides kept across operator calls ----------------------------------------------
 
 // What vexsng reads of a single patch, and the tolerance it recognises with: the equation block
-// of the patch (a face's support) and the limits its iso-curves run over.
+// of the patch (a face's support) and the limits its iso-curves run over. The block is the one
+// the caller read, seen rather than copied, which a kept key copies.
 struct SidesKey {
+    double tol = 0.0;
+    std::array<double, 4> limits{};
+    const Block* patch = nullptr;
+};
+
+struct KeptKey {
     double tol = 0.0;
     std::array<double, 4> limits{};
     Block patch;
 
-    bool operator==(const SidesKey& o) const {
+    bool matches(const SidesKey& o) const {
         const auto reals = static_cast<std::size_t>(patch.d) * patch.nu * patch.nv;
         // Bit for bit, as the examination would read them.
         return std::memcmp(&tol, &o.tol, sizeof tol) == 0 &&
                std::memcmp(limits.data(), o.limits.data(), sizeof limits) == 0 &&
-               patch.d == o.patch.d && patch.nu == o.patch.nu && patch.nv == o.patch.nv &&
-               std::memcmp(patch.c.data(), o.patch.c.data(), reals * sizeof(double)) == 0;
+               patch.d == o.patch->d && patch.nu == o.patch->nu && patch.nv == o.patch->nv &&
+               std::memcmp(patch.c.data(), o.patch->c.data(), reals * sizeof(double)) == 0;
+    }
+    void take(const SidesKey& o) {
+        tol = o.tol;
+        limits = o.limits;
+        patch.d = o.patch->d;
+        patch.nu = o.patch->nu;
+        patch.nv = o.patch->nv;
+        const auto reals = static_cast<std::size_t>(patch.d) * patch.nu * patch.nv;
+        std::copy_n(o.patch->c.begin(), reals, patch.c.begin());
     }
 };
 
@@ -124,9 +141,15 @@ std::string_view quiet_tag(int32_t label) {
     return pile::kind_tag(kind);
 }
 
+// The block of a face's support, read for its key (the library is not re-entrant).
+Block& support_block() {
+    static Block block;
+    return block;
+}
+
 // The key of a surface, false for one vexsng does not see as a single patch (those are examined
-// at every call).
-bool read_sides_key(int32_t surface, double tol, SidesKey& key) {
+// at every call); own is the block the surface's label reads.
+bool read_sides_key(int32_t surface, const Block& own, double tol, SidesKey& key) {
     int32_t patch = surface;
     std::string_view tag = quiet_tag(surface);
     if (tag == "FAC") {
@@ -138,12 +161,10 @@ bool read_sides_key(int32_t surface, double tol, SidesKey& key) {
         return false;
     key.tol = tol;
     key.limits = {0.0, 1.0, 0.0, 1.0};
-    if (tag != "ECA" && (pile::read_real(patch, "DEB_PARAU", &key.limits[0]) != 0 ||
-                         pile::read_real(patch, "FIN_PARAU", &key.limits[1]) != 0 ||
-                         pile::read_real(patch, "DEB_PARAV", &key.limits[2]) != 0 ||
-                         pile::read_real(patch, "FIN_PARAV", &key.limits[3]) != 0))
+    if (tag != "ECA" && pile::read_patch_limits(patch, key.limits.data()) != 0)
         return false;
-    return read_block(patch, key.patch);
+    key.patch = patch == surface ? &own : &support_block();
+    return patch == surface || read_block(patch, support_block());
 }
 
 // The examinations of the last few patches, by what they read rather than by label, so that an
@@ -158,7 +179,7 @@ class KeptSides {
   public:
     const Sides* find(const SidesKey& key) {
         for (Entry& e : entries_)
-            if (e.used != 0 && e.key == key) {
+            if (e.used != 0 && e.key.matches(key)) {
                 e.used = ++clock_;
                 return &e.sides;
             }
@@ -168,14 +189,14 @@ class KeptSides {
         Entry& oldest =
             *std::min_element(entries_.begin(), entries_.end(),
                               [](const Entry& a, const Entry& b) { return a.used < b.used; });
-        oldest.key = key;
+        oldest.key.take(key);
         oldest.sides = sides;
         oldest.used = ++clock_;
     }
 
   private:
     struct Entry {
-        SidesKey key;
+        KeptKey key;
         Sides sides;
         uint64_t used = 0; // 0: empty
     };
@@ -189,10 +210,11 @@ KeptSides& kept_sides() {
 }
 
 // vexsng(surface, tol, 2, ...), answered from the kept examinations where the same patch was
-// examined before.
-int32_t degenerate_sides(int32_t surface, double tol, Sides* sides) {
+// examined before; own is the block the surface's label reads.
+int32_t degenerate_sides(int32_t surface, const Block& own, double tol, Sides* sides) {
     SidesKey key;
-    const bool keyed = nfndeb() == 0 && !db::memory_capped() && read_sides_key(surface, tol, key);
+    const bool keyed =
+        nfndeb() == 0 && !db::memory_capped() && read_sides_key(surface, own, tol, key);
     if (keyed)
         if (const Sides* kept = kept_sides().find(key)) {
             *sides = *kept;
@@ -220,10 +242,12 @@ int32_t load(eval::LabelMemo<TwoSlots<NormalSlot>>& memo, int32_t label, double 
         return 0;
     memo.note_store();
     NormalSlot& s = memo.take();
-    if (!read_block(label, s.patch))
+    // The grid evaluator has usually just read the same block.
+    if (!eval::kept_patch_block(label, s.patch.c, s.patch.d, s.patch.nu, s.patch.nv) &&
+        !read_block(label, s.patch))
         return 1;
     Sides sides;
-    if (degenerate_sides(label, space_tol, &sides) != 0)
+    if (degenerate_sides(label, s.patch, space_tol, &sides) != 0)
         return 1;
     const int32_t count = sides.count;
     const auto& directions = sides.directions;
@@ -285,8 +309,10 @@ bool bad_orders(int32_t m, const int32_t* orders) {
     return m < 0 || m > 2 || orders[0] < 0 || orders[1] < 0 || orders[0] > m || orders[1] > m;
 }
 
+// With normal_only, only the entry (0, 0) need be written: at a plain regular point it comes
+// without the derivatives of W that the full evaluation forms.
 int32_t point_normal(int32_t label, double u, double v, int32_t m, const int32_t* orders, int32_t d,
-                     const double* tol, double* values) {
+                     const double* tol, double* values, bool normal_only) {
     if (bad_orders(m, orders) || d < 1 || d > 3)
         return 2;
     const NormalSlot* s = nullptr;
@@ -296,6 +322,10 @@ int32_t point_normal(int32_t label, double u, double v, int32_t m, const int32_t
     if (s->patch.d != 3)
         return 2;
     const auto [a, b] = pair_of(*s);
+    if (normal_only && m == 2 && d == 3 && orders[0] == 0 && orders[1] == 0 &&
+        math::plain_unit_normal(a->d, a->nu, a->nv, a->nu, a->nv, a->c.data(), b->nu, b->nv, b->nu,
+                                b->nv, b->c.data(), u, v, tol[1], values))
+        return 0;
     std::array<double, work_size> work{};
     int32_t code = 0;
     mdrnnn(&a->d, &a->nu, &a->nv, &a->nu, &a->nv, a->c.data(), &b->nu, &b->nv, &b->nu, &b->nv,
@@ -303,6 +333,22 @@ int32_t point_normal(int32_t label, double u, double v, int32_t m, const int32_t
     if (code != 0)
         return 1;
     return normal_at(*a, *b, u, v, m, orders, d, tol, work.data(), values);
+}
+
+// mdrnmk, as mponmk calls it too (normal_only: see point_normal).
+void normal_derivatives(const int32_t* label, const double* u, const double* v, const int32_t* m,
+                        const int32_t* orders, const int32_t* d, const double* tol, double* values,
+                        int32_t* status, bool normal_only) {
+    qrk::rt::guard_status("MDRNMK", status, 1, [&] {
+        const qrk::db::StatusReport report("MDRNMK", status, true);
+        *status = 0;
+        if (*label == 0) {
+            point_memo.clear();
+            return;
+        }
+        qrk::db::RoutineTrace trace("MDRNMK");
+        *status = point_normal(*label, *u, *v, *m, orders, *d, tol, values, normal_only);
+    });
 }
 
 int32_t line_normal(int32_t label, int32_t direction, double w, int32_t n, const double* t,
@@ -491,16 +537,7 @@ extern "C" {
 void mdrnmk(const int32_t* label, const double* u, const double* v, const int32_t* m,
             const int32_t* orders, const int32_t* d, const double* tol, double* values,
             int32_t* status) {
-    qrk::rt::guard_status("MDRNMK", status, 1, [&] {
-        const qrk::db::StatusReport report("MDRNMK", status, true);
-        *status = 0;
-        if (*label == 0) {
-            point_memo.clear();
-            return;
-        }
-        qrk::db::RoutineTrace trace("MDRNMK");
-        *status = point_normal(*label, *u, *v, *m, orders, *d, tol, values);
-    });
+    normal_derivatives(label, u, v, m, orders, d, tol, values, status, false);
 }
 
 void mdnnmk(const int32_t* label, const int32_t* direction, const double* w, const int32_t* n,
@@ -528,10 +565,11 @@ void mponmk(const int32_t* label, const double* u, const double* v, const int32_
             *status = 2;
             return;
         }
-        // Every entry of order up to 2 in the 3D layout, then the d components asked for.
+        // Every entry of order up to 2 in the 3D layout (the normal alone where it is plain),
+        // then the d components asked for.
         std::array<double, work_size> work{};
         const int32_t two = 2, three = 3;
-        mdrnmk(label, u, v, &two, orders, &three, tol, work.data(), status);
+        normal_derivatives(label, u, v, &two, orders, &three, tol, work.data(), status, true);
         if (*status == 0 && *label != 0)
             std::copy_n(work.data() + 3 * orders[0] + 9 * orders[1], *d, values);
     });

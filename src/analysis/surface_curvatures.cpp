@@ -8,8 +8,10 @@
 
 #include "analysis/frame_service.h"
 #include "eval/dispatch.h"
+#include "eval/grid_eval.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
+#include "pile/layout.h"
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
@@ -29,7 +31,22 @@ bool partial(int32_t label, double u, double v, double tol, int32_t i, int32_t j
     return st == 0;
 }
 
+// The partial derivatives of several orders at (u, v) from the grid evaluator's memo, as
+// partial gives them one by one, where that memo holds them (see kept_grid_derivatives).
+template <std::size_t N>
+bool kept_partials(int32_t label, double u, double v,
+                   const std::array<std::array<int32_t, 2>, N>& orders,
+                   const std::array<Vec3*, N>& out) {
+    std::array<double, 3 * N> values{};
+    if (!eval::kept_grid_derivatives(label, u, v, orders, values.data()))
+        return false;
+    for (std::size_t k = 0; k < N; ++k)
+        std::copy_n(values.begin() + 3 * k, 3, out[k]->begin());
+    return true;
+}
+
 struct Forms {
+    Vec3 su{}, sv{}; // the first derivatives the forms come from
     double e = 0, f = 0, g = 0, l = 0, m = 0, n = 0;
     double eu = 0, fu = 0, gu = 0, lu = 0, mu = 0, nu = 0;
     double ev = 0, fv = 0, gv = 0, lv = 0, mv = 0, nv = 0;
@@ -38,8 +55,12 @@ struct Forms {
 // The forms with the normal sign (Su x Sv) / D, and their partials for order 1.
 int32_t evaluate_forms(int32_t label, double u, double v, double tol, double eps, int32_t order,
                        double sign, Forms& out) {
-    Vec3 su{}, sv{};
-    if (!partial(label, u, v, tol, 1, 0, su) || !partial(label, u, v, tol, 0, 1, sv))
+    Vec3& su = out.su;
+    Vec3& sv = out.sv;
+    Vec3 suu{}, svv{}, suv{};
+    const bool kept = kept_partials<5>(label, u, v, {{{1, 0}, {0, 1}, {2, 0}, {0, 2}, {1, 1}}},
+                                       {&su, &sv, &suu, &svv, &suv});
+    if (!kept && (!partial(label, u, v, tol, 1, 0, su) || !partial(label, u, v, tol, 0, 1, sv)))
         return 1;
     out.e = dot3(su, su);
     out.f = dot3(su, sv);
@@ -49,9 +70,8 @@ int32_t evaluate_forms(int32_t label, double u, double v, double tol, double eps
     const double d = norm3(w);
     if (d < eps)
         return 2;
-    Vec3 suu{}, svv{}, suv{};
-    if (!partial(label, u, v, tol, 2, 0, suu) || !partial(label, u, v, tol, 0, 2, svv) ||
-        !partial(label, u, v, tol, 1, 1, suv))
+    if (!kept && (!partial(label, u, v, tol, 2, 0, suu) || !partial(label, u, v, tol, 0, 2, svv) ||
+                  !partial(label, u, v, tol, 1, 1, suv)))
         return 1;
     const Vec3 n = scaled3(w, sign / d);
     out.l = dot3(n, suu);
@@ -76,8 +96,10 @@ int32_t evaluate_forms(int32_t label, double u, double v, double tol, double eps
         nv[r] = sign * (wv[r] / d - dot3(wv, w) * w[r] / d3);
     }
     Vec3 suuu{}, suuv{}, suvv{}, svvv{};
-    if (!partial(label, u, v, tol, 3, 0, suuu) || !partial(label, u, v, tol, 2, 1, suuv) ||
-        !partial(label, u, v, tol, 1, 2, suvv) || !partial(label, u, v, tol, 0, 3, svvv))
+    if (!kept_partials<4>(label, u, v, {{{3, 0}, {2, 1}, {1, 2}, {0, 3}}},
+                          {&suuu, &suuv, &suvv, &svvv}) &&
+        (!partial(label, u, v, tol, 3, 0, suuu) || !partial(label, u, v, tol, 2, 1, suuv) ||
+         !partial(label, u, v, tol, 1, 2, suvv) || !partial(label, u, v, tol, 0, 3, svvv)))
         return 1;
     out.lu = dot3(nu, suu) + dot3(n, suuu);
     out.mu = dot3(nu, suv) + dot3(n, suuv);
@@ -267,15 +289,33 @@ int32_t grid_scale(int32_t label, double* scale) {
     *scale = 1.0;
     if (!tag.is("SCA"))
         return 0;
+    // The grid's lists and a short list's values in one pass each where they read so;
+    // otherwise each read in turn, with its report.
+    const pile::BlockReader pile;
+    std::array<int32_t, 2> lists{};
+    const bool own = pile::read_own_ints_with(
+        pile, label, {pile::attribute_number("IDEN_LPRU"), pile::attribute_number("IDEN_LPRV")},
+        lists.data());
     int32_t exponent = 0;
-    for (const char* key : {"IDEN_LPRU", "IDEN_LPRV"}) {
-        int32_t list = 0, count = 0;
+    for (int k = 0; k < 2; ++k) {
+        int32_t list = lists[k], count = 0;
         double first = 0.0, last = 0.0;
-        if (pile::read_int(label, key, &list) != 0 ||
-            pile::read_int(list, "NBR_PARAM", &count) != 0 ||
-            pile::read_parameters(list, 1, 1, &first) != 0 ||
-            pile::read_parameters(list, count, 1, &last) != 0)
+        if (!own && pile::read_int(label, k == 0 ? "IDEN_LPRU" : "IDEN_LPRV", &list) != 0)
             return 1;
+        std::array<double, 16> values{};
+        bool whole = false;
+        if (pile::read_own_parameters_with(pile, list, static_cast<int32_t>(values.size()), &count,
+                                           values.data()))
+            whole = count >= 2 && count <= static_cast<int32_t>(values.size());
+        else if (pile::read_int(list, "NBR_PARAM", &count) != 0)
+            return 1;
+        if (whole) {
+            first = values[0];
+            last = values[static_cast<std::size_t>(count) - 1];
+        } else if (pile::read_parameters(list, 1, 1, &first) != 0 ||
+                   pile::read_parameters(list, count, 1, &last) != 0) {
+            return 1;
+        }
         const double range = std::fabs(last - first);
         if (range >= 10.0)
             exponent += static_cast<int32_t>(std::log10(range));
@@ -365,9 +405,11 @@ int32_t principal(int32_t label, double u, double v, double tol, double eps, dou
         d1[0] = pairs[chosen][0], d1[1] = pairs[chosen][1];
         d2[0] = pairs[chosen][2], d2[1] = pairs[chosen][3];
     }
-    Vec3 su{}, sv{};
-    if (first_derivatives(label, u, v, tol, su, sv) != 0 || !unit_plane(d1, epsl) ||
-        !unit_plane(d2, epsl))
+    // The forms' own first derivatives; at debug level 2 they are evaluated again, so that the
+    // trace shows the evaluations it always showed.
+    Vec3 su = fm.su, sv = fm.sv;
+    if ((nfndeb() >= 2 && first_derivatives(label, u, v, tol, su, sv) != 0) ||
+        !unit_plane(d1, epsl) || !unit_plane(d2, epsl))
         return 2;
     const int32_t three = 3;
     Vec3 w1{}, w2{};

@@ -1,13 +1,16 @@
 // Grid surface evaluators with their caches.
 #include "eval/grid_eval.h"
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
 #include "eval/memo_registry.h"
 #include "eval/param_location.h"
 #include "eval/pile_access.h"
+#include "pile/layout.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "platform/database/messages.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/curve_blocks.h"
@@ -25,6 +28,9 @@ constexpr double narrowest_span = 1e-12;
 // A located patch of a grid: its spans, limits, ratios and block.
 struct LoadedPatch {
     int32_t number = 0; // 0: none loaded
+    int32_t label = 0;
+    // The arguments of the location that found it: (u, v) and the tolerances in U and V.
+    std::array<double, 4> located{};
     double span[4] = {0.0, 0.0, 0.0, 0.0};
     double box[4] = {0.0, 0.0, 0.0, 0.0};
     double ratio[2] = {1.0, 1.0};
@@ -41,6 +47,12 @@ struct LoadedPatch {
         return number != 0 && span[0] < u && u < span[1] && span[2] < v && v < span[3];
     }
 };
+
+// std::pow(x, k) for the order k of a derivative: x^0, x^1 and 1^k, the usual cases, are exact
+// without the call.
+double order_power(double x, int32_t k) {
+    return k == 0 || x == 1.0 ? 1.0 : k == 1 ? x : std::pow(x, k);
+}
 
 // Locates a value in a list for the grid evaluators: the interval and its bounds, refusing
 // spans narrower than 1e-12.
@@ -59,13 +71,11 @@ bool load_patch(int32_t list, int32_t number, const double span[4], LoadedPatch&
     int32_t label = 0;
     p.number = 0;
     if (pile::read_constituents(list, number, 1, &label) != 0 ||
-        pile::read_real(label, "DEB_PARAU", &p.box[0]) != 0 ||
-        pile::read_real(label, "FIN_PARAU", &p.box[1]) != 0 ||
-        pile::read_real(label, "DEB_PARAV", &p.box[2]) != 0 ||
-        pile::read_real(label, "FIN_PARAV", &p.box[3]) != 0 ||
+        pile::read_patch_limits(label, p.box) != 0 ||
         read_patch_block(label, p.block, p.d, p.nu, p.nv) != BlockRead::ok ||
         p.nu > max_coefficients || p.nv > max_coefficients)
         return false;
+    p.label = label;
     for (int q = 0; q < 4; ++q)
         p.span[q] = span[q];
     p.ratio[0] = (p.box[1] - p.box[0]) / (span[1] - span[0]);
@@ -136,9 +146,11 @@ bool relocate(GridMemo& m, double u, double tol_u, double v, double tol_v) {
     if (number == m.patch.number) {
         for (int q = 0; q < 4; ++q)
             m.patch.span[q] = span[q];
-        return true;
+    } else if (!load_patch(m.patches, number, span, m.patch)) {
+        return false;
     }
-    return load_patch(m.patches, number, span, m.patch);
+    m.patch.located = {u, v, tol_u, tol_v};
+    return true;
 }
 
 // Finds (or keeps) the patch of (u, v); false on any failure or a patch dimension other than d.
@@ -214,6 +226,62 @@ int32_t line_values(int32_t patches, const int32_t* lists, int32_t direction, do
 }
 
 } // namespace
+
+bool located_grid_patch(int32_t grid, double u, double v, const double* tol,
+                        LocatedGridPatch* out) {
+    const GridMemo& m = point_memo;
+    const LoadedPatch& p = m.patch;
+    if (grid == 0 || m.grid != grid || p.number == 0 ||
+        !(p.located == std::array<double, 4>{u, v, tol[0], tol[1]}))
+        return false;
+    *out = {m.patches,
+            {m.lists[0], m.lists[1]},
+            m.columns,
+            p.number,
+            p.label,
+            {p.span[0], p.span[1], p.span[2], p.span[3]},
+            {p.box[0], p.box[1], p.box[2], p.box[3]},
+            {p.ratio[0], p.ratio[1]}};
+    return true;
+}
+
+bool kept_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu, int32_t& nv) {
+    const LoadedPatch& p = static_cast<const GridMemo&>(point_memo).patch;
+    const auto reals = static_cast<std::size_t>(p.d) * p.nu * p.nv;
+    if (label == 0 || p.number == 0 || p.label != label || reals > area.size())
+        return false;
+    std::copy_n(p.block.begin(), reals, area.begin());
+    d = p.d;
+    nu = p.nu;
+    nv = p.nv;
+    return true;
+}
+
+bool kept_grid_derivatives(int32_t grid, double u, double v,
+                           std::span<const std::array<int32_t, 2>> orders, double* out) {
+    const GridMemo& m = point_memo;
+    const LoadedPatch& p = m.patch;
+    int32_t kind = 0, length = 0;
+    if (grid == 0 || m.grid != grid || !p.strictly_inside(u, v) || p.d != 3 || nfndeb() >= 2 ||
+        !pile::record_header(pile::BlockReader{}, grid, &kind, &length) || kind != pile::SCA)
+        return false;
+    for (const auto& [i, j] : orders)
+        if (i < 0 || j < 0 || (i == 0 && j == 0))
+            return false;
+    point_memo.note_store();
+    const double lu = p.local(0, u), lv = p.local(1, v);
+    for (std::size_t k = 0; k < orders.size(); ++k) {
+        double* values = out + 3 * k;
+        mdrvpk(&p.d, &p.nu, &p.nu, &p.nv, p.block.data(), &lu, &lv, &orders[k][0], &orders[k][1],
+               values);
+        const double scale =
+            order_power(p.ratio[0], orders[k][0]) * order_power(p.ratio[1], orders[k][1]);
+        for (int r = 0; r < 3; ++r)
+            values[r] *= scale;
+    }
+    return true;
+}
+
 } // namespace qrk::eval
 
 using namespace qrk;
@@ -236,10 +304,25 @@ void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const doub
         if (m.grid != *grid) {
             m.grid = 0;
             m.patch.number = 0;
-            if (pile::read_int(*grid, "IDEN_ASSO", &m.patches) != 0 ||
-                pile::read_int(*grid, "IDEN_LPRU", &m.lists[0]) != 0 ||
-                pile::read_int(*grid, "IDEN_LPRV", &m.lists[1]) != 0 ||
-                pile::read_int(*grid, "GRILLE__U", &m.columns) != 0) {
+            // The grid's own words and the column count its patch list holds in one pass each
+            // where they read so; otherwise one by one, with their reports.
+            const pile::BlockReader pile;
+            std::array<int32_t, 3> own{};
+            const bool at_hand = pile::read_own_ints_with(pile, *grid,
+                                                          {pile::attribute_number("IDEN_ASSO"),
+                                                           pile::attribute_number("IDEN_LPRU"),
+                                                           pile::attribute_number("IDEN_LPRV")},
+                                                          own.data()) &&
+                                 pile::read_held_int_with(
+                                     pile, *grid, pile::attribute_number("GRILLE__U"), &m.columns);
+            if (at_hand) {
+                m.patches = own[0];
+                m.lists[0] = own[1];
+                m.lists[1] = own[2];
+            } else if (pile::read_int(*grid, "IDEN_ASSO", &m.patches) != 0 ||
+                       pile::read_int(*grid, "IDEN_LPRU", &m.lists[0]) != 0 ||
+                       pile::read_int(*grid, "IDEN_LPRV", &m.lists[1]) != 0 ||
+                       pile::read_int(*grid, "GRILLE__U", &m.columns) != 0) {
                 *status = 1;
                 return;
             }
@@ -257,7 +340,8 @@ void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const doub
         } else {
             mdrvpk(&p.d, &p.nu, &p.nu, &p.nv, p.block.data(), &lu, &lv, &orders[0], &orders[1],
                    values);
-            const double scale = std::pow(p.ratio[0], orders[0]) * std::pow(p.ratio[1], orders[1]);
+            const double scale =
+                order_power(p.ratio[0], orders[0]) * order_power(p.ratio[1], orders[1]);
             for (int32_t r = 0; r < *d; ++r)
                 values[r] *= scale;
         }

@@ -8,7 +8,9 @@
 // non-zero statuses are reported under the routine's upper-case name.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 extern "C" {
 // Point (orders (0, 0), d reals) or derivative of orders (i, j) of a grid surface.
@@ -80,3 +82,35 @@ void mposca(const int32_t* grid, const int32_t* direction, const double* w, cons
 void mpo2id(const int32_t* d, const int32_t* record, const double* u, const double* v,
             const int32_t* which, double* values, int32_t* status);
 }
+
+namespace qrk::eval {
+
+// Derivatives of orders (i, j), none (0, 0), of a grid surface at (u, v) as mpogr2 (d = 3) gives
+// them one by one, where mpogr2 would read nothing, trace nothing and answer 0: its memo holds
+// grid and a patch of dimension 3 whose spans hold (u, v) strictly, and the debug level is below
+// 2. True then, with orders[k]'s derivative at out[3k]; false, with nothing done, otherwise.
+bool kept_grid_derivatives(int32_t grid, double u, double v,
+                           std::span<const std::array<int32_t, 2>> orders, double* out);
+
+// What mpogr2's memo holds of the patch it located last on grid, when that location was made for
+// exactly (u, v) and tol [2]: the patch list, the U and V lists, the columns, the patch's number
+// and label, the spans it was found in, its limits and the ratios of its limits to the spans.
+// True then; false, nothing written, otherwise.
+struct LocatedGridPatch {
+    int32_t patches = 0;
+    std::array<int32_t, 2> lists{};
+    int32_t columns = 0;
+    int32_t number = 0;
+    int32_t label = 0;
+    std::array<double, 4> span{};
+    std::array<double, 4> box{};
+    std::array<double, 2> ratio{};
+};
+bool located_grid_patch(int32_t grid, double u, double v, const double* tol, LocatedGridPatch* out);
+
+// The block read_patch_block(label, area, d, nu, nv) reads, where mpogr2's memo holds label's
+// patch and its d nu nv reals fit area: those copied, with d, nu and nv, and true; false,
+// nothing written, otherwise.
+bool kept_patch_block(int32_t label, std::span<double> area, int32_t& d, int32_t& nu, int32_t& nv);
+
+} // namespace qrk::eval

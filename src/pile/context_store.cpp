@@ -90,8 +90,14 @@ struct Store {
     int32_t unit = 0;
     // Empty when nothing is loaded: no value a caller can pass stands for that state.
     std::optional<int32_t> last_loaded;
-    Name last_key{};
-    int32_t last_index = -1;
+    // The keys found last with their dictionary index (never 0): an operator reads the same few
+    // keys at every call, and a search of the dictionary costs more than a look at these.
+    struct FoundKey {
+        Name key{};
+        int32_t index = 0;
+    };
+    std::array<FoundKey, 8> found_keys{};
+    std::size_t next_found = 0;
     std::optional<int32_t> last_sent;
     int32_t current = 0;
     Dictionary dictionary;
@@ -506,8 +512,8 @@ int32_t open_store(int32_t* root) {
         return st;
     s.open_word = open_mark;
     s.last_loaded.reset();
-    s.last_key = Name(blanks);
-    s.last_index = -1;
+    s.found_keys = {};
+    s.next_found = 0;
     // A new file numbers its records afresh: a context of the old file is no longer the one the
     // mathematics layer holds.
     s.last_sent.reset();
@@ -586,13 +592,18 @@ int32_t read_name(int32_t context, std::string_view raw, Value* value) {
     }
     const Name name(raw);
     int32_t index = 0;
-    if (name.valid && name == s.last_key) {
-        index = s.last_index;
-    } else if (name.valid) {
-        index = find(s.dictionary.keys, key_width, name.view());
-        if (index != 0) {
-            s.last_key = name;
-            s.last_index = index;
+    if (name.valid) {
+        for (const Store::FoundKey& k : s.found_keys)
+            if (k.index != 0 && k.key == name) {
+                index = k.index;
+                break;
+            }
+        if (index == 0) {
+            index = find(s.dictionary.keys, key_width, name.view());
+            if (index != 0) {
+                s.found_keys[s.next_found] = {name, index};
+                s.next_found = (s.next_found + 1) % s.found_keys.size();
+            }
         }
     }
     if (index != 0) {

@@ -1,6 +1,7 @@
 // Typed attribute readers.
 #include "pile/readers.h"
 
+#include <array>
 #include <cstring>
 
 #include "pile/layout.h"
@@ -56,7 +57,47 @@ int32_t follow(const BlockReader& pile, int32_t label, int32_t number, Found* ou
         const LayoutEntry e = layout(kind, number);
         together = together && same_way(e, layout(kind, also));
         if (e.value_kind != indirect) {
-            *out = {current, kind, length, e, together};
+            // Field by field: a whole Found built on the stack and copied makes the processor
+            // wait on its narrow stores for the wide load of the copy.
+            out->record = current;
+            out->kind = kind;
+            out->length = length;
+            out->entry = e;
+            out->together = together;
+            return 0;
+        }
+        if (!pile.read_word(current + e.offset - 1, &current))
+            return 2;
+    }
+    return 2;
+}
+
+// follow for number, telling for each of also whether its way is the same at every hop, and so
+// ends in the same record; the reports and statuses are follow's.
+template <std::size_t N>
+int32_t follow_all(const BlockReader& pile, int32_t label, int32_t number, Found* out,
+                   const std::array<int32_t, N>& also, std::array<bool, N>* together) {
+    together->fill(true);
+    int32_t current = label;
+    for (int hop = 0; hop < max_hops; ++hop) {
+        int32_t kind = 0, length = 0;
+        if (!record_header(pile, current, &kind, &length)) {
+            db::report("VRDTPS", 1);
+            return 2;
+        }
+        if (kind < 1 || kind > kind_count) {
+            db::report("VRDTAB", 1);
+            return 4;
+        }
+        const LayoutEntry e = layout(kind, number);
+        for (std::size_t k = 0; k < N; ++k)
+            (*together)[k] = (*together)[k] && same_way(e, layout(kind, also[k]));
+        if (e.value_kind != indirect) {
+            out->record = current;
+            out->kind = kind;
+            out->length = length;
+            out->entry = e;
+            out->together = false;
             return 0;
         }
         if (!pile.read_word(current + e.offset - 1, &current))
@@ -334,6 +375,28 @@ int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, 
     }
     st = real_at(pile, f.with(last), upper);
     db::report_failure("VRDDBL", st);
+    return st;
+}
+
+int32_t read_patch_limits(int32_t label, double* limits) {
+    const BlockReader pile;
+    static constexpr std::array<std::string_view, 4> keys{"DEB_PARAU", "FIN_PARAU", "DEB_PARAV",
+                                                          "FIN_PARAV"};
+    const std::array<int32_t, 3> others{attribute_number(keys[1]), attribute_number(keys[2]),
+                                        attribute_number(keys[3])};
+    // The four usually sit in one record reached one way: that way is then followed once.
+    Found f;
+    std::array<bool, 3> together{};
+    int32_t st =
+        label < 1 ? 1 : follow_all(pile, label, attribute_number(keys[0]), &f, others, &together);
+    if (st == 0)
+        st = real_at(pile, f, &limits[0]);
+    db::report_failure("VRDDBL", st);
+    for (std::size_t k = 0; st == 0 && k < others.size(); ++k) {
+        st = together[k] ? real_at(pile, f.with(others[k]), &limits[k + 1])
+                         : real_status(pile, label, keys[k + 1], &limits[k + 1]);
+        db::report_failure("VRDDBL", st);
+    }
     return st;
 }
 

@@ -59,6 +59,9 @@ int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* val
 int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates);
 // The U limits (DEB_PARAU, FIN_PARAU) of a record: the status of the first read that fails, else 0.
 int32_t read_limits(int32_t label, double* lower, double* upper);
+// The limits DEB_PARAU, FIN_PARAU, DEB_PARAV, FIN_PARAV of a record into limits [4], as the four
+// read_real calls in turn give them, stopping at the first that fails: its status, else 0.
+int32_t read_patch_limits(int32_t label, double* limits);
 
 class BlockReader;
 

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <vector>
+
+#include "eval/dispatch.h"
 #include "eval/eval_fixture.h"
 
 namespace qrk::test {
@@ -95,6 +99,69 @@ TEST_F(NormalsCurvaturesTest, GridMetricsFromTheNearestIsoCurves) {
     const int32_t zero = 0;
     smtsca(&zero, &u, &v, &tol, &tol, bounds, &mu, &mv, &st);
     EXPECT_EQ(st, 0);
+}
+
+// The normal of a grid surface is the same whether the grid evaluator has just located the point
+// (the normal then takes that location), located another point, or holds nothing.
+TEST_F(NormalsCurvaturesTest, GridNormalWithAndWithoutTheEvaluatorsLocation) {
+    // Two curved patches on boxes of their own, over [0, 1] and [1, 3] in U and [0, 2] in V.
+    const int32_t left = patch(3, 3, 2, {0, 0, 0, 1, 0, 0.3, 0, 0, 1, 0, 1, 0, 0, 0, 0.5, 0, 0, 0},
+                               {0.0, 1.0, 0.0, 1.0});
+    const int32_t right =
+        patch(3, 3, 2, {1, 0, 0, 1, 0.2, 0, 0, 0, 0.4, 0, 1, 0, 0, 0, 0, 0.7, 0, 0},
+              {-1.0, 2.0, 0.0, 0.5});
+    const int32_t sca = grid({0.0, 1.0, 3.0}, {0.0, 2.0}, {left, right});
+    const double tol[2] = {1e-9, 1e-9}, space = 1e-9;
+    const int32_t orders[2] = {0, 0}, three = 3;
+    for (const auto& [u, v] : {std::pair{0.4, 1.5}, std::pair{2.2, 0.3}, std::pair{1.0, 1.0}}) {
+        std::array<double, 3> fresh{}, located{}, elsewhere{}, point{};
+        int32_t st = -1;
+        ASSERT_EQ(eval::flush_memos(), 0);
+        sponmk(&sca, &u, &v, tol, orders, &three, &space, fresh.data(), &st);
+        ASSERT_EQ(st, 0);
+        ASSERT_EQ(eval::flush_memos(), 0);
+        spomg2(&sca, &u, &v, tol, orders, &three, point.data(), &st);
+        sponmk(&sca, &u, &v, tol, orders, &three, &space, located.data(), &st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(located, fresh) << u << " " << v;
+        ASSERT_EQ(eval::flush_memos(), 0);
+        const double u2 = 3.0 - u, v2 = 2.0 - v;
+        spomg2(&sca, &u2, &v2, tol, orders, &three, point.data(), &st);
+        sponmk(&sca, &u, &v, tol, orders, &three, &space, elsewhere.data(), &st);
+        EXPECT_EQ(st, 0);
+        EXPECT_EQ(elsewhere, fresh) << u << " " << v;
+    }
+}
+
+// The principal curvatures of the cylinder z = -U^2 / 2 as a grid of 20 patches over [0, 40] x
+// [0, 12] (a list too long, and one short, for one-pass reads of their ends): 0 along V and
+// 1 / (1 + U^2)^(3/2) across, on every patch.
+TEST_F(NormalsCurvaturesTest, PrincipalCurvaturesOnALongGrid) {
+    std::vector<int32_t> patches;
+    std::vector<double> us;
+    for (int k = 0; k <= 20; ++k)
+        us.push_back(2.0 * k);
+    for (int k = 0; k < 20; ++k) {
+        const double u0 = us[static_cast<std::size_t>(k)];
+        std::vector<double> c(18, 0.0);
+        auto at = [&](int r, int a, int b) -> double& { return c[r + 3 * (a + 3 * b)]; };
+        at(0, 0, 0) = u0, at(0, 1, 0) = 2.0, at(1, 0, 1) = 12.0;
+        at(2, 0, 0) = -u0 * u0 / 2, at(2, 1, 0) = -2.0 * u0, at(2, 2, 0) = -2.0;
+        patches.push_back(patch(3, 3, 2, c));
+    }
+    const int32_t sca = grid(us, {0.0, 12.0}, patches);
+    const double tol[2] = {1e-9, 1e-9}, space = 1e-9;
+    for (const double u : {1.0, 13.0, 39.5}) {
+        const double v = 5.0;
+        double n[3], k1 = 0, k2 = 0, d1[3], d2[3];
+        int32_t st = -1;
+        sprmg2(&sca, &u, &v, tol, &space, n, &k1, &k2, d1, d2, &st);
+        ASSERT_EQ(st, 0) << u;
+        const double k = 1.0 / std::pow(1.0 + u * u, 1.5);
+        EXPECT_TRUE(near(k1, 0.0, 1e-12)) << u;
+        EXPECT_TRUE(near(k2, k, 1e-12 * k)) << u;
+        EXPECT_TRUE(near(std::fabs(n[1]), 0.0, 1e-12)) << u;
+    }
 }
 
 TEST_F(NormalsCurvaturesTest, PrincipalCurvatureSignsInEveryBranch) {

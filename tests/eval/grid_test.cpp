@@ -5,9 +5,12 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "eval/grid_params.h"
+#include "eval/pile_access.h"
 #include "eval_fixture.h"
+#include "pile/marks.h"
 #include <vector>
 
 namespace qrk::test {
@@ -228,6 +231,101 @@ TEST_F(GridTest, AllDerivativesToOrderOneAreRescaledOnEachPatch) {
         ASSERT_EQ(st, 0);
         EXPECT_TRUE(near(point[2], u * v, 1e-12));
     }
+}
+
+// The derivatives served from mpogr2's memo are mpogr2's own, bit for bit, and only where its
+// memo holds the grid and the patch of the point: not before the patch is loaded, not on or past
+// its spans, not at debug level 2, not once a release or the flush has emptied the memo, and a
+// label re-used by another grid is served its own derivatives once mpogr2 has loaded it.
+TEST_F(GridTest, KeptDerivativesAreMpogr2sWhereItsMemoHoldsThePatch) {
+    constexpr std::array<std::array<int32_t, 2>, 4> orders{{{1, 0}, {0, 1}, {1, 1}, {2, 1}}};
+    auto kept = [&](int32_t g, double u, double v, std::array<double, 12>& out) {
+        out.fill(-7.0);
+        return eval::kept_grid_derivatives(g, u, v, orders, out.data());
+    };
+    auto expect_mpogr2s = [&](int32_t g, double u, double v) {
+        std::array<double, 12> out{};
+        ASSERT_TRUE(kept(g, u, v, out));
+        for (std::size_t k = 0; k < orders.size(); ++k) {
+            int32_t st = -1;
+            const auto want = at(g, u, v, orders[k][0], orders[k][1], &st);
+            EXPECT_EQ(st, 0);
+            for (int r = 0; r < 3; ++r)
+                EXPECT_EQ(out[3 * k + r], want[r]) << "order " << k << " component " << r;
+        }
+    };
+    int32_t st = 0;
+    vlbmem("OPERATION", &st, 9);
+    const int32_t g = make_grid({0.0, 1.0, 3.0}, {0.0, 2.0, 4.0});
+    std::array<double, 12> out{};
+    EXPECT_FALSE(kept(g, 2.0, 3.0, out));
+    at(g, 2.0, 3.0, 0, 0, &st);
+    ASSERT_EQ(st, 0);
+    expect_mpogr2s(g, 2.5, 2.5);
+    EXPECT_FALSE(kept(g, 0.5, 3.0, out)); // another patch
+    EXPECT_FALSE(kept(g, 1.0, 3.0, out)); // on the span's end
+    EXPECT_FALSE(kept(g + 1, 2.0, 3.0, out));
+    EXPECT_EQ(out[0], -7.0);
+    constexpr std::array<std::array<int32_t, 2>, 2> with_point{{{1, 0}, {0, 0}}};
+    EXPECT_FALSE(eval::kept_grid_derivatives(g, 2.0, 3.0, with_point, out.data()));
+    int32_t level = 2;
+    const int32_t option = 2;
+    acinit(&option, &level);
+    EXPECT_FALSE(kept(g, 2.0, 3.0, out));
+    level = 0;
+    acinit(&option, &level);
+    vlbbak("OPERATION", &st, 9);
+    EXPECT_FALSE(kept(g, 2.0, 3.0, out));
+    // Another grid on the same labels.
+    const int32_t again = make_grid({0.0, 2.0, 3.0}, {0.0, 1.0, 4.0});
+    ASSERT_EQ(again, g);
+    EXPECT_FALSE(kept(again, 2.5, 3.0, out));
+    at(again, 2.5, 3.0, 0, 0, &st);
+    expect_mpogr2s(again, 2.7, 2.0);
+    ASSERT_EQ(eval::flush_memos(), 0);
+    EXPECT_FALSE(kept(again, 2.7, 2.0, out));
+}
+
+// What mpogr2's memo tells of its last location is what the reads give, and only for that very
+// location: the same point and tolerances, before a release; its block is the patch's own.
+TEST_F(GridTest, KeptLocationAndBlockAreTheReadOnes) {
+    int32_t st = 0;
+    vlbmem("OPERATION", &st, 9);
+    const int32_t g = make_grid({0.0, 1.0, 3.0}, {0.0, 2.0, 4.0});
+    const double tol[2] = {1e-9, 1e-9}, other[2] = {1e-9, 0.0};
+    eval::LocatedGridPatch found;
+    EXPECT_FALSE(eval::located_grid_patch(g, 2.0, 3.0, tol, &found));
+    at(g, 2.0, 3.0, 0, 0, &st);
+    ASSERT_EQ(st, 0);
+    at(g, 2.5, 3.5, 1, 0, &st); // served inside the same spans, located nowhere new
+    ASSERT_TRUE(eval::located_grid_patch(g, 2.0, 3.0, tol, &found));
+    int32_t patches = 0, label = 0;
+    ASSERT_EQ(pile::read_int(g, "IDEN_ASSO", &patches), 0);
+    EXPECT_EQ(found.patches, patches);
+    EXPECT_EQ(found.columns, 2);
+    EXPECT_EQ(found.number, 4);
+    ASSERT_EQ(pile::read_constituents(patches, 4, 1, &label), 0);
+    EXPECT_EQ(found.label, label);
+    std::array<double, 4> box{};
+    ASSERT_EQ(pile::read_patch_limits(label, box.data()), 0);
+    EXPECT_EQ(found.box, box);
+    EXPECT_EQ(found.span, (std::array<double, 4>{1.0, 3.0, 2.0, 4.0}));
+    EXPECT_EQ(found.ratio[0], (box[1] - box[0]) / 2.0);
+    EXPECT_FALSE(eval::located_grid_patch(g, 2.5, 3.5, tol, &found));
+    EXPECT_FALSE(eval::located_grid_patch(g, 2.0, 3.0, other, &found));
+    EXPECT_FALSE(eval::located_grid_patch(g + 1, 2.0, 3.0, tol, &found));
+
+    std::vector<double> kept(3 * 21 * 21, -7.0), read(3 * 21 * 21, -7.0);
+    int32_t d = 0, nu = 0, nv = 0, rd = 0, rnu = 0, rnv = 0;
+    ASSERT_TRUE(eval::kept_patch_block(label, kept, d, nu, nv));
+    ASSERT_EQ(eval::read_patch_block(label, read, rd, rnu, rnv), eval::BlockRead::ok);
+    EXPECT_EQ(std::tie(d, nu, nv), std::tie(rd, rnu, rnv));
+    for (int k = 0; k < d * nu * nv; ++k)
+        EXPECT_EQ(kept[k], read[k]) << k;
+    EXPECT_FALSE(eval::kept_patch_block(label + 1, kept, d, nu, nv));
+    vlbbak("OPERATION", &st, 9);
+    EXPECT_FALSE(eval::located_grid_patch(g, 2.0, 3.0, tol, &found));
+    EXPECT_FALSE(eval::kept_patch_block(label, kept, d, nu, nv));
 }
 
 } // namespace

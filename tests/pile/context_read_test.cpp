@@ -290,5 +290,35 @@ TEST_F(ContextRead, ReadersAreServedByTheCache) {
     EXPECT_EQ(db::scratch_file_reads(), reads);
 }
 
+// The reader remembers the keys it found last: more keys than it remembers, read in turn, give
+// their own values, an override shows through a remembered key, and a store opened anew serves
+// its keys afresh.
+TEST_F(ContextRead, KeysReadInTurnGiveTheirOwnValues) {
+    auto check_all = [] {
+        for (int pass = 0; pass < 2; ++pass)
+            for (int n = 1; n <= tol::key_count; ++n) {
+                const tol::KeyDefault k = tol::key_default(n);
+                if (k.type == tol::real_type)
+                    EXPECT_EQ(real_of(k.name), k.real) << k.name;
+                else
+                    EXPECT_EQ(integer_of(k.name), k.integer) << k.name;
+            }
+    };
+    check_all();
+    const int32_t number = 13; // DDSPANUL
+    const double value = 1e-5;
+    const double before = real_of("DDSPANUL");
+    wacndb(&number, &value);
+    EXPECT_EQ(real_of("DDSPANUL"), 1e-5);
+    walast();
+    EXPECT_EQ(real_of("DDSPANUL"), before);
+    int32_t st = 0;
+    scxucl(&st);
+    const int32_t mode = tol::creation_mode;
+    wctini(&mode, &st);
+    ASSERT_EQ(st, 0);
+    check_all();
+}
+
 } // namespace
 } // namespace qrk::test

@@ -1,11 +1,14 @@
 // Typed attribute readers: stored, indirect, counted, constant, array and derived attributes.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
 
 #include "pile/layout.h"
 #include "pile/readers.h"
+#include "pile/writers.h"
 #include "pile_fixture.h"
+#include "platform/database/messages.h"
 
 namespace qrk::test {
 namespace {
@@ -104,6 +107,40 @@ TEST_F(ReadersTest, LimitsOfACurveAndTheFirstFailingStatus) {
     EXPECT_EQ(read_limits(0, &lower, &upper), 1);
     EXPECT_EQ(lower, -1.0);
     EXPECT_EQ(upper, -1.0);
+}
+
+// The four patch limits in one walk give what the four keyed reads give in turn: the values,
+// the status of the first that fails and its reports, on a CAR (reached through its CAL), a
+// CAL, an equation without limits and labels that name nothing.
+TEST_F(ReadersTest, PatchLimitsAsTheKeyedReadsGiveThem) {
+    const int32_t d = 3, nu = 2, nv = 2;
+    const double block[12] = {0, 0, 0, 1, 0, 0, 0, 1, 0, 1, 1, 0};
+    const double u0 = -1.5, u1 = 2.0, v0 = 0.25, v1 = 0.75;
+    int32_t eca = 0, cal = 0, car = 0, st = 0;
+    vwreca(&d, &nu, &nv, block, &eca, &st);
+    vwrcal(&eca, &u0, &u1, &v0, &v1, &cal, &st);
+    vwrcar(&cal, &car, &st);
+    ASSERT_EQ(st, 0);
+    const int32_t pnt = put(PNT, Data().i(0).i(0).i(0).i(1));
+    for (const int32_t label : {car, cal, eca, pnt, 0, pile::top() + 8}) {
+        double keyed[4] = {-7, -7, -7, -7}, walked[4] = {-7, -7, -7, -7};
+        std::size_t reports = db::reports_made();
+        int32_t want = 0;
+        for (int k = 0; k < 4 && want == 0; ++k)
+            want =
+                read_real(label, std::array{"DEB_PARAU", "FIN_PARAU", "DEB_PARAV", "FIN_PARAV"}[k],
+                          &keyed[k]);
+        const std::size_t keyed_reports = db::reports_made() - reports;
+        reports = db::reports_made();
+        EXPECT_EQ(read_patch_limits(label, walked), want) << label;
+        EXPECT_EQ(db::reports_made() - reports, keyed_reports) << label;
+        for (int k = 0; k < 4; ++k)
+            EXPECT_EQ(walked[k], keyed[k]) << label << " limit " << k;
+    }
+    double limits[4] = {};
+    EXPECT_EQ(read_patch_limits(car, limits), 0);
+    EXPECT_EQ(limits[0], u0);
+    EXPECT_EQ(limits[3], v1);
 }
 
 // The one-pass read of a record's own words gives what the keyed reads give, and declines,

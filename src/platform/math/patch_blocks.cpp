@@ -13,8 +13,10 @@ namespace math = qrk::math;
 
 namespace {
 
-void partial(int d, int nu, int lu, int nv, const double* block, double u, double v, int i, int j,
-             double* vector) {
+QRK_MATH_KERNEL void partial(int d, int nu, int lu, int nv, const double* block, double u, double v,
+                             int i, int j, double* vector) {
+    if (d == 3 && i >= 0 && j >= 0)
+        return math::horner_patch_fixed<3>(nu, nv, block, d, lu, i, j, u, v, vector);
     for (int r = 0; r < d; ++r)
         vector[r] = i < 0 || j < 0 ? 0.0 : math::horner_patch(nu, nv, block + r, d, lu, i, j, u, v);
 }

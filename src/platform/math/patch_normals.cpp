@@ -28,8 +28,12 @@ struct Block {
     const double* c;
 
     // Partial derivative (i, j) at (u, v), components beyond d set to 0.
-    Vec partial(int i, int j, double u, double v) const {
+    QRK_MATH_KERNEL Vec partial(int i, int j, double u, double v) const {
         Vec out{};
+        if (d == 3) {
+            qrk::math::horner_patch_fixed<3>(nu, nv, c, d, lu, i, j, u, v, out.data());
+            return out;
+        }
         for (int r = 0; r < d; ++r)
             out[r] = horner_patch(nu, nv, c + r, d, lu, i, j, u, v);
         return out;
@@ -55,10 +59,9 @@ bool read_pair(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const i
     return true;
 }
 
-Vec cross(const Vec& x, const Vec& y) {
-    Vec w;
-    pvec(x.data(), y.data(), w.data());
-    return w;
+// pvec's products, in its order, without its barrier: 36 of them make one normal of order 2.
+QRK_MATH_KERNEL Vec cross(const Vec& x, const Vec& y) {
+    return {x[1] * y[2] - x[2] * y[1], x[2] * y[0] - x[0] * y[2], x[0] * y[1] - x[1] * y[0]};
 }
 
 double norm(const Vec& x) {
@@ -66,23 +69,71 @@ double norm(const Vec& x) {
     return zsnorm(&three, x.data());
 }
 
-// W^(a,b) = sum C(a,p) C(b,q) A^(p+1,q) x B^(a-p,b-q+1), by Leibniz on A_u x B_v.
-Series<Vec> normal_vector(const Pair& pair, double u, double v, int m) {
-    std::array<std::array<Vec, 3>, 3> a_u{}, b_v{};
-    for (int p = 0; p <= m; ++p)
-        for (int q = 0; q <= m; ++q) {
-            a_u[p][q] = pair.a.partial(p + 1, q, u, v);
-            b_v[p][q] = pair.b.partial(p, q + 1, u, v);
-        }
-    Series<Vec> w{};
-    for (int a = 0; a <= m; ++a)
-        for (int b = 0; b <= m; ++b)
-            for (int p = 0; p <= a; ++p)
-                for (int q = 0; q <= b; ++q) {
-                    const Vec term = cross(a_u[p][q], b_v[a - p][b - q]);
-                    const double weight = binomial(a, p) * binomial(b, q);
+// Partial derivatives (i, j) of a block, i and j from 0 to 3, at [i][j].
+using Partials = std::array<std::array<Vec, 4>, 4>;
+
+// The partials of orders i in [i0, i1] and j in [j0, j1], each summed as horner_patch sums it
+// (so Block::partial gives the same bits): the derivatives in u of each row are formed once, for
+// every order in v that uses them.
+QRK_MATH_KERNEL void fill_partials(const Block& k, double u, double v, int i0, int i1, int j0,
+                                   int j1, Partials& out) {
+    std::array<std::array<Vec, 4>, max_coefficients> rows;
+    for (int b = j0; b < k.nv; ++b)
+        for (int i = i0; i <= i1; ++i) {
+            if (k.d == 3) {
+                // horner_derivative's sums, the three components side by side.
+                Vec& row = rows[b][i];
+                row = Vec{};
+                const double* c = k.c + b * k.d * k.lu;
+                for (int n = k.nu - 1; n >= i; --n) {
+                    const double weight = qrk::math::falling_factorial(n, i);
                     for (int r = 0; r < 3; ++r)
-                        w[a + 3 * b][r] += weight * term[r];
+                        row[r] = std::fma(row[r], u, weight * c[r + n * 3]);
+                }
+                continue;
+            }
+            for (int r = 0; r < k.d; ++r)
+                rows[b][i][r] =
+                    qrk::math::horner_derivative(k.nu, k.c + r + b * k.d * k.lu, k.d, i, u);
+        }
+    for (int i = i0; i <= i1; ++i)
+        for (int j = j0; j <= j1; ++j) {
+            Vec& p = out[i][j];
+            p = Vec{};
+            for (int r = 0; r < k.d; ++r) {
+                double sum = 0.0;
+                for (int b = k.nv - 1; b >= j; --b)
+                    sum = std::fma(sum, v, qrk::math::falling_factorial(b, j) * rows[b][i][r]);
+                p[r] = sum;
+            }
+        }
+}
+
+bool same_block(const Block& x, const Block& y) {
+    return x.c == y.c && x.d == y.d && x.nu == y.nu && x.nv == y.nv && x.lu == y.lu;
+}
+
+// W^(a,b) = sum C(a,p) C(b,q) A^(p+1,q) x B^(a-p,b-q+1), by Leibniz on A_u x B_v. A patch given
+// twice (no degenerate side) has its partials formed once for both.
+QRK_MATH_FMA_CLONES Series<Vec> normal_vector(const Pair& pair, double u, double v, int m) {
+    Partials a{}, own{};
+    const bool shared = same_block(pair.a, pair.b);
+    if (shared) {
+        fill_partials(pair.a, u, v, 0, m + 1, 0, m + 1, a);
+    } else {
+        fill_partials(pair.a, u, v, 1, m + 1, 0, m, a);
+        fill_partials(pair.b, u, v, 0, m, 1, m + 1, own);
+    }
+    const Partials& b = shared ? a : own;
+    Series<Vec> w{};
+    for (int i = 0; i <= m; ++i)
+        for (int j = 0; j <= m; ++j)
+            for (int p = 0; p <= i; ++p)
+                for (int q = 0; q <= j; ++q) {
+                    const Vec term = cross(a[p + 1][q], b[i - p][j - q + 1]);
+                    const double weight = binomial(i, p) * binomial(j, q);
+                    for (int r = 0; r < 3; ++r)
+                        w[i + 3 * j][r] += weight * term[r];
                 }
     return w;
 }
@@ -116,7 +167,87 @@ template <class F> Series<double> product(F&& term) {
 
 constexpr std::array<double, 3> factorial = {1.0, 1.0, 2.0};
 
+// 10^k for k from 0 to 15, each exact in a double (as std::pow gives them, without its cost).
+constexpr std::array<double, 16> exact_power_of_ten = {
+    1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+// A bound on |P^(i, j)(u, v)| for every i, j up to 3: the sum of the coefficients' magnitudes
+// times the largest falling factorials and powers of max(1, |u|), max(1, |v|) that a term can
+// carry. Infinite or NaN for coefficients that are not finite, infinite for an infinite
+// parameter (a NaN one makes the point irregular before the bound is asked).
+double partials_bound(const Block& k, double u, double v) {
+    double sum = 0.0;
+    for (int j = 0; j < k.nv; ++j)
+        for (int i = 0; i < k.nu; ++i)
+            for (int r = 0; r < k.d; ++r)
+                sum += std::fabs(k.c[r + k.d * (i + k.lu * j)]);
+    auto largest_factor = [](int n, double x) {
+        double factorial = 1.0;
+        for (int i = 1; i <= 3; ++i)
+            factorial = std::max(factorial, qrk::math::falling_factorial(n, i));
+        const double base = std::max(1.0, std::fabs(x));
+        double power = 1.0;
+        for (int i = 0; i < n; ++i)
+            power *= base;
+        return factorial * power;
+    };
+    return sum * largest_factor(k.nu - 1, u) * largest_factor(k.nv - 1, v);
+}
+
+// What plain_unit_normal answers, for the pair already checked.
+struct PlainNormal {
+    bool plain = false;
+    Vec normal{};
+};
+
+QRK_MATH_FMA_CLONES PlainNormal plain_normal(const Pair& pair, double u, double v,
+                                             double space_tol) {
+    // W^(0,0) as normal_vector sums it, and mvtnm0's test of a regular point.
+    const Vec a_u = pair.a.partial(1, 0, u, v), b_v = pair.b.partial(0, 1, u, v);
+    const Vec term = cross(a_u, b_v);
+    Vec w0{};
+    for (int r = 0; r < 3; ++r)
+        w0[r] += 1.0 * term[r];
+    if (!regular(w0, a_u, b_v, space_tol))
+        return {};
+    // mdrnn2 refuses derivatives of W beyond 10^10 |W|. By Leibniz each |W^(a,b)|, a and b up
+    // to 2, is at most 4 x 4 bounds of A's partials times B's; twice that covers the rounding
+    // of the sums mdrnn2 would measure.
+    const double size = norm(w0);
+    const double bound_a = partials_bound(pair.a, u, v);
+    const double bound_b = same_block(pair.a, pair.b) ? bound_a : partials_bound(pair.b, u, v);
+    if (!(size != 0.0) || !(2.0 * 16.0 * bound_a * bound_b <= exact_power_of_ten[10] * size))
+        return {};
+    // mdrnn2's entry (0, 0): W (W.W)^(-1/2), its series of (1 + e)^(-1/2) starting at exactly 1.
+    const double g0 = 0.0 + (w0[0] * w0[0] + w0[1] * w0[1] + w0[2] * w0[2]);
+    const double inverse = 1.0 / std::sqrt(g0);
+    PlainNormal out{true, {}};
+    for (int r = 0; r < 3; ++r) {
+        double sum = 0.0;
+        sum += w0[r] * 1.0;
+        out.normal[r] = sum * inverse * factorial[0] * factorial[0];
+    }
+    return out;
+}
+
 } // namespace
+
+namespace qrk::math {
+
+bool plain_unit_normal(int32_t d, int32_t nu1, int32_t nv1, int32_t lu1, int32_t lv1,
+                       const double* a, int32_t nu2, int32_t nv2, int32_t lu2, int32_t lv2,
+                       const double* b, double u, double v, double space_tol, double* normal) {
+    Pair pair;
+    if (!read_pair(&d, &nu1, &nv1, &lu1, &lv1, a, &nu2, &nv2, &lu2, &lv2, b, pair) ||
+        !(space_tol >= 0.0))
+        return false;
+    const PlainNormal found = plain_normal(pair, u, v, space_tol);
+    if (found.plain)
+        std::copy(found.normal.begin(), found.normal.end(), normal);
+    return found.plain;
+}
+
+} // namespace qrk::math
 
 extern "C" {
 
@@ -158,12 +289,14 @@ void mdnnnn(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int3
     });
 }
 
-void mvtnm0(const int32_t* d, const int32_t* nu1, const int32_t* nv1, const int32_t* lu1,
-            const int32_t* lv1, const double* a, const int32_t* nu2, const int32_t* nv2,
-            const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
-            const double* v, const double* ubox, const double* vbox, const double* work,
-            const double* tol, const int32_t* nstep, double* normal, double* length, int32_t* flag1,
-            int32_t* flag2, int32_t* code) {
+QRK_MATH_FMA_CLONES void mvtnm0(const int32_t* d, const int32_t* nu1, const int32_t* nv1,
+                                const int32_t* lu1, const int32_t* lv1, const double* a,
+                                const int32_t* nu2, const int32_t* nv2, const int32_t* lu2,
+                                const int32_t* lv2, const double* b, const double* u,
+                                const double* v, const double* ubox, const double* vbox,
+                                const double* work, const double* tol, const int32_t* nstep,
+                                double* normal, double* length, int32_t* flag1, int32_t* flag2,
+                                int32_t* code) {
     qrk::rt::guard_status("MVTNM0", code, 1, [&] {
         *code = 0;
         *flag1 = *flag2 = 0;
@@ -260,7 +393,7 @@ void mdrnn2(const int32_t* dv, const int32_t* pd, const int32_t* m, const int32_
         double largest = 0.0;
         for (int k = 1; k < 9; ++k)
             largest = std::max(largest, norm(w[k]));
-        if (size == 0.0 || largest > std::pow(10.0, *digits) * size) {
+        if (size == 0.0 || largest > exact_power_of_ten[*digits] * size) {
             *code = 100;
             return;
         }

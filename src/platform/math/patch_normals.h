@@ -113,3 +113,16 @@ void mponnn(const int32_t* pd, const int32_t* nu1, const int32_t* nv1, const int
             const int32_t* lu2, const int32_t* lv2, const double* b, const double* u,
             const double* v, const int32_t* orders, double* values, int32_t* status);
 }
+
+namespace qrk::math {
+
+// The unit normal that mdrnnn (m = 2), mvtnm0 (space tolerance space_tol) and mdrnn2 (m = 2, 10
+// digits) give at a point where their answer is plain: true, with normal (3 reals) as mdrnn2's
+// entry (0, 0), when the point is regular and a bound on every derivative of W up to order 2
+// shows that mdrnn2 answers 0; false, writing nothing, where those routines must run (a bad
+// argument, a singular point, derivatives that may pass mdrnn2's limit).
+bool plain_unit_normal(int32_t d, int32_t nu1, int32_t nv1, int32_t lu1, int32_t lv1,
+                       const double* a, int32_t nu2, int32_t nv2, int32_t lu2, int32_t lv2,
+                       const double* b, double u, double v, double space_tol, double* normal);
+
+} // namespace qrk::math

@@ -143,6 +143,29 @@ QRK_MATH_KERNEL double horner_patch(int nu, int nv, const double* c, std::ptrdif
     return sum;
 }
 
+// horner_patch for the components 0 to D - 1 at once, out[r] summed as horner_patch sums
+// component r: the components' sums run side by side instead of one after the other.
+template <int D>
+QRK_MATH_KERNEL void horner_patch_fixed(int nu, int nv, const double* c, std::ptrdiff_t ld,
+                                        std::ptrdiff_t lu, int i, int j, double u, double v,
+                                        double* out) {
+    double sum[D] = {};
+    for (int b = nv - 1; b >= j; --b) {
+        const double* row = c + b * ld * lu;
+        double value[D] = {};
+        for (int k = nu - 1; k >= i; --k) {
+            const double weight = falling_factorial(k, i);
+            for (int r = 0; r < D; ++r)
+                value[r] = std::fma(value[r], u, weight * row[r + k * ld]);
+        }
+        const double weight = falling_factorial(b, j);
+        for (int r = 0; r < D; ++r)
+            sum[r] = std::fma(sum[r], v, weight * value[r]);
+    }
+    for (int r = 0; r < D; ++r)
+        out[r] = sum[r];
+}
+
 // Rewrites, in place, n coefficients spaced stride apart so that the polynomial p(x) becomes
 // q(s) = p(alpha + beta s): a Taylor shift to alpha by repeated synthetic division (the
 // binomial expansion, without forming the binomials), then the scaling of degree k by beta^k.

@@ -174,6 +174,84 @@ TEST(Mvtnm0, CollapsedSideWithAuxiliaryBlockIsRegular) {
     expect_vec({values[0], values[1], values[2]}, collapsed_normal(u), 1e-15);
 }
 
+// The entry (0, 0) and the code that mdrnnn, mvtnm0 and mdrnn2 give at m = 2 (code 200 for a
+// point where only mvtnm0's fallback exists).
+struct FullNormal {
+    Vec normal;
+    int32_t code;
+};
+
+FullNormal full_normal(Patch& a, Patch& b, double u, double v, double space_tol) {
+    const int32_t m = 2, orders[2] = {0, 0}, steps = 10, digits = 10;
+    std::array<double, 27> work{}, values{};
+    int32_t code = 0, flag1 = 0, flag2 = 0;
+    mdrnnn(&three, &a.nu, &a.nv, &a.nu, &a.nv, a.c.data(), &b.nu, &b.nv, &b.nu, &b.nv, b.c.data(),
+           &u, &v, &m, orders, work.data(), &code);
+    const double box[2] = {0, 1}, tol[2] = {1e-8, space_tol};
+    Vec normal{};
+    double length = 0;
+    if (code == 0)
+        mvtnm0(&three, &a.nu, &a.nv, &a.nu, &a.nv, a.c.data(), &b.nu, &b.nv, &b.nu, &b.nv,
+               b.c.data(), &u, &v, box, box, work.data(), tol, &steps, normal.data(), &length,
+               &flag1, &flag2, &code);
+    if (code == 0)
+        mdrnn2(&three, &three, &m, orders, &digits, &flag1, &flag2, work.data(), values.data(),
+               &code);
+    return {{values[0], values[1], values[2]}, code};
+}
+
+TEST(PlainUnitNormal, GivesTheFullEvaluationsNormalOrRefuses) {
+    // A tilted bicubic, and the patch (u^2 / 2 + 1e-12 u, v, 0) whose W = (0, 0, u + 1e-12)
+    // is regular at u = 0 for a null tolerance while its u-derivative passes 10^10 |W| there.
+    Patch bicubic(4, 4), steep(3, 2), other = paraboloid(), c = collapsed();
+    for (int k = 0; k < 48; ++k)
+        bicubic.c[k] = std::sin(1.7 * k + 0.3) * (k % 5 == 0 ? 3.0 : 1.0);
+    steep.at(0, 2, 0) = 0.5;
+    steep.at(0, 1, 0) = 1e-12;
+    steep.at(1, 0, 1) = 1;
+    struct Case {
+        Patch* a;
+        Patch* b;
+        double u, v, tol;
+        bool plain; // whether the point must be answered without the full evaluation
+    };
+    const Case cases[] = {
+        {&bicubic, &bicubic, 0.3, 0.6, 1e-9, true},
+        {&bicubic, &bicubic, 1.0, 0.0, 1e-9, true},
+        {&bicubic, &bicubic, -2.5, 3.0, 1e-9, true},
+        {&other, &other, 0.0, 0.0, 1e-9, true},
+        {&bicubic, &other, 0.2, 0.9, 1e-9, true},
+        {&c, &c, 0.4, 0.5, 1e-9, true},
+        {&c, &c, 0.4, 1.0, 1e-9, false},
+        {&steep, &steep, 0.0, 0.5, 0.0, false},
+        {&steep, &steep, 0.5, 0.5, 0.0, true},
+    };
+    for (const Case& k : cases) {
+        const FullNormal full = full_normal(*k.a, *k.b, k.u, k.v, k.tol);
+        Vec plain{7, 7, 7};
+        const bool answered = qrk::math::plain_unit_normal(
+            3, k.a->nu, k.a->nv, k.a->nu, k.a->nv, k.a->c.data(), k.b->nu, k.b->nv, k.b->nu,
+            k.b->nv, k.b->c.data(), k.u, k.v, k.tol, plain.data());
+        EXPECT_EQ(answered, k.plain) << "at " << k.u << ", " << k.v;
+        if (answered) {
+            EXPECT_EQ(full.code, 0);
+            for (int r = 0; r < 3; ++r)
+                EXPECT_EQ(plain[r], full.normal[r]) << "component " << r;
+        } else {
+            EXPECT_EQ(plain, (Vec{7, 7, 7}));
+        }
+    }
+    // Full evaluation at the steep point refuses the derivatives: the plain answer must not be
+    // given there.
+    EXPECT_EQ(full_normal(steep, steep, 0.0, 0.5, 0.0).code, 100);
+    const double nan = std::nan("");
+    Vec unused{};
+    EXPECT_FALSE(qrk::math::plain_unit_normal(3, 4, 4, 4, 4, bicubic.c.data(), 4, 4, 4, 4,
+                                              bicubic.c.data(), nan, 0.5, 1e-9, unused.data()));
+    EXPECT_FALSE(qrk::math::plain_unit_normal(3, 22, 1, 22, 1, bicubic.c.data(), 4, 4, 4, 4,
+                                              bicubic.c.data(), 0.5, 0.5, 1e-9, unused.data()));
+}
+
 TEST(Mvtnm0, FlatPointWithoutNormalGivesCode100) {
     // S = (u^2, v^2, 0) at the corner (0, 0): W = 4uv (0, 0, 1) vanishes to second order, and
     // the limit from inside is still +z; the null patch has no normal at all.
