@@ -33,6 +33,9 @@ struct Kept {
     int32_t source = 0;
     uint64_t clears = 0;
     std::vector<ObjectVersion> objects;
+    // The store's generation when the objects were last found unchanged: while it stays, no
+    // object read while watching has changed, and the objects need no look.
+    uint64_t verified = 0;
     int32_t top = 0;
     int32_t records = 0;
     int32_t memo_direction = 0;
@@ -89,8 +92,11 @@ Kept* match(int32_t source) {
     for (Kept& k : replays().kept)
         if (k.source == source && k.top == top() && k.records == record_count() &&
             k.memo_direction == memo_direction() && k.clears == db::Store::clears() &&
-            unchanged(k.objects) && !memo_holds_any(k.memo_sources))
+            (k.verified == db::Store::generation() || unchanged(k.objects)) &&
+            !memo_holds_any(k.memo_sources)) {
+            k.verified = db::Store::generation();
             return &k;
+        }
     return nullptr;
 }
 
@@ -207,6 +213,7 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
         Kept k;
         k.source = source_;
         k.clears = db::Store::clears();
+        k.verified = generation_;
         for (const int32_t o : db::Store::found_while_watching()) {
             uint64_t version = 0;
             if (!db::Store::version_of(o, &version))

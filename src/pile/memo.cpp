@@ -229,15 +229,28 @@ bool add_memo_entries(int32_t direction, const std::vector<int32_t>& words) {
                 wzclos();
             return false;
         }
-    for (std::size_t w = 0; w < words.size(); w += 3) {
-        const auto e = entries();
-        const auto at = static_cast<std::size_t>(3 * insertion_point(e, words[w]));
-        const auto end = static_cast<std::size_t>(3 * m.count);
-        if (at < end)
-            std::copy_backward(e.begin() + at, e.begin() + end, e.begin() + end + 3);
-        std::copy(words.begin() + w, words.begin() + w + 3, e.begin() + at);
-        ++m.count;
+    const auto added = static_cast<int64_t>(words.size() / 3);
+    // The entries, sorted on their source as the memo holds them, merge from the back in one
+    // pass, each new one after the entries of its source already there, where a save of it would
+    // go: inserting them one by one moves the tail at each. Entries above all those held, as into
+    // an empty memo, are one copy.
+    const auto e = entries();
+    if (added > 0 && above_all(e, words[0])) {
+        std::copy(words.begin(), words.end(), e.begin() + 3 * m.count);
+    } else {
+        int64_t i = m.count - 1, j = added - 1, out = m.count + added - 1;
+        while (j >= 0) {
+            const bool take_new = i < 0 || words[static_cast<std::size_t>(3 * j)] >=
+                                               e[static_cast<std::size_t>(3 * i)];
+            const int32_t* from = take_new ? &words[static_cast<std::size_t>(3 * j--)]
+                                           : &e[static_cast<std::size_t>(3 * i--)];
+            int32_t* to = &e[static_cast<std::size_t>(3 * out--)];
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
     }
+    m.count += static_cast<int32_t>(added);
     return true;
 }
 

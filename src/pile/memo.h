@@ -72,7 +72,8 @@ const MemoLog& stop_memo_log();
 bool memo_holds_any(const std::vector<int32_t>& sources);
 // The entries (three words each, in the memo's order) of the sorted sources.
 std::vector<int32_t> memo_entries_of(const std::vector<int32_t>& sources);
-// Adds entries of sources the memo holds none of, where saves would put them, opening the memo
+// Adds entries of sources the memo holds none of, sorted on their source as the memo holds them
+// (memo_image's words, memo_entries_of's), where saves would put them, opening the memo
 // in direction when closed; false, and the memo as it was, when it is open in the other
 // direction or its block cannot grow.
 bool add_memo_entries(int32_t direction, const std::vector<int32_t>& words);

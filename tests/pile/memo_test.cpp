@@ -111,6 +111,49 @@ TEST_F(MemoTest, ManyEntriesGrowTheBlockAndStaySorted) {
         EXPECT_EQ(lookup(source, 1, pile::EPT), result);
 }
 
+// Entries added at once (a replayed conversion's) land where saving them one by one would put
+// them, among held entries of sources on both sides and into an empty memo alike.
+TEST_F(MemoTest, AddedEntriesLandWhereTheirSavesWould) {
+    std::vector<std::pair<int32_t, int32_t>> made;
+    for (int k = 0; k < 60; ++k)
+        made.push_back({db_point(k), pile_point()});
+    // Saved from the last, so that each save goes below those held.
+    lookup(1, 1, pile::EPT);
+    for (auto k = made.rbegin(); k != made.rend(); ++k)
+        EXPECT_TRUE(save(k->first, k->second, 1));
+    const pile::MemoImage all = pile::memo_image();
+    ASSERT_EQ(all.words.size(), 180u);
+    // Runs of three sources held, then three added, so that the merge interleaves.
+    wzclos();
+    lookup(1, 1, pile::EPT);
+    std::vector<int32_t> added;
+    for (int k = 0; k < 60; ++k) {
+        const auto& [source, result] = made[static_cast<std::size_t>(k)];
+        if (k / 3 % 2 == 0)
+            EXPECT_TRUE(save(source, result, 1));
+    }
+    const pile::MemoImage held = pile::memo_image();
+    const auto is_held = [&](int32_t source) {
+        for (std::size_t w = 0; w < held.words.size(); w += 3)
+            if (held.words[w] == source)
+                return true;
+        return false;
+    };
+    for (std::size_t w = 0; w < all.words.size(); w += 3)
+        if (!is_held(all.words[w]))
+            added.insert(added.end(), all.words.begin() + static_cast<std::ptrdiff_t>(w),
+                         all.words.begin() + static_cast<std::ptrdiff_t>(w) + 3);
+    ASSERT_TRUE(pile::add_memo_entries(1, added));
+    EXPECT_EQ(pile::memo_image().words, all.words);
+    for (const auto& [source, result] : made)
+        EXPECT_EQ(lookup(source, 1, pile::EPT), result);
+    wzclos();
+    ASSERT_TRUE(pile::add_memo_entries(1, all.words));
+    EXPECT_EQ(pile::memo_direction(), 1);
+    EXPECT_EQ(pile::memo_image().words, all.words);
+    EXPECT_FALSE(pile::add_memo_entries(-1, {})); // open the other way
+}
+
 TEST_F(MemoTest, ALargeMemoKeepsEachSourcesEntriesAndCompletesAPendingOneInsideIt) {
     constexpr int n = 1000;
     std::vector<int32_t> sources, points, lists;
