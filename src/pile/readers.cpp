@@ -38,46 +38,14 @@ bool same_way(LayoutEntry first, LayoutEntry second) {
 }
 
 // Follows the layout from label to the record that holds the attribute in a way other than
-// through a label. Returns 0, 2 (record not readable) or 4 (kind outside the table). With also
-// non-zero, out->together tells whether that attribute's way is the same.
-int32_t follow(const BlockReader& pile, int32_t label, int32_t number, Found* out,
-               int32_t also = 0) {
-    int32_t current = label;
-    bool together = also != 0;
-    for (int hop = 0; hop < max_hops; ++hop) {
-        int32_t kind = 0, length = 0;
-        if (!record_header(pile, current, &kind, &length)) {
-            db::report("VRDTPS", 1);
-            return 2;
-        }
-        if (kind < 1 || kind > kind_count) {
-            db::report("VRDTAB", 1);
-            return 4;
-        }
-        const LayoutEntry e = layout(kind, number);
-        together = together && same_way(e, layout(kind, also));
-        if (e.value_kind != indirect) {
-            // Field by field: a whole Found built on the stack and copied makes the processor
-            // wait on its narrow stores for the wide load of the copy.
-            out->record = current;
-            out->kind = kind;
-            out->length = length;
-            out->entry = e;
-            out->together = together;
-            return 0;
-        }
-        if (!pile.read_word(current + e.offset - 1, &current))
-            return 2;
-    }
-    return 2;
-}
-
-// follow for number, telling for each of also whether its way is the same at every hop, and so
-// ends in the same record; the reports and statuses are follow's.
+// through a label, telling for each non-zero of also whether its way is the same at every hop,
+// and so ends in the same record. Returns 0, 2 (record not readable) or 4 (kind outside the
+// table).
 template <std::size_t N>
 int32_t follow_all(const BlockReader& pile, int32_t label, int32_t number, Found* out,
                    const std::array<int32_t, N>& also, std::array<bool, N>* together) {
-    together->fill(true);
+    for (std::size_t k = 0; k < N; ++k)
+        (*together)[k] = also[k] != 0;
     int32_t current = label;
     for (int hop = 0; hop < max_hops; ++hop) {
         int32_t kind = 0, length = 0;
@@ -93,6 +61,8 @@ int32_t follow_all(const BlockReader& pile, int32_t label, int32_t number, Found
         for (std::size_t k = 0; k < N; ++k)
             (*together)[k] = (*together)[k] && same_way(e, layout(kind, also[k]));
         if (e.value_kind != indirect) {
+            // Field by field: a whole Found built on the stack and copied makes the processor
+            // wait on its narrow stores for the wide load of the copy.
             out->record = current;
             out->kind = kind;
             out->length = length;
@@ -104,6 +74,17 @@ int32_t follow_all(const BlockReader& pile, int32_t label, int32_t number, Found
             return 2;
     }
     return 2;
+}
+
+// follow_all for one attribute also (or none, 0), out->together telling of its way.
+int32_t follow(const BlockReader& pile, int32_t label, int32_t number, Found* out,
+               int32_t also = 0) {
+    std::array<bool, 1> together{};
+    const int32_t st =
+        follow_all(pile, label, number, out, std::array<int32_t, 1>{also}, &together);
+    if (st == 0)
+        out->together = together[0];
+    return st;
 }
 
 // The packed words of local edges and volumes.
