@@ -45,9 +45,15 @@ void PrintTo(const Converted& c, std::ostream* out) {
         *out << ' ' << w;
 }
 
-Converted convert_in_mark(int32_t source) {
+// The conversion of source, after that of first when given, in one memo, under a name mark:
+// what it wrote, and the whole memo.
+Converted convert_after(int32_t first, int32_t source) {
     Converted c;
     EXPECT_EQ(pile::push_mark("REPLAY"), 0);
+    if (first != 0) {
+        int32_t f = first;
+        EXPECT_GT(wlzall(&f), 0);
+    }
     const int32_t top = pile::top();
     c.label = source;
     c.result = wlzall(&c.label);
@@ -60,23 +66,8 @@ Converted convert_in_mark(int32_t source) {
     return c;
 }
 
-// The conversion of source after that of first, in one memo, under a name mark: what the second
-// wrote, and the whole memo.
-Converted convert_after(int32_t first, int32_t source) {
-    Converted c;
-    EXPECT_EQ(pile::push_mark("REPLAY"), 0);
-    int32_t f = first;
-    EXPECT_GT(wlzall(&f), 0);
-    const int32_t top = pile::top();
-    c.label = source;
-    c.result = wlzall(&c.label);
-    c.kind = c.result > 0 ? pile::record_kind(c.result) : 0;
-    c.records.resize(static_cast<std::size_t>(pile::top() - top));
-    EXPECT_TRUE(pile::read_bytes(top, pile::top() - top, c.records.data()));
-    c.memo = pile::memo_image().words;
-    EXPECT_EQ(pile::release_mark("REPLAY"), 0);
-    wzclos();
-    return c;
+Converted convert_in_mark(int32_t source) {
+    return convert_after(0, source);
 }
 
 // A conversion under a memory cap, which neither replays nor records: what one gives afresh,
