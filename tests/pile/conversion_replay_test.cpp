@@ -45,15 +45,12 @@ void PrintTo(const Converted& c, std::ostream* out) {
         *out << ' ' << w;
 }
 
-// The conversion of source, after that of first when given, in one memo, under a name mark:
-// what it wrote, and the whole memo.
-Converted convert_after(int32_t first, int32_t source) {
+// The conversion of source after what before does, in one memo, under a name mark: what the
+// conversion wrote, and the whole memo.
+template <class Before> Converted convert_with(Before before, int32_t source) {
     Converted c;
     EXPECT_EQ(pile::push_mark("REPLAY"), 0);
-    if (first != 0) {
-        int32_t f = first;
-        EXPECT_GT(wlzall(&f), 0);
-    }
+    before();
     const int32_t top = pile::top();
     c.label = source;
     c.result = wlzall(&c.label);
@@ -64,6 +61,18 @@ Converted convert_after(int32_t first, int32_t source) {
     EXPECT_EQ(pile::release_mark("REPLAY"), 0);
     wzclos();
     return c;
+}
+
+// The conversion of source after that of first (0: none).
+Converted convert_after(int32_t first, int32_t source) {
+    return convert_with(
+        [&] {
+            if (first != 0) {
+                int32_t f = first;
+                EXPECT_GT(wlzall(&f), 0);
+            }
+        },
+        source);
 }
 
 Converted convert_in_mark(int32_t source) {
@@ -259,21 +268,14 @@ TEST_F(ConversionReplay, AConversionBesideOtherEntriesReplaysOnlyWhereItMeetsNon
     wzclos();
     const Converted beside = convert_after(point, curve_);
     const auto with_entry = [&] {
-        Converted c;
-        EXPECT_EQ(pile::push_mark("REPLAY"), 0);
-        int32_t f = point, source = middle_, result = below;
-        const int32_t mode = 1;
-        EXPECT_GT(wlzall(&f), 0);
-        wzsave(&source, &result, &mode);
-        const int32_t top = pile::top();
-        c.label = curve_;
-        c.result = wlzall(&c.label);
-        c.records.resize(static_cast<std::size_t>(pile::top() - top));
-        EXPECT_TRUE(pile::read_bytes(top, pile::top() - top, c.records.data()));
-        c.memo = pile::memo_image().words;
-        EXPECT_EQ(pile::release_mark("REPLAY"), 0);
-        wzclos();
-        return c;
+        return convert_with(
+            [&] {
+                int32_t f = point, source = middle_, result = below;
+                const int32_t mode = 1;
+                EXPECT_GT(wlzall(&f), 0);
+                wzsave(&source, &result, &mode);
+            },
+            curve_);
     };
     const uint64_t before = pile::conversions_replayed();
     const Converted taken = with_entry();
