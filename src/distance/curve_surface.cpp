@@ -514,6 +514,12 @@ bool on_found_continuum(const Blocks& b, const std::vector<Minimum>& minima,
     return true;
 }
 
+// Whether the points of two feet lie within radius of each other on both pieces.
+bool near(const Foot& a, const Foot& b, double radius, int32_t d) {
+    return std::sqrt(squared(a.s.s1.x.data(), b.s.s1.x.data(), d)) <= radius &&
+           std::sqrt(squared(a.s.s2.x.data(), b.s.s2.x.data(), d)) <= radius;
+}
+
 // The larger side of the boxes of the curve and surface samples.
 double sampled_side(const double* cpoints, const double* spoints, int32_t d) {
     double side = 0.0;
@@ -637,6 +643,13 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
                     m.p[1] == f.s.s2.params[1])
                     reach_sides(b, box, m, tol[1], null, at, &ends);
     if (!ends.empty()) {
+        // A continuum's foot next to an end and below it only by rounding (null) yields to it:
+        // the end is where the continuum meets the side.
+        for (Foot& f : feet)
+            for (const Foot& g : ends)
+                if (f.s.code != 1 && f.distance < g.distance && g.distance - f.distance <= null &&
+                    near(f, g, radius, b.d) && joined(f, g, tol[1], at))
+                    f.distance = g.distance;
         // Ahead of the others, so that an end wins a merge with a foot at its distance.
         feet.insert(feet.begin(), ends.begin(), ends.end());
         merge_feet(&feet, radius, tol[1], at);
