@@ -336,7 +336,7 @@ std::array<double, 3> settle_across(const Blocks& b, const Bounds& box, std::arr
 // One Gauss-Newton step of finish from p (its points at, its squared distance fp); false when
 // the step is refused or p settles.
 bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, double* fp,
-                 Points* at) {
+                 Points* at, bool* held) {
     const int32_t zero = 0, one = 1;
     const std::array<double, 3>&c = at->c, &x = at->x;
     std::array<double, 3> dc{}, su{}, sv{};
@@ -354,6 +354,15 @@ bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, d
             for (std::size_t e = 0; e < 3; ++e)
                 normal[i + 3 * j] += sign[i] * sign[j] * (*col[i])[e] * (*col[j])[e];
     }
+    // held, when given, holds a parameter on a side of the box that the descent -jr would leave,
+    // and tells whether one was.
+    if (held != nullptr)
+        for (std::size_t i = 0; i < 3; ++i)
+            if (((*p)[i] <= box.lo[i] && jr[i] > 0.0) || ((*p)[i] >= box.hi[i] && jr[i] < 0.0)) {
+                *held = true;
+                for (std::size_t j = 0; j < 3; ++j)
+                    normal[i + 3 * j] = normal[j + 3 * i] = 0.0;
+            }
     if (math::symmetric_eigen3(normal, 1e-9, &values, &vectors) != 0 || !(values[0] > 0.0))
         return false;
     std::array<double, 3> step{};
@@ -369,32 +378,76 @@ bool finish_step(const Blocks& b, const Bounds& box, std::array<double, 3>* p, d
     return descend(b, box, step, p, fp, at);
 }
 
+// How finish holds the parameters on a side that the descent would leave (see finish_step). At
+// a contact continuum the held start comes to rest within a few steps, each at least halving the
+// difference as Gauss-Newton does on a consistent system; one that falls slower or still moves
+// after them is taken as elsewhere, and finish without the hold resumes from the state before
+// the first held step.
+struct Hold {
+    static constexpr int steps = 6; // from the first held step on
+    bool held = false;
+    bool rested = false; // finish ended at rest, not cut short
+    std::array<double, 3> p{};
+    double fp = 0.0;
+    Points at;
+    int iteration = 0;
+};
+
 // Gauss-Newton on r = C(t) - S(u, v) from a refined point: the least-squares step of smallest
 // norm (the Jacobian is rank-deficient at a tangent contact, where Newton on the squared
 // distance, its root double, only halves its way in), damped, until it no longer lowers |r| or
 // is below 1e-13 of the box. A contact then reaches rounding. fixed, when given, tells whether
-// finish from the point returned would stay on it (it ended there without a move).
-std::array<double, 3> finish(const Blocks& b, const Bounds& box, std::array<double, 3> p,
-                             bool* fixed = nullptr) {
-    Points at = points_at(b, p);
-    double fp = squared(at.c.data(), at.x.data(), b.d);
-    bool still = false;
-    for (int iteration = 0;; ++iteration) {
+// finish from the point returned would stay on it (it ended there without a move); hold, when
+// given, holds the parameters on a side that the descent would leave. The steps are counted
+// from first, p being at with squared distance fp.
+std::array<double, 3> finish_from(const Blocks& b, const Bounds& box, std::array<double, 3> p,
+                                  double fp, Points at, int first, bool* fixed, Hold* hold) {
+    bool still = false, rested = true;
+    int last = 40;
+    for (int iteration = first;; ++iteration) {
         if (!(fp > 0.0)) {
             still = true;
             break;
         }
-        if (iteration == 40)
+        if (iteration == last) {
+            rested = false;
             break;
+        }
         const std::array<double, 3> before = p;
-        if (!finish_step(b, box, &p, &fp, &at)) {
-            still = p == before;
+        const double fbefore = fp;
+        const Points atbefore = at;
+        const bool was_held = hold != nullptr && hold->held;
+        const bool moved =
+            finish_step(b, box, &p, &fp, &at, hold != nullptr ? &hold->held : nullptr);
+        const bool held = hold != nullptr && hold->held;
+        if (held && !was_held) {
+            hold->p = before;
+            hold->fp = fbefore;
+            hold->at = atbefore;
+            hold->iteration = iteration;
+            last = std::min(last, iteration + Hold::steps);
+        }
+        if (!moved) {
+            // A held point at rest may still move once its parameters are free.
+            still = p == before && !held;
+            break;
+        }
+        if (held && fp > fbefore / 4.0) {
+            rested = false;
             break;
         }
     }
     if (fixed != nullptr)
         *fixed = still;
+    if (hold != nullptr)
+        hold->rested = rested;
     return p;
+}
+
+std::array<double, 3> finish(const Blocks& b, const Bounds& box, const std::array<double, 3>& p,
+                             bool* fixed = nullptr, Hold* hold = nullptr) {
+    const Points at = points_at(b, p);
+    return finish_from(b, box, p, squared(at.c.data(), at.x.data(), b.d), at, 0, fixed, hold);
 }
 
 // Whether the minimum at p continues along e: the distance one probe step each way and at the
@@ -514,6 +567,22 @@ bool on_found_continuum(const Blocks& b, const std::vector<Minimum>& minima,
     return true;
 }
 
+// Whether the points of two feet lie within radius of each other on both pieces.
+bool near(const Foot& a, const Foot& b, double radius, int32_t d) {
+    return std::sqrt(squared(a.s.s1.x.data(), b.s.s1.x.data(), d)) <= radius &&
+           std::sqrt(squared(a.s.s2.x.data(), b.s.s2.x.data(), d)) <= radius;
+}
+
+// The largest coordinate of the curve and surface samples.
+double sampled_size(const double* cpoints, const double* spoints, int32_t d) {
+    double size = 0.0;
+    for (int32_t k = 0; k < 10 * d; ++k)
+        size = std::max(size, std::fabs(cpoints[k]));
+    for (int32_t k = 0; k < 100 * d; ++k)
+        size = std::max(size, std::fabs(spoints[k]));
+    return size;
+}
+
 // The larger side of the boxes of the curve and surface samples.
 double sampled_side(const double* cpoints, const double* spoints, int32_t d) {
     double side = 0.0;
@@ -565,10 +634,37 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     const Bounds box(b);
     // The starts that finish leaves where they are: a refined point on one needs no finish.
     std::vector<std::array<double, 3>> finished;
+    const double tau = tau0 / h;
+    // Whether p lies on a continuum whose distance keeps its value to the rounding of the points
+    // along the flat direction, as the search would find it there.
+    const double rounding =
+        16.0 * std::numeric_limits<double>::epsilon() * sampled_size(cpoints, spoints, b.d);
+    const auto on_exact_continuum = [&](const std::array<double, 3>& p) {
+        std::array<double, 9> m{};
+        std::array<double, 3> e{};
+        double lambda = 0.0;
+        if (smallest_eigen(b, p[0], p[1], p[2], &m, &lambda, &e) != 0)
+            return false;
+        const int32_t three = 3;
+        const double eps = 1e-18;
+        int32_t ust = 0;
+        munivt(&three, e.data(), e.data(), &eps, &ust);
+        if (ust != 0 || !(std::fabs(lambda) <= tau))
+            return false;
+        return continues(b, box, settle_across(b, box, p, e), e, h * box.side(), rounding);
+    };
     for (int32_t k = 0; k < nstart; ++k) {
         double* x = &starts[static_cast<std::size_t>(3 * k)];
+        // A start on a side whose descent leaves the box is held on it, where clamped steps would
+        // only halve their way along it. That is kept where the start comes to rest on an exact
+        // continuum, the hold only moving it along; elsewhere the clamped steps are taken as
+        // before, a flat or tangent minimum being fixed only to the rounding of its distance, so
+        // that where a start ends decides the minimum reported.
         bool fixed = false;
-        const std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]}, &fixed);
+        Hold hold;
+        std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]}, &fixed, &hold);
+        if (hold.held && !(hold.rested && on_exact_continuum(p)))
+            p = finish_from(b, box, hold.p, hold.fp, hold.at, hold.iteration, &fixed, nullptr);
         std::copy(p.begin(), p.end(), x);
         if (fixed)
             finished.push_back(p);
@@ -578,7 +674,6 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
            starts.data(), &tau0, &h, &nrefined, refined.data(), &st);
     if (st != 0)
         return 60;
-    const double tau = tau0 / h;
     std::vector<Minimum> minima;
     for (int32_t k = 0; k < nrefined; ++k) {
         const std::array<double, 3> r{refined[static_cast<std::size_t>(3 * k)],
@@ -637,6 +732,13 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
                     m.p[1] == f.s.s2.params[1])
                     reach_sides(b, box, m, tol[1], null, at, &ends);
     if (!ends.empty()) {
+        // A continuum's foot next to an end and below it only by rounding (null) yields to it:
+        // the end is where the continuum meets the side.
+        for (Foot& f : feet)
+            for (const Foot& g : ends)
+                if (f.s.code != 1 && f.distance < g.distance && g.distance - f.distance <= null &&
+                    near(f, g, radius, b.d) && joined(f, g, tol[1], at))
+                    f.distance = g.distance;
         // Ahead of the others, so that an end wins a merge with a foot at its distance.
         feet.insert(feet.begin(), ends.begin(), ends.end());
         merge_feet(&feet, radius, tol[1], at);

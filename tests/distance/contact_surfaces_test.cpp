@@ -142,6 +142,43 @@ TEST_F(ContactTest, ACurveLyingOnTheBowlIsOneContinuumOfAFewSolutions) {
     }
 }
 
+TEST_F(ContactTest, ACurveLyingAcrossTheBowlHasItsEndsAmongItsSolutions) {
+    // (a + t w, |a + t w|^2) over [-0.3, 0.3], w at angle k pi / 12, in either sense: a sample
+    // foot next to a side of the box, below the end there by rounding only, must not take the
+    // end's place.
+    struct Case {
+        double a0, a1;
+        int k;
+    };
+    for (const Case& c : {Case{0.5, 0.3, 11}, Case{0.25, 0.1, 3}, Case{-0.25, 0.3, 1}})
+        for (const double sense : {1.0, -1.0}) {
+            const double angle = c.k * 3.14159265358979 / 12;
+            const double w0 = sense * std::cos(angle), w1 = sense * std::sin(angle);
+            const int32_t on_bowl = quadratic({c.a0, c.a1, c.a0 * c.a0 + c.a1 * c.a1},
+                                              {w0, w1, 2 * (c.a0 * w0 + c.a1 * w1)},
+                                              {0, 0, w0 * w0 + w1 * w1}, -0.3, 0.3);
+            for (const auto& tol : tolerances) {
+                char text[96];
+                std::snprintf(text, sizeof text, "a (%g, %g) w (%g, %g)", c.a0, c.a1, w0, w1);
+                const std::string what = text + at(tol);
+                const Found f = pair(vdsu12, on_bowl, bowl(), tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_LT(f.dmin, 1e-12) << what;
+                EXPECT_TRUE(all_continua(f.codes)) << what;
+                for (const double t : {-0.3, 0.3}) {
+                    const double x = c.a0 + t * w0, y = c.a1 + t * w1;
+                    const P3 end{x, y, x * x + y * y};
+                    double nearest = 1e30;
+                    for (const std::vector<double>& p : f.points1)
+                        nearest = std::min(
+                            nearest, std::max({std::fabs(p[0] - end[0]), std::fabs(p[1] - end[1]),
+                                               std::fabs(p[2] - end[2])}));
+                    EXPECT_LE(nearest, 1e-12) << what << ", the end at t = " << t;
+                }
+            }
+        }
+}
+
 TEST_F(ContactTest, ATangentCurveTouchesOnceAtDistanceZero) {
     // The tangent line of the bowl at (0.3, -0.2, 0.13) along (1, 0.5, 0.4), and the unit arc
     // (sin s, 0.1, 1 - cos s), |s| <= 0.5, by 13 terms of its series, on the plane z = 0.
