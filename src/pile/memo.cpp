@@ -48,6 +48,13 @@ void log_source(int32_t source) {
     Log& l = memo_log();
     if (!l.on)
         return;
+    // A conversion looks a source up, then those below it, then saves them in turn: a source
+    // met among the last few is not listed again.
+    auto& sources = l.log.sources;
+    const std::size_t n = sources.size();
+    for (std::size_t k = n - std::min<std::size_t>(n, 4); k < n; ++k)
+        if (sources[k] == source)
+            return;
     try {
         l.log.sources.push_back(source);
     } catch (...) {
@@ -191,9 +198,6 @@ void start_memo_log() {
 const MemoLog& stop_memo_log() {
     Log& l = memo_log();
     l.on = false;
-    auto& sources = l.log.sources;
-    std::sort(sources.begin(), sources.end());
-    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
     return l.log;
 }
 
@@ -203,7 +207,9 @@ bool memo_holds_any(const std::vector<int32_t>& sources) {
                        [&](int32_t s) { return first_of(e, s) >= 0; });
 }
 
-std::vector<int32_t> memo_entries_of(const std::vector<int32_t>& sources) {
+std::vector<int32_t> memo_entries_of(std::vector<int32_t> sources) {
+    std::sort(sources.begin(), sources.end());
+    sources.erase(std::unique(sources.begin(), sources.end()), sources.end());
     const auto e = entries();
     std::vector<int32_t> words;
     for (const int32_t s : sources)

@@ -61,17 +61,17 @@ MemoImage memo_image();
 // A close, a reversal or a forgetting meanwhile spoils the log.
 struct MemoLog {
     bool spoiled = false;
-    std::vector<int32_t> sources; // sorted, each once, once the log is stopped
+    std::vector<int32_t> sources; // as met, a source listed again only when met far apart
     int32_t saves = 0;            // entries added (modes 1 and 2)
 };
 void start_memo_log();
 // The log, valid until the next start.
 const MemoLog& stop_memo_log();
 
-// Whether the memo holds an entry of any of the sorted sources.
+// Whether the memo holds an entry of any of the sources.
 bool memo_holds_any(const std::vector<int32_t>& sources);
-// The entries (three words each, in the memo's order) of the sorted sources.
-std::vector<int32_t> memo_entries_of(const std::vector<int32_t>& sources);
+// The entries (three words each, in the memo's order) of the sources, each taken once.
+std::vector<int32_t> memo_entries_of(std::vector<int32_t> sources);
 // Adds entries of sources the memo holds none of, sorted on their source as the memo holds them
 // (memo_image's words, memo_entries_of's), where saves would put them, opening the memo
 // in direction when closed; false, and the memo as it was, when it is open in the other

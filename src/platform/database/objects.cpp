@@ -468,10 +468,7 @@ void Store::watch(bool on) {
     watch_state::watching = on;
 }
 
-void Store::note_found(QrkObject& o, int32_t label) noexcept {
-    o.watched_ = true;
-    if (o.seen_ == watch_state::watch_number)
-        return;
+void Store::list_found(QrkObject& o, int32_t label) noexcept {
     o.seen_ = watch_state::watch_number;
     try {
         watch_state::found.push_back(label);

@@ -706,7 +706,12 @@ class Store {
     static uint64_t clears() { return watch_state::clears; }
 
   private:
-    static void note_found(QrkObject& o, int32_t label) noexcept;
+    static void note_found(QrkObject& o, int32_t label) noexcept {
+        o.watched_ = true;
+        if (o.seen_ != watch_state::watch_number) [[unlikely]]
+            list_found(o, label);
+    }
+    static void list_found(QrkObject& o, int32_t label) noexcept;
     static int32_t add_growing(std::unique_ptr<QrkObject> object);
     static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
 };
