@@ -57,9 +57,10 @@ int32_t images_of(int32_t point, std::vector<int32_t>& out) {
 }
 
 // The image of a point (the first when it carries a list) and its support's parametric
-// dimension.
-int32_t image_and_dimension(int32_t point, int32_t* image, int32_t* dimension) {
-    std::vector<int32_t> images;
+// dimension; images is the caller's room for the point's images.
+int32_t image_and_dimension(int32_t point, int32_t* image, int32_t* dimension,
+                            std::vector<int32_t>& images) {
+    images.clear();
     if (const int32_t st = images_of(point, images); st != 0)
         return st;
     if (images.empty())
@@ -118,6 +119,7 @@ int32_t read_candidates(int32_t store, std::vector<Solution>& solutions) {
     qgmuin(&store, "TOPDATA", &records, &st, 7);
     if (st != 0)
         return 10;
+    std::array<std::vector<int32_t>, 3> members;
     for (int32_t k = 1; k <= records; ++k) {
         std::array<double, 4> record{};
         const int32_t length = 32;
@@ -134,7 +136,6 @@ int32_t read_candidates(int32_t store, std::vector<Solution>& solutions) {
             return 500;
         if (n == 0)
             continue;
-        std::array<std::vector<int32_t>, 3> members;
         for (int l = 0; l < 3; ++l) {
             members[l].resize(static_cast<std::size_t>(n));
             if (pile::read_constituents(lists[l], 1, n, members[l].data()) != 0)
@@ -148,6 +149,7 @@ int32_t read_candidates(int32_t store, std::vector<Solution>& solutions) {
 
 // The points of each solution, read once for both operands' merges.
 int32_t read_points(const std::vector<Solution>& solutions, std::vector<SolutionPoints>& out) {
+    out.reserve(solutions.size());
     for (const Solution& s : solutions) {
         SolutionPoints p;
         for (int k = 0; k < 2; ++k) {
@@ -205,6 +207,7 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
     db::WorkArray<double> rows(row_width * n), w1((row_width + 1) * n), w2((row_width + 1) * n);
     if (rows.status() != 0 || w1.status() != 0 || w2.status() != 0)
         return 600;
+    std::vector<int32_t> carried;
     for (int32_t i = 0; i < n; ++i) {
         double* row = rows.data() + row_width * i;
         row[0] = i + 1;
@@ -213,7 +216,7 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         if (images) {
             const int32_t point = solutions[static_cast<std::size_t>(i)].p[k];
             int32_t image = 0, dimension = 0;
-            if (const int32_t s = image_and_dimension(point, &image, &dimension); s != 0)
+            if (const int32_t s = image_and_dimension(point, &image, &dimension, carried); s != 0)
                 return s;
             row[4] = image;
             row[5] = dimension;
@@ -224,8 +227,15 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
     mtri3d(&n, &width, rows.data(), &c2, &c3, &c4, &none, &tol, w1.data(), w2.data(), &st);
     if (st != 0)
         return passed_on(st);
-    std::vector<int32_t> representative;
-    std::vector<double> lowest, representative_distance;
+    // Each group's representative point, the lowest support dimension met in it and the
+    // representative's distance.
+    struct Group {
+        int32_t point;
+        double lowest;
+        double distance;
+    };
+    std::vector<Group> groups;
+    groups.reserve(static_cast<std::size_t>(n));
     std::vector<int32_t> group_of(static_cast<std::size_t>(n));
     const auto index_of = [&](const double* row) { return static_cast<std::size_t>(row[0]) - 1; };
     // The walk of the sort leaves a point within tol of an earlier one of its chain, not always of
@@ -259,35 +269,34 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         bool by_contact = false;
         const double* earlier = joined_row(r, &by_contact);
         if (earlier == nullptr) {
-            representative.push_back(point);
-            lowest.push_back(row[5]);
-            representative_distance.push_back(distance);
-            row[6] = static_cast<double>(representative.size());
+            groups.push_back({point, row[5], distance});
+            row[6] = static_cast<double>(groups.size());
         } else {
             const auto group = static_cast<std::size_t>(earlier[6]) - 1;
-            int32_t& rep = representative[group];
-            const bool lower = by_contact && distance < representative_distance[group];
-            if (images && lowest[group] > row[5]) {
+            Group& g = groups[group];
+            int32_t& rep = g.point;
+            const bool lower = by_contact && distance < g.distance;
+            if (images && g.lowest > row[5]) {
                 rep = point;
-                representative_distance[group] = distance;
-            } else if (images && lowest[group] == row[5]) {
+                g.distance = distance;
+            } else if (images && g.lowest == row[5]) {
                 if (const int32_t s = lower ? merge_images(point, rep) : merge_images(rep, point);
                     s != 0)
                     return s;
             }
-            if (lower && (!images || row[5] <= lowest[group])) {
+            if (lower && (!images || row[5] <= g.lowest)) {
                 rep = point;
-                representative_distance[group] = distance;
+                g.distance = distance;
             }
-            lowest[group] = std::min(lowest[group], row[5]);
-            row[5] = lowest[group];
+            g.lowest = std::min(g.lowest, row[5]);
+            row[5] = g.lowest;
             row[6] = earlier[6];
         }
         group_of[index] = static_cast<int32_t>(row[6]);
     }
     for (int32_t i = 0; i < n; ++i) {
         const auto s = static_cast<std::size_t>(i);
-        solutions[s].p[k] = representative[static_cast<std::size_t>(group_of[s]) - 1];
+        solutions[s].p[k] = groups[static_cast<std::size_t>(group_of[s]) - 1].point;
     }
     return 0;
 }

@@ -3,7 +3,9 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstring>
 
 #include "eval/param_location.h"
 #include "eval/pile_access.h"
@@ -46,6 +48,67 @@ int32_t store_length(int32_t holder, double length) {
     return status == 0 || status == 5 ? 0 : 500;
 }
 
+// The last measures of curve blocks, by their coefficients, limits and tolerance: a decomposition
+// writes the same equation afresh at every call, and an unchanged block measures the same.
+// Keyed by the bytes and not by a label, an entry needs no forgetting.
+class BlockLengths {
+  public:
+    struct Measured {
+        double length = 0.0, error = 0.0;
+        int32_t code = 0;
+    };
+
+    bool find(int32_t d, int32_t n, const double* c, const double* t, Measured* out) const {
+        const Entry& e = slots_[slot(d, n, c, t)];
+        if (!e.used || e.d != d || e.n != n || std::memcmp(e.t, t, sizeof e.t) != 0 ||
+            std::memcmp(e.block.data(), c, bytes(d, n)) != 0)
+            return false;
+        *out = e.measured;
+        return true;
+    }
+
+    void keep(int32_t d, int32_t n, const double* c, const double* t, const Measured& m) {
+        Entry& e = slots_[slot(d, n, c, t)];
+        e.used = true;
+        e.d = d;
+        e.n = n;
+        std::memcpy(e.t, t, sizeof e.t);
+        std::memcpy(e.block.data(), c, bytes(d, n));
+        e.measured = m;
+    }
+
+  private:
+    static constexpr std::size_t slot_count = 16;
+    struct Entry {
+        bool used = false;
+        int32_t d = 0, n = 0;
+        double t[3] = {0, 0, 0};
+        std::array<double, 3 * max_coefficients> block{};
+        Measured measured;
+    };
+
+    static std::size_t bytes(int32_t d, int32_t n) {
+        return static_cast<std::size_t>(d) * static_cast<std::size_t>(n) * sizeof(double);
+    }
+
+    static std::size_t slot(int32_t d, int32_t n, const double* c, const double* t) {
+        uint64_t h = 1469598103934665603ULL ^ static_cast<uint64_t>(d * 64 + n);
+        const auto mix = [&](double x) { h = (h ^ std::bit_cast<uint64_t>(x)) * 1099511628211ULL; };
+        for (std::size_t k = 0; k < static_cast<std::size_t>(d * n); ++k)
+            mix(c[k]);
+        for (int k = 0; k < 3; ++k)
+            mix(t[k]);
+        return static_cast<std::size_t>(h ^ (h >> 32)) % slot_count;
+    }
+
+    std::array<Entry, slot_count> slots_{};
+};
+
+BlockLengths& block_lengths() {
+    static BlockLengths lengths;
+    return lengths;
+}
+
 } // namespace
 } // namespace qrk::eval
 
@@ -67,9 +130,19 @@ void vlneq0(const int32_t* label, const double* t1, const double* t2, const doub
             *status = 2;
             return;
         }
-        int32_t code = 0;
-        mcglc1(&d, &d, &n, block.data(), t1, t2, tol, length, error, &code);
-        *status = std::isfinite(*length) ? integration_status(code, flag) : 1;
+        const double at[3] = {*t1, *t2, *tol};
+        const bool sized = d >= 1 && n >= 1;
+        BlockLengths::Measured m;
+        if (!sized || !block_lengths().find(d, n, block.data(), at, &m)) {
+            mcglc1(&d, &d, &n, block.data(), t1, t2, tol, &m.length, &m.error, &m.code);
+            // Only a measure that went through is kept: a failure is measured (and reported)
+            // again.
+            if (sized && m.code <= 1 && std::isfinite(m.length) && std::isfinite(m.error))
+                block_lengths().keep(d, n, block.data(), at, m);
+        }
+        *length = m.length;
+        *error = m.error;
+        *status = std::isfinite(*length) ? integration_status(m.code, flag) : 1;
     });
 }
 

@@ -65,7 +65,18 @@ int32_t common_attribute(int32_t label, std::string_view key, Multiple multiple,
     *dimension = -1;
     if (label < 1)
         return 1;
-    std::vector<int32_t> pending{label};
+    // A record that lists none, the usual case, is read without a list of pending ones.
+    std::string tag;
+    if (read_tag(label, &tag) != 0)
+        return 500;
+    if (!multiple(tag)) {
+        int32_t d = 0;
+        if (read_int(label, key, &d) != 0)
+            return 500;
+        *dimension = d;
+        return 0;
+    }
+    std::vector<int32_t> pending{label}, members;
     bool first = true;
     // Each step reads another record: more steps than records means the lists loop.
     for (int64_t step = 0; !pending.empty(); ++step) {
@@ -73,11 +84,9 @@ int32_t common_attribute(int32_t label, std::string_view key, Multiple multiple,
             return 500;
         const int32_t current = pending.back();
         pending.pop_back();
-        std::string tag;
         if (read_tag(current, &tag) != 0)
             return 500;
         if (multiple(tag)) {
-            std::vector<int32_t> members;
             if (!constituents(current, &members))
                 return 500;
             pending.insert(pending.end(), members.rbegin(), members.rend());

@@ -3,7 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "eval_fixture.h"
+#include "pile/marks.h"
 
 namespace qrk::test {
 namespace {
@@ -53,6 +57,44 @@ TEST_F(ArcLengthTest, ParabolaAgainstItsClosedForm) {
     const Length half = piece(crb, 0.0, 0.5);
     ASSERT_EQ(half.status, 0);
     EXPECT_TRUE(near(half.value, (std::sqrt(2.0) + std::asinh(1.0)) / 4, 1e-9));
+}
+
+// The measures of blocks met before answer by the block's bytes, its limits and the tolerance:
+// each differing one, and a label re-used after a release, is measured for itself.
+TEST_F(ArcLengthTest, RepeatedBlocksMeasureAsFresh) {
+    // (t, a t^2) on [0, b]: b sqrt(1 + 4 a^2 b^2) / 2 + asinh(2 a b) / (4 a).
+    const auto expected = [](double a, double b) {
+        return b * std::sqrt(1 + 4 * a * a * b * b) / 2 + std::asinh(2 * a * b) / (4 * a);
+    };
+    const auto measure = [](int32_t equation, double b, double tol) {
+        const double t1 = 0.0;
+        Length r;
+        vlneq0(&equation, &t1, &b, &tol, &r.value, &r.error, &r.flag, &r.status);
+        return r;
+    };
+    const struct {
+        double a, b, tol;
+    } cases[] = {{1, 1, 1e-10}, {2, 1, 1e-10}, {1, 0.5, 1e-10}, {1, 1, 1e-3}, {1, 1, 1e-10}};
+    for (int round = 0; round < 2; ++round)
+        for (const auto& c : cases) {
+            const Length r = measure(equation(2, {0, 0, 1, 0, 0, c.a}), c.b, c.tol);
+            ASSERT_EQ(r.status, 0);
+            EXPECT_TRUE(near(r.value, expected(c.a, c.b), std::max(c.tol, 1e-12)))
+                << "a " << c.a << " b " << c.b << " tol " << c.tol;
+        }
+    const Length once = measure(equation(2, {0, 0, 1, 0, 0, 1}), 1.0, 1e-10);
+    const Length again = measure(equation(2, {0, 0, 1, 0, 0, 1}), 1.0, 1e-10);
+    EXPECT_EQ(again.value, once.value);
+    EXPECT_EQ(again.error, once.error);
+    EXPECT_EQ(again.flag, once.flag);
+    int32_t st = 0;
+    vlbmem("OPERATION", &st, 9);
+    const int32_t first = equation(2, {0, 0, 1, 0, 0, 1});
+    EXPECT_TRUE(near(measure(first, 1.0, 1e-10).value, expected(1, 1), 1e-10));
+    vlbbak("OPERATION", &st, 9);
+    const int32_t reused = equation(2, {0, 0, 1, 0, 0, 3});
+    ASSERT_EQ(reused, first);
+    EXPECT_TRUE(near(measure(reused, 1.0, 1e-10).value, expected(3, 1), 1e-10));
 }
 
 TEST_F(ArcLengthTest, CompositePiecesAndJunctions) {

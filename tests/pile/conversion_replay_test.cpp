@@ -11,10 +11,12 @@
 
 #include "conversion_fixture.h"
 #include "pile/db_to_pile.h"
+#include "pile/images.h"
 #include "pile/marks.h"
 #include "pile/memo.h"
 #include "pile/records.h"
 #include "pile/store.h"
+#include "platform/database/images.h"
 #include "platform/database/messages.h"
 #include "platform/database/objects.h"
 #include "platform/database/registry.h"
@@ -282,6 +284,35 @@ TEST_F(ConversionReplay, AConversionBesideOtherEntriesReplaysOnlyWhereItMeetsNon
     EXPECT_EQ(pile::conversions_replayed(), before + 1) << "the point's alone";
     EXPECT_NE(taken.records, beside.records);
     EXPECT_EQ(unkept_reference(with_entry), taken);
+}
+
+// The images and connections a source's pieces list as lying on them (a point put on the curve
+// and taken off again) are not read by its conversion: the replay stands, and gives what a fresh
+// conversion gives.
+TEST_F(ConversionReplay, APointPutOnTheCurveAndTakenOffKeepsTheReplay) {
+    const Converted first = convert_in_mark(curve_);
+    const uint64_t replayed = pile::conversions_replayed();
+    const int32_t three = 3, one = 1, rank = 2;
+    const double x[3] = {0.5, 0.4, 0.3}, u = 0.25;
+    const int32_t point = wdlcoo(&three, x), image = wdlcoo(&one, &u);
+    ASSERT_GT(point, 0);
+    ASSERT_GT(image, 0);
+    wdwimh(&point, &image, &curve_, &one, &rank);
+    ASSERT_LE(wdnerrc(point), 0);
+    ASSERT_EQ(LabelHandling::GiveObjectAs<OrientedCurve>(middle_)->Read_W_NBR_SUPIMA(), 1);
+    EXPECT_EQ(convert_in_mark(curve_), first);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 1);
+    EXPECT_EQ(unkept_reference([&] { return convert_in_mark(curve_); }), first);
+    wddcnima(&point);
+    LabelHandling::DeleteObject(point);
+    ASSERT_EQ(LabelHandling::GiveObjectAs<OrientedCurve>(middle_)->Read_W_NBR_SUPIMA(), 0);
+    EXPECT_EQ(convert_in_mark(curve_), first);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 2);
+    // What the pieces hold still counts.
+    db_set(middle_, W_ARR_APLNUM, 7);
+    const Converted changed = convert_in_mark(curve_);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 2);
+    EXPECT_EQ(fresh(curve_), changed);
 }
 
 // A reference taken on a source leaves what it holds: the replay stands. A source changed at

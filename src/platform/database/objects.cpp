@@ -346,7 +346,7 @@ bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* valu
 }
 
 Attribute& QrkObject::slot(int32_t number, bool real, bool from_default) {
-    changed();
+    changed_attribute(number);
     Attribute* const end = attributes_.end();
     // Creators write attributes in increasing number: a new last one needs no search.
     Attribute* it =

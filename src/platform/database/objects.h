@@ -580,6 +580,16 @@ class QrkObject {
         ++version_;
         watched_change();
     }
+    // A change of one attribute. The images and connections a support lists as lying on it are
+    // back references that no conversion to the pile reads: a kept conversion of the support
+    // stays good when an image is put on it or taken off.
+    void changed_attribute(int32_t number) {
+        if (number == W_ARR_SUPIMA || number == W_NBR_SUPIMA || number == W_ARR_SUPCON ||
+            number == W_NBR_SUPCON)
+            watched_change();
+        else
+            changed();
+    }
     void watched_change() {
         if (watched_ || watch_state::watching) [[unlikely]]
             ++watch_state::generation;
@@ -625,7 +635,7 @@ class QrkObject {
     int32_t base_ = 0;
     bool open_ = false;
     bool watched_ = false; // found while the store watched: its changes move the generation
-    uint64_t version_ = 0; // its changes, counted
+    uint64_t version_ = 0; // its changes, counted (but for its back references)
     uint64_t seen_ = 0;    // the number of the last watch that found it
     std::unique_ptr<std::vector<int32_t>> warnings_; // most objects carry none
     AttributeTable attributes_;
