@@ -8,6 +8,7 @@
 #include "pile/context_store.h"
 #include "pile/memo.h"
 #include "pile/store.h"
+#include "platform/database/codes.h"
 #include "platform/database/messages.h"
 #include "platform/database/objects.h"
 #include "platform/database/registry.h"
@@ -147,11 +148,18 @@ void store(Kept k) {
     r.bytes += r.kept.back().size();
 }
 
+// Whether a replay of source would save more than its recording costs: a point without images
+// converts to one small record, and an operator meets a new one at each call.
+bool worth_recording(int32_t source) {
+    const db::QrkObject* o = db::Store::find(source);
+    return o == nullptr || o->type() != db::KTDXYZ || !o->ints(db::W_ARR_IMAGES).empty();
+}
+
 } // namespace
 
 ConversionRecording::ConversionRecording(int32_t source) : source_(source) {
     ++replays().depth;
-    if (!replayable())
+    if (!replayable() || !worth_recording(source))
         return;
     if (Kept* k = match(source); k != nullptr && replay(*k)) {
         k->used = ++replays().clock;

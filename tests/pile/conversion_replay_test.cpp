@@ -251,14 +251,15 @@ TEST_F(ConversionReplay, AConversionBesideOtherEntriesReplaysOnlyWhereItMeetsNon
     const Converted first = convert_after(point, curve_);
     ASSERT_GT(first.result, 0);
     const uint64_t replayed = pile::conversions_replayed();
-    // The point's and the curve's each time.
+    // The curve's each time, beside the point's entries: a point without images, one small
+    // record, is converted afresh rather than recorded.
     for (int k = 0; k < 2; ++k)
         EXPECT_EQ(convert_after(point, curve_), first);
-    EXPECT_EQ(pile::conversions_replayed(), replayed + 4);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 2);
     EXPECT_EQ(unkept_reference([&] { return convert_after(point, curve_); }), first);
     // The middle piece converted first: the curve's conversion meets its entry.
     const Converted shared = convert_after(middle_, curve_);
-    EXPECT_EQ(pile::conversions_replayed(), replayed + 4);
+    EXPECT_EQ(pile::conversions_replayed(), replayed + 2);
     EXPECT_EQ(unkept_reference([&] { return convert_after(middle_, curve_); }), shared);
     EXPECT_EQ(convert_in_mark(curve_), fresh(curve_));
     // Under the same top: the middle piece's entry put beside the point's, naming its records
@@ -281,7 +282,7 @@ TEST_F(ConversionReplay, AConversionBesideOtherEntriesReplaysOnlyWhereItMeetsNon
     };
     const uint64_t before = pile::conversions_replayed();
     const Converted taken = with_entry();
-    EXPECT_EQ(pile::conversions_replayed(), before + 1) << "the point's alone";
+    EXPECT_EQ(pile::conversions_replayed(), before) << "the curve meets the middle's entry";
     EXPECT_NE(taken.records, beside.records);
     EXPECT_EQ(unkept_reference(with_entry), taken);
 }
