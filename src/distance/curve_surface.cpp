@@ -61,12 +61,18 @@ int32_t smallest_eigen_of(const std::array<double, 9>& m, double* lambda,
     return 0;
 }
 
-// The smallest eigenvalue of the second-order matrix at (u, v, t), with its eigenvector.
-int32_t smallest_eigen(const Blocks& b, double u, double v, double t, std::array<double, 9>* m,
-                       double* lambda, std::array<double, 3>* e) {
-    if (const int32_t st = second_order(b, u, v, t, m); st != 0)
-        return st;
-    return smallest_eigen_of(*m, lambda, e);
+// The smallest eigenvalue of the second-order matrix at p = (u, v, t), its eigenvector made unit:
+// the flat direction of a minimum there. Non-zero when either cannot be formed.
+int32_t flat_direction(const Blocks& b, const std::array<double, 3>& p, double* lambda,
+                       std::array<double, 3>* e) {
+    std::array<double, 9> m{};
+    if (second_order(b, p[0], p[1], p[2], &m) != 0 || smallest_eigen_of(m, lambda, e) != 0)
+        return 1;
+    const int32_t three = 3;
+    const double eps = 1e-18;
+    int32_t st = 0;
+    munivt(&three, e->data(), e->data(), &eps, &st);
+    return st;
 }
 
 // x^T m x / x^T x, never below the least eigenvalue of the symmetric m.
@@ -567,12 +573,6 @@ bool on_found_continuum(const Blocks& b, const std::vector<Minimum>& minima,
     return true;
 }
 
-// Whether the points of two feet lie within radius of each other on both pieces.
-bool near(const Foot& a, const Foot& b, double radius, int32_t d) {
-    return std::sqrt(squared(a.s.s1.x.data(), b.s.s1.x.data(), d)) <= radius &&
-           std::sqrt(squared(a.s.s2.x.data(), b.s.s2.x.data(), d)) <= radius;
-}
-
 // The largest coordinate of the curve and surface samples.
 double sampled_size(const double* cpoints, const double* spoints, int32_t d) {
     double size = 0.0;
@@ -640,16 +640,9 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     const double rounding =
         16.0 * std::numeric_limits<double>::epsilon() * sampled_size(cpoints, spoints, b.d);
     const auto on_exact_continuum = [&](const std::array<double, 3>& p) {
-        std::array<double, 9> m{};
         std::array<double, 3> e{};
         double lambda = 0.0;
-        if (smallest_eigen(b, p[0], p[1], p[2], &m, &lambda, &e) != 0)
-            return false;
-        const int32_t three = 3;
-        const double eps = 1e-18;
-        int32_t ust = 0;
-        munivt(&three, e.data(), e.data(), &eps, &ust);
-        if (ust != 0 || !(std::fabs(lambda) <= tau))
+        if (flat_direction(b, p, &lambda, &e) != 0 || !(std::fabs(lambda) <= tau))
             return false;
         return continues(b, box, settle_across(b, box, p, e), e, h * box.side(), rounding);
     };
@@ -691,15 +684,9 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
             if (pos <= 0)
                 continue;
         }
-        std::array<double, 9> m{};
         std::array<double, 3> e{};
         double lambda = 0.0;
-        if (smallest_eigen(b, p[0], p[1], p[2], &m, &lambda, &e) != 0)
-            return 60;
-        const int32_t three = 3;
-        const double eps = 1e-18;
-        munivt(&three, e.data(), e.data(), &eps, &st);
-        if (st != 0)
+        if (flat_direction(b, p, &lambda, &e) != 0)
             return 60;
         if (lambda < -tau)
             continue;
@@ -737,7 +724,7 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         for (Foot& f : feet)
             for (const Foot& g : ends)
                 if (f.s.code != 1 && f.distance < g.distance && g.distance - f.distance <= null &&
-                    near(f, g, radius, b.d) && joined(f, g, tol[1], at))
+                    feet_near(f, g, radius) && joined(f, g, tol[1], at))
                     f.distance = g.distance;
         // Ahead of the others, so that an end wins a merge with a foot at its distance.
         feet.insert(feet.begin(), ends.begin(), ends.end());

@@ -259,15 +259,10 @@ std::shared_ptr<const KeptPieces> replayed_pieces(int32_t entity, double length_
         // A reading that wrote nothing holds by its labels from now on, as one just made.
         if (r.writes.empty())
             try {
-                KeptPieces live = open_kept_pieces(entity, length_tolerance);
-                live.points = r.pieces->points;
-                live.curves = r.pieces->curves;
-                live.patches = r.pieces->patches;
-                live.point_tree = r.pieces->point_tree;
-                live.curve_tree = r.pieces->curve_tree;
-                live.patch_tree = r.pieces->patch_tree;
-                live.reports = r.pieces->reports;
-                live.reports_made = r.pieces->reports_made;
+                const KeptPieces opened = open_kept_pieces(entity, length_tolerance);
+                KeptPieces live = *r.pieces;
+                live.line = opened.line;
+                live.writes = opened.writes;
                 keep_pieces(std::make_shared<const KeptPieces>(std::move(live)));
             } catch (...) {
             }

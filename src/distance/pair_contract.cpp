@@ -197,6 +197,10 @@ bool joined(const Foot& a, const Foot& b, double band, const DistanceAt& at) {
     return true;
 }
 
+bool feet_near(const Foot& a, const Foot& b, double radius) {
+    return within(a.s.s1.x, b.s.s1.x, radius) && within(a.s.s2.x, b.s.s2.x, radius);
+}
+
 void merge_feet(std::vector<Foot>* feet, double radius, double band, const DistanceAt& at) {
     std::vector<std::size_t> order(feet->size());
     for (std::size_t k = 0; k < order.size(); ++k)
@@ -210,8 +214,7 @@ void merge_feet(std::vector<Foot>* feet, double radius, double band, const Dista
         Foot& f = (*feet)[k];
         for (const std::size_t j : lower) {
             Foot& g = (*feet)[j];
-            if (within(f.s.s1.x, g.s.s1.x, radius) && within(f.s.s2.x, g.s.s2.x, radius) &&
-                joined(f, g, band, at)) {
+            if (feet_near(f, g, radius) && joined(f, g, band, at)) {
                 g.s.code = std::max(g.s.code, f.s.code);
                 dropped[k] = true;
                 break;

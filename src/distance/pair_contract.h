@@ -126,6 +126,9 @@ using DistanceAt =
 // square root of the rounding in its parameters.
 double merge_radius(double length_tol, double larger_side);
 
+// Whether the points of two feet lie within radius of each other on both pieces.
+bool feet_near(const Foot& a, const Foot& b, double radius);
+
 // Whether the distance at three points of the parameter segment between two feet stays within
 // band of the lower of their two distances.
 bool joined(const Foot& a, const Foot& b, double band, const DistanceAt& at);

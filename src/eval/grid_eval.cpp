@@ -43,6 +43,9 @@ struct LoadedPatch {
     double local(int dir, double x) const {
         return (x - span[2 * dir]) * ratio[dir] + box[2 * dir];
     }
+    // The derivative of orders (i, j), not both 0, at the local (lu, lv): its first d
+    // components, scaled from the patch's limits to the grid's spans.
+    void derivative(double lu, double lv, const int32_t orders[2], int32_t d, double* values) const;
     bool strictly_inside(double u, double v) const {
         return number != 0 && span[0] < u && u < span[1] && span[2] < v && v < span[3];
     }
@@ -52,6 +55,14 @@ struct LoadedPatch {
 // without the call.
 double order_power(double x, int32_t k) {
     return k == 0 || x == 1.0 ? 1.0 : k == 1 ? x : std::pow(x, k);
+}
+
+void LoadedPatch::derivative(double lu, double lv, const int32_t orders[2], int32_t d,
+                             double* values) const {
+    mdrvpk(&this->d, &nu, &nu, &nv, block.data(), &lu, &lv, &orders[0], &orders[1], values);
+    const double scale = order_power(ratio[0], orders[0]) * order_power(ratio[1], orders[1]);
+    for (int32_t r = 0; r < d; ++r)
+        values[r] *= scale;
 }
 
 // Locates a value in a list for the grid evaluators: the interval and its bounds, refusing
@@ -270,15 +281,8 @@ bool kept_grid_derivatives(int32_t grid, double u, double v,
             return false;
     point_memo.note_store();
     const double lu = p.local(0, u), lv = p.local(1, v);
-    for (std::size_t k = 0; k < orders.size(); ++k) {
-        double* values = out + 3 * k;
-        mdrvpk(&p.d, &p.nu, &p.nu, &p.nv, p.block.data(), &lu, &lv, &orders[k][0], &orders[k][1],
-               values);
-        const double scale =
-            order_power(p.ratio[0], orders[k][0]) * order_power(p.ratio[1], orders[k][1]);
-        for (int r = 0; r < 3; ++r)
-            values[r] *= scale;
-    }
+    for (std::size_t k = 0; k < orders.size(); ++k)
+        p.derivative(lu, lv, orders[k].data(), 3, out + 3 * k);
     return true;
 }
 
@@ -338,12 +342,7 @@ void mpogr2(const int32_t* d, const int32_t* grid, const double* tol, const doub
         if (orders[0] == 0 && orders[1] == 0) {
             mpoca2(d, &p.nu, &p.nv, p.block.data(), d, &p.nu, &p.nv, &lu, &lv, values);
         } else {
-            mdrvpk(&p.d, &p.nu, &p.nu, &p.nv, p.block.data(), &lu, &lv, &orders[0], &orders[1],
-                   values);
-            const double scale =
-                order_power(p.ratio[0], orders[0]) * order_power(p.ratio[1], orders[1]);
-            for (int32_t r = 0; r < *d; ++r)
-                values[r] *= scale;
+            p.derivative(lu, lv, orders, *d, values);
         }
     });
 }

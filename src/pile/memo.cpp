@@ -56,7 +56,7 @@ void log_source(int32_t source) {
         if (sources[k] == source)
             return;
     try {
-        l.log.sources.push_back(source);
+        sources.push_back(source);
     } catch (...) {
         l.log.spoiled = true;
     }

@@ -200,8 +200,8 @@ void restore_top(int32_t top, int32_t record_count) {
         else
             s.below_floor = true;
     }
-    state().top = top;
-    state().record_count = record_count;
+    s.top = top;
+    s.record_count = record_count;
 }
 
 int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t kind_bits) {

@@ -81,15 +81,8 @@ QRK_MATH_KERNEL void fill_partials(const Block& k, double u, double v, int i0, i
     for (int b = j0; b < k.nv; ++b)
         for (int i = i0; i <= i1; ++i) {
             if (k.d == 3) {
-                // horner_derivative's sums, the three components side by side.
-                Vec& row = rows[b][i];
-                row = Vec{};
-                const double* c = k.c + b * k.d * k.lu;
-                for (int n = k.nu - 1; n >= i; --n) {
-                    const double weight = qrk::math::falling_factorial(n, i);
-                    for (int r = 0; r < 3; ++r)
-                        row[r] = std::fma(row[r], u, weight * c[r + n * 3]);
-                }
+                qrk::math::horner_derivative_fixed<3>(k.nu, k.c + b * k.d * k.lu, k.d, i, u,
+                                                      rows[b][i].data());
                 continue;
             }
             for (int r = 0; r < k.d; ++r)

@@ -143,6 +143,21 @@ QRK_MATH_KERNEL double horner_patch(int nu, int nv, const double* c, std::ptrdif
     return sum;
 }
 
+// horner_derivative for the components 0 to D - 1 of a block whose components lie ld apart,
+// out[r] summed as horner_derivative sums component r, the sums side by side.
+template <int D>
+QRK_MATH_KERNEL void horner_derivative_fixed(int n, const double* c, std::ptrdiff_t ld, int k,
+                                             double t, double* out) {
+    double value[D] = {};
+    for (int i = n - 1; i >= k; --i) {
+        const double weight = falling_factorial(i, k);
+        for (int r = 0; r < D; ++r)
+            value[r] = std::fma(value[r], t, weight * c[r + i * ld]);
+    }
+    for (int r = 0; r < D; ++r)
+        out[r] = value[r];
+}
+
 // horner_patch for the components 0 to D - 1 at once, out[r] summed as horner_patch sums
 // component r: the components' sums run side by side instead of one after the other.
 template <int D>
@@ -151,13 +166,8 @@ QRK_MATH_KERNEL void horner_patch_fixed(int nu, int nv, const double* c, std::pt
                                         double* out) {
     double sum[D] = {};
     for (int b = nv - 1; b >= j; --b) {
-        const double* row = c + b * ld * lu;
-        double value[D] = {};
-        for (int k = nu - 1; k >= i; --k) {
-            const double weight = falling_factorial(k, i);
-            for (int r = 0; r < D; ++r)
-                value[r] = std::fma(value[r], u, weight * row[r + k * ld]);
-        }
+        double value[D];
+        horner_derivative_fixed<D>(nu, c + b * ld * lu, ld, i, u, value);
         const double weight = falling_factorial(b, j);
         for (int r = 0; r < D; ++r)
             sum[r] = std::fma(sum[r], v, weight * value[r]);
