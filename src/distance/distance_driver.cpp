@@ -106,9 +106,9 @@ class Search {
         if (d2 == 3)
             if (st = volume_contact(e2_, e1_, d1, &contact); st != 0 || contact)
                 return st;
-        if (st = pieces(e1_, &a_); st != 0)
+        if (st = pieces(e1_, d1, &a_); st != 0)
             return st;
-        if (st = pieces(e2_, &b_); st != 0)
+        if (st = pieces(e2_, d2, &b_); st != 0)
             return st;
         aovor8(out_.dmin);
         if (dmax_ < 0.0) {
@@ -339,7 +339,28 @@ class Search {
         return 0;
     }
 
-    int32_t pieces(int32_t entity, Pieces* out) {
+    // A point that is not finite has no distance: every pair with it would be garbage.
+    int32_t add_point(int32_t label, Pieces* out) {
+        std::vector<double> x;
+        if (pile::read_point_equation(label, &x) != 0)
+            return read_failed;
+        if (!std::all_of(x.begin(), x.end(), [](double c) { return std::isfinite(c); }))
+            return passed_on(0);
+        const std::vector<double>& at = held_.emplace_back(std::move(x));
+        out->points.push_back({label, static_cast<int32_t>(at.size()), at.data(), at.data()});
+        return 0;
+    }
+
+    int32_t pieces(int32_t entity, int32_t dimension, Pieces* out) {
+        // A lone point is its own piece, with or without images: a point made for one call (an
+        // operator's input) is neither decomposed nor kept.
+        if (dimension == 0) {
+            int32_t unit = 0;
+            if (pile::read_int(entity, "UNIT_MULT", &unit) != 0)
+                return read_failed;
+            if (unit == 1)
+                return add_point(entity, out);
+        }
         // Without images the pieces are the entity's own records, the sides of its patches and
         // their end points: those of an unchanged entity are kept from a search to the next.
         const bool keep = images_ == 1 && may_keep_pieces();
@@ -379,16 +400,9 @@ class Search {
             return st;
         for (const int32_t p : patch_labels)
             out->patches.push_back({p});
-        // A point that is not finite has no distance: every pair with it would be garbage.
-        for (const int32_t p : point_labels) {
-            std::vector<double> x;
-            if (pile::read_point_equation(p, &x) != 0)
-                return read_failed;
-            if (!std::all_of(x.begin(), x.end(), [](double c) { return std::isfinite(c); }))
-                return passed_on(0);
-            const std::vector<double>& at = held_.emplace_back(std::move(x));
-            out->points.push_back({p, static_cast<int32_t>(at.size()), at.data(), at.data()});
-        }
+        for (const int32_t p : point_labels)
+            if (st = add_point(p, out); st != 0)
+                return st;
         // Curve pieces shorter than TOL(1) take part only through their end points.
         std::vector<std::size_t> rank;
         for (std::size_t r = 0; r < all_curves.size(); ++r) {
@@ -593,6 +607,11 @@ class Search {
         return t;
     }
 
+    // The tree of a list for a walk that needs one.
+    auto trees(const std::vector<Piece>& list) {
+        return [this, &list]() -> const PieceTree& { return tree_of(list); };
+    }
+
     const PieceTree* tree_taken(const std::vector<Piece>& list) const {
         for (std::size_t k = 0; k < tree_count_; ++k)
             if (trees_[k].first == &list)
@@ -645,8 +664,8 @@ class Search {
             return call(outer[o], inner[i], routine, side);
         };
         double skipped = 0.0;
-        if (const int32_t st =
-                walk_nearest_first(tree_of(outer), tree_of(inner), gap, limit, pair, &skipped);
+        if (const int32_t st = walk_nearest_first(outer.size(), inner.size(), trees(outer),
+                                                  trees(inner), gap, limit, pair, &skipped);
             st != 0)
             return st;
         *out_.dmin = std::min(*out_.dmin, skipped);
@@ -688,7 +707,7 @@ class Search {
         const auto limit = [&] { return bound_ + tol_[1]; };
         double skipped = 0.0;
         const int32_t st = walk_nearest_first(
-            tree_of(outer), tree_of(inner), gap, limit,
+            outer.size(), inner.size(), trees(outer), trees(inner), gap, limit,
             [&](std::size_t o, std::size_t i) { return pair(outer[o], inner[i]); }, &skipped);
         *out_.dmin = std::min(*out_.dmin, skipped);
         return st;

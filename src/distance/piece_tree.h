@@ -59,11 +59,11 @@ class PieceTree {
 // status stops the walk and is returned. The walk ends at the first pair beyond the limit: every
 // pair left is at least as far, so its gap, returned in *skipped (infinity when every pair was
 // examined), is the least box distance of the pairs skipped.
-template <class Gap, class Limit, class Examine>
-int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limit limit,
-                           Examine examine, double* skipped) {
+template <class TreeA, class TreeB, class Gap, class Limit, class Examine>
+int32_t walk_nearest_first(std::size_t na, std::size_t nb, TreeA tree_a, TreeB tree_b, Gap gap,
+                           Limit limit, Examine examine, double* skipped) {
     *skipped = std::numeric_limits<double>::infinity();
-    if (a.size() == 0 || b.size() == 0)
+    if (na == 0 || nb == 0)
         return 0;
     // A pair of nodes, or of pieces (indices in the lists) after the pairs of nodes at the same
     // gap, which may hold pairs of pieces earlier in list order.
@@ -84,22 +84,28 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
         const double g = gap(i, j);
         return Entry{std::isnan(g) ? 0.0 : g, true, i, j, g};
     };
-    // The pairs of short lists in one heap: the same order for less than the tree's.
+    // The pairs of short lists in one heap: the same order for less than the trees', which are
+    // then not needed.
     constexpr std::size_t few = 64;
     std::vector<Entry> queue;
     queue.reserve(few);
-    const bool short_lists = a.size() * b.size() <= few;
+    const bool short_lists = na * nb <= few;
+    const PieceTree* a = nullptr;
+    const PieceTree* b = nullptr;
     if (short_lists) {
-        for (std::size_t i = 0; i < a.size(); ++i)
-            for (std::size_t j = 0; j < b.size(); ++j)
+        for (std::size_t i = 0; i < na; ++i)
+            for (std::size_t j = 0; j < nb; ++j)
                 queue.push_back(pair_of(i, j));
         std::make_heap(queue.begin(), queue.end(), later);
+    } else {
+        a = &tree_a();
+        b = &tree_b();
     }
     const auto push = [&](std::size_t m, std::size_t n) {
-        if (!a.leaf(m) || !b.leaf(n)) {
-            queue.push_back({a.gap(m, b, n), false, m, n, 0.0});
+        if (!a->leaf(m) || !b->leaf(n)) {
+            queue.push_back({a->gap(m, *b, n), false, m, n, 0.0});
         } else {
-            const std::size_t i = a.node(m).piece, j = b.node(n).piece;
+            const std::size_t i = a->node(m).piece, j = b->node(n).piece;
             queue.push_back(pair_of(i, j));
         }
         std::push_heap(queue.begin(), queue.end(), later);
@@ -120,8 +126,8 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
             continue;
         }
         const bool split_a =
-            b.leaf(top.j) || (!a.leaf(top.i) && a.extent(top.i) >= b.extent(top.j));
-        const PieceTree::Node& x = split_a ? a.node(top.i) : b.node(top.j);
+            b->leaf(top.j) || (!a->leaf(top.i) && a->extent(top.i) >= b->extent(top.j));
+        const PieceTree::Node& x = split_a ? a->node(top.i) : b->node(top.j);
         for (const int32_t child : {x.first, x.second}) {
             const auto c = static_cast<std::size_t>(child);
             if (split_a)
@@ -131,6 +137,14 @@ int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limi
         }
     }
     return 0;
+}
+
+template <class Gap, class Limit, class Examine>
+int32_t walk_nearest_first(const PieceTree& a, const PieceTree& b, Gap gap, Limit limit,
+                           Examine examine, double* skipped) {
+    return walk_nearest_first(
+        a.size(), b.size(), [&]() -> const PieceTree& { return a; },
+        [&]() -> const PieceTree& { return b; }, gap, limit, examine, skipped);
 }
 
 } // namespace qrk::distance

@@ -80,7 +80,7 @@ TEST_F(KeptPiecesTest, AKeptEntityAnswersAndReportsAsItsDecomposition) {
             runs.push_back(search(k.point, k.entity, 1));
             traces.push_back(db::message_trace());
             ASSERT_EQ(runs.back().status, 0);
-            EXPECT_GE(distance::kept_piece_entries(), 2u) << "run " << r;
+            EXPECT_GE(distance::kept_piece_entries(), 1u) << "run " << r;
         }
         EXPECT_NEAR(runs[0].dmin, k.distance, 1e-9);
         EXPECT_EQ(std::memcmp(&runs[0].dmin, &runs[1].dmin, sizeof(double)), 0);
@@ -92,7 +92,8 @@ TEST_F(KeptPiecesTest, AKeptEntityAnswersAndReportsAsItsDecomposition) {
             EXPECT_EQ(traces[0][r].status, traces[1][r].status) << r;
         }
     }
-    EXPECT_EQ(distance::kept_piece_entries(), 4u);
+    // The entities' pieces; a lone point is its own piece and is not kept.
+    EXPECT_EQ(distance::kept_piece_entries(), 2u);
 }
 
 TEST_F(KeptPiecesTest, ARecordTakingAReleasedLabelIsDecomposedAfresh) {
@@ -139,8 +140,7 @@ TEST_F(KeptPiecesTest, RecordsMadeAgainWithTheSameBytesReplayTheirReading) {
     const uint64_t replayed = distance::piece_readings_replayed();
     const Run second = run({-1, 1, 0}, {1, 1, 0}, &again);
     ASSERT_EQ(again, crb);
-    // The point's reading too: the segment's stored length went under the point's line.
-    EXPECT_EQ(distance::piece_readings_replayed(), replayed + 2);
+    EXPECT_EQ(distance::piece_readings_replayed(), replayed + 1);
     EXPECT_EQ(std::memcmp(&first.s.dmin, &second.s.dmin, sizeof(double)), 0);
     EXPECT_EQ(std::memcmp(&first.length, &second.length, sizeof(double)), 0)
         << "the stored length is written again";
@@ -159,7 +159,7 @@ TEST_F(KeptPiecesTest, RecordsMadeAgainWithTheSameBytesReplayTheirReading) {
     ASSERT_EQ(pile::write_real(int_of(crb, "IDEN_ASSO"), "FIN_PARAU", 0.25), 0);
     const uint64_t before_change = distance::piece_readings_replayed();
     EXPECT_NEAR(search(point, c, 0).dmin, std::hypot(0.5, 1.0), 1e-12);
-    EXPECT_EQ(distance::piece_readings_replayed(), before_change + 1) << "the point's alone";
+    EXPECT_EQ(distance::piece_readings_replayed(), before_change);
     ASSERT_EQ(pile::release_mark("KEPT"), 0);
     // The label named again, its records no longer all under the top: a point there instead.
     ASSERT_EQ(pile::push_mark("KEPT"), 0);
