@@ -539,8 +539,9 @@ class Search {
                 k.patch,        k.side};
     }
 
-    // The box of a piece (its vrdbte box list's corners when boxed, else the point itself), read
-    // once a call, so that the box test of a pair reads nothing.
+    // The box of a piece (the corners vrdbte would list when boxed, else the point itself), read
+    // once a call, so that the box test of a pair reads nothing. The corners are not written: no
+    // one reads them but this search.
     int32_t box_of(Piece& p, bool boxed) {
         if (p.d >= 0)
             return 0;
@@ -548,14 +549,9 @@ class Search {
         std::vector<double> lower, upper;
         if (boxed) {
             const int32_t box_mode = 2, box_type = 1;
-            int32_t box = 0;
-            vrdbte(&p.label, &box_mode, &box_type, &box, &st);
-            std::array<int32_t, 2> corners{};
-            if (st <= 0 && (pile::read_constituents(box, 1, 2, corners.data()) != 0 ||
-                            pile::read_point_equation(corners[0], &lower) != 0 ||
-                            pile::read_point_equation(corners[1], &upper) != 0 ||
-                            lower.size() != upper.size()))
-                st = read_failed;
+            st = box_corners(p.label, box_mode, box_type, &lower, &upper);
+            if (st != 0)
+                db::report("VRDBTE", st);
         } else if (pile::read_point_equation(p.label, &lower) != 0) {
             st = read_failed;
         }
