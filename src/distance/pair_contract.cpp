@@ -230,7 +230,8 @@ void merge_feet(std::vector<Foot>* feet, double radius, double band, const Dista
     *feet = std::move(kept);
 }
 
-void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at) {
+void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
+                   const MiddleOf& middle_of) {
     const std::size_t n = feet->size();
     std::vector<std::size_t> group(n);
     for (std::size_t k = 0; k < n; ++k)
@@ -252,7 +253,7 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at) {
             groups[root(k)].push_back(k);
     std::vector<bool> keep(n, true);
     for (const std::vector<std::size_t>& members : groups) {
-        if (members.size() <= 3)
+        if (members.size() < 3 || (members.size() == 3 && !middle_of))
             continue;
         const auto [a, b] = widest_pair(*feet, members);
         std::size_t middle = a;
@@ -267,6 +268,9 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at) {
         }
         for (const std::size_t k : members)
             keep[k] = k == a || k == b || k == middle;
+        if (middle_of && middle != a && middle != b)
+            if (const std::optional<Foot> m = middle_of((*feet)[a], (*feet)[b], (*feet)[middle]))
+                (*feet)[middle] = *m;
     }
     std::vector<Foot> kept;
     for (std::size_t k = 0; k < n; ++k)
