@@ -201,30 +201,39 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
     if (r >= 0.0 && std::sqrt(d2min) > r + std::sqrt(s))
         return 0;
     const double near_enough = std::pow(std::sqrt(s) + std::sqrt(d2min), 2);
+    std::vector<std::array<int32_t, 2>> near;
     for (int32_t i = 0; i < n; ++i)
-        for (int32_t k = 0; k < m; ++k) {
-            if (sqdist[i * m + k] > near_enough)
-                continue;
-            const double floor = -*tau0 / h;
-            std::array<double, 9> mat{};
-            if (const int32_t st =
-                    second_order(b, sparams[2 * k], sparams[2 * k + 1], cparams[i], &mat);
-                st != 0)
+        for (int32_t k = 0; k < m; ++k)
+            if (sqdist[i * m + k] <= near_enough)
+                near.push_back({i, k});
+    if (near.empty())
+        return 0;
+    // Each sample's derivatives serve all its pairs.
+    std::vector<std::array<double, 9>> matrices(near.size());
+    if (const int32_t st = math::curve_patch_sample_matrices(
+            b.d, b.nu, b.nv, b.patch, b.lu, b.lv, b.curve, b.n,
+            {cparams, static_cast<std::size_t>(n)}, {sparams, static_cast<std::size_t>(2 * m)},
+            near, matrices);
+        st != 0)
+        return st;
+    const double floor = -*tau0 / h;
+    for (std::size_t q = 0; q < near.size(); ++q) {
+        const std::array<double, 9>& mat = matrices[q];
+        std::optional<bool> kept_start = least_eigenvalue_at_least(mat, floor);
+        if (!kept_start) {
+            double lambda = 0.0;
+            if (const int32_t st = smallest_eigen_of(mat, &lambda, nullptr); st != 0)
                 return st;
-            std::optional<bool> kept_start = least_eigenvalue_at_least(mat, floor);
-            if (!kept_start) {
-                double lambda = 0.0;
-                if (const int32_t st = smallest_eigen_of(mat, &lambda, nullptr); st != 0)
-                    return st;
-                kept_start = lambda >= floor;
-            }
-            if (*kept_start) {
-                starts[3 * *nstart] = sparams[2 * k];
-                starts[3 * *nstart + 1] = sparams[2 * k + 1];
-                starts[3 * *nstart + 2] = cparams[i];
-                ++*nstart;
-            }
+            kept_start = lambda >= floor;
         }
+        if (*kept_start) {
+            const int32_t i = near[q][0], k = near[q][1];
+            starts[3 * *nstart] = sparams[2 * k];
+            starts[3 * *nstart + 1] = sparams[2 * k + 1];
+            starts[3 * *nstart + 2] = cparams[i];
+            ++*nstart;
+        }
+    }
     return 0;
 }
 
@@ -732,11 +741,15 @@ continuum_at_samples(const MinimaSearch& s, const DistanceAt& at, const Minimum&
 
 // Whether the squared distance falls (or keeps its value) from x at three points on to q, so
 // that a descent from x runs to q.
-bool descends_to(const Blocks& b, const std::array<double, 3>& x, const std::array<double, 3>& q) {
-    double before = squared_distance(b, x);
+// x and q share their curve parameter, where the curve's point is c; fx is x's squared distance.
+bool descends_to(const Blocks& b, const std::array<double, 3>& x, double fx,
+                 const std::array<double, 3>& q, const double* c) {
+    double before = fx;
     for (const double w : {0.25, 0.5, 0.75}) {
-        const double here = squared_distance(
-            b, {x[0] + w * (q[0] - x[0]), x[1] + w * (q[1] - x[1]), x[2] + w * (q[2] - x[2])});
+        const double u = x[0] + w * (q[0] - x[0]), v = x[1] + w * (q[1] - x[1]);
+        std::array<double, 3> on{};
+        mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &u, &v, on.data());
+        const double here = squared(c, on.data(), b.d);
         if (!(here <= before))
             return false;
         before = here;
@@ -744,24 +757,30 @@ bool descends_to(const Blocks& b, const std::array<double, 3>& x, const std::arr
     return true;
 }
 
+// The minima that a start found alone.
+struct Probe {
+    int32_t start;
+    std::vector<Minimum> minima;
+};
+
 // Marks the starts whose descent runs on to a continuum that another start has found, at the
 // point of it at their curve sample: their minima would only be more feet of that continuum,
 // which the one start, its ends and its middle give. The starts are tried nearest first; the
 // trying ends at the first whose minimum is not on a continuum along the curve, or which marks
 // none.
+// sample holds the starts' squared distances, cparams and cpoints the curve samples; probes gets
+// what each start tried found.
 int32_t skip_starts_on_continua(const MinimaSearch& s, const DistanceAt& at, int32_t nstart,
-                                const double* starts, const double* cparams,
-                                std::vector<bool>* skipped) {
+                                const double* starts, const std::vector<double>& sample,
+                                const double* cparams, const double* cpoints,
+                                std::vector<bool>* skipped, std::vector<Probe>* probes) {
     const auto start = [&](int32_t k) {
         const double* x = &starts[3 * k];
         return std::array<double, 3>{x[0], x[1], x[2]};
     };
-    std::vector<double> sample(static_cast<std::size_t>(nstart));
     std::vector<int32_t> order(static_cast<std::size_t>(nstart));
-    for (int32_t k = 0; k < nstart; ++k) {
-        sample[static_cast<std::size_t>(k)] = squared_distance(s.b, start(k));
+    for (int32_t k = 0; k < nstart; ++k)
         order[static_cast<std::size_t>(k)] = k;
-    }
     std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t c) {
         return sample[static_cast<std::size_t>(a)] < sample[static_cast<std::size_t>(c)];
     });
@@ -774,7 +793,7 @@ int32_t skip_starts_on_continua(const MinimaSearch& s, const DistanceAt& at, int
         probed[static_cast<std::size_t>(k)] = true;
         if (++tried > tries)
             break;
-        std::vector<Minimum> found;
+        std::vector<Minimum>& found = probes->emplace_back(Probe{k, {}}).minima;
         const std::array<double, 3> x = start(k);
         if (const int32_t st = find_minima(s, {x.begin(), x.end()}, &found); st != 0)
             return st;
@@ -790,7 +809,8 @@ int32_t skip_starts_on_continua(const MinimaSearch& s, const DistanceAt& at, int
             const std::array<double, 3> y = start(j);
             const auto i = std::find(cparams, cparams + 10, y[2]) - cparams;
             if (i < 10 && on[static_cast<std::size_t>(i)] &&
-                descends_to(s.b, y, *on[static_cast<std::size_t>(i)])) {
+                descends_to(s.b, y, sample[static_cast<std::size_t>(j)],
+                            *on[static_cast<std::size_t>(i)], &cpoints[i * s.b.d])) {
                 (*skipped)[static_cast<std::size_t>(j)] = true;
                 ++marked;
             }
@@ -828,9 +848,11 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return 60;
     if (nstart == 0)
         return 0;
+    std::vector<double> sample(static_cast<std::size_t>(nstart));
     for (int32_t k = 0; k < nstart; ++k) {
         const double* x = &starts[static_cast<std::size_t>(3 * k)];
-        *least = std::min(*least, std::sqrt(squared_distance(b, {x[0], x[1], x[2]})));
+        sample[static_cast<std::size_t>(k)] = squared_distance(b, {x[0], x[1], x[2]});
+        *least = std::min(*least, std::sqrt(sample[static_cast<std::size_t>(k)]));
     }
     const Bounds box(b);
     const MinimaSearch from{b,    box,  tol,  tau0, h, tau0 / h, null,
@@ -841,8 +863,9 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return std::sqrt(squared_distance(b, {s[0], s[1], c[0]}));
     };
     std::vector<bool> skipped(static_cast<std::size_t>(nstart), false);
-    if (const int32_t status =
-            skip_starts_on_continua(from, at, nstart, starts.data(), cparams, &skipped);
+    std::vector<Probe> probes;
+    if (const int32_t status = skip_starts_on_continua(from, at, nstart, starts.data(), sample,
+                                                       cparams, cpoints, &skipped, &probes);
         status != 0)
         return status;
     std::vector<double> kept;
@@ -851,7 +874,13 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
             kept.insert(kept.end(), &starts[static_cast<std::size_t>(3 * k)],
                         &starts[static_cast<std::size_t>(3 * k + 3)]);
     std::vector<Minimum> minima;
-    if (const int32_t status = find_minima(from, std::move(kept), &minima); status != 0)
+    // A start left alone has found its minima already, as it would among no others.
+    const auto alone = std::find_if(probes.begin(), probes.end(), [&](const Probe& p) {
+        return kept.size() == 3 && std::equal(kept.begin(), kept.end(), &starts[3 * p.start]);
+    });
+    if (alone != probes.end())
+        minima = std::move(alone->minima);
+    else if (const int32_t status = find_minima(from, std::move(kept), &minima); status != 0)
         return status;
     // A continuum's middle is where it crosses the plane halfway between its two feet a and c
     // (in parameters), not one of its feet, which depend on the starts.
