@@ -660,8 +660,7 @@ int32_t find_minima(const MinimaSearch& s, std::vector<double> starts,
     if (st != 0)
         return 60;
     for (int32_t k = 0; k < nrefined; ++k) {
-        const std::array<double, 3> r{s.refined[3 * k], s.refined[3 * k + 1],
-                                      s.refined[3 * k + 2]};
+        const std::array<double, 3> r{s.refined[3 * k], s.refined[3 * k + 1], s.refined[3 * k + 2]};
         const std::array<double, 3> p =
             std::find(finished.begin(), finished.end(), r) != finished.end() ? r
                                                                              : finish(b, box, r);
@@ -698,9 +697,10 @@ int32_t find_minima(const MinimaSearch& s, std::vector<double> starts,
 // from m towards each end that reach_sides gives, each settled with its curve parameter held
 // from the point between the last one and the end at that parameter, and kept while it is at
 // m's distance within null and joined to the last one. Nothing on a side without an end.
-std::vector<std::optional<std::array<double, 3>>>
-continuum_at_samples(const MinimaSearch& s, const DistanceAt& at, const Minimum& m,
-                     const double* cparams) {
+std::vector<std::optional<std::array<double, 3>>> continuum_at_samples(const MinimaSearch& s,
+                                                                       const DistanceAt& at,
+                                                                       const Minimum& m,
+                                                                       const double* cparams) {
     std::vector<std::optional<std::array<double, 3>>> on(10);
     std::vector<Foot> ends;
     reach_sides(s.b, s.box, m, s.tol[1], s.null, at, &ends);
@@ -855,7 +855,13 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         *least = std::min(*least, std::sqrt(sample[static_cast<std::size_t>(k)]));
     }
     const Bounds box(b);
-    const MinimaSearch from{b,    box,  tol,  tau0, h, tau0 / h, null,
+    const MinimaSearch from{b,
+                            box,
+                            tol,
+                            tau0,
+                            h,
+                            tau0 / h,
+                            null,
                             16.0 * std::numeric_limits<double>::epsilon() *
                                 sampled_size(cpoints, spoints, b.d),
                             refined.data()};
@@ -884,8 +890,18 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return status;
     // A continuum's middle is where it crosses the plane halfway between its two feet a and c
     // (in parameters), not one of its feet, which depend on the starts.
+    // A continuum of two feet is given one only between the ends where it meets the sides.
+    std::vector<Foot> ends;
+    const auto at_end = [&](const Foot& f) {
+        return std::any_of(ends.begin(), ends.end(), [&](const Foot& g) {
+            return g.s.s1.params == f.s.s1.params && g.s.s2.params == f.s.s2.params;
+        });
+    };
     const MiddleOf middle = [&](const Foot& a, const Foot& c,
                                 const Foot& old) -> std::optional<Foot> {
+        if (old.s.s1.params == a.s.s1.params && old.s.s2.params == a.s.s2.params &&
+            !(at_end(a) && at_end(c)))
+            return std::nullopt;
         const std::array<double, 3> pa{a.s.s2.params[0], a.s.s2.params[1], a.s.s1.params[0]};
         const std::array<double, 3> pc{c.s.s2.params[0], c.s.s2.params[1], c.s.s1.params[0]};
         std::array<double, 3> e{}, x{};
@@ -920,7 +936,6 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     merge_feet(&feet, radius, tol[1], at);
     thin_continua(&feet, tol[1], at);
     // A continuum's feet run on to the sides of the box it reaches, so that its ends are given.
-    std::vector<Foot> ends;
     for (const Foot& f : feet)
         if (f.s.code != 1)
             for (const Minimum& m : minima)

@@ -146,7 +146,8 @@ using MiddleOf = std::function<std::optional<Foot>(const Foot& a, const Foot& b,
 // Gives each continuum a few feet: the continuum feet (code 2 to 4) joined to each other form
 // groups, and of a group of more than three only its two farthest apart in parameters and the
 // one nearest their middle are kept, in their order. middle, when given, replaces the one
-// nearest their middle, in a group of three too.
+// nearest their middle, in a group of three too, and gives a group of two its middle, after
+// its later member.
 void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
                    const MiddleOf& middle = {});
 
