@@ -922,9 +922,9 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
             return std::nullopt;
         if (b.face != 0) {
             const int32_t one = 1;
-            int32_t pos = 0;
-            viepf1(&b.face, &one, m.p.data(), &pos, &st);
-            if (st != 0 || pos <= 0)
+            int32_t pos = 0, status = 0;
+            viepf1(&b.face, &one, m.p.data(), &pos, &status);
+            if (status != 0 || pos <= 0)
                 return std::nullopt;
         }
         return f;
