@@ -201,30 +201,39 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
     if (r >= 0.0 && std::sqrt(d2min) > r + std::sqrt(s))
         return 0;
     const double near_enough = std::pow(std::sqrt(s) + std::sqrt(d2min), 2);
+    std::vector<std::array<int32_t, 2>> near;
     for (int32_t i = 0; i < n; ++i)
-        for (int32_t k = 0; k < m; ++k) {
-            if (sqdist[i * m + k] > near_enough)
-                continue;
-            const double floor = -*tau0 / h;
-            std::array<double, 9> mat{};
-            if (const int32_t st =
-                    second_order(b, sparams[2 * k], sparams[2 * k + 1], cparams[i], &mat);
-                st != 0)
+        for (int32_t k = 0; k < m; ++k)
+            if (sqdist[i * m + k] <= near_enough)
+                near.push_back({i, k});
+    if (near.empty())
+        return 0;
+    // Each sample's derivatives serve all its pairs.
+    std::vector<std::array<double, 9>> matrices(near.size());
+    if (const int32_t st = math::curve_patch_sample_matrices(
+            b.d, b.nu, b.nv, b.patch, b.lu, b.lv, b.curve, b.n,
+            {cparams, static_cast<std::size_t>(n)}, {sparams, static_cast<std::size_t>(2 * m)},
+            near, matrices);
+        st != 0)
+        return st;
+    const double floor = -*tau0 / h;
+    for (std::size_t q = 0; q < near.size(); ++q) {
+        const std::array<double, 9>& mat = matrices[q];
+        std::optional<bool> kept_start = least_eigenvalue_at_least(mat, floor);
+        if (!kept_start) {
+            double lambda = 0.0;
+            if (const int32_t st = smallest_eigen_of(mat, &lambda, nullptr); st != 0)
                 return st;
-            std::optional<bool> kept_start = least_eigenvalue_at_least(mat, floor);
-            if (!kept_start) {
-                double lambda = 0.0;
-                if (const int32_t st = smallest_eigen_of(mat, &lambda, nullptr); st != 0)
-                    return st;
-                kept_start = lambda >= floor;
-            }
-            if (*kept_start) {
-                starts[3 * *nstart] = sparams[2 * k];
-                starts[3 * *nstart + 1] = sparams[2 * k + 1];
-                starts[3 * *nstart + 2] = cparams[i];
-                ++*nstart;
-            }
+            kept_start = lambda >= floor;
         }
+        if (*kept_start) {
+            const int32_t i = near[q][0], k = near[q][1];
+            starts[3 * *nstart] = sparams[2 * k];
+            starts[3 * *nstart + 1] = sparams[2 * k + 1];
+            starts[3 * *nstart + 2] = cparams[i];
+            ++*nstart;
+        }
+    }
     return 0;
 }
 
@@ -598,6 +607,220 @@ double sampled_side(const double* cpoints, const double* spoints, int32_t d) {
     return side;
 }
 
+// What the search from some starts needs besides the blocks.
+struct MinimaSearch {
+    const Blocks& b;
+    const Bounds& box;
+    const double* tol;
+    double tau0, h, tau, null;
+    // The rounding of the points' distance along a flat direction.
+    double rounding;
+    // Room for mnewdt's refined points, 3 for each start.
+    double* refined;
+};
+
+// The minima reached from starts (u, v, t each), classified, in the order of their starts.
+// Gauss-Newton steps first carry each start to its contact, where Newton on the squared
+// distance, its root double there, would only halve its way in.
+int32_t find_minima(const MinimaSearch& s, std::vector<double> starts,
+                    std::vector<Minimum>* minima) {
+    const Blocks& b = s.b;
+    const Bounds& box = s.box;
+    const auto nstart = static_cast<int32_t>(starts.size() / 3);
+    // The starts that finish leaves where they are: a refined point on one needs no finish.
+    std::vector<std::array<double, 3>> finished;
+    // Whether p lies on a continuum whose distance keeps its value to the rounding of the points
+    // along the flat direction, as the search would find it there.
+    const auto on_exact_continuum = [&](const std::array<double, 3>& p) {
+        std::array<double, 3> e{};
+        double lambda = 0.0;
+        if (flat_direction(b, p, &lambda, &e) != 0 || !(std::fabs(lambda) <= s.tau))
+            return false;
+        return continues(b, box, settle_across(b, box, p, e), e, s.h * box.side(), s.rounding);
+    };
+    for (int32_t k = 0; k < nstart; ++k) {
+        double* x = &starts[static_cast<std::size_t>(3 * k)];
+        // A start on a side whose descent leaves the box is held on it, where clamped steps would
+        // only halve their way along it. That is kept where the start comes to rest on an exact
+        // continuum, the hold only moving it along; elsewhere the clamped steps are taken as
+        // before, a flat or tangent minimum being fixed only to the rounding of its distance, so
+        // that where a start ends decides the minimum reported.
+        bool fixed = false;
+        Hold hold;
+        std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]}, &fixed, &hold);
+        if (hold.held && !(hold.rested && on_exact_continuum(p)))
+            p = finish_from(b, box, hold.p, hold.fp, hold.at, hold.iteration, &fixed, nullptr);
+        std::copy(p.begin(), p.end(), x);
+        if (fixed)
+            finished.push_back(p);
+    }
+    int32_t nrefined = 0, st = 0;
+    mnewdt(&b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.box, b.curve, &b.n, b.limits, s.tol,
+           &nstart, starts.data(), &s.tau0, &s.h, &nrefined, s.refined, &st);
+    if (st != 0)
+        return 60;
+    for (int32_t k = 0; k < nrefined; ++k) {
+        const std::array<double, 3> r{s.refined[3 * k], s.refined[3 * k + 1], s.refined[3 * k + 2]};
+        const std::array<double, 3> p =
+            std::find(finished.begin(), finished.end(), r) != finished.end() ? r
+                                                                             : finish(b, box, r);
+        if (b.face != 0) {
+            const int32_t one = 1;
+            int32_t pos = 0;
+            viepf1(&b.face, &one, p.data(), &pos, &st);
+            if (st != 0)
+                return st;
+            if (pos <= 0)
+                continue;
+        }
+        std::array<double, 3> e{};
+        double lambda = 0.0;
+        if (flat_direction(b, p, &lambda, &e) != 0)
+            return 60;
+        if (lambda < -s.tau)
+            continue;
+        if (lambda > s.tau) {
+            minima->push_back({p, e, 1});
+            continue;
+        }
+        // Across a flat direction the matrix is well conditioned: the minimum settles there
+        // first. However flat, it is isolated unless the distance keeps its value along e.
+        const std::array<double, 3> q = settle_across(b, box, p, e);
+        const bool along = on_found_continuum(b, *minima, q, e, s.null) ||
+                           continues(b, box, q, e, s.h * box.side(), s.null);
+        minima->push_back({q, e, along ? continuum_code(e) : 1});
+    }
+    return 0;
+}
+
+// The point of the continuum through m at each curve sample it spans, as far as it is followed:
+// from m towards each end that reach_sides gives, each settled with its curve parameter held
+// from the point between the last one and the end at that parameter, and kept while it is at
+// m's distance within null and joined to the last one. Nothing on a side without an end.
+std::vector<std::optional<std::array<double, 3>>> continuum_at_samples(const MinimaSearch& s,
+                                                                       const DistanceAt& at,
+                                                                       const Minimum& m,
+                                                                       const double* cparams) {
+    std::vector<std::optional<std::array<double, 3>>> on(10);
+    std::vector<Foot> ends;
+    reach_sides(s.b, s.box, m, s.tol[1], s.null, at, &ends);
+    const Foot from = foot_of(s.b, m);
+    for (const Foot& end : ends) {
+        const std::array<double, 3> target{end.s.s2.params[0], end.s.s2.params[1],
+                                           end.s.s1.params[0]};
+        const double sense = target[2] > m.p[2] ? 1.0 : -1.0;
+        if (target[2] == m.p[2])
+            continue;
+        // The samples beyond m on this side, nearest first.
+        std::vector<int32_t> order;
+        for (int32_t i = 0; i < 10; ++i)
+            if (sense * (cparams[i] - m.p[2]) > 0.0 && sense * (target[2] - cparams[i]) >= 0.0)
+                order.push_back(i);
+        if (sense < 0.0)
+            std::reverse(order.begin(), order.end());
+        std::array<double, 3> last = m.p;
+        Foot last_foot = from;
+        for (const int32_t i : order) {
+            const double w = (cparams[i] - last[2]) / (target[2] - last[2]);
+            std::array<double, 3> x{};
+            for (std::size_t k = 0; k < 3; ++k)
+                x[k] = last[k] + w * (target[k] - last[k]);
+            x[2] = cparams[i];
+            const std::array<double, 3> q = settle_across(s.b, s.box, x, {0.0, 0.0, 1.0});
+            const Foot f = foot_of(s.b, {q, m.e, m.code});
+            if (!(std::fabs(f.distance - from.distance) <= s.null) ||
+                !joined(last_foot, f, s.tol[1], at))
+                break;
+            on[static_cast<std::size_t>(i)] = q;
+            last = q;
+            last_foot = f;
+        }
+    }
+    return on;
+}
+
+// Whether the squared distance falls (or keeps its value) from x at three points on to q, so
+// that a descent from x runs to q.
+// x and q share their curve parameter, where the curve's point is c; fx is x's squared distance.
+bool descends_to(const Blocks& b, const std::array<double, 3>& x, double fx,
+                 const std::array<double, 3>& q, const double* c) {
+    double before = fx;
+    for (const double w : {0.25, 0.5, 0.75}) {
+        const double u = x[0] + w * (q[0] - x[0]), v = x[1] + w * (q[1] - x[1]);
+        std::array<double, 3> on{};
+        mpoca2(&b.d, &b.nu, &b.nv, b.patch, &b.d, &b.lu, &b.lv, &u, &v, on.data());
+        const double here = squared(c, on.data(), b.d);
+        if (!(here <= before))
+            return false;
+        before = here;
+    }
+    return true;
+}
+
+// The minima that a start found alone.
+struct Probe {
+    int32_t start;
+    std::vector<Minimum> minima;
+};
+
+// Marks the starts whose descent runs on to a continuum that another start has found, at the
+// point of it at their curve sample: their minima would only be more feet of that continuum,
+// which the one start, its ends and its middle give. The starts are tried nearest first; the
+// trying ends at the first whose minimum is not on a continuum along the curve, or which marks
+// none.
+// sample holds the starts' squared distances, cparams and cpoints the curve samples; probes gets
+// what each start tried found.
+int32_t skip_starts_on_continua(const MinimaSearch& s, const DistanceAt& at, int32_t nstart,
+                                const double* starts, const std::vector<double>& sample,
+                                const double* cparams, const double* cpoints,
+                                std::vector<bool>* skipped, std::vector<Probe>* probes) {
+    const auto start = [&](int32_t k) {
+        const double* x = &starts[3 * k];
+        return std::array<double, 3>{x[0], x[1], x[2]};
+    };
+    std::vector<int32_t> order(static_cast<std::size_t>(nstart));
+    for (int32_t k = 0; k < nstart; ++k)
+        order[static_cast<std::size_t>(k)] = k;
+    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t c) {
+        return sample[static_cast<std::size_t>(a)] < sample[static_cast<std::size_t>(c)];
+    });
+    constexpr int tries = 4;
+    int tried = 0;
+    std::vector<bool> probed(static_cast<std::size_t>(nstart), false);
+    for (const int32_t k : order) {
+        if ((*skipped)[static_cast<std::size_t>(k)])
+            continue;
+        probed[static_cast<std::size_t>(k)] = true;
+        if (++tried > tries)
+            break;
+        std::vector<Minimum>& found = probes->emplace_back(Probe{k, {}}).minima;
+        const std::array<double, 3> x = start(k);
+        if (const int32_t st = find_minima(s, {x.begin(), x.end()}, &found); st != 0)
+            return st;
+        const auto along_curve = [](const Minimum& m) { return m.code == 2 || m.code == 4; };
+        const auto m = std::find_if(found.begin(), found.end(), along_curve);
+        if (m == found.end())
+            break;
+        const auto on = continuum_at_samples(s, at, *m, cparams);
+        int marked = 0;
+        for (int32_t j = 0; j < nstart; ++j) {
+            if (probed[static_cast<std::size_t>(j)] || (*skipped)[static_cast<std::size_t>(j)])
+                continue;
+            const std::array<double, 3> y = start(j);
+            const auto i = std::find(cparams, cparams + 10, y[2]) - cparams;
+            if (i < 10 && on[static_cast<std::size_t>(i)] &&
+                descends_to(s.b, y, sample[static_cast<std::size_t>(j)],
+                            *on[static_cast<std::size_t>(i)], &cpoints[i * s.b.d])) {
+                (*skipped)[static_cast<std::size_t>(j)] = true;
+                ++marked;
+            }
+        }
+        if (marked == 0)
+            break;
+    }
+    return 0;
+}
+
 // least gets the smallest distance of the starts, each a sample of both pieces: the distance of
 // the pieces is never above it, also when no minimum is kept.
 int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, int32_t* count,
@@ -625,84 +848,86 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return 60;
     if (nstart == 0)
         return 0;
+    std::vector<double> sample(static_cast<std::size_t>(nstart));
     for (int32_t k = 0; k < nstart; ++k) {
         const double* x = &starts[static_cast<std::size_t>(3 * k)];
-        *least = std::min(*least, std::sqrt(squared_distance(b, {x[0], x[1], x[2]})));
+        sample[static_cast<std::size_t>(k)] = squared_distance(b, {x[0], x[1], x[2]});
+        *least = std::min(*least, std::sqrt(sample[static_cast<std::size_t>(k)]));
     }
-    // Gauss-Newton steps first carry each start to its contact, where Newton on the squared
-    // distance, its root double there, would only halve its way in.
     const Bounds box(b);
-    // The starts that finish leaves where they are: a refined point on one needs no finish.
-    std::vector<std::array<double, 3>> finished;
-    const double tau = tau0 / h;
-    // Whether p lies on a continuum whose distance keeps its value to the rounding of the points
-    // along the flat direction, as the search would find it there.
-    const double rounding =
-        16.0 * std::numeric_limits<double>::epsilon() * sampled_size(cpoints, spoints, b.d);
-    const auto on_exact_continuum = [&](const std::array<double, 3>& p) {
-        std::array<double, 3> e{};
-        double lambda = 0.0;
-        if (flat_direction(b, p, &lambda, &e) != 0 || !(std::fabs(lambda) <= tau))
-            return false;
-        return continues(b, box, settle_across(b, box, p, e), e, h * box.side(), rounding);
-    };
-    for (int32_t k = 0; k < nstart; ++k) {
-        double* x = &starts[static_cast<std::size_t>(3 * k)];
-        // A start on a side whose descent leaves the box is held on it, where clamped steps would
-        // only halve their way along it. That is kept where the start comes to rest on an exact
-        // continuum, the hold only moving it along; elsewhere the clamped steps are taken as
-        // before, a flat or tangent minimum being fixed only to the rounding of its distance, so
-        // that where a start ends decides the minimum reported.
-        bool fixed = false;
-        Hold hold;
-        std::array<double, 3> p = finish(b, box, {x[0], x[1], x[2]}, &fixed, &hold);
-        if (hold.held && !(hold.rested && on_exact_continuum(p)))
-            p = finish_from(b, box, hold.p, hold.fp, hold.at, hold.iteration, &fixed, nullptr);
-        std::copy(p.begin(), p.end(), x);
-        if (fixed)
-            finished.push_back(p);
-    }
-    int32_t nrefined = 0;
-    mnewdt(&b.d, &b.nu, &b.nv, b.patch, &b.lu, &b.lv, b.box, b.curve, &b.n, b.limits, tol, &nstart,
-           starts.data(), &tau0, &h, &nrefined, refined.data(), &st);
-    if (st != 0)
-        return 60;
-    std::vector<Minimum> minima;
-    for (int32_t k = 0; k < nrefined; ++k) {
-        const std::array<double, 3> r{refined[static_cast<std::size_t>(3 * k)],
-                                      refined[static_cast<std::size_t>(3 * k + 1)],
-                                      refined[static_cast<std::size_t>(3 * k + 2)]};
-        const std::array<double, 3> p =
-            std::find(finished.begin(), finished.end(), r) != finished.end() ? r
-                                                                             : finish(b, box, r);
-        if (b.face != 0) {
-            const int32_t one = 1;
-            int32_t pos = 0;
-            viepf1(&b.face, &one, p.data(), &pos, &st);
-            if (st != 0)
-                return st;
-            if (pos <= 0)
-                continue;
-        }
-        std::array<double, 3> e{};
-        double lambda = 0.0;
-        if (flat_direction(b, p, &lambda, &e) != 0)
-            return 60;
-        if (lambda < -tau)
-            continue;
-        if (lambda > tau) {
-            minima.push_back({p, e, 1});
-            continue;
-        }
-        // Across a flat direction the matrix is well conditioned: the minimum settles there
-        // first. However flat, it is isolated unless the distance keeps its value along e.
-        const std::array<double, 3> q = settle_across(b, box, p, e);
-        const bool along = on_found_continuum(b, minima, q, e, null) ||
-                           continues(b, box, q, e, h * box.side(), null);
-        minima.push_back({q, e, along ? continuum_code(e) : 1});
-    }
+    const MinimaSearch from{b,
+                            box,
+                            tol,
+                            tau0,
+                            h,
+                            tau0 / h,
+                            null,
+                            16.0 * std::numeric_limits<double>::epsilon() *
+                                sampled_size(cpoints, spoints, b.d),
+                            refined.data()};
     const DistanceAt at = [&](const std::array<double, 2>& c, const std::array<double, 2>& s) {
         return std::sqrt(squared_distance(b, {s[0], s[1], c[0]}));
+    };
+    std::vector<bool> skipped(static_cast<std::size_t>(nstart), false);
+    std::vector<Probe> probes;
+    if (const int32_t status = skip_starts_on_continua(from, at, nstart, starts.data(), sample,
+                                                       cparams, cpoints, &skipped, &probes);
+        status != 0)
+        return status;
+    std::vector<double> kept;
+    for (int32_t k = 0; k < nstart; ++k)
+        if (!skipped[static_cast<std::size_t>(k)])
+            kept.insert(kept.end(), &starts[static_cast<std::size_t>(3 * k)],
+                        &starts[static_cast<std::size_t>(3 * k + 3)]);
+    std::vector<Minimum> minima;
+    // A start left alone has found its minima already, as it would among no others.
+    const auto alone = std::find_if(probes.begin(), probes.end(), [&](const Probe& p) {
+        return kept.size() == 3 && std::equal(kept.begin(), kept.end(), &starts[3 * p.start]);
+    });
+    if (alone != probes.end())
+        minima = std::move(alone->minima);
+    else if (const int32_t status = find_minima(from, std::move(kept), &minima); status != 0)
+        return status;
+    // A continuum's middle is where it crosses the plane halfway between its two feet a and c
+    // (in parameters), not one of its feet, which depend on the starts.
+    // A continuum of two feet is given one only between the ends where it meets the sides.
+    std::vector<Foot> ends;
+    const auto at_end = [&](const Foot& f) {
+        return std::any_of(ends.begin(), ends.end(), [&](const Foot& g) {
+            return g.s.s1.params == f.s.s1.params && g.s.s2.params == f.s.s2.params;
+        });
+    };
+    const MiddleOf middle = [&](const Foot& a, const Foot& c,
+                                const Foot& old) -> std::optional<Foot> {
+        if (old.s.s1.params == a.s.s1.params && old.s.s2.params == a.s.s2.params &&
+            !(at_end(a) && at_end(c)))
+            return std::nullopt;
+        const std::array<double, 3> pa{a.s.s2.params[0], a.s.s2.params[1], a.s.s1.params[0]};
+        const std::array<double, 3> pc{c.s.s2.params[0], c.s.s2.params[1], c.s.s1.params[0]};
+        std::array<double, 3> e{}, x{};
+        for (std::size_t k = 0; k < 3; ++k) {
+            e[k] = pc[k] - pa[k];
+            x[k] = pa[k] + 0.5 * e[k];
+        }
+        const double length = std::hypot(e[0], e[1], e[2]);
+        if (!(length > 0.0))
+            return std::nullopt;
+        for (double& ek : e)
+            ek /= length;
+        const Minimum m{settle_across(b, box, x, e), e, old.s.code};
+        const Foot f = foot_of(b, m);
+        if (!(std::fabs(f.distance - a.distance) <= null &&
+              std::fabs(f.distance - c.distance) <= null) ||
+            !joined(a, f, tol[1], at) || !joined(f, c, tol[1], at))
+            return std::nullopt;
+        if (b.face != 0) {
+            const int32_t one = 1;
+            int32_t pos = 0, status = 0;
+            viepf1(&b.face, &one, m.p.data(), &pos, &status);
+            if (status != 0 || pos <= 0)
+                return std::nullopt;
+        }
+        return f;
     };
     std::vector<Foot> feet;
     for (const Minimum& m : minima)
@@ -711,7 +936,6 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     merge_feet(&feet, radius, tol[1], at);
     thin_continua(&feet, tol[1], at);
     // A continuum's feet run on to the sides of the box it reaches, so that its ends are given.
-    std::vector<Foot> ends;
     for (const Foot& f : feet)
         if (f.s.code != 1)
             for (const Minimum& m : minima)
@@ -729,7 +953,9 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         // Ahead of the others, so that an end wins a merge with a foot at its distance.
         feet.insert(feet.begin(), ends.begin(), ends.end());
         merge_feet(&feet, radius, tol[1], at);
-        thin_continua(&feet, tol[1], at);
+        thin_continua(&feet, tol[1], at, middle);
+    } else {
+        thin_continua(&feet, tol[1], at, middle);
     }
     for (const Foot& f : feet) {
         if (*count >= maximum)

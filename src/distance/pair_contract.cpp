@@ -230,7 +230,8 @@ void merge_feet(std::vector<Foot>* feet, double radius, double band, const Dista
     *feet = std::move(kept);
 }
 
-void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at) {
+void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
+                   const MiddleOf& middle_of) {
     const std::size_t n = feet->size();
     std::vector<std::size_t> group(n);
     for (std::size_t k = 0; k < n; ++k)
@@ -251,8 +252,10 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at) {
         if (continuum(k))
             groups[root(k)].push_back(k);
     std::vector<bool> keep(n, true);
+    // A middle given for a group of two, to follow its later member.
+    std::vector<std::optional<Foot>> added(n);
     for (const std::vector<std::size_t>& members : groups) {
-        if (members.size() <= 3)
+        if (members.size() < (middle_of ? 2u : 4u))
             continue;
         const auto [a, b] = widest_pair(*feet, members);
         std::size_t middle = a;
@@ -267,11 +270,22 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at) {
         }
         for (const std::size_t k : members)
             keep[k] = k == a || k == b || k == middle;
+        if (!middle_of || a == b)
+            continue;
+        if (middle != a && middle != b) {
+            if (const std::optional<Foot> m = middle_of((*feet)[a], (*feet)[b], (*feet)[middle]))
+                (*feet)[middle] = *m;
+        } else {
+            added[std::max(a, b)] = middle_of((*feet)[a], (*feet)[b], (*feet)[a]);
+        }
     }
     std::vector<Foot> kept;
-    for (std::size_t k = 0; k < n; ++k)
+    for (std::size_t k = 0; k < n; ++k) {
         if (keep[k])
             kept.push_back((*feet)[k]);
+        if (added[k])
+            kept.push_back(*added[k]);
+    }
     *feet = std::move(kept);
 }
 

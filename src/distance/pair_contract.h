@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -138,10 +139,17 @@ bool joined(const Foot& a, const Foot& b, double band, const DistanceAt& at);
 // two codes. The feet kept stay in their order.
 void merge_feet(std::vector<Foot>* feet, double radius, double band, const DistanceAt& at);
 
+// A foot to stand for the middle of a continuum between its feet a and b, given the one of its
+// feet chosen for it; none keeps that one.
+using MiddleOf = std::function<std::optional<Foot>(const Foot& a, const Foot& b, const Foot& m)>;
+
 // Gives each continuum a few feet: the continuum feet (code 2 to 4) joined to each other form
 // groups, and of a group of more than three only its two farthest apart in parameters and the
-// one nearest their middle are kept, in their order.
-void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at);
+// one nearest their middle are kept, in their order. middle, when given, replaces the one
+// nearest their middle, in a group of three too, and gives a group of two its middle, after
+// its later member.
+void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
+                   const MiddleOf& middle = {});
 
 // How one piece takes its solution points: a point piece shares one PNT on its own EPT, a curve
 // or surface piece gets a new EPT and PNT per solution with its kind's number of parameters.

@@ -32,6 +32,22 @@ struct Found {
 class ContactTest : public PairTest {
   protected:
     int32_t bowl() { return paraboloid(0.0, 1.0); }
+    // The bowl (x, y, x^2 + y^2) with x = u - cx, y = v - cy over [cx - 1, cx + 1] x [cy - 1, cy +
+    // 1].
+    int32_t shifted_bowl(double cx, double cy) {
+        std::vector<double> c(27, 0.0);
+        const auto put = [&](int i, int j, int e, double v) { c[3 * (i + 3 * j) + e] = v; };
+        put(0, 0, 0, -cx);
+        put(1, 0, 0, 1.0);
+        put(0, 0, 1, -cy);
+        put(0, 1, 1, 1.0);
+        put(0, 0, 2, cx * cx + cy * cy);
+        put(1, 0, 2, -2.0 * cx);
+        put(0, 1, 2, -2.0 * cy);
+        put(2, 0, 2, 1.0);
+        put(0, 2, 2, 1.0);
+        return patch(3, 3, 3, c, {cx - 1, cx + 1, cy - 1, cy + 1});
+    }
     // The quadratic curve a + b t + c t^2 over [t0, t1].
     int32_t quadratic(const P3& a, const P3& b, const P3& c, double t0, double t1) {
         return curve(3, {a[0], a[1], a[2], b[0], b[1], b[2], c[0], c[1], c[2]}, t0, t1);
@@ -395,6 +411,119 @@ TEST_F(ContactTest, ContactsWithTheBowlInARotatedFrame) {
         auto sorted = c2.codes;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(swapped(c1.codes), sorted) << at(tol);
+    }
+}
+
+// The largest coordinate difference of two points.
+double apart(const std::vector<double>& p, const P3& q) {
+    return std::max({std::fabs(p[0] - q[0]), std::fabs(p[1] - q[1]), std::fabs(p[2] - q[2])});
+}
+
+TEST_F(ContactTest, ACurveLyingOnTheBowlGivesItsEndsAndTheMiddleBetweenThemOnTheBowl) {
+    // (P, |P|^2) with P = a + tau w, tau over [tau0, tau1], as a curve in s with tau = sense (s -
+    // sc), on the bowl over a box about (cx, cy): the continuum is straight in the parameters of
+    // both, so its middle is where tau is halfway, whatever the sense, the domains and the starts.
+    struct Case {
+        P2 a;
+        int k; // w at angle k pi / 12
+        double tau0, tau1, sense, sc, cx, cy;
+    };
+    for (const Case& c :
+         {Case{{0.25, 0.1}, 3, -0.3, 0.3, 1, 0, 0, 0}, Case{{0.25, 0.1}, 3, -0.3, 0.3, -1, 0, 0, 0},
+          Case{{-0.25, 0.3}, 1, -0.4, 0.2, 1, 2.5, 11, -3},
+          Case{{-0.25, 0.3}, 1, -0.4, 0.2, -1, 2.5, 11, -3},
+          Case{{0.5, -0.3}, 11, -0.35, 0.25, -1, -7, 0.5, 0.5}}) {
+        const double angle = c.k * 3.14159265358979 / 12;
+        const P2 w{std::cos(angle), std::sin(angle)};
+        const P2 cw{c.sense * w[0], c.sense * w[1]};
+        const P2 ca{c.a[0] - c.sc * cw[0], c.a[1] - c.sc * cw[1]};
+        const double s0 = c.sc + c.sense * c.tau0, s1 = c.sc + c.sense * c.tau1;
+        const int32_t on_bowl =
+            quadratic({ca[0], ca[1], ca[0] * ca[0] + ca[1] * ca[1]},
+                      {cw[0], cw[1], 2 * (ca[0] * cw[0] + ca[1] * cw[1])},
+                      {0, 0, cw[0] * cw[0] + cw[1] * cw[1]}, std::min(s0, s1), std::max(s0, s1));
+        const int32_t surface = shifted_bowl(c.cx, c.cy);
+        const auto at_tau = [&](double tau) {
+            const double x = c.a[0] + tau * w[0], y = c.a[1] + tau * w[1];
+            return P3{x, y, x * x + y * y};
+        };
+        for (const auto& tol : tolerances)
+            for (const bool curve_first : {true, false}) {
+                char text[128];
+                std::snprintf(text, sizeof text, "a (%g, %g) k %d sense %g box about (%g, %g)%s",
+                              c.a[0], c.a[1], c.k, c.sense, c.cx, c.cy,
+                              curve_first ? "" : ", surface first");
+                const std::string what = text + at(tol);
+                const Found f = curve_first ? pair(vdsu12, on_bowl, surface, tol)
+                                            : pair(vdsu12, surface, on_bowl, tol);
+                ASSERT_EQ(f.status, 0) << what;
+                EXPECT_LT(f.dmin, 1e-12) << what;
+                EXPECT_TRUE(all_continua(f.codes)) << what;
+                ASSERT_EQ(f.codes.size(), 3u) << what;
+                const auto& on_curve = curve_first ? f.points1 : f.points2;
+                const auto& on_surface = curve_first ? f.points2 : f.points1;
+                // The ends, then the middle: on the curve (the continuum's parameters are
+                // settled to about 1e-12 of the shifted blocks' size) and on the bowl.
+                std::vector<bool> used(3, false);
+                for (const double tau : {c.tau0, c.tau1, 0.5 * (c.tau0 + c.tau1)}) {
+                    std::size_t nearest = 0;
+                    for (std::size_t i = 1; i < 3; ++i)
+                        if (apart(on_curve[i], at_tau(tau)) < apart(on_curve[nearest], at_tau(tau)))
+                            nearest = i;
+                    const double error = apart(on_curve[nearest], at_tau(tau));
+                    EXPECT_LE(error, 1e-9)
+                        << what << ", tau " << tau << ": error / tol " << error / 1e-9;
+                    EXPECT_FALSE(used[nearest]) << what << ", tau " << tau;
+                    used[nearest] = true;
+                    for (int e = 0; e < 3; ++e)
+                        EXPECT_NEAR(on_curve[nearest][e], on_surface[nearest][e], 1e-10)
+                            << what << ", tau " << tau;
+                }
+            }
+    }
+}
+
+TEST_F(ContactTest, ACurveThatLeavesTheBowlAndComesBackIsTwoContinuaEachWithItsEnds) {
+    // (x, y0 - k x^2, x^2 + y^2) with x = sense s over [-0.9, 0.8]: on the bowl over [-1, 1]^2
+    // where y <= 1, |x| >= sqrt(0.1), and off its side v = 1 between. Both pieces are reported,
+    // each from the end of the curve, and nothing between them. (Bent in the parameters, a piece
+    // is not thinned to three feet, nor its end on the side always given.)
+    const double y0 = 1.02, k = 0.2, side = std::sqrt((y0 - 1) / k);
+    for (const double sense : {1.0, -1.0}) {
+        const int32_t leaving =
+            curve(3, {0, y0, y0 * y0, sense, 0, 0, 0, -k, 1 - 2 * y0 * k, 0, 0, 0, 0, 0, k * k},
+                  std::min(-0.9 * sense, 0.8 * sense), std::max(-0.9 * sense, 0.8 * sense));
+        const auto at_x = [&](double x) {
+            const double y = y0 - k * x * x;
+            return P3{x, y, x * x + y * y};
+        };
+        for (const auto& tol : tolerances) {
+            const std::string what = (sense > 0 ? std::string("") : "reversed") + at(tol);
+            const Found f = pair(vdsu12, leaving, bowl(), tol);
+            ASSERT_EQ(f.status, 0) << what;
+            EXPECT_LT(f.dmin, 1e-12) << what;
+            EXPECT_TRUE(all_continua(f.codes)) << what;
+            for (const double x : {-0.9, 0.8}) {
+                double nearest = 1e30;
+                for (const std::vector<double>& p : f.points1)
+                    nearest = std::min(nearest, apart(p, at_x(x)));
+                EXPECT_LE(nearest, 1e-9) << what << ", the end at x = " << x;
+            }
+            // Each piece has a solution strictly inside it, on the bowl, and none is off it.
+            for (const auto& [lo, hi] : {std::pair{-0.9, -side}, std::pair{side, 0.8}}) {
+                int inside = 0;
+                for (std::size_t i = 0; i < f.points1.size(); ++i) {
+                    const double x = f.points1[i][0];
+                    EXPECT_TRUE(std::fabs(x) >= side - 1e-9) << what << ", x = " << x;
+                    if (x > lo + 0.01 && x < hi - 0.01) {
+                        ++inside;
+                        EXPECT_LE(apart(f.points1[i], at_x(x)), 1e-9) << what << ", x = " << x;
+                        EXPECT_LE(apart(f.points2[i], at_x(x)), 1e-9) << what << ", x = " << x;
+                    }
+                }
+                EXPECT_GE(inside, 1) << what << " on [" << lo << ", " << hi << "]";
+            }
+        }
     }
 }
 

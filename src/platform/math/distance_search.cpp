@@ -194,23 +194,38 @@ QRK_MATH_FMA_CLONES Eigen::Vector3d curve_point(const Curve& c, double t) {
     return c.derivative(0, t);
 }
 
-// C(t) - S(u, v), parameters (u, v, t).
-QRK_MATH_FMA_CLONES Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
+// The point of a curve and its first two derivatives.
+struct CurveJet {
+    Eigen::Vector3d c, ct, ctt;
+};
+
+QRK_MATH_FMA_CLONES CurveJet curve_jet(const Curve& c, double t) {
+    return {c.derivative(0, t), c.derivative(1, t), c.derivative(2, t)};
+}
+
+QRK_MATH_FMA_CLONES PatchJet patch_jet(const Patch& s, double u, double v) {
+    return s.jet(u, v);
+}
+
+// C(t) - S(u, v) from the jets of both at (u, v, t).
+Local<3> curve_patch(const Patch& s, const Curve& c, const PatchJet& q, const CurveJet& p) {
     Local<3> l;
-    const double t = x[2];
-    const Eigen::Vector3d p = c.derivative(0, t);
-    const PatchJet q = s.jet(x[0], x[1]);
-    l.D = p - q.s;
-    l.scale = std::max(p.norm(), c.terms) + std::max(q.s.norm(), s.terms);
+    l.D = p.c - q.s;
+    l.scale = std::max(p.c.norm(), c.terms) + std::max(q.s.norm(), s.terms);
     l.J.col(0) = -q.su;
     l.J.col(1) = -q.sv;
-    l.J.col(2) = c.derivative(1, t);
+    l.J.col(2) = p.ct;
     const double uv = -l.D.dot(q.suv);
     l.curvature(0, 0) = -l.D.dot(q.suu);
     l.curvature(1, 1) = -l.D.dot(q.svv);
     l.curvature(0, 1) = l.curvature(1, 0) = uv;
-    l.curvature(2, 2) = l.D.dot(c.derivative(2, t));
+    l.curvature(2, 2) = l.D.dot(p.ctt);
     return l;
+}
+
+// C(t) - S(u, v), parameters (u, v, t).
+Local<3> curve_patch(const Patch& s, const Curve& c, const Vec<3>& x) {
+    return curve_patch(s, c, patch_jet(s, x[0], x[1]), curve_jet(c, x[2]));
 }
 
 // The rounding levels of a local model: a gradient coordinate or an eigenvalue below them is
@@ -894,6 +909,15 @@ bool curve_patch_fits(int d, int nu, int nv, int lu, int lv, int n) {
     return patch_fits(d, nu, nv, lu, lv) && counts_fit(n);
 }
 
+// M as mdtjac gives it, from the local model.
+std::array<double, 9> second_order_of(const Local<3>& l) {
+    const Mat<3> h = 2.0 * l.hessian();
+    std::array<double, 9> m{};
+    for (int i = 0; i < 9; ++i)
+        m[static_cast<std::size_t>(i)] = h.data()[i];
+    return m;
+}
+
 int32_t curve_patch_derivatives(int mode, const CurvePatch& g, double u, double v, double t,
                                 double* M, double* F) {
     if (mode != 1 && mode != 2)
@@ -903,9 +927,8 @@ int32_t curve_patch_derivatives(int mode, const CurvePatch& g, double u, double 
     for (int i = 0; i < 3; ++i)
         F[i] = f[i];
     if (mode == 2) {
-        const Mat<3> h = 2.0 * l.hessian();
-        for (int i = 0; i < 9; ++i)
-            M[i] = h.data()[i];
+        const std::array<double, 9> m = second_order_of(l);
+        std::copy(m.begin(), m.end(), M);
     }
     return 0;
 }
@@ -1005,6 +1028,29 @@ template <typename Body> void run(std::string_view name, int32_t* status, Body&&
 }
 
 } // namespace
+
+int32_t curve_patch_sample_matrices(int32_t d, int32_t nu, int32_t nv, const double* patch,
+                                    int32_t lu, int32_t lv, const double* curve, int32_t n,
+                                    std::span<const double> t, std::span<const double> uv,
+                                    std::span<const std::array<int32_t, 2>> pairs,
+                                    std::span<std::array<double, 9>> m) {
+    if (!curve_patch_fits(d, nu, nv, lu, lv, n))
+        return 1;
+    const CurvePatch g{{d, nu, nv, lu, patch}, {d, n, curve}};
+    std::vector<std::optional<CurveJet>> on_curve(t.size());
+    std::vector<std::optional<PatchJet>> on_patch(uv.size() / 2);
+    for (std::size_t k = 0; k < pairs.size(); ++k) {
+        const auto i = static_cast<std::size_t>(pairs[k][0]);
+        const auto j = static_cast<std::size_t>(pairs[k][1]);
+        if (!on_curve[i])
+            on_curve[i] = curve_jet(g.c, t[i]);
+        if (!on_patch[j])
+            on_patch[j] = patch_jet(g.s, uv[2 * j], uv[2 * j + 1]);
+        m[k] = second_order_of(curve_patch(g.s, g.c, *on_patch[j], *on_curve[i]));
+    }
+    return 0;
+}
+
 } // namespace qrk::math
 
 using namespace qrk::math;

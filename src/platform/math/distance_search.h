@@ -38,7 +38,9 @@
 // mcvcrc forms the coefficients of the squared distance exactly (a Cauchy product).
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <span>
 
 extern "C" {
 // Whether a curve block lies on one sphere about a point: q(t) = |C(t) - P|^2 has every
@@ -157,3 +159,15 @@ void mnewdt(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
             const double* starts, const double* tau0, const double* h, int32_t* count,
             double* solutions, int32_t* status);
 }
+
+namespace qrk::math {
+// M (as mdtjac's mode 2 gives it) at (uv[2 j], uv[2 j + 1], t[i]) for each pair (i, j) of pairs,
+// into m (one for each pair): the derivatives at each curve parameter and each patch parameter
+// pair are formed once, the first time a pair needs them. The blocks as for mdtjac.
+// Status: 0; 1 bad block arguments (nothing written).
+int32_t curve_patch_sample_matrices(int32_t d, int32_t nu, int32_t nv, const double* patch,
+                                    int32_t lu, int32_t lv, const double* curve, int32_t n,
+                                    std::span<const double> t, std::span<const double> uv,
+                                    std::span<const std::array<int32_t, 2>> pairs,
+                                    std::span<std::array<double, 9>> m);
+} // namespace qrk::math
