@@ -15,7 +15,6 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
-#include "platform/database/temp_records.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -264,9 +263,8 @@ struct Found {
     int32_t r2;
 };
 
-// Collects (piece, r1, r2) of every visited element in the record store.
-int32_t collect(int32_t entity, const int32_t* choice, int32_t h,
-                const db::TempRecordStore& store) {
+// Collects (piece, r1, r2) of every visited element, in the order visited.
+int32_t collect(int32_t entity, const int32_t* choice, int32_t h, std::vector<Found>& found) {
     const Choice c{choice[0], choice[1]};
     int32_t elements = 1;
     if (h != 0 && !c.first_only() && pile::read_int(entity, "NBR_CONST", &elements) != 0)
@@ -294,14 +292,8 @@ int32_t collect(int32_t entity, const int32_t* choice, int32_t h,
                 return 500;
             const int32_t r1 = h >= 1 && c.images == 2 ? i1 : 0;
             const int32_t r2 = h == 2 && c.images == 2 ? i2 : 0;
-            for (const int32_t piece : pieces) {
-                const std::array<int32_t, 3> record{piece, r1, r2};
-                const int32_t bytes = 12;
-                int32_t position = 0;
-                qgmbws(store.handle(), record.data(), &bytes, &position, &st);
-                if (st != 0)
-                    return passed_on(st);
-            }
+            for (const int32_t piece : pieces)
+                found.push_back({piece, r1, r2});
         }
     }
     return 0;
@@ -357,9 +349,6 @@ int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
         return 1;
     if (!valid(choice))
         return 2;
-    db::TempRecordStore store;
-    if (const int32_t st = store.open(12, 2000); st != 0)
-        return passed_on(st);
     int32_t h = 0, d = 0, st = 0;
     vrddmh(&entity, &h, &st);
     if (st != 0)
@@ -371,23 +360,11 @@ int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
         return 500;
     if (d == 0) {
         *list = 0;
-        return store.close() == 0 ? 0 : 100;
+        return 0;
     }
-    if (const int32_t s = collect(entity, choice, h, store); s != 0)
+    std::vector<Found> found;
+    if (const int32_t s = collect(entity, choice, h, found); s != 0)
         return s;
-    int32_t n = 0;
-    qgmuin(store.handle(), "NBDATA", &n, &st, 6);
-    if (st != 0)
-        return passed_on(st);
-    std::vector<Found> found(static_cast<std::size_t>(n));
-    for (int32_t k = 1; k <= n; ++k) {
-        std::array<int32_t, 3> record{};
-        const int32_t bytes = 12;
-        qgmbre(store.handle(), &k, &bytes, record.data(), &st);
-        if (st != 0)
-            return passed_on(st);
-        found[k - 1] = {record[0], record[1], record[2]};
-    }
     if (choice[0] == 2 && (d == 1 || d == 2) && h >= 1)
         for (const Found& f : found)
             if (const int32_t s = reroot(entity, h, f); s != 0)
@@ -401,8 +378,6 @@ int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
     int32_t result = 0;
     if (const int32_t s = write_list(pieces, &result); s != 0)
         return s;
-    if (store.close() != 0)
-        return 100;
     *list = result;
     return 0;
 }

@@ -34,11 +34,14 @@ struct Solution {
     int32_t code;
 };
 
-// The images a point carries: its IDEN_IMA1, or every member when that is a list.
-int32_t images_of(int32_t point, std::vector<int32_t>& out) {
+// The images a point carries: its IDEN_IMA1 (also into own when given), or every member when
+// that is a list.
+int32_t images_of(int32_t point, std::vector<int32_t>& out, int32_t* own = nullptr) {
     int32_t image = 0;
     if (pile::read_int(point, "IDEN_IMA1", &image) != 0)
         return 500;
+    if (own != nullptr)
+        *own = image;
     eval::Tag tag;
     if (eval::read_tag(image, tag) != 0)
         return 500;
@@ -61,13 +64,13 @@ int32_t images_of(int32_t point, std::vector<int32_t>& out) {
 int32_t image_and_dimension(int32_t point, int32_t* image, int32_t* dimension,
                             std::vector<int32_t>& images) {
     images.clear();
-    if (const int32_t st = images_of(point, images); st != 0)
+    int32_t own = 0;
+    if (const int32_t st = images_of(point, images, &own); st != 0)
         return st;
     if (images.empty())
         return 500;
-    int32_t root = 0, own = 0;
-    if (pile::read_int(point, "IDEN_IMA1", &own) != 0 ||
-        !pile::hierarchy_root(images.front(), &root))
+    int32_t root = 0;
+    if (!pile::hierarchy_root(images.front(), &root))
         return 500;
     int32_t st = 0;
     vrddmp(&root, dimension, &st);
@@ -153,12 +156,11 @@ int32_t read_points(const std::vector<Solution>& solutions, std::vector<Solution
     for (const Solution& s : solutions) {
         SolutionPoints p;
         for (int k = 0; k < 2; ++k) {
-            int32_t d = 0, st = 0;
+            int32_t d = 0;
             p.label[static_cast<std::size_t>(k)] = s.p[k];
-            if (pile::read_int(s.p[k], "DIM_ESPAC", &d) != 0 || d < 1 || d > 3)
-                return 500;
-            vrdept(&s.p[k], &d, p.x[static_cast<std::size_t>(k)].data(), &st);
-            if (st != 0)
+            if (pile::read_coordinates(s.p[k], 3, &d, p.x[static_cast<std::size_t>(k)].data()) !=
+                    0 ||
+                d < 1)
                 return 500;
             p.dimension = d;
         }
