@@ -13,7 +13,6 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
-#include "platform/database/scratch.h"
 #include "platform/database/temp_records.h"
 #include "platform/math/search.h"
 #include "platform/math/vector.h"
@@ -206,12 +205,15 @@ Contacts contacts_across(const std::vector<SolutionPoints>& points, double tol, 
 int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<SolutionPoints>& points,
                       const Contacts& contacts, int k, double tol, double radius, bool images) {
     const auto n = static_cast<int32_t>(solutions.size());
-    db::WorkArray<double> rows(row_width * n), w1((row_width + 1) * n), w2((row_width + 1) * n);
-    if (rows.status() != 0 || w1.status() != 0 || w2.status() != 0)
-        return 600;
+    // The rows and the sort's two work arrays in one block.
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<double> work((3 * row_width + 2) * count);
+    double* const rows = work.data();
+    double* const w1 = rows + row_width * count;
+    double* const w2 = w1 + (row_width + 1) * count;
     std::vector<int32_t> carried;
     for (int32_t i = 0; i < n; ++i) {
-        double* row = rows.data() + row_width * i;
+        double* row = rows + row_width * i;
         row[0] = i + 1;
         const auto& x = points[static_cast<std::size_t>(i)].x[static_cast<std::size_t>(k)];
         std::copy(x.begin(), x.end(), row + 1);
@@ -226,7 +228,7 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
     }
     const int32_t width = row_width, c2 = 2, c3 = 3, c4 = 4, none = 0;
     int32_t st = 0;
-    mtri3d(&n, &width, rows.data(), &c2, &c3, &c4, &none, &tol, w1.data(), w2.data(), &st);
+    mtri3d(&n, &width, rows, &c2, &c3, &c4, &none, &tol, w1, w2, &st);
     if (st != 0)
         return passed_on(st);
     // Each group's representative point, the lowest support dimension met in it and the
@@ -244,11 +246,11 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
     // the one just before it (a branch of the chain): every earlier row is compared, the one
     // before first. Only where none lies within tol does a contact beyond it join.
     const auto joined_row = [&](int32_t r, bool* by_contact) -> const double* {
-        const double* row = rows.data() + row_width * r;
+        const double* row = rows + row_width * r;
         const auto& mine = contacts[index_of(row)];
         const double* across = nullptr;
         for (int32_t q = r - 1; q >= 0; --q) {
-            const double* earlier = rows.data() + row_width * q;
+            const double* earlier = rows + row_width * q;
             const int32_t three = 3;
             double gap = 0.0;
             dsptpt(&three, earlier + 1, row + 1, &gap);
@@ -264,7 +266,7 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         return across;
     };
     for (int32_t r = 0; r < n; ++r) {
-        double* row = rows.data() + row_width * r;
+        double* row = rows + row_width * r;
         const auto index = index_of(row);
         const int32_t point = solutions[index].p[k];
         const double distance = points[index].distance;
@@ -332,9 +334,12 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
                 st != 0)
                 return st;
         const auto n = static_cast<int32_t>(solutions.size());
-        db::WorkArray<int32_t> triples(3 * n), w1(n), w2(n), w3(n);
-        if (triples.status() != 0 || w1.status() != 0 || w2.status() != 0 || w3.status() != 0)
-            return 600;
+        // The triples and the sort's three work arrays in one block.
+        std::vector<int32_t> work(6 * solutions.size());
+        int32_t* const triples = work.data();
+        int32_t* const w1 = triples + 3 * n;
+        int32_t* const w2 = w1 + n;
+        int32_t* const w3 = w2 + n;
         for (int32_t i = 0; i < n; ++i) {
             const Solution& s = solutions[static_cast<std::size_t>(i)];
             triples[3 * i] = s.p[0];
@@ -343,7 +348,7 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
         }
         const int32_t width = 3, k1 = 1, k2 = 2, k3 = 0;
         int32_t st = 0;
-        vtri2i(&n, &width, triples.data(), &k1, &k2, &k3, w1.data(), w2.data(), w3.data(), &st);
+        vtri2i(&n, &width, triples, &k1, &k2, &k3, w1, w2, w3, &st);
         if (st != 0)
             return passed_on(st);
         for (int32_t i = 0; i < n; ++i) {
