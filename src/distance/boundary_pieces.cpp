@@ -55,9 +55,17 @@ int32_t attach_image(int32_t piece, int32_t root, const std::vector<int32_t>& ra
     return 0;
 }
 
+// Where the images of a list's boundary pieces go: the list, and the ranks down to the element.
+struct Rooted {
+    int32_t root = 0;
+    std::vector<int32_t> ranks;
+};
+
 // ---- The boundary routines ----
 
-int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, int32_t* pieces) {
+// The end points' images go on the curve, or on rooted when given.
+int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, int32_t* pieces,
+                   const Rooted* rooted = nullptr) {
     if (curve < 1)
         return 1;
     const int32_t n = c.first_only() ? 1 : 2;
@@ -87,7 +95,10 @@ int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, in
             const int32_t one = 1;
             int32_t value = 0;
             vwrept(&one, &t, &value, &st);
-            if (st != 0 || attach_image(pnt, curve, {}, value) != 0)
+            if (st != 0)
+                return 500;
+            if (rooted != nullptr ? attach_image(pnt, rooted->root, rooted->ranks, value) != 0
+                                  : attach_image(pnt, curve, {}, value) != 0)
                 return 500;
         }
         pieces[k] = pnt;
@@ -221,7 +232,20 @@ int32_t sum_of_counts(int32_t entity, int32_t* total) {
     return 0;
 }
 
-int32_t elementary_boundary(int32_t entity, const int32_t* choice, int32_t* list) {
+template <typename Body>
+void run(std::string_view name, int32_t failure, int32_t* status, Body&& body) noexcept {
+    rt::guard_status(name, status, failure, [&] {
+        const db::RoutineTrace trace(name);
+        const db::StatusReport report(name, status, true);
+        *status = 0;
+        *status = body();
+    });
+}
+
+// The boundary pieces of one elementary entity, none for a point; a curve's end points take
+// their images on rooted when given.
+int32_t elementary_pieces(int32_t entity, const int32_t* choice, const Rooted* rooted,
+                          std::vector<int32_t>* pieces, bool* none) {
     if (entity < 1)
         return 1;
     int32_t d = 0, st = 0;
@@ -235,23 +259,37 @@ int32_t elementary_boundary(int32_t entity, const int32_t* choice, int32_t* list
     if (tag.is("EVL") || (tag.is("FAC") && choice[1] == 1))
         if (const int32_t s = sum_of_counts(entity, &capacity); s != 0)
             return s;
-    if (d == 0) {
+    *none = d == 0;
+    if (d == 0)
+        return 0;
+    if (d < 0 || d > 3)
+        return 2;
+    pieces->assign(static_cast<std::size_t>(std::max(capacity, 4)), 0);
+    int32_t count = 0;
+    if (d == 1)
+        run("VRDBU1", 500, &st, [&] {
+            return curve_ends(entity, {choice[0], choice[1]}, capacity, &count, pieces->data(),
+                              rooted);
+        });
+    else if (d == 2)
+        vrdbu2(&entity, choice, &capacity, &count, pieces->data(), &st);
+    else
+        vrdbu3(&entity, choice, &capacity, &count, pieces->data(), &st);
+    if (st != 0)
+        return passed_on(st);
+    pieces->resize(static_cast<std::size_t>(count));
+    return 0;
+}
+
+int32_t elementary_boundary(int32_t entity, const int32_t* choice, int32_t* list) {
+    std::vector<int32_t> pieces;
+    bool none = false;
+    if (const int32_t st = elementary_pieces(entity, choice, nullptr, &pieces, &none); st != 0)
+        return st;
+    if (none) {
         *list = 0;
         return 0;
     }
-    if (d < 0 || d > 3)
-        return 2;
-    std::vector<int32_t> pieces(static_cast<std::size_t>(std::max(capacity, 4)));
-    int32_t count = 0;
-    if (d == 1)
-        vrdbu1(&entity, choice, &capacity, &count, pieces.data(), &st);
-    else if (d == 2)
-        vrdbu2(&entity, choice, &capacity, &count, pieces.data(), &st);
-    else
-        vrdbu3(&entity, choice, &capacity, &count, pieces.data(), &st);
-    if (st != 0)
-        return passed_on(st);
-    pieces.resize(static_cast<std::size_t>(count));
     return write_list(pieces, list);
 }
 
@@ -263,12 +301,17 @@ struct Found {
     int32_t r2;
 };
 
-// Collects (piece, r1, r2) of every visited element, in the order visited.
-int32_t collect(int32_t entity, const int32_t* choice, int32_t h, std::vector<Found>& found) {
+// Collects (piece, r1, r2) of every visited element, in the order visited. The end points of a
+// list's curves take their images on the list at once (root_on_entity) rather than on their
+// curve first.
+int32_t collect(int32_t entity, const int32_t* choice, int32_t h, bool root_on_entity,
+                std::vector<Found>& found) {
     const Choice c{choice[0], choice[1]};
     int32_t elements = 1;
     if (h != 0 && !c.first_only() && pile::read_int(entity, "NBR_CONST", &elements) != 0)
         return 500;
+    Rooted rooted{entity, {}};
+    std::vector<int32_t> pieces;
     for (int32_t i1 = 1; i1 <= elements; ++i1) {
         int32_t element = entity;
         if (h != 0 && pile::read_constituents(entity, i1, 1, &element) != 0)
@@ -277,19 +320,22 @@ int32_t collect(int32_t entity, const int32_t* choice, int32_t h, std::vector<Fo
         if (h == 2 && !c.first_only() && pile::read_int(element, "NBR_CONST", &subs) != 0)
             return 500;
         for (int32_t i2 = 1; i2 <= subs; ++i2) {
-            int32_t visited = element, boundary = 0, st = 0, n = 0;
+            int32_t visited = element, st = 0;
             if (h == 2 && pile::read_constituents(element, i2, 1, &visited) != 0)
                 return 500;
-            vrdbr0(&visited, choice, &boundary, &st);
+            if (root_on_entity) {
+                rooted.ranks.assign({i1, i2});
+                rooted.ranks.resize(static_cast<std::size_t>(h));
+            }
+            bool none = false;
+            run("VRDBR0", 600, &st, [&] {
+                return elementary_pieces(visited, choice, root_on_entity ? &rooted : nullptr,
+                                         &pieces, &none);
+            });
             if (st != 0)
                 return passed_on(st);
-            if (boundary == 0)
+            if (none)
                 continue;
-            if (pile::read_int(boundary, "NBR_CONST", &n) != 0)
-                return 500;
-            std::vector<int32_t> pieces(static_cast<std::size_t>(n));
-            if (n > 0 && pile::read_constituents(boundary, 1, n, pieces.data()) != 0)
-                return 500;
             const int32_t r1 = h >= 1 && c.images == 2 ? i1 : 0;
             const int32_t r2 = h == 2 && c.images == 2 ? i2 : 0;
             for (const int32_t piece : pieces)
@@ -362,10 +408,12 @@ int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
         *list = 0;
         return 0;
     }
+    // Surface pieces carry images on their own faces or patches, rerooted below.
+    const bool rooted = choice[0] == 2 && h >= 1;
     std::vector<Found> found;
-    if (const int32_t s = collect(entity, choice, h, found); s != 0)
+    if (const int32_t s = collect(entity, choice, h, rooted && d == 1, found); s != 0)
         return s;
-    if (choice[0] == 2 && (d == 1 || d == 2) && h >= 1)
+    if (rooted && d == 2)
         for (const Found& f : found)
             if (const int32_t s = reroot(entity, h, f); s != 0)
                 return s;
@@ -418,16 +466,6 @@ int32_t sample_point(int32_t entity, int32_t flag, int32_t* point) {
             return passed_on(st);
     }
     return pile::read_constituents(x, 1, 1, point) == 0 ? 0 : 500;
-}
-
-template <typename Body>
-void run(std::string_view name, int32_t failure, int32_t* status, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status, true);
-        *status = 0;
-        *status = body();
-    });
 }
 
 } // namespace
