@@ -304,17 +304,22 @@ struct Found {
 // Collects (piece, r1, r2) of every visited element, in the order visited. The end points of a
 // list's curves take their images on the list at once (root_on_entity) rather than on their
 // curve first.
+// The members of a list of depth 1 are the known ones when given.
 int32_t collect(int32_t entity, const int32_t* choice, int32_t h, bool root_on_entity,
-                std::vector<Found>& found) {
+                const std::vector<int32_t>* known, std::vector<Found>& found) {
     const Choice c{choice[0], choice[1]};
     int32_t elements = 1;
-    if (h != 0 && !c.first_only() && pile::read_int(entity, "NBR_CONST", &elements) != 0)
+    if (known != nullptr && !c.first_only())
+        elements = static_cast<int32_t>(known->size());
+    else if (h != 0 && !c.first_only() && pile::read_int(entity, "NBR_CONST", &elements) != 0)
         return 500;
     Rooted rooted{entity, {}};
     std::vector<int32_t> pieces;
     for (int32_t i1 = 1; i1 <= elements; ++i1) {
         int32_t element = entity;
-        if (h != 0 && pile::read_constituents(entity, i1, 1, &element) != 0)
+        if (known != nullptr)
+            element = (*known)[static_cast<std::size_t>(i1) - 1];
+        else if (h != 0 && pile::read_constituents(entity, i1, 1, &element) != 0)
             return 500;
         int32_t subs = 1;
         if (h == 2 && !c.first_only() && pile::read_int(element, "NBR_CONST", &subs) != 0)
@@ -390,20 +395,24 @@ int32_t merge_shared(std::vector<Found>& found) {
     return 0;
 }
 
-int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
+// A list of curves given by its members (known) is of depth and dimension 1.
+int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list,
+                      const std::vector<int32_t>* known = nullptr) {
     if (entity < 1)
         return 1;
     if (!valid(choice))
         return 2;
-    int32_t h = 0, d = 0, st = 0;
-    vrddmh(&entity, &h, &st);
-    if (st != 0)
-        return 500;
-    if (h > 2)
-        return 3;
-    vrddmp(&entity, &d, &st);
-    if (st != 0)
-        return 500;
+    int32_t h = 1, d = 1, st = 0;
+    if (known == nullptr) {
+        vrddmh(&entity, &h, &st);
+        if (st != 0)
+            return 500;
+        if (h > 2)
+            return 3;
+        vrddmp(&entity, &d, &st);
+        if (st != 0)
+            return 500;
+    }
     if (d == 0) {
         *list = 0;
         return 0;
@@ -411,7 +420,7 @@ int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
     // Surface pieces carry images on their own faces or patches, rerooted below.
     const bool rooted = choice[0] == 2 && h >= 1;
     std::vector<Found> found;
-    if (const int32_t s = collect(entity, choice, h, rooted && d == 1, found); s != 0)
+    if (const int32_t s = collect(entity, choice, h, rooted && d == 1, known, found); s != 0)
         return s;
     if (rooted && d == 2)
         for (const Found& f : found)
@@ -469,6 +478,13 @@ int32_t sample_point(int32_t entity, int32_t flag, int32_t* point) {
 }
 
 } // namespace
+
+int32_t curve_list_boundary(int32_t list, const std::vector<int32_t>& curves, const int32_t* choice,
+                            int32_t* boundary) {
+    int32_t st = 0;
+    run("VRDBOR", 600, &st, [&] { return boundary_list(list, choice, boundary, &curves); });
+    return st;
+}
 
 int32_t patch_side(int32_t patch, int32_t k, int32_t* piece) {
     eval::Tag tag;

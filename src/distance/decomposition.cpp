@@ -114,6 +114,12 @@ int32_t decompose(int32_t entity, int32_t m, std::array<int32_t, 3>* lists) {
     if (st != 0)
         return 500;
     const std::array<int32_t, 2> choice{m, 1};
+    if (d == 1 && !pieces.empty()) {
+        if (st = curve_list_boundary(slots[1], pieces, choice.data(), &slots[0]); st != 0)
+            return passed_on(st);
+        *lists = slots;
+        return 0;
+    }
     for (int32_t k = d; k >= 1; --k) {
         if (slots[k] == 0)
             continue;
