@@ -81,9 +81,9 @@ int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, in
     std::vector<double> block;
     if (pile::read_curve_equation(curve, &d, &m, &block) != 0 || d < 1)
         return 500;
+    std::vector<double> p(static_cast<std::size_t>(d));
     for (int32_t k = 0; k < n; ++k) {
         const double t = limits[k];
-        std::vector<double> p(static_cast<std::size_t>(d));
         mpocrb(&d, &m, block.data(), &d, &t, p.data());
         int32_t ept = 0, pnt = 0, st = 0;
         vwrept(&d, p.data(), &ept, &st);
@@ -430,6 +430,7 @@ int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list,
         if (const int32_t s = merge_shared(found); s != 0)
             return s;
     std::vector<int32_t> pieces;
+    pieces.reserve(found.size());
     for (const Found& f : found)
         pieces.push_back(f.piece);
     int32_t result = 0;

@@ -78,7 +78,7 @@ int32_t decompose(int32_t entity, int32_t m, std::array<int32_t, 3>* lists) {
     if (st != 0)
         return passed_on(st);
     std::vector<Queued> queue{{entity, 0, 0}};
-    std::vector<int32_t> pieces;
+    std::vector<int32_t> pieces, constituents;
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const Queued x = queue[next];
         int32_t unit = 0;
@@ -97,7 +97,7 @@ int32_t decompose(int32_t entity, int32_t m, std::array<int32_t, 3>* lists) {
         int32_t n = 0;
         if (pile::read_int(x.label, "NBR_CONST", &n) != 0 || n < 0)
             return 500;
-        std::vector<int32_t> constituents(static_cast<std::size_t>(n));
+        constituents.resize(static_cast<std::size_t>(n));
         if (n > 0 && pile::read_constituents(x.label, 1, n, constituents.data()) != 0)
             return 500;
         for (int32_t k = 1; k <= n; ++k)

@@ -330,24 +330,26 @@ int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, con
     if (kept.empty() || (mode == 0 && !always))
         return 0;
     SideWriter w1(side1, mode, space), w2(side2, mode, space);
-    std::vector<int32_t> points1, points2, codes;
-    for (const Solution& s : kept) {
-        int32_t a = 0, b = 0;
-        if (const int32_t st = w1.point(s.s1, &a); st != 0)
+    // The points of each side and the codes, one after the other in one block.
+    const std::size_t count = kept.size();
+    std::vector<int32_t> lists(3 * count);
+    int32_t* const points1 = lists.data();
+    int32_t* const points2 = points1 + count;
+    int32_t* const codes = points2 + count;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (const int32_t st = w1.point(kept[k].s1, &points1[k]); st != 0)
             return st;
-        if (const int32_t st = w2.point(s.s2, &b); st != 0)
+        if (const int32_t st = w2.point(kept[k].s2, &points2[k]); st != 0)
             return st;
-        points1.push_back(a);
-        points2.push_back(b);
-        codes.push_back(s.code);
+        codes[k] = kept[k].code;
     }
-    const auto n = static_cast<int32_t>(kept.size());
+    const auto n = static_cast<int32_t>(count);
     int32_t a = 0, b = 0, c = 0, st = 0;
-    vwrlst(&n, codes.data(), &c, &st);
+    vwrlst(&n, codes, &c, &st);
     if (st == 0)
-        vwrlst(&n, points1.data(), &a, &st);
+        vwrlst(&n, points1, &a, &st);
     if (st == 0)
-        vwrlst(&n, points2.data(), &b, &st);
+        vwrlst(&n, points2, &b, &st);
     if (st != 0)
         return 500;
     *l1 = a;
