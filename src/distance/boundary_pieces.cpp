@@ -42,15 +42,23 @@ int32_t write_list(const std::vector<int32_t>& pieces, int32_t* list) {
     return st == 0 ? 0 : 500;
 }
 
-// An image on a new hierarchy rooted at root, set as the piece's IDEN_IMA1.
-int32_t attach_image(int32_t piece, int32_t root, const std::vector<int32_t>& ranks,
-                     int32_t equation) {
+// An image on a new hierarchy rooted at root.
+int32_t new_image(int32_t root, const std::vector<int32_t>& ranks, int32_t equation,
+                  int32_t* image) {
     const auto n = static_cast<int32_t>(ranks.size());
-    int32_t hierarchy = 0, image = 0, st = 0;
+    int32_t hierarchy = 0, st = 0;
     vwrhnl(&root, &n, ranks.data(), &hierarchy, &st);
     if (st == 0)
-        vwrimg(&hierarchy, &equation, &image, &st);
-    if (st != 0 || pile::write_int(piece, "IDEN_IMA1", image) != 0)
+        vwrimg(&hierarchy, &equation, image, &st);
+    return st == 0 ? 0 : 500;
+}
+
+// The same image set as the piece's IDEN_IMA1.
+int32_t attach_image(int32_t piece, int32_t root, const std::vector<int32_t>& ranks,
+                     int32_t equation) {
+    int32_t image = 0;
+    if (new_image(root, ranks, equation, &image) != 0 ||
+        pile::write_int(piece, "IDEN_IMA1", image) != 0)
         return 500;
     return 0;
 }
@@ -85,22 +93,23 @@ int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, in
     for (int32_t k = 0; k < n; ++k) {
         const double t = limits[k];
         mpocrb(&d, &m, block.data(), &d, &t, p.data());
-        int32_t ept = 0, pnt = 0, st = 0;
+        int32_t ept = 0, pnt = 0, image = 0, st = 0;
         vwrept(&d, p.data(), &ept, &st);
-        if (st == 0)
-            vwrpnt(&ept, &pnt, &st);
         if (st != 0)
             return 500;
+        // The image first, so that the point is written with it.
         if (c.images == 2) {
             const int32_t one = 1;
             int32_t value = 0;
             vwrept(&one, &t, &value, &st);
             if (st != 0)
                 return 500;
-            if (rooted != nullptr ? attach_image(pnt, rooted->root, rooted->ranks, value) != 0
-                                  : attach_image(pnt, curve, {}, value) != 0)
+            if (rooted != nullptr ? new_image(rooted->root, rooted->ranks, value, &image) != 0
+                                  : new_image(curve, {}, value, &image) != 0)
                 return 500;
         }
+        if (pile::write_point(ept, image, &pnt) != 0)
+            return 500;
         pieces[k] = pnt;
     }
     *count = n;
@@ -455,8 +464,9 @@ int32_t sample_point(int32_t entity, int32_t flag, int32_t* point) {
         if (eval::read_tag(entity, tag) != 0 ||
             (!tag.is("EPT") && pile::read_int(entity, "IDEN_EQUA", &equation) != 0))
             return 500;
-        vwrpnt(&equation, &pnt, &st);
-        if (st != 0 || (flag == 2 && attach_image(pnt, entity, {}, equation) != 0))
+        int32_t image = 0;
+        if ((flag == 2 && new_image(entity, {}, equation, &image) != 0) ||
+            pile::write_point(equation, image, &pnt) != 0)
             return 500;
         *point = pnt;
         return 0;

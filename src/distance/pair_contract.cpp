@@ -291,10 +291,10 @@ class SideWriter {
         int32_t equation = side_.equation, st = 0;
         if (side_.kind != 0)
             vwrept(&space_, s.x.data(), &equation, &st);
-        if (st == 0)
-            vwrpnt(&equation, pnt, &st);
         if (st != 0)
             return 500;
+        // The image first, so that the point is written with it.
+        int32_t image = 0;
         if (mode_ >= 2) {
             int32_t image_equation = equation;
             if (side_.kind != 0)
@@ -302,12 +302,13 @@ class SideWriter {
             const int32_t none = 0;
             if (st == 0 && hierarchy_ == 0)
                 vwrhnl(&side_.label, &none, nullptr, &hierarchy_, &st);
-            int32_t image = 0;
             if (st == 0)
                 vwrimg(&hierarchy_, &image_equation, &image, &st);
-            if (st != 0 || pile::write_int(*pnt, "IDEN_IMA1", image) != 0)
+            if (st != 0)
                 return 500;
         }
+        if (pile::write_point(equation, image, pnt) != 0)
+            return 500;
         if (side_.kind == 0)
             shared_ = *pnt;
         return 0;

@@ -169,6 +169,26 @@ int32_t write_limited_curve(int32_t equation, double lower, double upper, int32_
     return status;
 }
 
+int32_t write_point(int32_t equation, int32_t image, int32_t* label) {
+    int32_t status = 0;
+    rt::guard_status("VWRPNT", &status, 2, [&] {
+        *label = 0;
+        if (equation < 1) {
+            status = reported("VWRPNT", 1);
+            return;
+        }
+        int32_t lim = 0;
+        const std::array<int32_t, 1> images{image};
+        if (write_image_list(images, &lim) > 0 || lim == 0) {
+            status = reported("VWRPNT", 2);
+            return;
+        }
+        status = reported(
+            "VWRPNT", append(RecordData().word(0).word(equation).word(lim).word(1), PNT, label));
+    });
+    return status;
+}
+
 int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label) {
     int32_t status = 2;
     rt::guard_status("VWRCRB", &status, 2, [&] {
@@ -288,20 +308,7 @@ using namespace qrk::pile;
 extern "C" {
 
 void vwrpnt(const int32_t* equation, int32_t* label, int32_t* status) {
-    rt::guard_status("VWRPNT", status, 2, [&] {
-        *label = 0;
-        if (*equation < 1) {
-            *status = reported("VWRPNT", 1);
-            return;
-        }
-        const int32_t lim = empty_image_list();
-        if (lim == 0) {
-            *status = reported("VWRPNT", 2);
-            return;
-        }
-        *status = reported(
-            "VWRPNT", append(RecordData().word(0).word(*equation).word(lim).word(1), PNT, label));
-    });
+    *status = qrk::pile::write_point(*equation, 0, label);
 }
 
 void vwrcbl(const int32_t* equation, const double* lower, const double* upper, int32_t* label,
