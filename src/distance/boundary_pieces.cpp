@@ -53,15 +53,6 @@ int32_t new_image(int32_t root, const std::vector<int32_t>& ranks, int32_t equat
     return st == 0 ? 0 : 500;
 }
 
-// The same image set as the piece's IDEN_IMA1.
-int32_t attach_image(int32_t piece, int32_t root, const std::vector<int32_t>& ranks,
-                     int32_t equation) {
-    int32_t image = 0;
-    if (new_image(root, ranks, equation, &image) != 0 ||
-        pile::write_int(piece, "IDEN_IMA1", image) != 0)
-        return 500;
-    return 0;
-}
 
 // Where the images of a list's boundary pieces go: the list, and the ranks down to the element.
 struct Rooted {
@@ -165,14 +156,14 @@ int32_t face_edges(int32_t face, Choice c, int32_t capacity, int32_t* count, int
         for (int32_t j = 1; j <= elements; ++j) {
             if (++found > capacity)
                 return 2;
-            int32_t sense = 0, edge = 0, plane = 0, crb = 0, st = 0;
+            int32_t sense = 0, edge = 0, plane = 0, crb = 0, image = 0;
             vlrdo2(&frontier, &j, &sense, &edge, &plane);
             if (edge < 1)
                 return 500;
-            vwrcrb(&edge, &crb, &st);
-            if (st != 0 || pile::write_int(crb, "COD_ORIEN", sense) != 0)
+            // The image first, so that the edge's curve is written with it and its sense.
+            if ((c.extent == 1 || c.images == 2) && new_image(face, {i, j}, plane, &image) != 0)
                 return 500;
-            if ((c.extent == 1 || c.images == 2) && attach_image(crb, face, {i, j}, plane) != 0)
+            if (pile::write_oriented_curve(edge, 0, sense, &crb, image) != 0)
                 return 500;
             pieces[found - 1] = crb;
             if (c.first_only()) {

@@ -31,35 +31,33 @@ int32_t copy_with_image(int32_t entity, int32_t h, int32_t d, const Queued& x, i
     eval::Tag tag;
     if (eval::read_tag(x.label, tag) != 0)
         return 500;
-    int32_t st = 0;
+    // The image first, so that the copy is written with it.
+    const std::array<int32_t, 2> ranks{x.r1, x.r2};
+    int32_t hierarchy = 0, image = 0, st = 0;
+    const int32_t none = 0;
+    vwrhnl(&entity, &h, ranks.data(), &hierarchy, &st);
+    if (st == 0)
+        vwrimg(&hierarchy, &none, &image, &st);
+    if (st != 0)
+        return 500;
     if (d == 0) {
         int32_t equation = x.label;
         if (tag.text[0] != 'E' && pile::read_int(x.label, "IDEN_EQUA", &equation) != 0)
             return 500;
-        vwrpnt(&equation, copy, &st);
+        st = pile::write_point(equation, image, copy);
     } else if (tag.is("ECB")) {
         const double lower = 0.0, upper = 1.0;
         int32_t limited = 0;
         vwrcbl(&x.label, &lower, &upper, &limited, &st);
         if (st == 0)
-            vwrcrb(&limited, copy, &st);
+            st = pile::write_oriented_curve(limited, 0, 1, copy, image);
     } else {
         int32_t curve = x.label;
         if (tag.is("CRB") && pile::read_int(x.label, "IDEN_ASSO", &curve) != 0)
             return 500;
-        vwrcrb(&curve, copy, &st);
+        st = pile::write_oriented_curve(curve, 0, 1, copy, image);
     }
-    if (st != 0)
-        return 500;
-    const std::array<int32_t, 2> ranks{x.r1, x.r2};
-    int32_t hierarchy = 0, image = 0;
-    const int32_t none = 0;
-    vwrhnl(&entity, &h, ranks.data(), &hierarchy, &st);
-    if (st == 0)
-        vwrimg(&hierarchy, &none, &image, &st);
-    if (st != 0 || pile::write_int(*copy, "IDEN_IMA1", image) != 0)
-        return 500;
-    return 0;
+    return st == 0 ? 0 : 500;
 }
 
 int32_t decompose(int32_t entity, int32_t m, std::array<int32_t, 3>* lists) {

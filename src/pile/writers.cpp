@@ -95,12 +95,6 @@ int32_t write_on(std::string_view name, int32_t kind, int32_t on, std::string_vi
     return reported(name, append(data, kind, label));
 }
 
-// The empty image list that a new point or curve starts with; 0 when it could not be written.
-int32_t empty_image_list() {
-    int32_t lim = 0;
-    return write_image_list({}, &lim) <= 0 ? lim : 0;
-}
-
 int32_t update(int32_t label, std::string_view key, const void* value, int32_t width) {
     if (label < 1)
         return 1;
@@ -189,7 +183,8 @@ int32_t write_point(int32_t equation, int32_t image, int32_t* label) {
     return status;
 }
 
-int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label) {
+int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label,
+                             int32_t image) {
     int32_t status = 2;
     rt::guard_status("VWRCRB", &status, 2, [&] {
         *label = 0;
@@ -197,8 +192,9 @@ int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation,
             status = reported("VWRCRB", 1);
             return;
         }
-        const int32_t lim = empty_image_list();
-        if (lim == 0) {
+        int32_t lim = 0;
+        const std::array<int32_t, 1> images{image};
+        if (write_image_list(images, &lim) > 0 || lim == 0) {
             status = reported("VWRCRB", 2);
             return;
         }
