@@ -15,7 +15,6 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
-#include "platform/database/temp_records.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -43,22 +42,29 @@ int32_t write_list(const std::vector<int32_t>& pieces, int32_t* list) {
     return st == 0 ? 0 : 500;
 }
 
-// An image on a new hierarchy rooted at root, set as the piece's IDEN_IMA1.
-int32_t attach_image(int32_t piece, int32_t root, const std::vector<int32_t>& ranks,
-                     int32_t equation) {
+// An image on a new hierarchy rooted at root.
+int32_t new_image(int32_t root, const std::vector<int32_t>& ranks, int32_t equation,
+                  int32_t* image) {
     const auto n = static_cast<int32_t>(ranks.size());
-    int32_t hierarchy = 0, image = 0, st = 0;
+    int32_t hierarchy = 0, st = 0;
     vwrhnl(&root, &n, ranks.data(), &hierarchy, &st);
     if (st == 0)
-        vwrimg(&hierarchy, &equation, &image, &st);
-    if (st != 0 || pile::write_int(piece, "IDEN_IMA1", image) != 0)
-        return 500;
-    return 0;
+        vwrimg(&hierarchy, &equation, image, &st);
+    return st == 0 ? 0 : 500;
 }
+
+
+// Where the images of a list's boundary pieces go: the list, and the ranks down to the element.
+struct Rooted {
+    int32_t root = 0;
+    std::vector<int32_t> ranks;
+};
 
 // ---- The boundary routines ----
 
-int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, int32_t* pieces) {
+// The end points' images go on the curve, or on rooted when given.
+int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, int32_t* pieces,
+                   const Rooted* rooted = nullptr) {
     if (curve < 1)
         return 1;
     const int32_t n = c.first_only() ? 1 : 2;
@@ -74,23 +80,27 @@ int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, in
     std::vector<double> block;
     if (pile::read_curve_equation(curve, &d, &m, &block) != 0 || d < 1)
         return 500;
+    std::vector<double> p(static_cast<std::size_t>(d));
     for (int32_t k = 0; k < n; ++k) {
         const double t = limits[k];
-        std::vector<double> p(static_cast<std::size_t>(d));
         mpocrb(&d, &m, block.data(), &d, &t, p.data());
-        int32_t ept = 0, pnt = 0, st = 0;
+        int32_t ept = 0, pnt = 0, image = 0, st = 0;
         vwrept(&d, p.data(), &ept, &st);
-        if (st == 0)
-            vwrpnt(&ept, &pnt, &st);
         if (st != 0)
             return 500;
+        // The image first, so that the point is written with it.
         if (c.images == 2) {
             const int32_t one = 1;
             int32_t value = 0;
             vwrept(&one, &t, &value, &st);
-            if (st != 0 || attach_image(pnt, curve, {}, value) != 0)
+            if (st != 0)
+                return 500;
+            if (rooted != nullptr ? new_image(rooted->root, rooted->ranks, value, &image) != 0
+                                  : new_image(curve, {}, value, &image) != 0)
                 return 500;
         }
+        if (pile::write_point(ept, image, &pnt) != 0)
+            return 500;
         pieces[k] = pnt;
     }
     *count = n;
@@ -146,14 +156,14 @@ int32_t face_edges(int32_t face, Choice c, int32_t capacity, int32_t* count, int
         for (int32_t j = 1; j <= elements; ++j) {
             if (++found > capacity)
                 return 2;
-            int32_t sense = 0, edge = 0, plane = 0, crb = 0, st = 0;
+            int32_t sense = 0, edge = 0, plane = 0, crb = 0, image = 0;
             vlrdo2(&frontier, &j, &sense, &edge, &plane);
             if (edge < 1)
                 return 500;
-            vwrcrb(&edge, &crb, &st);
-            if (st != 0 || pile::write_int(crb, "COD_ORIEN", sense) != 0)
+            // The image first, so that the edge's curve is written with it and its sense.
+            if ((c.extent == 1 || c.images == 2) && new_image(face, {i, j}, plane, &image) != 0)
                 return 500;
-            if ((c.extent == 1 || c.images == 2) && attach_image(crb, face, {i, j}, plane) != 0)
+            if (pile::write_oriented_curve(edge, 0, sense, &crb, image) != 0)
                 return 500;
             pieces[found - 1] = crb;
             if (c.first_only()) {
@@ -222,7 +232,20 @@ int32_t sum_of_counts(int32_t entity, int32_t* total) {
     return 0;
 }
 
-int32_t elementary_boundary(int32_t entity, const int32_t* choice, int32_t* list) {
+template <typename Body>
+void run(std::string_view name, int32_t failure, int32_t* status, Body&& body) noexcept {
+    rt::guard_status(name, status, failure, [&] {
+        const db::RoutineTrace trace(name);
+        const db::StatusReport report(name, status, true);
+        *status = 0;
+        *status = body();
+    });
+}
+
+// The boundary pieces of one elementary entity, none for a point; a curve's end points take
+// their images on rooted when given.
+int32_t elementary_pieces(int32_t entity, const int32_t* choice, const Rooted* rooted,
+                          std::vector<int32_t>* pieces, bool* none) {
     if (entity < 1)
         return 1;
     int32_t d = 0, st = 0;
@@ -236,23 +259,37 @@ int32_t elementary_boundary(int32_t entity, const int32_t* choice, int32_t* list
     if (tag.is("EVL") || (tag.is("FAC") && choice[1] == 1))
         if (const int32_t s = sum_of_counts(entity, &capacity); s != 0)
             return s;
-    if (d == 0) {
+    *none = d == 0;
+    if (d == 0)
+        return 0;
+    if (d < 0 || d > 3)
+        return 2;
+    pieces->assign(static_cast<std::size_t>(std::max(capacity, 4)), 0);
+    int32_t count = 0;
+    if (d == 1)
+        run("VRDBU1", 500, &st, [&] {
+            return curve_ends(entity, {choice[0], choice[1]}, capacity, &count, pieces->data(),
+                              rooted);
+        });
+    else if (d == 2)
+        vrdbu2(&entity, choice, &capacity, &count, pieces->data(), &st);
+    else
+        vrdbu3(&entity, choice, &capacity, &count, pieces->data(), &st);
+    if (st != 0)
+        return passed_on(st);
+    pieces->resize(static_cast<std::size_t>(count));
+    return 0;
+}
+
+int32_t elementary_boundary(int32_t entity, const int32_t* choice, int32_t* list) {
+    std::vector<int32_t> pieces;
+    bool none = false;
+    if (const int32_t st = elementary_pieces(entity, choice, nullptr, &pieces, &none); st != 0)
+        return st;
+    if (none) {
         *list = 0;
         return 0;
     }
-    if (d < 0 || d > 3)
-        return 2;
-    std::vector<int32_t> pieces(static_cast<std::size_t>(std::max(capacity, 4)));
-    int32_t count = 0;
-    if (d == 1)
-        vrdbu1(&entity, choice, &capacity, &count, pieces.data(), &st);
-    else if (d == 2)
-        vrdbu2(&entity, choice, &capacity, &count, pieces.data(), &st);
-    else
-        vrdbu3(&entity, choice, &capacity, &count, pieces.data(), &st);
-    if (st != 0)
-        return passed_on(st);
-    pieces.resize(static_cast<std::size_t>(count));
     return write_list(pieces, list);
 }
 
@@ -264,44 +301,50 @@ struct Found {
     int32_t r2;
 };
 
-// Collects (piece, r1, r2) of every visited element in the record store.
-int32_t collect(int32_t entity, const int32_t* choice, int32_t h,
-                const db::TempRecordStore& store) {
+// Collects (piece, r1, r2) of every visited element, in the order visited. The end points of a
+// list's curves take their images on the list at once (root_on_entity) rather than on their
+// curve first.
+// The members of a list of depth 1 are the known ones when given.
+int32_t collect(int32_t entity, const int32_t* choice, int32_t h, bool root_on_entity,
+                const std::vector<int32_t>* known, std::vector<Found>& found) {
     const Choice c{choice[0], choice[1]};
     int32_t elements = 1;
-    if (h != 0 && !c.first_only() && pile::read_int(entity, "NBR_CONST", &elements) != 0)
+    if (known != nullptr && !c.first_only())
+        elements = static_cast<int32_t>(known->size());
+    else if (h != 0 && !c.first_only() && pile::read_int(entity, "NBR_CONST", &elements) != 0)
         return 500;
+    Rooted rooted{entity, {}};
+    std::vector<int32_t> pieces;
     for (int32_t i1 = 1; i1 <= elements; ++i1) {
         int32_t element = entity;
-        if (h != 0 && pile::read_constituents(entity, i1, 1, &element) != 0)
+        if (known != nullptr)
+            element = (*known)[static_cast<std::size_t>(i1) - 1];
+        else if (h != 0 && pile::read_constituents(entity, i1, 1, &element) != 0)
             return 500;
         int32_t subs = 1;
         if (h == 2 && !c.first_only() && pile::read_int(element, "NBR_CONST", &subs) != 0)
             return 500;
         for (int32_t i2 = 1; i2 <= subs; ++i2) {
-            int32_t visited = element, boundary = 0, st = 0, n = 0;
+            int32_t visited = element, st = 0;
             if (h == 2 && pile::read_constituents(element, i2, 1, &visited) != 0)
                 return 500;
-            vrdbr0(&visited, choice, &boundary, &st);
+            if (root_on_entity) {
+                rooted.ranks.assign({i1, i2});
+                rooted.ranks.resize(static_cast<std::size_t>(h));
+            }
+            bool none = false;
+            run("VRDBR0", 600, &st, [&] {
+                return elementary_pieces(visited, choice, root_on_entity ? &rooted : nullptr,
+                                         &pieces, &none);
+            });
             if (st != 0)
                 return passed_on(st);
-            if (boundary == 0)
+            if (none)
                 continue;
-            if (pile::read_int(boundary, "NBR_CONST", &n) != 0)
-                return 500;
-            std::vector<int32_t> pieces(static_cast<std::size_t>(n));
-            if (n > 0 && pile::read_constituents(boundary, 1, n, pieces.data()) != 0)
-                return 500;
             const int32_t r1 = h >= 1 && c.images == 2 ? i1 : 0;
             const int32_t r2 = h == 2 && c.images == 2 ? i2 : 0;
-            for (const int32_t piece : pieces) {
-                const std::array<int32_t, 3> record{piece, r1, r2};
-                const int32_t bytes = 12;
-                int32_t position = 0;
-                qgmbws(store.handle(), record.data(), &bytes, &position, &st);
-                if (st != 0)
-                    return passed_on(st);
-            }
+            for (const int32_t piece : pieces)
+                found.push_back({piece, r1, r2});
         }
     }
     return 0;
@@ -352,43 +395,34 @@ int32_t merge_shared(std::vector<Found>& found) {
     return 0;
 }
 
-int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
+// A list of curves given by its members (known) is of depth and dimension 1.
+int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list,
+                      const std::vector<int32_t>* known = nullptr) {
     if (entity < 1)
         return 1;
     if (!valid(choice))
         return 2;
-    db::TempRecordStore store;
-    if (const int32_t st = store.open(12, 2000); st != 0)
-        return passed_on(st);
-    int32_t h = 0, d = 0, st = 0;
-    vrddmh(&entity, &h, &st);
-    if (st != 0)
-        return 500;
-    if (h > 2)
-        return 3;
-    vrddmp(&entity, &d, &st);
-    if (st != 0)
-        return 500;
+    int32_t h = 1, d = 1, st = 0;
+    if (known == nullptr) {
+        vrddmh(&entity, &h, &st);
+        if (st != 0)
+            return 500;
+        if (h > 2)
+            return 3;
+        vrddmp(&entity, &d, &st);
+        if (st != 0)
+            return 500;
+    }
     if (d == 0) {
         *list = 0;
-        return store.close() == 0 ? 0 : 100;
+        return 0;
     }
-    if (const int32_t s = collect(entity, choice, h, store); s != 0)
+    // Surface pieces carry images on their own faces or patches, rerooted below.
+    const bool rooted = choice[0] == 2 && h >= 1;
+    std::vector<Found> found;
+    if (const int32_t s = collect(entity, choice, h, rooted && d == 1, known, found); s != 0)
         return s;
-    int32_t n = 0;
-    qgmuin(store.handle(), "NBDATA", &n, &st, 6);
-    if (st != 0)
-        return passed_on(st);
-    std::vector<Found> found(static_cast<std::size_t>(n));
-    for (int32_t k = 1; k <= n; ++k) {
-        std::array<int32_t, 3> record{};
-        const int32_t bytes = 12;
-        qgmbre(store.handle(), &k, &bytes, record.data(), &st);
-        if (st != 0)
-            return passed_on(st);
-        found[k - 1] = {record[0], record[1], record[2]};
-    }
-    if (choice[0] == 2 && (d == 1 || d == 2) && h >= 1)
+    if (rooted && d == 2)
         for (const Found& f : found)
             if (const int32_t s = reroot(entity, h, f); s != 0)
                 return s;
@@ -396,13 +430,12 @@ int32_t boundary_list(int32_t entity, const int32_t* choice, int32_t* list) {
         if (const int32_t s = merge_shared(found); s != 0)
             return s;
     std::vector<int32_t> pieces;
+    pieces.reserve(found.size());
     for (const Found& f : found)
         pieces.push_back(f.piece);
     int32_t result = 0;
     if (const int32_t s = write_list(pieces, &result); s != 0)
         return s;
-    if (store.close() != 0)
-        return 100;
     *list = result;
     return 0;
 }
@@ -422,8 +455,9 @@ int32_t sample_point(int32_t entity, int32_t flag, int32_t* point) {
         if (eval::read_tag(entity, tag) != 0 ||
             (!tag.is("EPT") && pile::read_int(entity, "IDEN_EQUA", &equation) != 0))
             return 500;
-        vwrpnt(&equation, &pnt, &st);
-        if (st != 0 || (flag == 2 && attach_image(pnt, entity, {}, equation) != 0))
+        int32_t image = 0;
+        if ((flag == 2 && new_image(entity, {}, equation, &image) != 0) ||
+            pile::write_point(equation, image, &pnt) != 0)
             return 500;
         *point = pnt;
         return 0;
@@ -445,17 +479,14 @@ int32_t sample_point(int32_t entity, int32_t flag, int32_t* point) {
     return pile::read_constituents(x, 1, 1, point) == 0 ? 0 : 500;
 }
 
-template <typename Body>
-void run(std::string_view name, int32_t failure, int32_t* status, Body&& body) noexcept {
-    rt::guard_status(name, status, failure, [&] {
-        const db::RoutineTrace trace(name);
-        const db::StatusReport report(name, status, true);
-        *status = 0;
-        *status = body();
-    });
-}
-
 } // namespace
+
+int32_t curve_list_boundary(int32_t list, const std::vector<int32_t>& curves, const int32_t* choice,
+                            int32_t* boundary) {
+    int32_t st = 0;
+    run("VRDBOR", 600, &st, [&] { return boundary_list(list, choice, boundary, &curves); });
+    return st;
+}
 
 int32_t patch_side(int32_t patch, int32_t k, int32_t* piece) {
     eval::Tag tag;

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 extern "C" {
 // Boundary list of an entity or a list of depth up to 2 (0 for points). With F 2 the images of
@@ -71,5 +72,11 @@ namespace qrk::distance {
 // Side k (0 to 3: u start, u end, v start, v end) of a patch (CAR, CAL or ECA), made as vrdbu2
 // makes it. Status: 0; 500 a read or the iso-curve failed.
 int32_t patch_side(int32_t patch, int32_t k, int32_t* piece);
+
+// vrdbor on a list of curves the caller has just written from curves (at least one, each an
+// elementary curve): the same boundary list, status, report and trace, without reading the list's
+// depth, dimension and members back.
+int32_t curve_list_boundary(int32_t list, const std::vector<int32_t>& curves, const int32_t* choice,
+                            int32_t* boundary);
 
 } // namespace qrk::distance

@@ -31,35 +31,33 @@ int32_t copy_with_image(int32_t entity, int32_t h, int32_t d, const Queued& x, i
     eval::Tag tag;
     if (eval::read_tag(x.label, tag) != 0)
         return 500;
-    int32_t st = 0;
+    // The image first, so that the copy is written with it.
+    const std::array<int32_t, 2> ranks{x.r1, x.r2};
+    int32_t hierarchy = 0, image = 0, st = 0;
+    const int32_t none = 0;
+    vwrhnl(&entity, &h, ranks.data(), &hierarchy, &st);
+    if (st == 0)
+        vwrimg(&hierarchy, &none, &image, &st);
+    if (st != 0)
+        return 500;
     if (d == 0) {
         int32_t equation = x.label;
         if (tag.text[0] != 'E' && pile::read_int(x.label, "IDEN_EQUA", &equation) != 0)
             return 500;
-        vwrpnt(&equation, copy, &st);
+        st = pile::write_point(equation, image, copy);
     } else if (tag.is("ECB")) {
         const double lower = 0.0, upper = 1.0;
         int32_t limited = 0;
         vwrcbl(&x.label, &lower, &upper, &limited, &st);
         if (st == 0)
-            vwrcrb(&limited, copy, &st);
+            st = pile::write_oriented_curve(limited, 0, 1, copy, image);
     } else {
         int32_t curve = x.label;
         if (tag.is("CRB") && pile::read_int(x.label, "IDEN_ASSO", &curve) != 0)
             return 500;
-        vwrcrb(&curve, copy, &st);
+        st = pile::write_oriented_curve(curve, 0, 1, copy, image);
     }
-    if (st != 0)
-        return 500;
-    const std::array<int32_t, 2> ranks{x.r1, x.r2};
-    int32_t hierarchy = 0, image = 0;
-    const int32_t none = 0;
-    vwrhnl(&entity, &h, ranks.data(), &hierarchy, &st);
-    if (st == 0)
-        vwrimg(&hierarchy, &none, &image, &st);
-    if (st != 0 || pile::write_int(*copy, "IDEN_IMA1", image) != 0)
-        return 500;
-    return 0;
+    return st == 0 ? 0 : 500;
 }
 
 int32_t decompose(int32_t entity, int32_t m, std::array<int32_t, 3>* lists) {
@@ -78,7 +76,7 @@ int32_t decompose(int32_t entity, int32_t m, std::array<int32_t, 3>* lists) {
     if (st != 0)
         return passed_on(st);
     std::vector<Queued> queue{{entity, 0, 0}};
-    std::vector<int32_t> pieces;
+    std::vector<int32_t> pieces, constituents;
     for (std::size_t next = 0; next < queue.size(); ++next) {
         const Queued x = queue[next];
         int32_t unit = 0;
@@ -97,7 +95,7 @@ int32_t decompose(int32_t entity, int32_t m, std::array<int32_t, 3>* lists) {
         int32_t n = 0;
         if (pile::read_int(x.label, "NBR_CONST", &n) != 0 || n < 0)
             return 500;
-        std::vector<int32_t> constituents(static_cast<std::size_t>(n));
+        constituents.resize(static_cast<std::size_t>(n));
         if (n > 0 && pile::read_constituents(x.label, 1, n, constituents.data()) != 0)
             return 500;
         for (int32_t k = 1; k <= n; ++k)
@@ -114,6 +112,12 @@ int32_t decompose(int32_t entity, int32_t m, std::array<int32_t, 3>* lists) {
     if (st != 0)
         return 500;
     const std::array<int32_t, 2> choice{m, 1};
+    if (d == 1 && !pieces.empty()) {
+        if (st = curve_list_boundary(slots[1], pieces, choice.data(), &slots[0]); st != 0)
+            return passed_on(st);
+        *lists = slots;
+        return 0;
+    }
     for (int32_t k = d; k >= 1; --k) {
         if (slots[k] == 0)
             continue;

@@ -305,10 +305,10 @@ class SideWriter {
         int32_t equation = side_.equation, st = 0;
         if (side_.kind != 0)
             vwrept(&space_, s.x.data(), &equation, &st);
-        if (st == 0)
-            vwrpnt(&equation, pnt, &st);
         if (st != 0)
             return 500;
+        // The image first, so that the point is written with it.
+        int32_t image = 0;
         if (mode_ >= 2) {
             int32_t image_equation = equation;
             if (side_.kind != 0)
@@ -316,12 +316,13 @@ class SideWriter {
             const int32_t none = 0;
             if (st == 0 && hierarchy_ == 0)
                 vwrhnl(&side_.label, &none, nullptr, &hierarchy_, &st);
-            int32_t image = 0;
             if (st == 0)
                 vwrimg(&hierarchy_, &image_equation, &image, &st);
-            if (st != 0 || pile::write_int(*pnt, "IDEN_IMA1", image) != 0)
+            if (st != 0)
                 return 500;
         }
+        if (pile::write_point(equation, image, pnt) != 0)
+            return 500;
         if (side_.kind == 0)
             shared_ = *pnt;
         return 0;
@@ -344,24 +345,26 @@ int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, con
     if (kept.empty() || (mode == 0 && !always))
         return 0;
     SideWriter w1(side1, mode, space), w2(side2, mode, space);
-    std::vector<int32_t> points1, points2, codes;
-    for (const Solution& s : kept) {
-        int32_t a = 0, b = 0;
-        if (const int32_t st = w1.point(s.s1, &a); st != 0)
+    // The points of each side and the codes, one after the other in one block.
+    const std::size_t count = kept.size();
+    std::vector<int32_t> lists(3 * count);
+    int32_t* const points1 = lists.data();
+    int32_t* const points2 = points1 + count;
+    int32_t* const codes = points2 + count;
+    for (std::size_t k = 0; k < count; ++k) {
+        if (const int32_t st = w1.point(kept[k].s1, &points1[k]); st != 0)
             return st;
-        if (const int32_t st = w2.point(s.s2, &b); st != 0)
+        if (const int32_t st = w2.point(kept[k].s2, &points2[k]); st != 0)
             return st;
-        points1.push_back(a);
-        points2.push_back(b);
-        codes.push_back(s.code);
+        codes[k] = kept[k].code;
     }
-    const auto n = static_cast<int32_t>(kept.size());
+    const auto n = static_cast<int32_t>(count);
     int32_t a = 0, b = 0, c = 0, st = 0;
-    vwrlst(&n, codes.data(), &c, &st);
+    vwrlst(&n, codes, &c, &st);
     if (st == 0)
-        vwrlst(&n, points1.data(), &a, &st);
+        vwrlst(&n, points1, &a, &st);
     if (st == 0)
-        vwrlst(&n, points2.data(), &b, &st);
+        vwrlst(&n, points2, &b, &st);
     if (st != 0)
         return 500;
     *l1 = a;

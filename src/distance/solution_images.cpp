@@ -14,7 +14,6 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
-#include "platform/database/temp_records.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -72,23 +71,11 @@ int32_t constituent(int32_t label, int32_t rank, int32_t* out) {
     return pile::read_constituents(label, rank, 1, out) == 0 ? 0 : 500;
 }
 
-// The path store of an operand: every descendant with the ranks leading to it.
-int32_t build_paths(int32_t operand, int32_t block_records, db::TempRecordStore& store,
-                    std::vector<Path>& paths) {
-    if (store.open(20, block_records) != 0)
-        return 10;
-    const int32_t length = 20;
-    int32_t number = 0, st = 0;
-    const Path root{operand, 0, 0, 0, 0};
-    qgmbws(store.handle(), root.data(), &length, &number, &st);
-    if (st != 0)
-        return 10;
-    for (int32_t k = 1; k <= number; ++k) {
-        Path record{};
-        qgmbre(store.handle(), &k, &length, record.data(), &st);
-        if (st != 0)
-            return 10;
-        paths.push_back(record);
+// Every descendant of an operand with the ranks leading to it, breadth first from the operand.
+int32_t build_paths(int32_t operand, std::vector<Path>& paths) {
+    paths.push_back({operand, 0, 0, 0, 0});
+    for (std::size_t k = 0; k < paths.size(); ++k) {
+        const Path record = paths[k];
         int32_t s = 0;
         const eval::Tag tag = tag_of(record[0], &s);
         bool is_multiple = false;
@@ -109,11 +96,7 @@ int32_t build_paths(int32_t operand, int32_t block_records, db::TempRecordStore&
             Path child = record;
             child[0] = assoc != 0 ? assoc : c;
             child[static_cast<std::size_t>(free - record.begin())] = j;
-            int32_t written = 0;
-            qgmbws(store.handle(), child.data(), &length, &written, &st);
-            if (st != 0)
-                return 10;
-            number = written;
+            paths.push_back(child);
         }
     }
     return 0;
@@ -425,10 +408,8 @@ int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Varia
         const eval::Tag kind = tag_of(operands[k], &st);
         if (st != 0)
             return st;
-        db::TempRecordStore store;
         std::vector<Path> paths;
-        if ((st = build_paths(operands[k], variant == Variant::grid_sides ? 1 : 50, store,
-                              paths)) != 0)
+        if ((st = build_paths(operands[k], paths)) != 0)
             return st;
         int32_t n = 0;
         if (pile::read_int(lists[k], "NBR_CONST", &n) != 0 || n < 0)
@@ -439,8 +420,6 @@ int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Varia
         for (const int32_t point : points)
             if ((st = rebuild_point(operands[k], kind, d, variant, paths, point)) != 0)
                 return st;
-        if (store.close() != 0)
-            return 10;
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -13,7 +14,6 @@
 #include "pile/readers.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
-#include "platform/database/scratch.h"
 #include "platform/database/temp_records.h"
 #include "platform/math/search.h"
 #include "platform/math/vector.h"
@@ -34,11 +34,14 @@ struct Solution {
     int32_t code;
 };
 
-// The images a point carries: its IDEN_IMA1, or every member when that is a list.
-int32_t images_of(int32_t point, std::vector<int32_t>& out) {
+// The images a point carries: its IDEN_IMA1 (also into own when given), or every member when
+// that is a list.
+int32_t images_of(int32_t point, std::vector<int32_t>& out, int32_t* own = nullptr) {
     int32_t image = 0;
     if (pile::read_int(point, "IDEN_IMA1", &image) != 0)
         return 500;
+    if (own != nullptr)
+        *own = image;
     eval::Tag tag;
     if (eval::read_tag(image, tag) != 0)
         return 500;
@@ -61,13 +64,13 @@ int32_t images_of(int32_t point, std::vector<int32_t>& out) {
 int32_t image_and_dimension(int32_t point, int32_t* image, int32_t* dimension,
                             std::vector<int32_t>& images) {
     images.clear();
-    if (const int32_t st = images_of(point, images); st != 0)
+    int32_t own = 0;
+    if (const int32_t st = images_of(point, images, &own); st != 0)
         return st;
     if (images.empty())
         return 500;
-    int32_t root = 0, own = 0;
-    if (pile::read_int(point, "IDEN_IMA1", &own) != 0 ||
-        !pile::hierarchy_root(images.front(), &root))
+    int32_t root = 0;
+    if (!pile::hierarchy_root(images.front(), &root))
         return 500;
     int32_t st = 0;
     vrddmp(&root, dimension, &st);
@@ -77,6 +80,13 @@ int32_t image_and_dimension(int32_t point, int32_t* image, int32_t* dimension,
     return 0;
 }
 
+// What one sort's merges reuse: the images of a point or of a pair of points, and the chains
+// of those kept.
+struct MergeRoom {
+    std::vector<int32_t> images;
+    std::vector<pile::ImageHierarchy> chains;
+};
+
 bool same_chain(const pile::ImageHierarchy& a, const pile::ImageHierarchy& b) {
     return a.root == b.root && a.levels == b.levels &&
            std::equal(a.ranks.begin(), a.ranks.begin() + a.levels, b.ranks.begin());
@@ -84,16 +94,19 @@ bool same_chain(const pile::ImageHierarchy& a, const pile::ImageHierarchy& b) {
 
 // Gives the representative the distinct images (by support chain) of itself and of the joining
 // point, as a list when more than one is kept.
-int32_t merge_images(int32_t representative, int32_t joining) {
-    std::vector<int32_t> gathered;
+int32_t merge_images(int32_t representative, int32_t joining, MergeRoom& room) {
+    std::vector<int32_t>& gathered = room.images;
+    gathered.clear();
     if (const int32_t st = images_of(representative, gathered); st != 0)
         return st;
     if (const int32_t st = images_of(joining, gathered); st != 0)
         return st;
     if (gathered.size() > max_merged_images)
         return 1;
-    std::vector<int32_t> kept;
-    std::vector<pile::ImageHierarchy> chains;
+    // The kept images move to the front of those gathered.
+    std::vector<pile::ImageHierarchy>& chains = room.chains;
+    chains.clear();
+    std::size_t kept = 0;
     for (const int32_t image : gathered) {
         pile::ImageHierarchy h;
         if (pile::read_hierarchy(image, h) != pile::HierarchyRead::ok)
@@ -101,14 +114,14 @@ int32_t merge_images(int32_t representative, int32_t joining) {
         if (std::none_of(chains.begin(), chains.end(),
                          [&](const pile::ImageHierarchy& c) { return same_chain(c, h); })) {
             chains.push_back(h);
-            kept.push_back(image);
+            gathered[kept++] = image;
         }
     }
-    if (kept.size() < 2)
+    if (kept < 2)
         return 0;
-    const auto n = static_cast<int32_t>(kept.size());
+    const auto n = static_cast<int32_t>(kept);
     int32_t list = 0, st = 0;
-    vwrlst(&n, kept.data(), &list, &st);
+    vwrlst(&n, gathered.data(), &list, &st);
     if (st != 0 || pile::write_int(representative, "IDEN_IMA1", list) != 0)
         return 500;
     return 0;
@@ -153,12 +166,11 @@ int32_t read_points(const std::vector<Solution>& solutions, std::vector<Solution
     for (const Solution& s : solutions) {
         SolutionPoints p;
         for (int k = 0; k < 2; ++k) {
-            int32_t d = 0, st = 0;
+            int32_t d = 0;
             p.label[static_cast<std::size_t>(k)] = s.p[k];
-            if (pile::read_int(s.p[k], "DIM_ESPAC", &d) != 0 || d < 1 || d > 3)
-                return 500;
-            vrdept(&s.p[k], &d, p.x[static_cast<std::size_t>(k)].data(), &st);
-            if (st != 0)
+            if (pile::read_coordinates(s.p[k], 3, &d, p.x[static_cast<std::size_t>(k)].data()) !=
+                    0 ||
+                d < 1)
                 return 500;
             p.dimension = d;
         }
@@ -182,9 +194,11 @@ double gap_between(const std::array<double, 3>& a, const std::array<double, 3>& 
 using Contacts = std::vector<std::vector<std::size_t>>;
 Contacts contacts_across(const std::vector<SolutionPoints>& points, double tol, double radius,
                          const OneContact& one_contact) {
-    Contacts out(points.size());
+    // None when no contact can join: the merges then look up no solution's.
+    Contacts out;
     if (!one_contact || !(radius > tol))
         return out;
+    out.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
         for (std::size_t j = 0; j < i; ++j) {
             const double g1 = gap_between(points[i].x[0], points[j].x[0]);
@@ -202,21 +216,24 @@ Contacts contacts_across(const std::vector<SolutionPoints>& points, double tol, 
 // radius where their solutions are one contact, the lower solution's point then representing
 // the group.
 int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<SolutionPoints>& points,
-                      const Contacts& contacts, int k, double tol, double radius, bool images) {
+                      const Contacts& contacts, int k, double tol, double radius, bool images,
+                      MergeRoom& room) {
     const auto n = static_cast<int32_t>(solutions.size());
-    db::WorkArray<double> rows(row_width * n), w1((row_width + 1) * n), w2((row_width + 1) * n);
-    if (rows.status() != 0 || w1.status() != 0 || w2.status() != 0)
-        return 600;
-    std::vector<int32_t> carried;
+    // The rows and the sort's two work arrays in one block.
+    const auto count = static_cast<std::size_t>(n);
+    std::vector<double> work((3 * row_width + 2) * count);
+    double* const rows = work.data();
+    double* const w1 = rows + row_width * count;
+    double* const w2 = w1 + (row_width + 1) * count;
     for (int32_t i = 0; i < n; ++i) {
-        double* row = rows.data() + row_width * i;
+        double* row = rows + row_width * i;
         row[0] = i + 1;
         const auto& x = points[static_cast<std::size_t>(i)].x[static_cast<std::size_t>(k)];
         std::copy(x.begin(), x.end(), row + 1);
         if (images) {
             const int32_t point = solutions[static_cast<std::size_t>(i)].p[k];
             int32_t image = 0, dimension = 0;
-            if (const int32_t s = image_and_dimension(point, &image, &dimension, carried); s != 0)
+            if (const int32_t s = image_and_dimension(point, &image, &dimension, room.images); s != 0)
                 return s;
             row[4] = image;
             row[5] = dimension;
@@ -224,7 +241,9 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
     }
     const int32_t width = row_width, c2 = 2, c3 = 3, c4 = 4, none = 0;
     int32_t st = 0;
-    mtri3d(&n, &width, rows.data(), &c2, &c3, &c4, &none, &tol, w1.data(), w2.data(), &st);
+    // One row is its own order where the sort would take the tolerance.
+    if (n > 1 || !(tol >= 0.0) || !std::isfinite(tol))
+        mtri3d(&n, &width, rows, &c2, &c3, &c4, &none, &tol, w1, w2, &st);
     if (st != 0)
         return passed_on(st);
     // Each group's representative point, the lowest support dimension met in it and the
@@ -235,18 +254,18 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         double distance;
     };
     std::vector<Group> groups;
-    groups.reserve(static_cast<std::size_t>(n));
-    std::vector<int32_t> group_of(static_cast<std::size_t>(n));
+    groups.reserve(count);
     const auto index_of = [&](const double* row) { return static_cast<std::size_t>(row[0]) - 1; };
     // The walk of the sort leaves a point within tol of an earlier one of its chain, not always of
     // the one just before it (a branch of the chain): every earlier row is compared, the one
     // before first. Only where none lies within tol does a contact beyond it join.
     const auto joined_row = [&](int32_t r, bool* by_contact) -> const double* {
-        const double* row = rows.data() + row_width * r;
-        const auto& mine = contacts[index_of(row)];
+        const double* row = rows + row_width * r;
+        static const std::vector<std::size_t> none;
+        const auto& mine = contacts.empty() ? none : contacts[index_of(row)];
         const double* across = nullptr;
         for (int32_t q = r - 1; q >= 0; --q) {
-            const double* earlier = rows.data() + row_width * q;
+            const double* earlier = rows + row_width * q;
             const int32_t three = 3;
             double gap = 0.0;
             dsptpt(&three, earlier + 1, row + 1, &gap);
@@ -262,7 +281,7 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         return across;
     };
     for (int32_t r = 0; r < n; ++r) {
-        double* row = rows.data() + row_width * r;
+        double* row = rows + row_width * r;
         const auto index = index_of(row);
         const int32_t point = solutions[index].p[k];
         const double distance = points[index].distance;
@@ -280,7 +299,8 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
                 rep = point;
                 g.distance = distance;
             } else if (images && g.lowest == row[5]) {
-                if (const int32_t s = lower ? merge_images(point, rep) : merge_images(rep, point);
+                if (const int32_t s = lower ? merge_images(point, rep, room)
+                                             : merge_images(rep, point, room);
                     s != 0)
                     return s;
             }
@@ -292,19 +312,18 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
             row[5] = g.lowest;
             row[6] = earlier[6];
         }
-        group_of[index] = static_cast<int32_t>(row[6]);
     }
-    for (int32_t i = 0; i < n; ++i) {
-        const auto s = static_cast<std::size_t>(i);
-        solutions[s].p[k] = groups[static_cast<std::size_t>(group_of[s]) - 1].point;
+    // Each row holds its solution and its group.
+    for (int32_t r = 0; r < n; ++r) {
+        const double* row = rows + row_width * r;
+        solutions[index_of(row)].p[k] = groups[static_cast<std::size_t>(row[6]) - 1].point;
     }
     return 0;
 }
 
-int32_t write_list(const std::vector<int32_t>& labels, int32_t* out) {
-    const auto n = static_cast<int32_t>(labels.size());
+int32_t write_list(int32_t n, const int32_t* labels, int32_t* out) {
     int32_t list = 0, st = 0;
-    vwrlst(&n, labels.data(), &list, &st);
+    vwrlst(&n, labels, &list, &st);
     if (st != 0)
         return 500;
     *out = list;
@@ -318,21 +337,24 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
     std::vector<Solution> solutions;
     if (const int32_t st = read_candidates(store, solutions); st != 0)
         return st;
-    std::array<std::vector<int32_t>, 3> out;
-    if (!solutions.empty()) {
+    const auto n = static_cast<int32_t>(solutions.size());
+    // The triples and the sort's three work arrays in one block; the lists are then gathered
+    // in the work arrays, the sort done with them.
+    std::vector<int32_t> work(6 * solutions.size());
+    std::array<int32_t*, 3> out{work.data() + 3 * n, work.data() + 4 * n, work.data() + 5 * n};
+    int32_t m = 0;
+    if (n > 0) {
         std::vector<SolutionPoints> points;
         if (const int32_t st = read_points(solutions, points); st != 0)
             return st;
         const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);
+        MergeRoom room;
         for (int k = 0; k < 2; ++k)
-            if (const int32_t st =
-                    merge_operand(solutions, points, contacts, k, tol[0], radius, mode == 2);
+            if (const int32_t st = merge_operand(solutions, points, contacts, k, tol[0], radius,
+                                                 mode == 2, room);
                 st != 0)
                 return st;
-        const auto n = static_cast<int32_t>(solutions.size());
-        db::WorkArray<int32_t> triples(3 * n), w1(n), w2(n), w3(n);
-        if (triples.status() != 0 || w1.status() != 0 || w2.status() != 0 || w3.status() != 0)
-            return 600;
+        int32_t* const triples = work.data();
         for (int32_t i = 0; i < n; ++i) {
             const Solution& s = solutions[static_cast<std::size_t>(i)];
             triples[3 * i] = s.p[0];
@@ -341,23 +363,26 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
         }
         const int32_t width = 3, k1 = 1, k2 = 2, k3 = 0;
         int32_t st = 0;
-        vtri2i(&n, &width, triples.data(), &k1, &k2, &k3, w1.data(), w2.data(), w3.data(), &st);
+        if (n > 1)
+            vtri2i(&n, &width, triples, &k1, &k2, &k3, out[0], out[1], out[2], &st);
         if (st != 0)
             return passed_on(st);
         for (int32_t i = 0; i < n; ++i) {
             const int32_t p1 = triples[3 * i], p2 = triples[3 * i + 1], c = triples[3 * i + 2];
-            if (!out[0].empty() && out[0].back() == p1 && out[1].back() == p2) {
-                out[2].back() = std::max(out[2].back(), c);
+            if (m > 0 && out[0][m - 1] == p1 && out[1][m - 1] == p2) {
+                out[2][m - 1] = std::max(out[2][m - 1], c);
                 continue;
             }
-            out[0].push_back(p1);
-            out[1].push_back(p2);
-            out[2].push_back(c);
+            out[0][m] = p1;
+            out[1][m] = p2;
+            out[2][m] = c;
+            ++m;
         }
     }
     std::array<int32_t, 3> labels{};
     for (int l = 0; l < 3; ++l)
-        if (const int32_t st = write_list(out[l], &labels[l]); st != 0)
+        if (const int32_t st = write_list(m, out[static_cast<std::size_t>(l)], &labels[l]);
+            st != 0)
             return st;
     *lpt1 = labels[0];
     *lpt2 = labels[1];

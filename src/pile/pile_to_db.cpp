@@ -222,12 +222,12 @@ bool attach_on_hierarchy(int32_t element, int32_t image, int32_t support) {
     return !has_error(element);
 }
 
-// The root support and its parametric dimension for an image record.
-bool image_root(int32_t image, int32_t* root, int32_t* dimension) {
+// The hierarchy of an image record and its root's parametric dimension.
+bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension) {
     int32_t st = 0;
-    if (!pile::hierarchy_root(image, root))
+    if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
         return false;
-    vrddmp(root, dimension, &st);
+    vrddmp(&h->root, dimension, &st);
     return st == 0;
 }
 
@@ -237,6 +237,121 @@ bool images_of(int32_t record, std::vector<int32_t>* images) {
     if (!read(record, "IDEN_IMAG", &lim))
         return false;
     return read_labels(lim, images);
+}
+
+// wzlhnl's conversion. A hierarchy its caller has read whole (known) is not read again.
+int32_t hierarchy_converted(int32_t hierarchy, const pile::ImageHierarchy* known, int32_t* support,
+                            int32_t* second_support, int32_t* case_code) {
+    return rt::guard_label(
+        "WZLHNL", internal, [&] { return *support = wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            const auto failed = [&](int32_t code) { return *support = error(code, "WZLHNL"); };
+            if (depth.too_deep())
+                return failed(internal);
+            const int32_t kind = kind_of(hierarchy);
+            if (kind != Kind::HNL)
+                return failed(kind < 1 ? read_failed : not_accepted);
+            int32_t root = 0, count = 0;
+            std::vector<int32_t> ranks;
+            const int32_t* levels = nullptr;
+            if (known != nullptr) {
+                root = known->root;
+                count = known->levels;
+                levels = known->ranks.data();
+            } else {
+                if (!read(hierarchy, "IDEN_RACN", &root) || !read(hierarchy, "NBR_NIVEA", &count))
+                    return failed(read_failed);
+                if (count < 0)
+                    return failed(not_accepted);
+                // The level array runs to the record's end: room from the record's length.
+                ranks.resize(static_cast<std::size_t>(pile::record_length(hierarchy)) / 4 + 1);
+                if (static_cast<std::size_t>(count) >= ranks.size() ||
+                    (count > 0 && !read(hierarchy, "TBI_NIVEA", ranks.data())))
+                    return failed(read_failed);
+                levels = ranks.data();
+            }
+            const int32_t db_root = converted(wzlrac(&root));
+            if (db_root == 0)
+                return failed(internal);
+            const int32_t root_type = wdntypc(db_root);
+            int32_t result = 0;
+            if (count > 0) {
+                if (root_type == KTCSHL) {
+                    ++levels;
+                    --count;
+                } else if (!is_one_of(root_type, {KTDACV, KTDAPA, KTCBND})) {
+                    return failed(not_accepted);
+                }
+                if (count == split_levels) {
+                    const int32_t half = split_levels / 2;
+                    *case_code = 4;
+                    result = wdlhpr(&db_root, &half, levels);
+                    *second_support =
+                        has_error(result) ? result : wdlhpr(&db_root, &half, levels + half);
+                    if (has_error(*second_support))
+                        result = *second_support;
+                } else {
+                    // A recorded hierarchy stands for one hierarchy; the split one is made again.
+                    const Lookup found = lookup(hierarchy, -1, KTDHPR);
+                    if (found.hit()) {
+                        *case_code = 1;
+                        return *support = found.answer;
+                    }
+                    *case_code = 1;
+                    result = wdlhpr(&db_root, &count, levels);
+                }
+                if (has_error(result))
+                    return failed(write_failed);
+            } else if (is_one_of(root_type, {KTDOCV, KTDOPA, KTCFAC, KTCEDG})) {
+                *case_code = 2;
+                result = db_root;
+            } else if (is_one_of(root_type, {KTDACV, KTDAPA})) {
+                *case_code = 3;
+                result = db_root;
+            } else {
+                return failed(not_accepted);
+            }
+            *support = saved(hierarchy, result, -1);
+            return *support;
+        });
+}
+
+// wzlimg's conversion. The image's hierarchy its caller has read whole (known) is not read again.
+int32_t image_converted(int32_t image, int32_t orientation, const double* limits,
+                        const pile::ImageHierarchy* known, int32_t* image_object, int32_t* support,
+                        int32_t* second_support, int32_t* case_code) {
+    return rt::guard_label(
+        "WZLIMG", internal, [&] { return *image_object = *support = wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            const auto failed = [&](int32_t code) {
+                *image_object = error(code, "WZLIMG");
+                *support = *image_object;
+                return *image_object;
+            };
+            if (depth.too_deep())
+                return failed(internal);
+            if (kind_of(image) != Kind::IMG)
+                return failed(kind_of(image) < 1 ? read_failed : not_accepted);
+            int32_t equation = 0, hierarchy = known != nullptr ? known->label : 0;
+            if (!read(image, "IDEN_EQUA", &equation) ||
+                (known == nullptr && !read(image, "IDEN_HNOL", &hierarchy)))
+                return failed(read_failed);
+            int32_t object = converted(wzlequ(&equation, limits));
+            if (object == 0)
+                return failed(internal);
+            if (wdntypc(object) == KTDLCV) {
+                object = wdlocv(&object, &orientation);
+                if (has_error(object))
+                    return failed(internal);
+            }
+            if (converted(hierarchy_converted(hierarchy, known, support, second_support,
+                                              case_code)) == 0)
+                return failed(internal);
+            *image_object = object;
+            return object;
+        });
 }
 
 // One image of a point or curve record as wzlimg converts it; skipped when the image is empty or
@@ -252,18 +367,20 @@ struct ImageGeometry {
 // The code of a failure, else 0. A point's image on a curve support converts that support first.
 int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation,
                        const double* limits, ImageGeometry* g) {
-    int32_t root = 0, dimension = 0;
+    pile::ImageHierarchy h;
+    int32_t dimension = 0;
     g->skipped = image == 0;
     if (g->skipped)
         return 0;
-    if (!image_root(image, &root, &dimension))
+    if (!image_root(image, &h, &dimension))
         return read_failed;
     g->skipped = dimension < min_dimension;
     if (g->skipped)
         return 0;
-    if (dimension == 1 && converted(wzldm1(&root)) == 0)
+    if (dimension == 1 && converted(wzldm1(&h.root)) == 0)
         return internal;
-    wzlimg(&image, &orientation, limits, &g->object, &g->support, &g->second, &g->case_code);
+    image_converted(image, orientation, limits, &h, &g->object, &g->support, &g->second,
+                    &g->case_code);
     return has_error(g->object) || has_error(g->support) ? internal : 0;
 }
 
@@ -883,105 +1000,13 @@ int32_t wzlpnt(const int32_t* label, const int32_t* mode) {
 int32_t wzlimg(const int32_t* image, const int32_t* orientation, const double* limits,
                int32_t* image_object, int32_t* support, int32_t* second_support,
                int32_t* case_code) {
-    return rt::guard_label(
-        "WZLIMG", internal, [&] { return *image_object = *support = wdlwerc(internal); },
-        [&]() -> int32_t {
-            const pile::ConversionDepth depth;
-            const auto failed = [&](int32_t code) {
-                *image_object = error(code, "WZLIMG");
-                *support = *image_object;
-                return *image_object;
-            };
-            if (depth.too_deep())
-                return failed(internal);
-            if (kind_of(*image) != Kind::IMG)
-                return failed(kind_of(*image) < 1 ? read_failed : not_accepted);
-            int32_t equation = 0, hierarchy = 0;
-            if (!read(*image, "IDEN_EQUA", &equation) || !read(*image, "IDEN_HNOL", &hierarchy))
-                return failed(read_failed);
-            int32_t object = converted(wzlequ(&equation, limits));
-            if (object == 0)
-                return failed(internal);
-            if (wdntypc(object) == KTDLCV) {
-                object = wdlocv(&object, orientation);
-                if (has_error(object))
-                    return failed(internal);
-            }
-            if (converted(wzlhnl(&hierarchy, support, second_support, case_code)) == 0)
-                return failed(internal);
-            *image_object = object;
-            return object;
-        });
+    return image_converted(*image, *orientation, limits, nullptr, image_object, support,
+                           second_support, case_code);
 }
 
 int32_t wzlhnl(const int32_t* hierarchy, int32_t* support, int32_t* second_support,
                int32_t* case_code) {
-    return rt::guard_label(
-        "WZLHNL", internal, [&] { return *support = wdlwerc(internal); },
-        [&]() -> int32_t {
-            const pile::ConversionDepth depth;
-            const auto failed = [&](int32_t code) { return *support = error(code, "WZLHNL"); };
-            if (depth.too_deep())
-                return failed(internal);
-            const int32_t kind = kind_of(*hierarchy);
-            if (kind != Kind::HNL)
-                return failed(kind < 1 ? read_failed : not_accepted);
-            int32_t root = 0, count = 0;
-            if (!read(*hierarchy, "IDEN_RACN", &root) || !read(*hierarchy, "NBR_NIVEA", &count))
-                return failed(read_failed);
-            if (count < 0)
-                return failed(not_accepted);
-            // The level array runs to the record's end: room from the record's length.
-            std::vector<int32_t> ranks(
-                static_cast<std::size_t>(pile::record_length(*hierarchy)) / 4 + 1);
-            if (static_cast<std::size_t>(count) >= ranks.size() ||
-                (count > 0 && !read(*hierarchy, "TBI_NIVEA", ranks.data())))
-                return failed(read_failed);
-            const int32_t db_root = converted(wzlrac(&root));
-            if (db_root == 0)
-                return failed(internal);
-            const int32_t root_type = wdntypc(db_root);
-            int32_t result = 0;
-            if (count > 0) {
-                const int32_t* levels = ranks.data();
-                if (root_type == KTCSHL) {
-                    ++levels;
-                    --count;
-                } else if (!is_one_of(root_type, {KTDACV, KTDAPA, KTCBND})) {
-                    return failed(not_accepted);
-                }
-                if (count == split_levels) {
-                    const int32_t half = split_levels / 2;
-                    *case_code = 4;
-                    result = wdlhpr(&db_root, &half, levels);
-                    *second_support =
-                        has_error(result) ? result : wdlhpr(&db_root, &half, levels + half);
-                    if (has_error(*second_support))
-                        result = *second_support;
-                } else {
-                    // A recorded hierarchy stands for one hierarchy; the split one is made again.
-                    const Lookup found = lookup(*hierarchy, -1, KTDHPR);
-                    if (found.hit()) {
-                        *case_code = 1;
-                        return *support = found.answer;
-                    }
-                    *case_code = 1;
-                    result = wdlhpr(&db_root, &count, levels);
-                }
-                if (has_error(result))
-                    return failed(write_failed);
-            } else if (is_one_of(root_type, {KTDOCV, KTDOPA, KTCFAC, KTCEDG})) {
-                *case_code = 2;
-                result = db_root;
-            } else if (is_one_of(root_type, {KTDACV, KTDAPA})) {
-                *case_code = 3;
-                result = db_root;
-            } else {
-                return failed(not_accepted);
-            }
-            *support = saved(*hierarchy, result, -1);
-            return *support;
-        });
+    return hierarchy_converted(*hierarchy, nullptr, support, second_support, case_code);
 }
 
 int32_t wzlare(const int32_t* label) {

@@ -95,12 +95,6 @@ int32_t write_on(std::string_view name, int32_t kind, int32_t on, std::string_vi
     return reported(name, append(data, kind, label));
 }
 
-// The empty image list that a new point or curve starts with; 0 when it could not be written.
-int32_t empty_image_list() {
-    int32_t lim = 0;
-    return write_image_list({}, &lim) <= 0 ? lim : 0;
-}
-
 int32_t update(int32_t label, std::string_view key, const void* value, int32_t width) {
     if (label < 1)
         return 1;
@@ -150,6 +144,30 @@ std::array<int32_t, 7> curve_list_fixed(const CurveListCodes& c) {
     return {c.number, 0, c.closure, c.order, c.continuity, 0, 0};
 }
 
+// A point or oriented curve record (data of its image list) made on the record at on, its image
+// list holding image (0 for none) written first: status 1 when on is below 1, 2 when the list or
+// the record cannot be written.
+template <typename Data>
+int32_t write_imaged(std::string_view name, int32_t on, int32_t image, int32_t kind,
+                     int32_t* label, Data data) {
+    int32_t status = 2;
+    rt::guard_status(name, &status, 2, [&] {
+        *label = 0;
+        if (on < 1) {
+            status = reported(name, 1);
+            return;
+        }
+        int32_t lim = 0;
+        const std::array<int32_t, 1> images{image};
+        if (write_image_list(images, &lim) > 0 || lim == 0) {
+            status = reported(name, 2);
+            return;
+        }
+        status = reported(name, append(data(lim), kind, label));
+    });
+    return status;
+}
+
 } // namespace
 
 int32_t write_limited_curve(int32_t equation, double lower, double upper, int32_t warping,
@@ -169,24 +187,17 @@ int32_t write_limited_curve(int32_t equation, double lower, double upper, int32_
     return status;
 }
 
-int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label) {
-    int32_t status = 2;
-    rt::guard_status("VWRCRB", &status, 2, [&] {
-        *label = 0;
-        if (curve < 1) {
-            status = reported("VWRCRB", 1);
-            return;
-        }
-        const int32_t lim = empty_image_list();
-        if (lim == 0) {
-            status = reported("VWRCRB", 2);
-            return;
-        }
-        const auto data =
-            RecordData().word(number).word(curve).word(0).word(lim).word(1).word(orientation);
-        status = reported("VWRCRB", append(data, CRB, label));
+int32_t write_point(int32_t equation, int32_t image, int32_t* label) {
+    return write_imaged("VWRPNT", equation, image, PNT, label, [&](int32_t lim) {
+        return RecordData().word(0).word(equation).word(lim).word(1);
     });
-    return status;
+}
+
+int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label,
+                             int32_t image) {
+    return write_imaged("VWRCRB", curve, image, CRB, label, [&](int32_t lim) {
+        return RecordData().word(number).word(curve).word(0).word(lim).word(1).word(orientation);
+    });
 }
 
 int32_t write_curve_list(std::span<const int32_t> curves, const CurveListCodes& codes,
@@ -288,20 +299,7 @@ using namespace qrk::pile;
 extern "C" {
 
 void vwrpnt(const int32_t* equation, int32_t* label, int32_t* status) {
-    rt::guard_status("VWRPNT", status, 2, [&] {
-        *label = 0;
-        if (*equation < 1) {
-            *status = reported("VWRPNT", 1);
-            return;
-        }
-        const int32_t lim = empty_image_list();
-        if (lim == 0) {
-            *status = reported("VWRPNT", 2);
-            return;
-        }
-        *status = reported(
-            "VWRPNT", append(RecordData().word(0).word(*equation).word(lim).word(1), PNT, label));
-    });
+    *status = qrk::pile::write_point(*equation, 0, label);
 }
 
 void vwrcbl(const int32_t* equation, const double* lower, const double* upper, int32_t* label,

@@ -203,8 +203,11 @@ int32_t write_label_list(int32_t kind, std::span<const int32_t> labels, int32_t*
 // CBL: COD_GAUCH warping, DBL__LONG length.
 int32_t write_limited_curve(int32_t equation, double lower, double upper, int32_t warping,
                             double length, int32_t* label);
-// CRB: APL_NUMEN number, COD_ORIEN orientation.
-int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label);
+// PNT: IDEN_IMA1 image.
+int32_t write_point(int32_t equation, int32_t image, int32_t* label);
+// CRB: APL_NUMEN number, COD_ORIEN orientation, IDEN_IMA1 image.
+int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label,
+                             int32_t image = 0);
 // LCB: APL_NUMEN, COD_FERME, COD_ORDLS and COD_CONTI.
 struct CurveListCodes {
     int32_t number = 0;

@@ -94,6 +94,37 @@ TEST_F(BoundaryTest, CurveEndsCarryTheirParameterWhenImagesAreAsked) {
     EXPECT_EQ(st, 1);
 }
 
+// The ends of the curves of a list, and of a list of lists, carry their images on the outer
+// list through the ranks down to their curve, with the curve's own parameter.
+TEST_F(BoundaryTest, CurveEndsOfAListCarryTheirImagesOnTheList) {
+    // A tilted line over [-1, 3], the parabola (t, t^2, 0) over [0.5, 2] and a space cubic.
+    const int32_t line = curve(3, {1, 2, 3, 0.5, -1, 2}, -1.0, 3.0);
+    const int32_t parabola = curve(3, {0, 0, 0, 1, 0, 0, 0, 1, 0}, 0.5, 2.0);
+    const int32_t cubic = curve(3, {0, 0, 0, 1, 1, 0, 0, 0, 1, 0.5, 0, 0}, 0.2, 0.9);
+    struct Case {
+        int32_t list;
+        std::vector<std::pair<int32_t, std::vector<int32_t>>> curves; // curve, ranks
+    };
+    const int32_t inner = list({parabola, cubic});
+    const std::vector<Case> cases{
+        {list({line, parabola, cubic}), {{line, {1}}, {parabola, {2}}, {cubic, {3}}}},
+        {list({list({line}), inner}), {{line, {1, 1}}, {parabola, {2, 1}}, {cubic, {2, 2}}}}};
+    for (const Case& c : cases) {
+        int32_t st = 0;
+        const std::vector<int32_t> ends = members(boundary(c.list, {2, 1}, &st));
+        ASSERT_EQ(st, 0);
+        ASSERT_EQ(ends.size(), 2 * c.curves.size());
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            const auto& [crb, ranks] = c.curves[k / 2];
+            const double t = real(crb, k % 2 == 0 ? "DEB_PARAU" : "FIN_PARAU");
+            EXPECT_TRUE(same_point(point_of(ends[k]), curve_at(crb, t), tol)) << k;
+            const int32_t image = image_of(ends[k]);
+            EXPECT_EQ(hierarchy_of(image), (std::pair{c.list, ranks})) << k;
+            EXPECT_EQ(point_of(int_of(image, "IDEN_EQUA")), (std::vector<double>{t})) << k;
+        }
+    }
+}
+
 TEST_F(BoundaryTest, AnEdgeTwoFacesShareIsKeptOnceWithBothImages) {
     std::vector<int32_t> locals;
     int32_t shared = 0;
