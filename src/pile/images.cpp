@@ -292,7 +292,10 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
             }
             int32_t aggregate = 0;
             ElementaryToCompositeSupport(hierarchy, image, &aggregate, &image_point);
-            if (failed())
+            // The hierarchy only served the change of parameters: nothing holds it.
+            const bool refused = failed();
+            LabelHandling::DeleteObject(hierarchy);
+            if (refused)
                 return;
         }
         connection = registered(std::make_unique<ConnectionGS>(image_point, element, root, 0));

@@ -98,8 +98,16 @@ TEST_F(Connections, ImageOnAPatchThroughAHierarchy) {
     const int32_t patch = db_aggregate_patch(2, 2, {0, 1, 2}, {0, 10, 20});
     const std::vector<int32_t> ranks{4};
     const int32_t local = db_point({0.5, 0.5});
+    const int32_t first_made = Store::next_label();
     wdwimhc(point, local, patch, 1, ranks.data());
     ASSERT_EQ(ErrorHandling::CurrentError(), 0);
+    // The image, its connection and the connection's point (with its equation) stay: nothing
+    // else made is left behind.
+    std::vector<int32_t> left;
+    for (int32_t l = first_made; l < Store::next_label(); ++l)
+        if (const QrkObject* o = Store::find(l))
+            left.push_back(o->type());
+    EXPECT_EQ(left, (std::vector<int32_t>{KTDPIM, KTDEQ0, KTDXYZ, KTDCON}));
     const auto* p = LabelHandling::GiveObjectAs<Coordinates>(point);
     ASSERT_EQ(p->Read_W_NBR_CONNEC(), 1);
     const auto* c = LabelHandling::GiveObjectAs<ConnectionGS>(p->Read_W_ARR_CONNEC(0));
