@@ -53,7 +53,6 @@ int32_t new_image(int32_t root, const std::vector<int32_t>& ranks, int32_t equat
     return st == 0 ? 0 : 500;
 }
 
-
 // Where the images of a list's boundary pieces go: the list, and the ranks down to the element.
 struct Rooted {
     int32_t root = 0;

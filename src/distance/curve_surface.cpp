@@ -607,6 +607,18 @@ double sampled_side(const double* cpoints, const double* spoints, int32_t d) {
     return side;
 }
 
+// Whether p's patch point lies in the face (always, without one): viepf1's status, else 0.
+int32_t in_face(const Blocks& b, const std::array<double, 3>& p, bool* inside) {
+    *inside = true;
+    if (b.face == 0)
+        return 0;
+    const int32_t one = 1;
+    int32_t pos = 0, st = 0;
+    viepf1(&b.face, &one, p.data(), &pos, &st);
+    *inside = pos > 0;
+    return st;
+}
+
 // What the search from some starts needs besides the blocks.
 struct MinimaSearch {
     const Blocks& b;
@@ -664,15 +676,11 @@ int32_t find_minima(const MinimaSearch& s, std::vector<double> starts,
         const std::array<double, 3> p =
             std::find(finished.begin(), finished.end(), r) != finished.end() ? r
                                                                              : finish(b, box, r);
-        if (b.face != 0) {
-            const int32_t one = 1;
-            int32_t pos = 0;
-            viepf1(&b.face, &one, p.data(), &pos, &st);
-            if (st != 0)
-                return st;
-            if (pos <= 0)
-                continue;
-        }
+        bool inside = true;
+        if (st = in_face(b, p, &inside); st != 0)
+            return st;
+        if (!inside)
+            continue;
         std::array<double, 3> e{};
         double lambda = 0.0;
         if (flat_direction(b, p, &lambda, &e) != 0)
@@ -920,13 +928,9 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
               std::fabs(f.distance - c.distance) <= null) ||
             !joined(a, f, tol[1], at) || !joined(f, c, tol[1], at))
             return std::nullopt;
-        if (b.face != 0) {
-            const int32_t one = 1;
-            int32_t pos = 0, status = 0;
-            viepf1(&b.face, &one, m.p.data(), &pos, &status);
-            if (status != 0 || pos <= 0)
-                return std::nullopt;
-        }
+        bool inside = true;
+        if (in_face(b, m.p, &inside) != 0 || !inside)
+            return std::nullopt;
         return f;
     };
     std::vector<Foot> feet;
@@ -953,10 +957,8 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         // Ahead of the others, so that an end wins a merge with a foot at its distance.
         feet.insert(feet.begin(), ends.begin(), ends.end());
         merge_feet(&feet, radius, tol[1], at);
-        thin_continua(&feet, tol[1], at, middle);
-    } else {
-        thin_continua(&feet, tol[1], at, middle);
     }
+    thin_continua(&feet, tol[1], at, middle);
     for (const Foot& f : feet) {
         if (*count >= maximum)
             return 70;

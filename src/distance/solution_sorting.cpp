@@ -233,7 +233,8 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         if (images) {
             const int32_t point = solutions[static_cast<std::size_t>(i)].p[k];
             int32_t image = 0, dimension = 0;
-            if (const int32_t s = image_and_dimension(point, &image, &dimension, room.images); s != 0)
+            if (const int32_t s = image_and_dimension(point, &image, &dimension, room.images);
+                s != 0)
                 return s;
             row[4] = image;
             row[5] = dimension;
@@ -299,8 +300,8 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
                 rep = point;
                 g.distance = distance;
             } else if (images && g.lowest == row[5]) {
-                if (const int32_t s = lower ? merge_images(point, rep, room)
-                                             : merge_images(rep, point, room);
+                if (const int32_t s =
+                        lower ? merge_images(point, rep, room) : merge_images(rep, point, room);
                     s != 0)
                     return s;
             }
@@ -350,8 +351,8 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
         const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);
         MergeRoom room;
         for (int k = 0; k < 2; ++k)
-            if (const int32_t st = merge_operand(solutions, points, contacts, k, tol[0], radius,
-                                                 mode == 2, room);
+            if (const int32_t st =
+                    merge_operand(solutions, points, contacts, k, tol[0], radius, mode == 2, room);
                 st != 0)
                 return st;
         int32_t* const triples = work.data();
@@ -381,8 +382,7 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
     }
     std::array<int32_t, 3> labels{};
     for (int l = 0; l < 3; ++l)
-        if (const int32_t st = write_list(m, out[static_cast<std::size_t>(l)], &labels[l]);
-            st != 0)
+        if (const int32_t st = write_list(m, out[static_cast<std::size_t>(l)], &labels[l]); st != 0)
             return st;
     *lpt1 = labels[0];
     *lpt2 = labels[1];

@@ -346,8 +346,8 @@ int32_t image_converted(int32_t image, int32_t orientation, const double* limits
                 if (has_error(object))
                     return failed(internal);
             }
-            if (converted(hierarchy_converted(hierarchy, known, support, second_support,
-                                              case_code)) == 0)
+            if (converted(
+                    hierarchy_converted(hierarchy, known, support, second_support, case_code)) == 0)
                 return failed(internal);
             *image_object = object;
             return object;

@@ -148,8 +148,8 @@ std::array<int32_t, 7> curve_list_fixed(const CurveListCodes& c) {
 // list holding image (0 for none) written first: status 1 when on is below 1, 2 when the list or
 // the record cannot be written.
 template <typename Data>
-int32_t write_imaged(std::string_view name, int32_t on, int32_t image, int32_t kind,
-                     int32_t* label, Data data) {
+int32_t write_imaged(std::string_view name, int32_t on, int32_t image, int32_t kind, int32_t* label,
+                     Data data) {
     int32_t status = 2;
     rt::guard_status(name, &status, 2, [&] {
         *label = 0;
