@@ -33,8 +33,8 @@ class ContactTest : public PairTest {
   protected:
     int32_t bowl() { return paraboloid(0.0, 1.0); }
     // The bowl (x, y, x^2 + y^2) with x = u - cx, y = v - cy over [cx - 1, cx + 1] x [cy - 1, cy +
-    // 1].
-    int32_t shifted_bowl(double cx, double cy) {
+    // 1], in the frame f.
+    int32_t shifted_bowl(double cx, double cy, const Frame& f = Frame(0, 0, 0)) {
         std::vector<double> c(27, 0.0);
         const auto put = [&](int i, int j, int e, double v) { c[3 * (i + 3 * j) + e] = v; };
         put(0, 0, 0, -cx);
@@ -46,7 +46,7 @@ class ContactTest : public PairTest {
         put(0, 1, 2, -2.0 * cy);
         put(2, 0, 2, 1.0);
         put(0, 2, 2, 1.0);
-        return patch(3, 3, 3, c, {cx - 1, cx + 1, cy - 1, cy + 1});
+        return patch(3, 3, 3, f.apply(c), {cx - 1, cx + 1, cy - 1, cy + 1});
     }
     // The quadratic curve a + b t + c t^2 over [t0, t1].
     int32_t quadratic(const P3& a, const P3& b, const P3& c, double t0, double t1) {
@@ -422,7 +422,8 @@ double apart(const std::vector<double>& p, const P3& q) {
 TEST_F(ContactTest, ACurveLyingOnTheBowlGivesItsEndsAndTheMiddleBetweenThemOnTheBowl) {
     // (P, |P|^2) with P = a + tau w, tau over [tau0, tau1], as a curve in s with tau = sense (s -
     // sc), on the bowl over a box about (cx, cy): the continuum is straight in the parameters of
-    // both, so its middle is where tau is halfway, whatever the sense, the domains and the starts.
+    // both, so its middle is where tau is halfway, whatever the sense, the domains, the starts
+    // and the frame both are rotated into.
     struct Case {
         P2 a;
         int k; // w at angle k pi / 12
@@ -432,55 +433,59 @@ TEST_F(ContactTest, ACurveLyingOnTheBowlGivesItsEndsAndTheMiddleBetweenThemOnThe
          {Case{{0.25, 0.1}, 3, -0.3, 0.3, 1, 0, 0, 0}, Case{{0.25, 0.1}, 3, -0.3, 0.3, -1, 0, 0, 0},
           Case{{-0.25, 0.3}, 1, -0.4, 0.2, 1, 2.5, 11, -3},
           Case{{-0.25, 0.3}, 1, -0.4, 0.2, -1, 2.5, 11, -3},
-          Case{{0.5, -0.3}, 11, -0.35, 0.25, -1, -7, 0.5, 0.5}}) {
-        const double angle = c.k * 3.14159265358979 / 12;
-        const P2 w{std::cos(angle), std::sin(angle)};
-        const P2 cw{c.sense * w[0], c.sense * w[1]};
-        const P2 ca{c.a[0] - c.sc * cw[0], c.a[1] - c.sc * cw[1]};
-        const double s0 = c.sc + c.sense * c.tau0, s1 = c.sc + c.sense * c.tau1;
-        const int32_t on_bowl =
-            quadratic({ca[0], ca[1], ca[0] * ca[0] + ca[1] * ca[1]},
-                      {cw[0], cw[1], 2 * (ca[0] * cw[0] + ca[1] * cw[1])},
-                      {0, 0, cw[0] * cw[0] + cw[1] * cw[1]}, std::min(s0, s1), std::max(s0, s1));
-        const int32_t surface = shifted_bowl(c.cx, c.cy);
-        const auto at_tau = [&](double tau) {
-            const double x = c.a[0] + tau * w[0], y = c.a[1] + tau * w[1];
-            return P3{x, y, x * x + y * y};
-        };
-        for (const auto& tol : tolerances)
-            for (const bool curve_first : {true, false}) {
-                char text[128];
-                std::snprintf(text, sizeof text, "a (%g, %g) k %d sense %g box about (%g, %g)%s",
-                              c.a[0], c.a[1], c.k, c.sense, c.cx, c.cy,
-                              curve_first ? "" : ", surface first");
-                const std::string what = text + at(tol);
-                const Found f = curve_first ? pair(vdsu12, on_bowl, surface, tol)
-                                            : pair(vdsu12, surface, on_bowl, tol);
-                ASSERT_EQ(f.status, 0) << what;
-                EXPECT_LT(f.dmin, 1e-12) << what;
-                EXPECT_TRUE(all_continua(f.codes)) << what;
-                ASSERT_EQ(f.codes.size(), 3u) << what;
-                const auto& on_curve = curve_first ? f.points1 : f.points2;
-                const auto& on_surface = curve_first ? f.points2 : f.points1;
-                // The ends, then the middle: on the curve (the continuum's parameters are
-                // settled to about 1e-12 of the shifted blocks' size) and on the bowl.
-                std::vector<bool> used(3, false);
-                for (const double tau : {c.tau0, c.tau1, 0.5 * (c.tau0 + c.tau1)}) {
-                    std::size_t nearest = 0;
-                    for (std::size_t i = 1; i < 3; ++i)
-                        if (apart(on_curve[i], at_tau(tau)) < apart(on_curve[nearest], at_tau(tau)))
-                            nearest = i;
-                    const double error = apart(on_curve[nearest], at_tau(tau));
-                    EXPECT_LE(error, 1e-9)
-                        << what << ", tau " << tau << ": error / tol " << error / 1e-9;
-                    EXPECT_FALSE(used[nearest]) << what << ", tau " << tau;
-                    used[nearest] = true;
-                    for (int e = 0; e < 3; ++e)
-                        EXPECT_NEAR(on_curve[nearest][e], on_surface[nearest][e], 1e-10)
-                            << what << ", tau " << tau;
+          Case{{0.5, -0.3}, 11, -0.35, 0.25, -1, -7, 0.5, 0.5}})
+        for (const Frame& frame : {Frame(0, 0, 0), Frame(0.3, -0.7, 1.1)}) {
+            const double angle = c.k * 3.14159265358979 / 12;
+            const P2 w{std::cos(angle), std::sin(angle)};
+            const P2 cw{c.sense * w[0], c.sense * w[1]};
+            const P2 ca{c.a[0] - c.sc * cw[0], c.a[1] - c.sc * cw[1]};
+            const double s0 = c.sc + c.sense * c.tau0, s1 = c.sc + c.sense * c.tau1;
+            const int32_t on_bowl =
+                quadratic(frame.apply(P3{ca[0], ca[1], ca[0] * ca[0] + ca[1] * ca[1]}),
+                          frame.apply(P3{cw[0], cw[1], 2 * (ca[0] * cw[0] + ca[1] * cw[1])}),
+                          frame.apply(P3{0, 0, cw[0] * cw[0] + cw[1] * cw[1]}), std::min(s0, s1),
+                          std::max(s0, s1));
+            const int32_t surface = shifted_bowl(c.cx, c.cy, frame);
+            const auto at_tau = [&](double tau) {
+                const double x = c.a[0] + tau * w[0], y = c.a[1] + tau * w[1];
+                return frame.apply(P3{x, y, x * x + y * y});
+            };
+            for (const auto& tol : tolerances)
+                for (const bool curve_first : {true, false}) {
+                    char text[128];
+                    std::snprintf(text, sizeof text,
+                                  "a (%g, %g) k %d sense %g box about (%g, %g)%s%s", c.a[0], c.a[1],
+                                  c.k, c.sense, c.cx, c.cy, curve_first ? "" : ", surface first",
+                                  frame.r[0][0] == 1.0 ? "" : ", tilted");
+                    const std::string what = text + at(tol);
+                    const Found f = curve_first ? pair(vdsu12, on_bowl, surface, tol)
+                                                : pair(vdsu12, surface, on_bowl, tol);
+                    ASSERT_EQ(f.status, 0) << what;
+                    EXPECT_LT(f.dmin, 1e-12) << what;
+                    EXPECT_TRUE(all_continua(f.codes)) << what;
+                    ASSERT_EQ(f.codes.size(), 3u) << what;
+                    const auto& on_curve = curve_first ? f.points1 : f.points2;
+                    const auto& on_surface = curve_first ? f.points2 : f.points1;
+                    // The ends, then the middle: on the curve (the continuum's parameters are
+                    // settled to about 1e-12 of the shifted blocks' size) and on the bowl.
+                    std::vector<bool> used(3, false);
+                    for (const double tau : {c.tau0, c.tau1, 0.5 * (c.tau0 + c.tau1)}) {
+                        std::size_t nearest = 0;
+                        for (std::size_t i = 1; i < 3; ++i)
+                            if (apart(on_curve[i], at_tau(tau)) <
+                                apart(on_curve[nearest], at_tau(tau)))
+                                nearest = i;
+                        const double error = apart(on_curve[nearest], at_tau(tau));
+                        EXPECT_LE(error, 1e-9)
+                            << what << ", tau " << tau << ": error / tol " << error / 1e-9;
+                        EXPECT_FALSE(used[nearest]) << what << ", tau " << tau;
+                        used[nearest] = true;
+                        for (int e = 0; e < 3; ++e)
+                            EXPECT_NEAR(on_curve[nearest][e], on_surface[nearest][e], 1e-10)
+                                << what << ", tau " << tau;
+                    }
                 }
-            }
-    }
+        }
 }
 
 TEST_F(ContactTest, ACurveThatLeavesTheBowlAndComesBackIsTwoContinuaEachWithItsEnds) {
