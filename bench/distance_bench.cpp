@@ -819,18 +819,14 @@ void give_back_point(int32_t label) {
     const auto* point = LabelHandling::GiveObjectAs<Coordinates>(label);
     if (point == nullptr || point->ref_count() > 0)
         return;
-    std::vector<int32_t> images, connections;
+    // What the point holds goes first; none of it changes the point's own lists.
     for (int32_t i = 0; i < point->Read_W_NBR_IMAGES(); ++i)
-        images.push_back(point->Read_W_ARR_IMAGES(i));
+        give_back_image(point->Read_W_ARR_IMAGES(i));
     for (int32_t i = 0; i < point->Read_W_NBR_CONNEC(); ++i)
-        connections.push_back(point->Read_W_ARR_CONNEC(i));
+        give_back_connection(point->Read_W_ARR_CONNEC(i));
     const int32_t equation = point->int_value(qrk::db::W_PTR_HERDAT);
     LabelHandling::DeleteObject(label);
     let_go(equation);
-    for (const int32_t image : images)
-        give_back_image(image);
-    for (const int32_t connection : connections)
-        give_back_connection(connection);
 }
 
 // Deletes a result and the points a wadspt grid holds, with all they hold.
