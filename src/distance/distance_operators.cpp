@@ -34,8 +34,8 @@ using namespace qrk::db;
 
 constexpr int32_t kiicrv = -11105, kiicar = -11106, kiiint = -11107;
 
-int32_t dimension_of(int32_t label) {
-    int32_t type = wdntyp(&label);
+// The type of label as wdntyp gives it, read by a caller that has it already.
+int32_t dimension_of(int32_t label, int32_t type) {
     if (type == KTDLIS) {
         const int32_t first = 1;
         const int32_t e = wdnlis(&label, &first);
@@ -214,10 +214,14 @@ Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
     refuse_if(opts != 0, 1500);
     o.point1 = t1 == KTDXYZ;
     o.point2 = t2 == KTDXYZ;
-    // A warning an input carries (a point of an earlier wadspt) leaves it usable.
-    const int32_t d1 = wrdimg(&l1);
+    // wrdimg on the types read above. A warning an input carries (a point of an earlier wadspt)
+    // leaves it usable.
+    const auto dimension = [](int32_t label, int32_t type) {
+        return rt::guard("WRDIMG", int32_t{0}, [&] { return dimension_of(label, type); });
+    };
+    const int32_t d1 = dimension(l1, t1);
     refuse_if(wdnerr(&l1) > 0, 15000);
-    const int32_t d2 = wrdimg(&l2);
+    const int32_t d2 = dimension(l2, t2);
     refuse_if(wdnerr(&l2) > 0, 15000);
     refuse_if(d1 != d2, 1022);
     o.p1 = converted(l1);
@@ -364,7 +368,7 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
 
 extern "C" int32_t wrdimg(const int32_t* label) {
     return qrk::rt::guard("WRDIMG", int32_t{0},
-                          [&] { return qrk::distance::dimension_of(*label); });
+                          [&] { return qrk::distance::dimension_of(*label, wdntyp(label)); });
 }
 
 extern "C" void vrdspt(const int32_t* e, const int32_t* img, const double* tol, int32_t* sup,
