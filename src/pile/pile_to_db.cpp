@@ -377,6 +377,7 @@ struct ImageGeometry {
 // The code of a failure, else 0. A point's image on a curve support converts that support first.
 int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation,
                        const double* limits, ImageGeometry* g) {
+    // A point is attached on both halves of a split hierarchy; a curve takes the first as support.
     g->levels.split = min_dimension == 1;
     pile::ImageHierarchy& h = g->hierarchy;
     int32_t dimension = 0;
