@@ -36,6 +36,7 @@
 #include "platform/database/geometry_writers.h"
 #include "platform/database/lists.h"
 #include "platform/database/numbers.h"
+#include "platform/database/objects.h"
 #include "platform/database/queries.h"
 #include "platform/database/registry.h"
 #include "platform/math/curve_blocks.h"
@@ -760,7 +761,75 @@ int32_t db_point(const V3& x) {
     return wdlcoo(&three, x.data());
 }
 
-// Deletes a result and the points a wadspt grid holds.
+// Lowers a held object's count and deletes it when nothing else holds it.
+void let_go(int32_t label) {
+    LabelHandling::UpdateCountRef(label, -1);
+    LabelHandling::DeleteObject(label);
+}
+
+// Takes an image off the list of images its support holds.
+template <typename Support> void take_off_support(int32_t support, int32_t image) {
+    auto* s = LabelHandling::GiveObjectAs<Support>(support);
+    if (s == nullptr)
+        return;
+    // The newest image is the last one: the search from the end stops at once.
+    for (int32_t i = s->Read_W_NBR_SUPIMA() - 1; i >= 0; --i)
+        if (s->Read_W_ARR_SUPIMA(i) == image) {
+            s->RemoveSupportedImageByIndex(i);
+            return;
+        }
+}
+
+void give_back_point(int32_t label);
+
+// Deletes an image of a point, taken off its support, with its geometry.
+void give_back_image(int32_t image) {
+    const auto* pim = LabelHandling::GiveObjectAs<ParametricImage>(image);
+    if (pim == nullptr)
+        return;
+    const int32_t support = pim->Support(), geometry = pim->Geometry();
+    take_off_support<OrientedCurve>(support, image);
+    take_off_support<OrientedPatch>(support, image);
+    LabelHandling::DeleteObject(image);
+    LabelHandling::UpdateCountRef(geometry, -1);
+    give_back_point(geometry);
+}
+
+// Deletes a connection of a point, taken off its aggregate, with its image point.
+void give_back_connection(int32_t connection) {
+    const auto* c = LabelHandling::GiveObjectAs<ConnectionGS>(connection);
+    if (c == nullptr)
+        return;
+    const int32_t image_point = c->ImagePoint();
+    if (auto* a = LabelHandling::GiveObjectAs<AggregateSupport>(c->Support()))
+        for (int32_t i = a->Read_W_NBR_SUPCON() - 1; i >= 0; --i)
+            if (a->Read_W_ARR_SUPCON(i) == connection) {
+                a->RemoveSupportedConnectionNOFOGByIndex(i);
+                break;
+            }
+    LabelHandling::DeleteObject(connection);
+    LabelHandling::UpdateCountRef(image_point, -1);
+    give_back_point(image_point);
+}
+
+// Deletes a point nothing else holds with all it holds, as its holders would: DeleteObject
+// releases nothing an object holds, so the images and connections an operator hung on the point,
+// their image points and every point's equation go one by one.
+void give_back_point(int32_t label) {
+    const auto* point = LabelHandling::GiveObjectAs<Coordinates>(label);
+    if (point == nullptr || point->ref_count() > 0)
+        return;
+    // What the point holds goes first; none of it changes the point's own lists.
+    for (int32_t i = 0; i < point->Read_W_NBR_IMAGES(); ++i)
+        give_back_image(point->Read_W_ARR_IMAGES(i));
+    for (int32_t i = 0; i < point->Read_W_NBR_CONNEC(); ++i)
+        give_back_connection(point->Read_W_ARR_CONNEC(i));
+    const int32_t equation = point->int_value(qrk::db::W_PTR_HERDAT);
+    LabelHandling::DeleteObject(label);
+    let_go(equation);
+}
+
+// Deletes a result and the points a wadspt grid holds, with all they hold.
 void give_back(int32_t result) {
     std::vector<int32_t> held;
     if (wdntyp(&result) == qrk::db::KTDMXL) {
@@ -772,7 +841,7 @@ void give_back(int32_t result) {
     LabelHandling::DeleteObject(result);
     for (const int32_t p : held) {
         LabelHandling::UpdateCountRef(p, -1);
-        LabelHandling::DeleteObject(p);
+        give_back_point(p);
     }
 }
 
@@ -825,6 +894,7 @@ void operator_on_pair(benchmark::State& state) {
     const OperatorPair& p = operator_pair();
     std::size_t k = 0;
     const int32_t none = 0;
+    const std::size_t live = qrk::db::Store::size();
     for (auto _ : state) {
         int32_t mark = 0;
         vlbmem("DISTANCE_BENCH", &mark, 14);
@@ -833,10 +903,15 @@ void operator_on_pair(benchmark::State& state) {
         if (wdnerr(&result) > 0)
             state.SkipWithError("operator failed");
         give_back(result);
-        LabelHandling::DeleteObject(point);
+        give_back_point(point);
         vlbbak("DISTANCE_BENCH", &mark, 14);
         k = (k + 1) % p.points.size();
     }
+    // Each call given back whole, the database holds what it held before: a steady state.
+    const auto left = static_cast<double>(qrk::db::Store::size()) - static_cast<double>(live);
+    state.counters["objects_left"] = left;
+    if (left != 0)
+        state.SkipWithError("the calls left database objects behind");
 }
 
 void wadsvl_on_pair(benchmark::State& state) {
@@ -853,7 +928,7 @@ void driver_after_unmarked_calls(benchmark::State& state) {
         for (int i = 0; i < 40000; ++i) {
             const int32_t point = db_point(p.points[static_cast<std::size_t>(i) % p.points.size()]);
             give_back(wadsvl(&point, &p.curve, &none));
-            LabelHandling::DeleteObject(point);
+            give_back_point(point);
         }
         return true;
     }();

@@ -34,8 +34,8 @@ using namespace qrk::db;
 
 constexpr int32_t kiicrv = -11105, kiicar = -11106, kiiint = -11107;
 
-int32_t dimension_of(int32_t label) {
-    int32_t type = wdntyp(&label);
+// The type of label as wdntyp gives it, read by a caller that has it already.
+int32_t dimension_of(int32_t label, int32_t type) {
     if (type == KTDLIS) {
         const int32_t first = 1;
         const int32_t e = wdnlis(&label, &first);
@@ -214,10 +214,14 @@ Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
     refuse_if(opts != 0, 1500);
     o.point1 = t1 == KTDXYZ;
     o.point2 = t2 == KTDXYZ;
-    // A warning an input carries (a point of an earlier wadspt) leaves it usable.
-    const int32_t d1 = wrdimg(&l1);
+    // wrdimg on the types read above. A warning an input carries (a point of an earlier wadspt)
+    // leaves it usable.
+    const auto dimension = [](int32_t label, int32_t type) {
+        return rt::guard("WRDIMG", int32_t{0}, [&] { return dimension_of(label, type); });
+    };
+    const int32_t d1 = dimension(l1, t1);
     refuse_if(wdnerr(&l1) > 0, 15000);
-    const int32_t d2 = wrdimg(&l2);
+    const int32_t d2 = dimension(l2, t2);
     refuse_if(wdnerr(&l2) > 0, 15000);
     refuse_if(d1 != d2, 1022);
     o.p1 = converted(l1);
@@ -271,23 +275,23 @@ std::vector<int32_t> members(int32_t list) {
     return out;
 }
 
-// Replaces a list of images on the point by its first image.
-void keep_first_image(int32_t point) {
+// Replaces a list of images on the point by its first image; the image the point keeps.
+int32_t keep_first_image(int32_t point) {
     int32_t image = 0, mult = 0;
     refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0 ||
                   pile::read_int(image, "UNIT_MULT", &mult) != 0,
               15000);
     if (mult != 2)
-        return;
+        return image;
     int32_t first = 0;
     refuse_if(pile::read_constituents(image, 1, 1, &first) != 0 ||
                   pile::write_int(point, "IDEN_IMA1", first) != 0,
               15000);
+    return first;
 }
 
-int32_t point_code(int32_t operand, int32_t point, const double* tol, int32_t* last) {
-    int32_t image = 0, sup = 0, st = 0;
-    refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0, 15000);
+int32_t point_code(int32_t operand, int32_t image, const double* tol, int32_t* last) {
+    int32_t sup = 0, st = 0;
     vrdspt(&operand, &image, tol, &sup, last, &st);
     refuse_if(st != 0, 15000);
     return *last;
@@ -303,20 +307,21 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     refuse_if(st != 0, 15000);
     std::vector<int32_t> pts1 = members(lpt1), pts2 = members(lpt2), codes = members(lcod);
     refuse_if(pts2.size() != pts1.size() || codes.size() != pts1.size(), 15000);
+    std::vector<int32_t> images1(pts1.size()), images2(pts1.size());
     for (std::size_t i = 0; i < pts1.size(); ++i) {
-        keep_first_image(pts1[i]);
-        keep_first_image(pts2[i]);
+        images1[i] = keep_first_image(pts1[i]);
+        images2[i] = keep_first_image(pts2[i]);
     }
     // One warning per solution, however many the search found.
     std::vector<int32_t> warnings(pts1.size(), 0);
     bool not_isolated = false;
     int32_t last = 0;
     for (std::size_t i = 0; i < pts1.size(); ++i) {
-        if (!o.point1 && point_code(o.p1, pts1[i], o.tol, &last) > 0) {
+        if (!o.point1 && point_code(o.p1, images1[i], o.tol, &last) > 0) {
             warnings[i] = last;
             continue;
         }
-        if (!o.point2 && point_code(o.p2, pts2[i], o.tol, &last) > 0) {
+        if (!o.point2 && point_code(o.p2, images2[i], o.tol, &last) > 0) {
             warnings[i] = last;
             continue;
         }
@@ -333,18 +338,22 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     int32_t grid = 0;
     wdomxl(&rows, &columns, &grid);
     refuse_if(wdnerr(&grid) != 0, 15000);
-    const int32_t flag = -1, one = 1;
+    const int32_t flag = -1, count = 2 * columns;
     const int32_t warning_of[4] = {0, kiicrv, kiicar, kiiint};
+    std::vector<int32_t> points;
+    points.reserve(static_cast<std::size_t>(count));
     for (std::size_t i = 0; i < pts1.size(); ++i) {
         for (const int32_t p : {pts1[i], pts2[i]}) {
             const int32_t point = wzlpnt(&p, &flag);
             refuse_if(point <= 0 || wdnerr(&point) > 0, 15000);
             if (warnings[i] > 0)
                 wdwerr(&point, &warning_of[warnings[i]]);
-            wdwmxl(&grid, &one, &point);
-            refuse_if(wdnerr(&grid) != 0, 15000);
+            points.push_back(point);
         }
     }
+    // The grid takes its points in one append, in the order they were made.
+    wdwmxl(&grid, &count, points.data());
+    refuse_if(wdnerr(&grid) != 0, 15000);
     wdxmxl(&grid);
     refuse_if(wdnerr(&grid) != 0, 15000);
     if (not_isolated)
@@ -359,7 +368,7 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
 
 extern "C" int32_t wrdimg(const int32_t* label) {
     return qrk::rt::guard("WRDIMG", int32_t{0},
-                          [&] { return qrk::distance::dimension_of(*label); });
+                          [&] { return qrk::distance::dimension_of(*label, wdntyp(label)); });
 }
 
 extern "C" void vrdspt(const int32_t* e, const int32_t* img, const double* tol, int32_t* sup,

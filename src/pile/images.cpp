@@ -284,20 +284,9 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
     int32_t connection = 0;
     if (point) {
         int32_t image_point = 0;
-        if (is_one_of(type_of(root), {KTDACV, KTDAPA})) {
-            const int32_t hierarchy = wdlhprc(root, count, ranks);
-            if (wdnerrc(hierarchy) > 0) {
-                fail(bad_first);
-                return;
-            }
-            int32_t aggregate = 0;
-            ElementaryToCompositeSupport(hierarchy, image, &aggregate, &image_point);
-            // The hierarchy only served the change of parameters: nothing holds it.
-            const bool refused = failed();
-            LabelHandling::DeleteObject(hierarchy);
-            if (refused)
-                return;
-        }
+        if (is_one_of(type_of(root), {KTDACV, KTDAPA}) &&
+            !qrk::pile::ElementaryToComposite(root, count > 0 ? ranks[0] : 0, image, &image_point))
+            return;
         connection = registered(std::make_unique<ConnectionGS>(image_point, element, root, 0));
         if (failed())
             return;

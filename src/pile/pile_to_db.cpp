@@ -1,6 +1,7 @@
 // Pile to database conversion.
 #include "pile/pile_to_db.h"
 
+#include <algorithm>
 #include <array>
 #include <initializer_list>
 #include <string_view>
@@ -42,8 +43,6 @@ constexpr int32_t internal = 15000;
 // A database code the translation leaves unwritten.
 constexpr int32_t unwritten = -1;
 
-// Levels of a database hierarchy read back here; the pile's hold at most as many.
-constexpr int32_t max_read_levels = 64;
 // The level count that stands for two hierarchies of three levels each.
 constexpr int32_t split_levels = 6;
 
@@ -200,25 +199,18 @@ bool append(int32_t container, int32_t element) {
     return !has_error(container);
 }
 
-// A database hierarchy read back: root, level count and ranks.
-struct Hierarchy {
+// A hierarchy an image is attached on: a database root and the ranks below it; split, whether the
+// caller attaches on both halves of a split hierarchy (case 4) too.
+struct Levels {
+    bool split = false;
     int32_t root = 0;
     int32_t count = 0;
-    std::array<int32_t, max_read_levels> ranks{};
+    const int32_t* ranks = nullptr;
 };
 
-bool read_back(int32_t label, Hierarchy* h) {
-    const int32_t capacity = max_read_levels;
-    wdrhpr(&label, &h->root, &h->count, h->ranks.data(), &capacity);
-    return !has_error(label);
-}
-
-// Attaches an image object on a hierarchy read back from a support (wdwimh).
-bool attach_on_hierarchy(int32_t element, int32_t image, int32_t support) {
-    Hierarchy h;
-    if (!read_back(support, &h))
-        return false;
-    wdwimh(&element, &image, &h.root, &h.count, h.ranks.data());
+// Attaches an image object on a hierarchy (wdwimh).
+bool attach_on_levels(int32_t element, int32_t image, const Levels& l) {
+    wdwimh(&element, &image, &l.root, &l.count, l.ranks);
     return !has_error(element);
 }
 
@@ -239,9 +231,14 @@ bool images_of(int32_t record, std::vector<int32_t>* images) {
     return read_labels(lim, images);
 }
 
-// wzlhnl's conversion. A hierarchy its caller has read whole (known) is not read again.
+// wzlhnl's conversion. A hierarchy its caller has read whole (known) is not read again. A caller
+// that attaches an image on the hierarchy and keeps nothing else of it gives levels: then no
+// database hierarchy is made for case 1, nor for case 4 when levels says split (nothing would hold
+// it); levels gets the root and ranks it would hold (the second half of case 4 following the
+// first) and the result is the root.
 int32_t hierarchy_converted(int32_t hierarchy, const pile::ImageHierarchy* known, int32_t* support,
-                            int32_t* second_support, int32_t* case_code) {
+                            int32_t* second_support, int32_t* case_code,
+                            Levels* levels_out = nullptr) {
     return rt::guard_label(
         "WZLHNL", internal, [&] { return *support = wdlwerc(internal); },
         [&]() -> int32_t {
@@ -283,6 +280,16 @@ int32_t hierarchy_converted(int32_t hierarchy, const pile::ImageHierarchy* known
                 } else if (!is_one_of(root_type, {KTDACV, KTDAPA, KTCBND})) {
                     return failed(not_accepted);
                 }
+                if (levels_out != nullptr && (count != split_levels || levels_out->split)) {
+                    // The ranks the database hierarchy's writer would refuse.
+                    if (std::any_of(levels, levels + count, [](int32_t r) { return r < 0; }))
+                        return failed(write_failed);
+                    *case_code = count == split_levels ? 4 : 1;
+                    levels_out->root = db_root;
+                    levels_out->count = count == split_levels ? split_levels / 2 : count;
+                    levels_out->ranks = levels;
+                    return *support = db_root;
+                }
                 if (count == split_levels) {
                     const int32_t half = split_levels / 2;
                     *case_code = 4;
@@ -320,7 +327,7 @@ int32_t hierarchy_converted(int32_t hierarchy, const pile::ImageHierarchy* known
 // wzlimg's conversion. The image's hierarchy its caller has read whole (known) is not read again.
 int32_t image_converted(int32_t image, int32_t orientation, const double* limits,
                         const pile::ImageHierarchy* known, int32_t* image_object, int32_t* support,
-                        int32_t* second_support, int32_t* case_code) {
+                        int32_t* second_support, int32_t* case_code, Levels* levels_out = nullptr) {
     return rt::guard_label(
         "WZLIMG", internal, [&] { return *image_object = *support = wdlwerc(internal); },
         [&]() -> int32_t {
@@ -346,8 +353,8 @@ int32_t image_converted(int32_t image, int32_t orientation, const double* limits
                 if (has_error(object))
                     return failed(internal);
             }
-            if (converted(
-                    hierarchy_converted(hierarchy, known, support, second_support, case_code)) == 0)
+            if (converted(hierarchy_converted(hierarchy, known, support, second_support, case_code,
+                                              levels_out)) == 0)
                 return failed(internal);
             *image_object = object;
             return object;
@@ -355,19 +362,24 @@ int32_t image_converted(int32_t image, int32_t orientation, const double* limits
 }
 
 // One image of a point or curve record as wzlimg converts it; skipped when the image is empty or
-// its support has fewer parametric dimensions than the owner takes.
+// its support has fewer parametric dimensions than the owner takes. On a hierarchy (cases 1 and 4)
+// the levels name the root and ranks, read from the image's hierarchy kept here.
 struct ImageGeometry {
     bool skipped = false;
     int32_t object = 0;
     int32_t support = 0;
     int32_t second = 0;
     int32_t case_code = 0;
+    pile::ImageHierarchy hierarchy;
+    Levels levels;
 };
 
 // The code of a failure, else 0. A point's image on a curve support converts that support first.
 int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation,
                        const double* limits, ImageGeometry* g) {
-    pile::ImageHierarchy h;
+    // A point is attached on both halves of a split hierarchy; a curve takes the first as support.
+    g->levels.split = min_dimension == 1;
+    pile::ImageHierarchy& h = g->hierarchy;
     int32_t dimension = 0;
     g->skipped = image == 0;
     if (g->skipped)
@@ -380,7 +392,7 @@ int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation
     if (dimension == 1 && converted(wzldm1(&h.root)) == 0)
         return internal;
     image_converted(image, orientation, limits, &h, &g->object, &g->support, &g->second,
-                    &g->case_code);
+                    &g->case_code, &g->levels);
     return has_error(g->object) || has_error(g->support) ? internal : 0;
 }
 
@@ -402,7 +414,7 @@ int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, con
         if (g.case_code == 3)
             return not_accepted;
         if (g.case_code == 1) {
-            if (!attach_on_hierarchy(curve, g.object, g.support))
+            if (!attach_on_levels(curve, g.object, g.levels))
                 return write_failed;
         } else {
             wdwima(&curve, &g.object, &g.support);
@@ -431,8 +443,10 @@ int32_t attach_point_images(int32_t pnt, int32_t point) {
             wdwpcn(&point, &g.object, &g.support);
             attached = !has_error(point);
         } else if (g.case_code == 1 || g.case_code == 4) {
-            attached = attach_on_hierarchy(point, g.object, g.support) &&
-                       (g.case_code == 1 || attach_on_hierarchy(point, g.object, g.second));
+            Levels second = g.levels;
+            second.ranks += second.count;
+            attached = attach_on_levels(point, g.object, g.levels) &&
+                       (g.case_code == 1 || attach_on_levels(point, g.object, second));
         } else {
             wdwima(&point, &g.object, &g.support);
             attached = !has_error(point);

@@ -641,16 +641,19 @@ void composite_to_elementary(int32_t support, int32_t image, int32_t* constituen
     *images_out = second;
 }
 
-void elementary_to_composite(int32_t hierarchy, int32_t image, int32_t* support_out,
-                             int32_t* image_out) {
+// The root and first rank come from the hierarchy, or as given when there is none (0).
+void elementary_to_composite(int32_t hierarchy, int32_t root, int32_t rank, int32_t image,
+                             int32_t* support_out, int32_t* image_out) {
     const int32_t image_type = type_of(image);
-    int32_t root = 0, rank = 0, dimension = 0;
+    int32_t dimension = 0;
+    const bool held = hierarchy != 0;
     if ((image_type != KTDXYZ && image_type != KTDOCV) || has_error(image) ||
-        type_of(hierarchy) != KTDHPR || !read_attribute(hierarchy, W_LBL_TREROO, &root) ||
+        (held &&
+         (type_of(hierarchy) != KTDHPR || !read_attribute(hierarchy, W_LBL_TREROO, &root))) ||
         (type_of(root) != KTDACV && type_of(root) != KTDAPA) ||
         !read_attribute(image, W_INT_SPADIM, &dimension) ||
         dimension != (type_of(root) == KTDACV ? 1 : 2) ||
-        !read_element(hierarchy, W_ARR_BRANCH, 1, &rank)) {
+        (held ? !read_element(hierarchy, W_ARR_BRANCH, 1, &rank) : rank < 1)) {
         fail(bad_input);
         return;
     }
@@ -694,6 +697,20 @@ void elementary_to_composite(int32_t hierarchy, int32_t image, int32_t* support_
 
 } // namespace
 
+namespace qrk::pile {
+
+bool ElementaryToComposite(int32_t root, int32_t rank, int32_t image, int32_t* composite_image) {
+    if (failed())
+        return false;
+    int32_t support = 0;
+    guard_registry("ElementaryToCompositeSupport", [&] {
+        elementary_to_composite(0, root, rank, image, &support, composite_image);
+    });
+    return !failed();
+}
+
+} // namespace qrk::pile
+
 void CompositeToElementarySupport(int32_t support, int32_t image, int32_t* constituents,
                                   int32_t* images) noexcept {
     QrkInit(0);
@@ -707,7 +724,8 @@ void ElementaryToCompositeSupport(int32_t hierarchy, int32_t image, int32_t* sup
                                   int32_t* composite_image) noexcept {
     QrkInit(0);
     ErrorHandling::ResetError();
-    guard_registry("ElementaryToCompositeSupport",
-                   [&] { elementary_to_composite(hierarchy, image, support, composite_image); });
+    guard_registry("ElementaryToCompositeSupport", [&] {
+        elementary_to_composite(hierarchy, 0, 0, image, support, composite_image);
+    });
     ErrorHandling::OtherCatchError(LabelHandling::GiveObject(hierarchy));
 }

@@ -77,6 +77,11 @@ bool ConstituentPointToPatch(int32_t apa, int32_t rank, const double* x, const d
 bool ConstituentCurveToPatch(int32_t apa, int32_t rank, const double* coefficients,
                              const double* offsets, int32_t order, double* mapped);
 
+// What ElementaryToCompositeSupport gives for a hierarchy of root whose first rank is rank,
+// without such a hierarchy: root (aggregate curve or patch), rank, image in; composite image out
+// (as there). Errors 1, 2, 3 as there.
+bool ElementaryToComposite(int32_t root, int32_t rank, int32_t image, int32_t* composite_image);
+
 } // namespace qrk::pile
 
 // The constituents of an aggregate support that hold an image given in its global parameters,

@@ -300,6 +300,93 @@ TEST_F(DistanceOperators, CentreOfASixtyGonFindsEverySide) {
     EXPECT_EQ(sides.size(), static_cast<std::size_t>(n));
 }
 
+// Every object a result holds: its points, their equations, images and connections, and the
+// images' geometry and the connections' image points.
+std::set<int32_t> held_by(int32_t grid) {
+    std::set<int32_t> seen{grid};
+    std::vector<int32_t> todo;
+    const int32_t count = wdnsiz(&grid), row = 1, column = 1;
+    todo.resize(static_cast<std::size_t>(count));
+    wdrmxl(&grid, &row, &column, &count, todo.data());
+    while (!todo.empty()) {
+        const int32_t label = todo.back();
+        todo.pop_back();
+        const db::QrkObject* o = db::Store::find(label);
+        if (label == 0 || o == nullptr || !seen.insert(label).second)
+            continue;
+        if (const auto* p = LabelHandling::GiveObjectAs<Coordinates>(label)) {
+            todo.push_back(p->int_value(db::W_PTR_HERDAT));
+            for (int32_t i = 0; i < p->Read_W_NBR_IMAGES(); ++i)
+                todo.push_back(p->Read_W_ARR_IMAGES(i));
+            for (int32_t i = 0; i < p->Read_W_NBR_CONNEC(); ++i)
+                todo.push_back(p->Read_W_ARR_CONNEC(i));
+        } else if (const auto* pim = LabelHandling::GiveObjectAs<ParametricImage>(label)) {
+            todo.push_back(pim->Geometry());
+        } else if (const auto* c = LabelHandling::GiveObjectAs<ConnectionGS>(label)) {
+            todo.push_back(c->ImagePoint());
+        }
+    }
+    return seen;
+}
+
+// The tilted parabola with the parameters 0, 2, 5 at its breaks: each foot carries its image on
+// its constituent at the local parameter t and its connection on the aggregate at the global one,
+// each listed by its support. The call makes nothing but what its result holds, and leaves the
+// aggregate's count as it was.
+TEST_F(DistanceOperators, AFootCarriesItsImageAndConnectionAndNothingElseIsLeft) {
+    std::vector<double> c;
+    for (const V3& v : {offset, axis_a, axis_b})
+        c.insert(c.end(), v.begin(), v.end());
+    const std::array<int32_t, 2> halves{curve_of(3, c, -1.0, 0.0), curve_of(3, c, 0.0, 1.0)};
+    const int32_t parabola = aggregate({halves[0], halves[1]}, {0.0, 2.0, 5.0});
+    const int32_t from = point(as_vector(tilted(0, 1, 0))), none = 0;
+    const std::size_t live = db::Store::size();
+    const int32_t refs = db::Store::find(parabola)->ref_count();
+    const int32_t grid = wadspt(&from, &parabola, &none);
+    ASSERT_EQ(wdnerr(&grid), 0);
+    EXPECT_EQ(db::Store::size() - live, held_by(grid).size());
+    EXPECT_EQ(db::Store::find(parabola)->ref_count(), refs);
+    std::array<int32_t, 4> labels{};
+    const int32_t row = 1, column = 1, four = 4;
+    ASSERT_EQ(wdnsiz(&grid), 4);
+    wdrmxl(&grid, &row, &column, &four, labels.data());
+    const double t = 1.0 / std::sqrt(2.0);
+    for (const int32_t foot : {labels[1], labels[3]}) {
+        const auto* p = LabelHandling::GiveObjectAs<Coordinates>(foot);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->Read_W_NBR_IMAGES(), 1);
+        ASSERT_EQ(p->Read_W_NBR_CONNEC(), 1);
+        const int32_t image = p->Read_W_ARR_IMAGES(0), connection = p->Read_W_ARR_CONNEC(0);
+        const auto* pim = LabelHandling::GiveObjectAs<ParametricImage>(image);
+        const auto* con = LabelHandling::GiveObjectAs<ConnectionGS>(connection);
+        ASSERT_NE(pim, nullptr);
+        ASSERT_NE(con, nullptr);
+        const std::vector<double> local = coordinates(pim->Geometry());
+        ASSERT_EQ(local.size(), 1u);
+        const bool second = local[0] > 0.0;
+        EXPECT_NEAR(local[0], second ? t : -t, 1e-6);
+        EXPECT_EQ(pim->Support(), halves[second ? 1 : 0]);
+        EXPECT_EQ(pim->Element(), foot);
+        EXPECT_EQ(pim->Connection(), connection);
+        EXPECT_EQ(pim->Hierarchy(), 0);
+        const std::vector<double> global = coordinates(con->ImagePoint());
+        ASSERT_EQ(global.size(), 1u);
+        EXPECT_NEAR(global[0], second ? 2.0 + 3.0 * t : 2.0 * (1.0 - t), 1e-6);
+        EXPECT_EQ(con->Element(), foot);
+        EXPECT_EQ(con->Support(), parabola);
+        ASSERT_EQ(con->Read_W_NBR_IMAGES(), 1);
+        EXPECT_EQ(con->Read_W_ARR_IMAGES(0), image);
+        const auto* half = LabelHandling::GiveObjectAs<OrientedCurve>(pim->Support());
+        ASSERT_NE(half, nullptr);
+        EXPECT_EQ(half->Read_W_ARR_SUPIMA(half->Read_W_NBR_SUPIMA() - 1), image);
+        const auto* aggregate = LabelHandling::GiveObjectAs<AggregateSupport>(parabola);
+        bool listed = false;
+        for (int32_t i = 0; i < aggregate->Read_W_NBR_SUPCON(); ++i)
+            listed = listed || aggregate->Read_W_ARR_SUPCON(i) == connection;
+        EXPECT_TRUE(listed);
+    }
+}
+
 // The tilted parabola again, converted afresh at each call under the caller's mark (the search's
 // reading of it replayed from the second call on): each call answers and reports as the first,
 // also after the aggregate's curves are changed, and a deleted aggregate is refused.

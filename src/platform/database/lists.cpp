@@ -108,13 +108,16 @@ int32_t make_grid(int32_t rows, int32_t columns, const int32_t* labels) {
         return error_label(101);
     if (columns < 1 || static_cast<int64_t>(rows) * columns > (1 << 30))
         return error_label(102);
-    const int32_t label = open_new(KTDMXL);
+    const int32_t label = Store::create(KTDMXL);
     QrkObject* o = Store::find(label);
-    if (o == nullptr || o->type() != KTDMXL)
-        return label;
+    if (o == nullptr)
+        return error_label(write_failure);
+    o->set_open(true);
+    // The sizes first, each landing last; the empty labels then go in front of them at once.
+    o->set_int(W_TYP_COMPON, 0);
     o->set_int(W_NBR_ROWS, rows);
     o->set_int(W_NBR_COLUMN, columns);
-    o->set_int(W_TYP_COMPON, 0);
+    o->set_ints(W_ARR_LABELS, {});
     if (labels == nullptr)
         return label;
     if (!append_elements(

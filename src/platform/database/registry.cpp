@@ -290,11 +290,12 @@ ParametricImage::ParametricImage(int32_t image, int32_t element, int32_t support
         require(image, 4);
         require(element, 3);
         require(support, 5);
+        // In increasing number, so that each lands last.
         set_int(W_PTR_HERDAT, image);
-        set_int(W_LBL_ELEMEN, element);
         set_int(W_PTR_SUPPOR, support);
-        set_int(W_LBL_CONNEX, 0);
         set_int(W_PTR_AUXIL, 0);
+        set_int(W_LBL_ELEMEN, element);
+        set_int(W_LBL_CONNEX, 0);
     });
 }
 int32_t ParametricImage::Geometry() const noexcept {
@@ -331,10 +332,12 @@ ConnectionGS::ConnectionGS(int32_t image_point, int32_t element, int32_t support
             require(image_point, 4);
         require(element, 3);
         require(support, 5);
+        // In increasing number, so that each lands last; the count first, found by the array.
         set_int(W_PTR_HERDAT, image_point);
-        set_int(W_LBL_ELEMEN, element);
         set_int(W_PTR_SUPPOR, support);
+        set_int(W_NBR_IMAGES, 0);
         set_ints(W_ARR_IMAGES, {});
+        set_int(W_LBL_ELEMEN, element);
     });
 }
 int32_t ConnectionGS::ImagePoint() const noexcept {
