@@ -31,6 +31,7 @@
 #include "eval/arc_length.h"
 #include "eval/pile_access.h"
 #include "pile/conversion_reads.h"
+#include "pile/image_hierarchy.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/store.h"
@@ -152,6 +153,7 @@ class Search {
   private:
     // A piece with its box, read once a call (a point's box is the point); an end point of a
     // kept decomposition has no record until a pair routine needs one.
+    struct Pieces;
     struct Piece {
         int32_t label = 0;
         int32_t d = -1; // the box's dimension, -1 before it is read
@@ -160,9 +162,17 @@ class Search {
         // A kept side not written yet: its patch and rank.
         int32_t patch = 0;
         int32_t side = -1;
+        // A kept end point not written yet that takes an image: its curve's rank in the list of
+        // owner's curves, and its parameter there.
+        int32_t rank = 0;
+        double parameter = 0.0;
+        Pieces* owner = nullptr;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
+        // With images, the kept curves the end points' images are rooted on, once written.
+        const std::vector<int32_t>* curve_list = nullptr;
+        int32_t list = 0;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -363,18 +373,25 @@ class Search {
         }
         // Without images the pieces are the entity's own records, the sides of its patches and
         // their end points: those of an unchanged entity are kept from a search to the next.
-        const bool keep = images_ == 1 && may_keep_pieces();
+        // With images, those of an entity of curves are too, their end points then written with
+        // the images the decomposition gives them.
+        const bool images = images_ == 2;
+        const bool keep = (!images || dimension == 1) && may_keep_pieces();
         if (keep) {
-            auto k = kept_pieces(entity, tol_[0]);
+            auto k = kept_pieces(entity, tol_[0], images);
             if (k == nullptr)
-                k = replayed_pieces(entity, tol_[0]);
+                k = replayed_pieces(entity, tol_[0], images);
             if (k != nullptr) {
-                for (const KeptPiece& p : k->points)
+                for (const KeptPiece& p : k->points) {
                     out->points.push_back(held(p));
+                    if (images)
+                        out->points.back().owner = out;
+                }
                 for (const KeptPiece& c : k->curves)
                     out->curves.push_back(held(c));
                 for (const KeptPiece& s : k->patches)
                     out->patches.push_back(held(s));
+                out->curve_list = &k->curve_list;
                 take_trees(out, *k);
                 kept_.push_back(std::move(k));
                 return 0;
@@ -384,7 +401,7 @@ class Search {
         KeptPieces kept;
         std::optional<pile::SpanTracking> span;
         if (keep) {
-            kept = open_kept_pieces(entity, tol_[0]);
+            kept = open_kept_pieces(entity, tol_[0], images);
             span.emplace(kept.line);
         }
         int32_t points = 0, curves = 0, patches = 0, st = 0;
@@ -427,6 +444,8 @@ class Search {
         if ((!all_curves.empty() && point_labels.size() != 2 * all_curves.size()) ||
             (sides && !four_sides_each(patch_labels, all_curves)))
             return 0;
+        if (images && !kept_with_images(curves, all_curves, point_labels, &kept))
+            return 0;
         const auto box = [&](int32_t label, KeptPiece* k) {
             const int32_t box_mode = 2, box_type = 1;
             return box_corners(label, box_mode, box_type, &k->lower, &k->upper) == 0;
@@ -439,7 +458,7 @@ class Search {
                 k.patch = patch_labels[rank[c] / 4];
                 k.side = static_cast<int32_t>(rank[c] % 4);
             } else {
-                k.label = out->curves[c].label;
+                k.label = images ? kept.curve_list[rank[c]] : out->curves[c].label;
             }
             if (!box(out->curves[c].label, &k))
                 return 0;
@@ -451,9 +470,15 @@ class Search {
                 return 0;
         }
         const bool made = !all_curves.empty();
-        for (const Piece& p : out->points)
-            kept.points.push_back({made ? 0 : p.label, std::vector<double>(p.lower, p.lower + p.d),
-                                   std::vector<double>(p.upper, p.upper + p.d)});
+        // With images the ends' curves and parameters are already in place.
+        kept.points.resize(out->points.size());
+        for (std::size_t j = 0; j < out->points.size(); ++j) {
+            const Piece& p = out->points[j];
+            KeptPiece& k = kept.points[j];
+            k.label = made ? 0 : p.label;
+            k.lower.assign(p.lower, p.lower + p.d);
+            k.upper.assign(p.upper, p.upper + p.d);
+        }
         const bool holds = still_holds(kept);
         if (!holds && !written_only_by(kept, *span))
             return 0;
@@ -475,6 +500,48 @@ class Search {
         take_trees(out, *k);
         kept_.push_back(std::move(k));
         return 0;
+    }
+
+    // With images, the entity's own curves for the decomposition's copies (each a CRB of sense 1
+    // on the same curve as its copy, so that a pair routine reads the same piece from either),
+    // and the curve rank and parameter of each end point, read from the image the boundary walk
+    // gave it on the list of the copies. False when a piece is not such a copy or end.
+    static bool kept_with_images(int32_t list, const std::vector<int32_t>& curves,
+                                 const std::vector<int32_t>& ends, KeptPieces* kept) {
+        kept->curve_list.clear();
+        for (const int32_t c : curves) {
+            int32_t own = c;
+            if (c >= kept->line && !copied_from(c, &own))
+                return false;
+            kept->curve_list.push_back(own);
+        }
+        kept->points.resize(ends.size());
+        for (std::size_t j = 0; j < ends.size(); ++j) {
+            int32_t image = 0, equation = 0, d = 0;
+            pile::ImageHierarchy h;
+            double t = 0.0;
+            if (pile::read_int(ends[j], "IDEN_IMA1", &image) != 0 ||
+                pile::read_hierarchy(image, h) != pile::HierarchyRead::ok || h.root != list ||
+                h.levels != 1 || h.ranks[0] != static_cast<int32_t>(j / 2) + 1 ||
+                pile::read_int(image, "IDEN_EQUA", &equation) != 0 ||
+                pile::read_coordinates(equation, 1, &d, &t) != 0 || d != 1)
+                return false;
+            kept->points[j].rank = h.ranks[0];
+            kept->points[j].parameter = t;
+        }
+        return true;
+    }
+
+    // The curve a copy with its image was made from.
+    static bool copied_from(int32_t copy, int32_t* own) {
+        int32_t image = 0, curve = 0, copied = 0, sense = 0;
+        eval::Tag tag;
+        if (pile::read_int(copy, "IDEN_IMA1", &image) != 0 || image == 0 ||
+            !pile::image_support(image, own) || eval::read_tag(*own, tag) != 0 || !tag.is("CRB") ||
+            pile::read_int(*own, "COD_ORIEN", &sense) != 0 || sense != 1)
+            return false;
+        return pile::read_int(*own, "IDEN_ASSO", &curve) == 0 &&
+               pile::read_int(copy, "IDEN_ASSO", &copied) == 0 && curve == copied;
     }
 
     // Whether the curve list is the four sides of each patch (CAR, CAL, ECA) in the patches'
@@ -536,7 +603,8 @@ class Search {
     static Piece held(const KeptPiece& k) {
         return {k.label,        static_cast<int32_t>(k.lower.size()),
                 k.lower.data(), k.upper.data(),
-                k.patch,        k.side};
+                k.patch,        k.side,
+                k.rank,         k.parameter};
     }
 
     // The box of a piece (the corners vrdbte would list when boxed, else the point itself), read
@@ -572,9 +640,28 @@ class Search {
             return patch_side(p.patch, p.side, &p.label);
         int32_t equation = 0, st = 0;
         vwrept(&p.d, p.lower, &equation, &st);
-        if (st == 0)
+        if (st != 0)
+            return read_failed;
+        if (p.owner == nullptr) {
             vwrpnt(&equation, &p.label, &st);
-        return st == 0 ? 0 : read_failed;
+            return st == 0 ? 0 : read_failed;
+        }
+        // The image of one value, the curve parameter, on the list of the curves at the curve's
+        // rank, as the boundary walk writes it: the list once, when an end first needs it.
+        Pieces& owner = *p.owner;
+        if (owner.list == 0 && owner.curve_list != nullptr)
+            if (st = write_list(*owner.curve_list, &owner.list); st != 0)
+                return st;
+        const int32_t one = 1;
+        int32_t value = 0, hierarchy = 0, image = 0;
+        vwrept(&one, &p.parameter, &value, &st);
+        if (st == 0)
+            vwrhnl(&owner.list, &one, &p.rank, &hierarchy, &st);
+        if (st == 0)
+            vwrimg(&hierarchy, &value, &image, &st);
+        if (st != 0 || pile::write_point(equation, image, &p.label) != 0)
+            return read_failed;
+        return 0;
     }
 
     // The distance vdsu00 finds between two points of the same dimension, false for others.
