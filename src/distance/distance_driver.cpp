@@ -140,13 +140,11 @@ class Search {
             return passed_on(st);
         if (mode_ != 2)
             return 0;
-        if (step12 == Step12::merge_arcs) {
-            vdshnl(&e1_, &e2_, out_.lpt1, out_.lpt2, &st);
-            if (st == 0)
-                vdsmg1f(&e1_, &e2_, tol_, out_.lpt1, out_.lpt2, out_.lcod, &st);
-        } else {
-            vdshnl2(&e1_, &e2_, out_.lpt1, out_.lpt2, &st);
-        }
+        const bool surface_curves = step12 == Step12::face_parameters;
+        st = rebuild_solution_images(e1_, e2_, *out_.lpt1, *out_.lpt2, surface_curves, a_.paths,
+                                     b_.paths);
+        if (st == 0 && !surface_curves)
+            vdsmg1f(&e1_, &e2_, tol_, out_.lpt1, out_.lpt2, out_.lcod, &st);
         return st == 0 ? 0 : passed_on(st);
     }
 
@@ -173,6 +171,8 @@ class Search {
         // With images, the kept curves the end points' images are rooted on, once written.
         const std::vector<int32_t>* curve_list = nullptr;
         int32_t list = 0;
+        // With images, the kept descendants of the entity the solution images are rooted on.
+        const std::vector<ImagePath>* paths = nullptr;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -392,6 +392,8 @@ class Search {
                 for (const KeptPiece& s : k->patches)
                     out->patches.push_back(held(s));
                 out->curve_list = &k->curve_list;
+                if (images)
+                    out->paths = &k->paths;
                 take_trees(out, *k);
                 kept_.push_back(std::move(k));
                 return 0;
@@ -444,7 +446,8 @@ class Search {
         if ((!all_curves.empty() && point_labels.size() != 2 * all_curves.size()) ||
             (sides && !four_sides_each(patch_labels, all_curves)))
             return 0;
-        if (images && !kept_with_images(curves, all_curves, point_labels, &kept))
+        if (images && (!kept_with_images(curves, all_curves, point_labels, &kept) ||
+                       image_paths(entity, &kept.paths) != 0))
             return 0;
         const auto box = [&](int32_t label, KeptPiece* k) {
             const int32_t box_mode = 2, box_type = 1;
@@ -497,6 +500,8 @@ class Search {
                 (*list)[c].lower = kept_box.lower;
                 (*list)[c].upper = kept_box.upper;
             }
+        if (images)
+            out->paths = &k->paths;
         take_trees(out, *k);
         kept_.push_back(std::move(k));
         return 0;

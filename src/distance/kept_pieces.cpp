@@ -114,7 +114,9 @@ bool names_within(const KeptPieces& p, int32_t first, int32_t end) {
                            [&](const KeptPiece& k) { return named(k.label) && named(k.patch); });
     };
     return p.entity >= first && p.entity < end && inside(p.points) && inside(p.curves) &&
-           inside(p.patches) && std::all_of(p.curve_list.begin(), p.curve_list.end(), named);
+           inside(p.patches) && std::all_of(p.curve_list.begin(), p.curve_list.end(), named) &&
+           std::all_of(p.paths.begin(), p.paths.end(),
+                       [&](const ImagePath& path) { return named(path[0]); });
 }
 
 } // namespace

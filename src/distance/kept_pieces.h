@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "distance/piece_tree.h"
+#include "distance/solution_images.h"
 #include "pile/store.h"
 
 namespace qrk::distance {
@@ -54,8 +55,10 @@ struct KeptPieces {
     int32_t entity = 0;
     double length_tolerance = 0.0;
     bool images = false;
-    // With images, every curve piece (the short ones too) in the decomposition's order.
+    // With images, every curve piece (the short ones too) in the decomposition's order, and the
+    // entity's descendants with their ranks, read with the pieces.
     std::vector<int32_t> curve_list;
+    std::vector<ImagePath> paths;
     std::vector<KeptPiece> points, curves, patches;
     PieceTree point_tree, curve_tree, patch_tree; // over the boxes of each list
     std::vector<KeptReport> reports;

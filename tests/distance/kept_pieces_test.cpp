@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "distance/distance_driver.h"
+#include "distance_fixture.h"
 #include "eval/flush.h"
 #include "pile/conversion_reads.h"
 #include "pile/image_hierarchy.h"
@@ -188,11 +189,17 @@ TEST_F(KeptPiecesTest, WithImagesAKeptEntityAnswersAsItsDecomposition) {
         for (const Case& c : cases) {
             SCOPED_TRACE(std::string(c.name) + (arcs ? " vdsmg1" : " vdsmg2"));
             ASSERT_EQ(eval::flush_operation(), 0);
-            const std::string fresh = answer(search(c.e1, c.e2, 2, arcs));
+            std::string fresh;
+            {
+                // Nothing is kept at a debug level.
+                const DebugLevel debug(2);
+                fresh = answer(search(c.e1, c.e2, 2, arcs));
+            }
             if (c.distance >= 0.0) {
                 EXPECT_NEAR(search(c.e1, c.e2, 0).dmin, c.distance, 1e-9);
             }
-            for (int run = 0; run < 2; ++run)
+            // The first reads the pieces and keeps them, the others take them.
+            for (int run = 0; run < 3; ++run)
                 EXPECT_EQ(answer(search(c.e1, c.e2, 2, arcs)), fresh) << "run " << run;
         }
     EXPECT_GE(distance::kept_piece_entries(), 1u);
@@ -274,6 +281,32 @@ TEST_F(KeptPiecesTest, RecordsMadeAgainWithTheSameBytesReplayTheirReading) {
     const int32_t other = point3({0, 0, 4});
     EXPECT_NEAR(search(point, other, 0).dmin, 4.0, 1e-12);
     ASSERT_EQ(pile::release_mark("KEPT"), 0);
+}
+
+// With images too: a composite made again with the same bytes replays its reading and gives
+// the same answer; at other coordinates under the same labels it is read afresh.
+TEST_F(KeptPiecesTest, WithImagesRecordsMadeAgainReplayTheirReading) {
+    const int32_t point = point3({0.5, 0, 0});
+    const auto run = [&](double h, int32_t* made) {
+        EXPECT_EQ(pile::push_mark("KEPT"), 0);
+        *made = composite({0, 1, 2},
+                          {curve(3, {0, h, 0, 1, 0, 0}, 0, 1), curve(3, {1, h, 0, 0, 1, 0}, 0, 1)});
+        const std::string a = answer(search(point, *made, 2, false));
+        EXPECT_EQ(pile::release_mark("KEPT"), 0);
+        return a;
+    };
+    int32_t first = 0, again = 0;
+    const std::string fresh = run(1, &first);
+    const uint64_t replayed = distance::piece_readings_replayed();
+    EXPECT_EQ(run(1, &again), fresh);
+    ASSERT_EQ(again, first);
+    EXPECT_EQ(distance::piece_readings_replayed(), replayed + 1);
+    // Lower by 0.75: the foot on the first curve at parameter 0.5, at distance 0.25.
+    const std::string moved = run(0.25, &again);
+    ASSERT_EQ(again, first);
+    EXPECT_NE(moved, fresh);
+    EXPECT_NE(moved.find("dmin 0.25"), std::string::npos) << moved;
+    EXPECT_NE(moved.find("ranks 1 at 0.5"), std::string::npos) << moved;
 }
 
 TEST_F(KeptPiecesTest, AWriteToTheEntitysRecordsIsReadByTheNextSearch) {
