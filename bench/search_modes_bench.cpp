@@ -281,19 +281,13 @@ void mode2(benchmark::State& state) {
     search<vdsmg2, 2>(state);
 }
 
+void each_entity(benchmark::internal::Benchmark* b) {
+    b->ArgName("entity")->Unit(benchmark::kMicrosecond);
+    for (const Entity e : {aggregate_curve, wave_8, wave_200, patch})
+        b->Arg(e);
+}
+
 } // namespace
 
-BENCHMARK(mode0)
-    ->ArgName("entity")
-    ->Arg(aggregate_curve)
-    ->Arg(wave_8)
-    ->Arg(wave_200)
-    ->Arg(patch)
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(mode2)
-    ->ArgName("entity")
-    ->Arg(aggregate_curve)
-    ->Arg(wave_8)
-    ->Arg(wave_200)
-    ->Arg(patch)
-    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(mode0)->Apply(each_entity);
+BENCHMARK(mode2)->Apply(each_entity);
