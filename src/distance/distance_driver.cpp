@@ -160,15 +160,16 @@ class Search {
         // A kept side not written yet: its patch and rank.
         int32_t patch = 0;
         int32_t side = -1;
-        // A kept end point not written yet that takes an image: its curve's rank in the list of
-        // owner's curves, and its parameter there.
-        int32_t rank = 0;
-        double parameter = 0.0;
-        Pieces* owner = nullptr;
+        // A kept end point not written yet that takes an image: its rank among the kept ends of
+        // operand 1 or 2.
+        int32_t end = -1;
+        bool on_e2 = false;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
-        // With images, the kept curves the end points' images are rooted on, once written.
+        // With images, the kept end points, and the list of the kept curves their images are
+        // rooted on, once written.
+        const std::vector<KeptPiece>* ends = nullptr;
         const std::vector<int32_t>* curve_list = nullptr;
         int32_t list = 0;
         // With images, the kept descendants of the entity the solution images are rooted on.
@@ -382,18 +383,25 @@ class Search {
             if (k == nullptr)
                 k = replayed_pieces(entity, tol_[0], images);
             if (k != nullptr) {
+                out->points.reserve(k->points.size());
+                out->curves.reserve(k->curves.size());
+                out->patches.reserve(k->patches.size());
                 for (const KeptPiece& p : k->points) {
                     out->points.push_back(held(p));
-                    if (images)
-                        out->points.back().owner = out;
+                    if (images) {
+                        out->points.back().end = static_cast<int32_t>(out->points.size()) - 1;
+                        out->points.back().on_e2 = out == &b_;
+                    }
                 }
                 for (const KeptPiece& c : k->curves)
                     out->curves.push_back(held(c));
                 for (const KeptPiece& s : k->patches)
                     out->patches.push_back(held(s));
-                out->curve_list = &k->curve_list;
-                if (images)
+                if (images) {
+                    out->ends = &k->points;
+                    out->curve_list = &k->curve_list;
                     out->paths = &k->paths;
+                }
                 take_trees(out, *k);
                 kept_.push_back(std::move(k));
                 return 0;
@@ -608,8 +616,7 @@ class Search {
     static Piece held(const KeptPiece& k) {
         return {k.label,        static_cast<int32_t>(k.lower.size()),
                 k.lower.data(), k.upper.data(),
-                k.patch,        k.side,
-                k.rank,         k.parameter};
+                k.patch,        k.side};
     }
 
     // The box of a piece (the corners vrdbte would list when boxed, else the point itself), read
@@ -647,21 +654,22 @@ class Search {
         vwrept(&p.d, p.lower, &equation, &st);
         if (st != 0)
             return read_failed;
-        if (p.owner == nullptr) {
+        if (p.end < 0) {
             vwrpnt(&equation, &p.label, &st);
             return st == 0 ? 0 : read_failed;
         }
         // The image of one value, the curve parameter, on the list of the curves at the curve's
         // rank, as the boundary walk writes it: the list once, when an end first needs it.
-        Pieces& owner = *p.owner;
-        if (owner.list == 0 && owner.curve_list != nullptr)
+        Pieces& owner = p.on_e2 ? b_ : a_;
+        const KeptPiece& end = owner.ends->at(static_cast<std::size_t>(p.end));
+        if (owner.list == 0)
             if (st = write_list(*owner.curve_list, &owner.list); st != 0)
                 return st;
         const int32_t one = 1;
         int32_t value = 0, hierarchy = 0, image = 0;
-        vwrept(&one, &p.parameter, &value, &st);
+        vwrept(&one, &end.parameter, &value, &st);
         if (st == 0)
-            vwrhnl(&owner.list, &one, &p.rank, &hierarchy, &st);
+            vwrhnl(&owner.list, &one, &end.rank, &hierarchy, &st);
         if (st == 0)
             vwrimg(&hierarchy, &value, &image, &st);
         if (st != 0 || pile::write_point(equation, image, &p.label) != 0)
