@@ -132,7 +132,11 @@ class Search {
             st = sort_solutions(
                 *store_.handle(), tol_, mode_, radius,
                 [&](const SolutionPoints& a, const SolutionPoints& b) { return one_contact(a, b); },
-                out_.lpt1, out_.lpt2, out_.lcod);
+                out_.lpt1, out_.lpt2, out_.lcod,
+                [&](int32_t point) {
+                    const auto found = piece_of_.find(point);
+                    return found == piece_of_.end() ? -1 : found->second.second;
+                });
         }
         if (st != 0)
             return passed_on(st);
@@ -305,7 +309,7 @@ class Search {
                 const auto found = piece_of_.find(s->label[k]);
                 if (found == piece_of_.end())
                     return false;
-                on[k][s == &a ? 0 : 1] = found->second;
+                on[k][s == &a ? 0 : 1] = found->second.first;
             }
         const double limit = std::min(a.distance, b.distance) + tol_[1];
         for (const double w : {0.25, 0.5, 0.75}) {
@@ -339,15 +343,32 @@ class Search {
     }
 
     // Which piece each solution point was found on.
-    int32_t note_pieces(int32_t l1, int32_t l2, int32_t p1, int32_t p2) {
-        std::vector<int32_t> points;
-        for (const auto& [list, piece] : {std::pair{l1, p1}, std::pair{l2, p2}}) {
-            if (const int32_t st = members(list, &points); st != 0)
+    // Which piece each solution point was found on, and the piece's parametric dimension (the
+    // kind its pair routine takes, which checks it): the support of the point's image.
+    int32_t note_pieces(int32_t l1, int32_t l2, int32_t p1, int32_t p2,
+                        std::array<int32_t, 2> kinds) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (const int32_t st = members(k == 0 ? l1 : l2, &noted_); st != 0)
                 return st;
-            for (const int32_t p : points)
-                piece_of_[p] = piece;
+            for (const int32_t p : noted_)
+                piece_of_[p] = {k == 0 ? p1 : p2, kinds[k]};
         }
         return 0;
+    }
+
+    // The parametric dimensions of the pieces of a routine's two operands, as it checks them.
+    static std::array<int32_t, 2> kinds_of(PairRoutine routine) {
+        if (routine == vdsu00)
+            return {0, 0};
+        if (routine == vdsu01)
+            return {1, 0};
+        if (routine == vdsu02)
+            return {2, 0};
+        if (routine == vds111)
+            return {1, 1};
+        if (routine == vdsu12)
+            return {2, 1};
+        return {2, 2};
     }
 
     // A point that is not finite has no distance: every pair with it would be garbage.
@@ -833,7 +854,10 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        return note_pieces(l1, l2, p1, p2);
+        std::array<int32_t, 2> kinds = kinds_of(routine);
+        if (side == Side::outer_on_e2)
+            std::swap(kinds[0], kinds[1]);
+        return note_pieces(l1, l2, p1, p2, kinds);
     }
 
     int32_t e1_, e2_;
@@ -848,7 +872,9 @@ class Search {
     // (an inner vector keeps its storage as the outer one grows)
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
-    std::map<int32_t, int32_t> piece_of_;
+    // Each solution point's piece and that piece's parametric dimension.
+    std::map<int32_t, std::pair<int32_t, int32_t>> piece_of_;
+    std::vector<int32_t> noted_;
     std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;
     std::vector<std::unique_ptr<PieceTree>> built_;
