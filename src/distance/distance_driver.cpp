@@ -39,6 +39,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
 #include "platform/database/temp_records.h"
+#include "platform/math/curve_blocks.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/arguments.h"
 #include "platform/runtime/entry_barrier.h"
@@ -178,6 +179,8 @@ class Search {
         int32_t list = 0;
         // With images, the kept descendants of the entity the solution images are rooted on.
         const std::vector<ImagePath>* paths = nullptr;
+        // With images, the kept curve pieces, with their samples.
+        const std::vector<KeptPiece>* kept_curves = nullptr;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -422,6 +425,7 @@ class Search {
                     out->ends = &k->points;
                     out->curve_list = &k->curve_list;
                     out->paths = &k->paths;
+                    out->kept_curves = &k->curves;
                 }
                 take_trees(out, *k);
                 kept_.push_back(std::move(k));
@@ -492,7 +496,8 @@ class Search {
             } else {
                 k.label = images ? kept.curve_list[rank[c]] : out->curves[c].label;
             }
-            if (!box(out->curves[c].label, &k))
+            if (!box(out->curves[c].label, &k) ||
+                (images && !samples_of(out->curves[c].label, &k.samples)))
                 return 0;
         }
         for (const Piece& s : out->patches) {
@@ -562,6 +567,24 @@ class Search {
                 return false;
             kept->points[j].rank = h.ranks[0];
             kept->points[j].parameter = t;
+        }
+        return true;
+    }
+
+    // The points of a curve piece at a quarter, the half and three quarters of its range.
+    static bool samples_of(int32_t curve, std::vector<double>* x) {
+        eval::Tag tag;
+        double limits[2] = {0.0, 1.0};
+        int32_t d = 0, m = 0;
+        std::vector<double> block;
+        if (eval::read_tag(curve, tag) != 0 ||
+            (!tag.is("ECB") && pile::read_limits(curve, &limits[0], &limits[1]) != 0) ||
+            pile::read_curve_equation(curve, &d, &m, &block) != 0 || d < 1)
+            return false;
+        x->resize(3 * static_cast<std::size_t>(d));
+        for (int k = 1; k <= 3; ++k) {
+            const double t = limits[0] + 0.25 * k * (limits[1] - limits[0]);
+            mpocrb(&d, &m, block.data(), &d, &t, x->data() + (k - 1) * d);
         }
         return true;
     }
@@ -792,16 +815,34 @@ class Search {
     // Pairs of points, nearest first when all have one dimension: their distance is their box
     // distance. What vdsu00 answers beyond the band is the distance and no solution; in MODE 0
     // only its distance counts.
+    //
+    // With images, a pair of points farther apart than a point of one operand and a sample of a
+    // kept curve piece of the other, by more than twice TOL(2) and the rounding, is beyond the
+    // band of the minimum the search reaches: its candidate would leave the store, and only its
+    // distance and the bound the store would take from it are kept.
     int32_t examine_points(std::vector<Piece>& outer, std::vector<Piece>& inner,
                            PairRoutine routine) {
+        double reach = std::numeric_limits<double>::infinity();
+        if (mode_ == 2)
+            reach = std::min(reach_of(a_, b_), reach_of(b_, a_));
+        const auto beyond = [&](double d) {
+            const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * (d + reach);
+            return d - reach > 2.0 * tol_[1] + rounding;
+        };
         const auto pair = [&](Piece& o, Piece& i) {
-            if (double d = 0.0; point_distance(o, i, &d))
+            if (double d = 0.0; point_distance(o, i, &d)) {
                 if (mode_ == 0 || d > bound_ + tol_[1]) {
                     *out_.dmin = std::min(*out_.dmin, d);
                     if (mode_ == 0)
                         bound_ = std::min(bound_, d);
                     return 0;
                 }
+                if (mode_ == 2 && beyond(d)) {
+                    *out_.dmin = std::min(*out_.dmin, d);
+                    bound_ = std::min(bound_, d);
+                    return 0;
+                }
+            }
             return call(o, i, routine, Side::outer_on_e1);
         };
         if (outer.empty() || inner.empty())
@@ -828,6 +869,43 @@ class Search {
             [&](std::size_t o, std::size_t i) { return pair(outer[o], inner[i]); }, &skipped);
         *out_.dmin = std::min(*out_.dmin, skipped);
         return st;
+    }
+
+    // The distance between a point piece of x and a sample of a kept curve piece of y (at a
+    // quarter, the half and three quarters of its range), the nearest such pair, the curves
+    // walked nearest first by their boxes: a distance between the operands, so no less than the
+    // minimum. Only for an x of one or two points.
+    double reach_of(Pieces& x, Pieces& y) {
+        double reach = std::numeric_limits<double>::infinity();
+        if (y.kept_curves == nullptr || x.points.empty() || x.points.size() > 2 ||
+            y.curves.size() != y.kept_curves->size())
+            return reach;
+        const int32_t d = x.points.front().d;
+        const auto other = [d](const Piece& p) { return p.d != d; };
+        if (d < 1 || std::any_of(x.points.begin(), x.points.end(), other) ||
+            std::any_of(y.curves.begin(), y.curves.end(), other))
+            return reach;
+        const auto size = static_cast<std::size_t>(d);
+        const auto gap = [&](std::size_t p, std::size_t c) {
+            return box_gap(d, x.points[p].lower, x.points[p].upper, y.curves[c].lower,
+                           y.curves[c].upper);
+        };
+        const auto sample = [&](std::size_t p, std::size_t c) {
+            const std::vector<double>& at = (*y.kept_curves)[c].samples;
+            if (at.size() != 3 * size)
+                return 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                double g = 0.0;
+                dsptpt(&d, x.points[p].lower, at.data() + k * size, &g);
+                reach = std::min(reach, g);
+            }
+            return 0;
+        };
+        double skipped = 0.0;
+        walk_nearest_first(
+            x.points.size(), y.curves.size(), trees(x.points), trees(y.curves), gap,
+            [&] { return reach; }, sample, &skipped);
+        return reach;
     }
 
     int32_t call(Piece& o, Piece& i, PairRoutine routine, Side side) {

@@ -39,9 +39,11 @@ struct KeptPiece {
     std::vector<double> lower, upper;
     int32_t patch = 0;
     int32_t side = -1;
-    // With images, an end point's curve (its rank in KeptPieces::curve_list) and parameter.
+    // With images, an end point's curve (its rank in KeptPieces::curve_list) and parameter; a
+    // curve piece's points at a quarter, the half and three quarters of its parameter range.
     int32_t rank = 0;
     double parameter = 0.0;
+    std::vector<double> samples;
 };
 
 struct KeptReport {
