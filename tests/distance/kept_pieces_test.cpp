@@ -184,6 +184,7 @@ TEST_F(KeptPiecesTest, WithImagesAKeptEntityAnswersAsItsDecomposition) {
         {"reversed", point3(turned({0, 1, 0})), reversed, std::sqrt(0.75)},
         {"two curves", three, across, std::hypot(0.5 - sqrt_half * sqrt_half, 0.3)},
         {"ends", corner, point3(turned({0, 0, 0})), 0.0},
+        {"itself", across, across, 0.0},
     };
     for (const bool arcs : {true, false})
         for (const Case& c : cases) {
