@@ -31,6 +31,7 @@
 #include "eval/arc_length.h"
 #include "eval/pile_access.h"
 #include "pile/conversion_reads.h"
+#include "pile/image_hierarchy.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/store.h"
@@ -38,6 +39,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/numbers.h"
 #include "platform/database/temp_records.h"
+#include "platform/math/curve_blocks.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/arguments.h"
 #include "platform/runtime/entry_barrier.h"
@@ -131,7 +133,11 @@ class Search {
             st = sort_solutions(
                 *store_.handle(), tol_, mode_, radius,
                 [&](const SolutionPoints& a, const SolutionPoints& b) { return one_contact(a, b); },
-                out_.lpt1, out_.lpt2, out_.lcod);
+                out_.lpt1, out_.lpt2, out_.lcod,
+                [&](int32_t point) {
+                    const auto found = piece_of_.find(point);
+                    return found == piece_of_.end() ? -1 : found->second.second;
+                });
         }
         if (st != 0)
             return passed_on(st);
@@ -139,19 +145,18 @@ class Search {
             return passed_on(st);
         if (mode_ != 2)
             return 0;
-        if (step12 == Step12::merge_arcs) {
-            vdshnl(&e1_, &e2_, out_.lpt1, out_.lpt2, &st);
-            if (st == 0)
-                vdsmg1f(&e1_, &e2_, tol_, out_.lpt1, out_.lpt2, out_.lcod, &st);
-        } else {
-            vdshnl2(&e1_, &e2_, out_.lpt1, out_.lpt2, &st);
-        }
+        const bool surface_curves = step12 == Step12::face_parameters;
+        st = rebuild_solution_images(e1_, e2_, *out_.lpt1, *out_.lpt2, surface_curves, a_.paths,
+                                     b_.paths);
+        if (st == 0 && !surface_curves)
+            vdsmg1f(&e1_, &e2_, tol_, out_.lpt1, out_.lpt2, out_.lcod, &st);
         return st == 0 ? 0 : passed_on(st);
     }
 
   private:
     // A piece with its box, read once a call (a point's box is the point); an end point of a
     // kept decomposition has no record until a pair routine needs one.
+    struct Pieces;
     struct Piece {
         int32_t label = 0;
         int32_t d = -1; // the box's dimension, -1 before it is read
@@ -160,9 +165,22 @@ class Search {
         // A kept side not written yet: its patch and rank.
         int32_t patch = 0;
         int32_t side = -1;
+        // A kept end point not written yet that takes an image: its rank among the kept ends of
+        // operand 1 or 2.
+        int32_t end = -1;
+        bool on_e2 = false;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
+        // With images, the kept end points, and the list of the kept curves their images are
+        // rooted on, once written.
+        const std::vector<KeptPiece>* ends = nullptr;
+        const std::vector<int32_t>* curve_list = nullptr;
+        int32_t list = 0;
+        // With images, the kept descendants of the entity the solution images are rooted on.
+        const std::vector<ImagePath>* paths = nullptr;
+        // With images, the kept curve pieces, with their samples.
+        const std::vector<KeptPiece>* kept_curves = nullptr;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -294,7 +312,7 @@ class Search {
                 const auto found = piece_of_.find(s->label[k]);
                 if (found == piece_of_.end())
                     return false;
-                on[k][s == &a ? 0 : 1] = found->second;
+                on[k][s == &a ? 0 : 1] = found->second.first;
             }
         const double limit = std::min(a.distance, b.distance) + tol_[1];
         for (const double w : {0.25, 0.5, 0.75}) {
@@ -328,15 +346,32 @@ class Search {
     }
 
     // Which piece each solution point was found on.
-    int32_t note_pieces(int32_t l1, int32_t l2, int32_t p1, int32_t p2) {
-        std::vector<int32_t> points;
-        for (const auto& [list, piece] : {std::pair{l1, p1}, std::pair{l2, p2}}) {
-            if (const int32_t st = members(list, &points); st != 0)
+    // Which piece each solution point was found on, and the piece's parametric dimension (the
+    // kind its pair routine takes, which checks it): the support of the point's image.
+    int32_t note_pieces(int32_t l1, int32_t l2, int32_t p1, int32_t p2,
+                        std::array<int32_t, 2> kinds) {
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (const int32_t st = members(k == 0 ? l1 : l2, &noted_); st != 0)
                 return st;
-            for (const int32_t p : points)
-                piece_of_[p] = piece;
+            for (const int32_t p : noted_)
+                piece_of_[p] = {k == 0 ? p1 : p2, kinds[k]};
         }
         return 0;
+    }
+
+    // The parametric dimensions of the pieces of a routine's two operands, as it checks them.
+    static std::array<int32_t, 2> kinds_of(PairRoutine routine) {
+        if (routine == vdsu00)
+            return {0, 0};
+        if (routine == vdsu01)
+            return {1, 0};
+        if (routine == vdsu02)
+            return {2, 0};
+        if (routine == vds111)
+            return {1, 1};
+        if (routine == vdsu12)
+            return {2, 1};
+        return {2, 2};
     }
 
     // A point that is not finite has no distance: every pair with it would be garbage.
@@ -363,18 +398,35 @@ class Search {
         }
         // Without images the pieces are the entity's own records, the sides of its patches and
         // their end points: those of an unchanged entity are kept from a search to the next.
-        const bool keep = images_ == 1 && may_keep_pieces();
+        // With images, those of an entity of curves are too, their end points then written with
+        // the images the decomposition gives them.
+        const bool images = images_ == 2;
+        const bool keep = (!images || dimension == 1) && may_keep_pieces();
         if (keep) {
-            auto k = kept_pieces(entity, tol_[0]);
+            auto k = kept_pieces(entity, tol_[0], images);
             if (k == nullptr)
-                k = replayed_pieces(entity, tol_[0]);
+                k = replayed_pieces(entity, tol_[0], images);
             if (k != nullptr) {
-                for (const KeptPiece& p : k->points)
+                out->points.reserve(k->points.size());
+                out->curves.reserve(k->curves.size());
+                out->patches.reserve(k->patches.size());
+                for (const KeptPiece& p : k->points) {
                     out->points.push_back(held(p));
+                    if (images) {
+                        out->points.back().end = static_cast<int32_t>(out->points.size()) - 1;
+                        out->points.back().on_e2 = out == &b_;
+                    }
+                }
                 for (const KeptPiece& c : k->curves)
                     out->curves.push_back(held(c));
                 for (const KeptPiece& s : k->patches)
                     out->patches.push_back(held(s));
+                if (images) {
+                    out->ends = &k->points;
+                    out->curve_list = &k->curve_list;
+                    out->paths = &k->paths;
+                    out->kept_curves = &k->curves;
+                }
                 take_trees(out, *k);
                 kept_.push_back(std::move(k));
                 return 0;
@@ -384,7 +436,7 @@ class Search {
         KeptPieces kept;
         std::optional<pile::SpanTracking> span;
         if (keep) {
-            kept = open_kept_pieces(entity, tol_[0]);
+            kept = open_kept_pieces(entity, tol_[0], images);
             span.emplace(kept.line);
         }
         int32_t points = 0, curves = 0, patches = 0, st = 0;
@@ -427,6 +479,9 @@ class Search {
         if ((!all_curves.empty() && point_labels.size() != 2 * all_curves.size()) ||
             (sides && !four_sides_each(patch_labels, all_curves)))
             return 0;
+        if (images && (!kept_with_images(curves, all_curves, point_labels, &kept) ||
+                       image_paths(entity, &kept.paths) != 0))
+            return 0;
         const auto box = [&](int32_t label, KeptPiece* k) {
             const int32_t box_mode = 2, box_type = 1;
             return box_corners(label, box_mode, box_type, &k->lower, &k->upper) == 0;
@@ -439,9 +494,10 @@ class Search {
                 k.patch = patch_labels[rank[c] / 4];
                 k.side = static_cast<int32_t>(rank[c] % 4);
             } else {
-                k.label = out->curves[c].label;
+                k.label = images ? kept.curve_list[rank[c]] : out->curves[c].label;
             }
-            if (!box(out->curves[c].label, &k))
+            if (!box(out->curves[c].label, &k) ||
+                (images && !samples_of(out->curves[c].label, &k.samples)))
                 return 0;
         }
         for (const Piece& s : out->patches) {
@@ -451,9 +507,15 @@ class Search {
                 return 0;
         }
         const bool made = !all_curves.empty();
-        for (const Piece& p : out->points)
-            kept.points.push_back({made ? 0 : p.label, std::vector<double>(p.lower, p.lower + p.d),
-                                   std::vector<double>(p.upper, p.upper + p.d)});
+        // With images the ends' curves and parameters are already in place.
+        kept.points.resize(out->points.size());
+        for (std::size_t j = 0; j < out->points.size(); ++j) {
+            const Piece& p = out->points[j];
+            KeptPiece& k = kept.points[j];
+            k.label = made ? 0 : p.label;
+            k.lower.assign(p.lower, p.lower + p.d);
+            k.upper.assign(p.upper, p.upper + p.d);
+        }
         const bool holds = still_holds(kept);
         if (!holds && !written_only_by(kept, *span))
             return 0;
@@ -472,9 +534,71 @@ class Search {
                 (*list)[c].lower = kept_box.lower;
                 (*list)[c].upper = kept_box.upper;
             }
+        if (images)
+            out->paths = &k->paths;
         take_trees(out, *k);
         kept_.push_back(std::move(k));
         return 0;
+    }
+
+    // With images, the entity's own curves for the decomposition's copies (each a CRB of sense 1
+    // on the same curve as its copy, so that a pair routine reads the same piece from either),
+    // and the curve rank and parameter of each end point, read from the image the boundary walk
+    // gave it on the list of the copies. False when a piece is not such a copy or end.
+    static bool kept_with_images(int32_t list, const std::vector<int32_t>& curves,
+                                 const std::vector<int32_t>& ends, KeptPieces* kept) {
+        kept->curve_list.clear();
+        for (const int32_t c : curves) {
+            int32_t own = c;
+            if (c >= kept->line && !copied_from(c, &own))
+                return false;
+            kept->curve_list.push_back(own);
+        }
+        kept->points.resize(ends.size());
+        for (std::size_t j = 0; j < ends.size(); ++j) {
+            int32_t image = 0, equation = 0, d = 0;
+            pile::ImageHierarchy h;
+            double t = 0.0;
+            if (pile::read_int(ends[j], "IDEN_IMA1", &image) != 0 ||
+                pile::read_hierarchy(image, h) != pile::HierarchyRead::ok || h.root != list ||
+                h.levels != 1 || h.ranks[0] != static_cast<int32_t>(j / 2) + 1 ||
+                pile::read_int(image, "IDEN_EQUA", &equation) != 0 ||
+                pile::read_coordinates(equation, 1, &d, &t) != 0 || d != 1)
+                return false;
+            kept->points[j].rank = h.ranks[0];
+            kept->points[j].parameter = t;
+        }
+        return true;
+    }
+
+    // The points of a curve piece at a quarter, the half and three quarters of its range.
+    static bool samples_of(int32_t curve, std::vector<double>* x) {
+        eval::Tag tag;
+        double limits[2] = {0.0, 1.0};
+        int32_t d = 0, m = 0;
+        std::vector<double> block;
+        if (eval::read_tag(curve, tag) != 0 ||
+            (!tag.is("ECB") && pile::read_limits(curve, &limits[0], &limits[1]) != 0) ||
+            pile::read_curve_equation(curve, &d, &m, &block) != 0 || d < 1)
+            return false;
+        x->resize(3 * static_cast<std::size_t>(d));
+        for (int k = 1; k <= 3; ++k) {
+            const double t = limits[0] + 0.25 * k * (limits[1] - limits[0]);
+            mpocrb(&d, &m, block.data(), &d, &t, x->data() + (k - 1) * d);
+        }
+        return true;
+    }
+
+    // The curve a copy with its image was made from.
+    static bool copied_from(int32_t copy, int32_t* own) {
+        int32_t image = 0, curve = 0, copied = 0, sense = 0;
+        eval::Tag tag;
+        if (pile::read_int(copy, "IDEN_IMA1", &image) != 0 || image == 0 ||
+            !pile::image_support(image, own) || eval::read_tag(*own, tag) != 0 || !tag.is("CRB") ||
+            pile::read_int(*own, "COD_ORIEN", &sense) != 0 || sense != 1)
+            return false;
+        return pile::read_int(*own, "IDEN_ASSO", &curve) == 0 &&
+               pile::read_int(copy, "IDEN_ASSO", &copied) == 0 && curve == copied;
     }
 
     // Whether the curve list is the four sides of each patch (CAR, CAL, ECA) in the patches'
@@ -572,9 +696,29 @@ class Search {
             return patch_side(p.patch, p.side, &p.label);
         int32_t equation = 0, st = 0;
         vwrept(&p.d, p.lower, &equation, &st);
-        if (st == 0)
+        if (st != 0)
+            return read_failed;
+        if (p.end < 0) {
             vwrpnt(&equation, &p.label, &st);
-        return st == 0 ? 0 : read_failed;
+            return st == 0 ? 0 : read_failed;
+        }
+        // The image of one value, the curve parameter, on the list of the curves at the curve's
+        // rank, as the boundary walk writes it: the list once, when an end first needs it.
+        Pieces& owner = p.on_e2 ? b_ : a_;
+        const KeptPiece& end = owner.ends->at(static_cast<std::size_t>(p.end));
+        if (owner.list == 0)
+            if (st = write_list(*owner.curve_list, &owner.list); st != 0)
+                return st;
+        const int32_t one = 1;
+        int32_t value = 0, hierarchy = 0, image = 0;
+        vwrept(&one, &end.parameter, &value, &st);
+        if (st == 0)
+            vwrhnl(&owner.list, &one, &end.rank, &hierarchy, &st);
+        if (st == 0)
+            vwrimg(&hierarchy, &value, &image, &st);
+        if (st != 0 || pile::write_point(equation, image, &p.label) != 0)
+            return read_failed;
+        return 0;
     }
 
     // The distance vdsu00 finds between two points of the same dimension, false for others.
@@ -671,16 +815,34 @@ class Search {
     // Pairs of points, nearest first when all have one dimension: their distance is their box
     // distance. What vdsu00 answers beyond the band is the distance and no solution; in MODE 0
     // only its distance counts.
+    //
+    // With images, a pair of points farther apart than a point of one operand and a sample of a
+    // kept curve piece of the other, by more than twice TOL(2) and the rounding, is beyond the
+    // band of the minimum the search reaches: its candidate would leave the store, and only its
+    // distance and the bound the store would take from it are kept.
     int32_t examine_points(std::vector<Piece>& outer, std::vector<Piece>& inner,
                            PairRoutine routine) {
+        double reach = std::numeric_limits<double>::infinity();
+        if (mode_ == 2)
+            reach = std::min(reach_of(a_, b_), reach_of(b_, a_));
+        const auto beyond = [&](double d) {
+            const double rounding = 64.0 * std::numeric_limits<double>::epsilon() * (d + reach);
+            return d - reach > 2.0 * tol_[1] + rounding;
+        };
         const auto pair = [&](Piece& o, Piece& i) {
-            if (double d = 0.0; point_distance(o, i, &d))
+            if (double d = 0.0; point_distance(o, i, &d)) {
                 if (mode_ == 0 || d > bound_ + tol_[1]) {
                     *out_.dmin = std::min(*out_.dmin, d);
                     if (mode_ == 0)
                         bound_ = std::min(bound_, d);
                     return 0;
                 }
+                if (mode_ == 2 && beyond(d)) {
+                    *out_.dmin = std::min(*out_.dmin, d);
+                    bound_ = std::min(bound_, d);
+                    return 0;
+                }
+            }
             return call(o, i, routine, Side::outer_on_e1);
         };
         if (outer.empty() || inner.empty())
@@ -709,6 +871,43 @@ class Search {
         return st;
     }
 
+    // The distance between a point piece of x and a sample of a kept curve piece of y (at a
+    // quarter, the half and three quarters of its range), the nearest such pair, the curves
+    // walked nearest first by their boxes: a distance between the operands, so no less than the
+    // minimum. Only for an x of one or two points.
+    double reach_of(Pieces& x, Pieces& y) {
+        double reach = std::numeric_limits<double>::infinity();
+        if (y.kept_curves == nullptr || x.points.empty() || x.points.size() > 2 ||
+            y.curves.size() != y.kept_curves->size())
+            return reach;
+        const int32_t d = x.points.front().d;
+        const auto other = [d](const Piece& p) { return p.d != d; };
+        if (d < 1 || std::any_of(x.points.begin(), x.points.end(), other) ||
+            std::any_of(y.curves.begin(), y.curves.end(), other))
+            return reach;
+        const auto size = static_cast<std::size_t>(d);
+        const auto gap = [&](std::size_t p, std::size_t c) {
+            return box_gap(d, x.points[p].lower, x.points[p].upper, y.curves[c].lower,
+                           y.curves[c].upper);
+        };
+        const auto sample = [&](std::size_t p, std::size_t c) {
+            const std::vector<double>& at = (*y.kept_curves)[c].samples;
+            if (at.size() != 3 * size)
+                return 0;
+            for (std::size_t k = 0; k < 3; ++k) {
+                double g = 0.0;
+                dsptpt(&d, x.points[p].lower, at.data() + k * size, &g);
+                reach = std::min(reach, g);
+            }
+            return 0;
+        };
+        double skipped = 0.0;
+        walk_nearest_first(
+            x.points.size(), y.curves.size(), trees(x.points), trees(y.curves), gap,
+            [&] { return reach; }, sample, &skipped);
+        return reach;
+    }
+
     int32_t call(Piece& o, Piece& i, PairRoutine routine, Side side) {
         const int32_t iopt = 0;
         int32_t st = 0;
@@ -733,7 +932,10 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        return note_pieces(l1, l2, p1, p2);
+        std::array<int32_t, 2> kinds = kinds_of(routine);
+        if (side == Side::outer_on_e2)
+            std::swap(kinds[0], kinds[1]);
+        return note_pieces(l1, l2, p1, p2, kinds);
     }
 
     int32_t e1_, e2_;
@@ -748,7 +950,9 @@ class Search {
     // (an inner vector keeps its storage as the outer one grows)
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
-    std::map<int32_t, int32_t> piece_of_;
+    // Each solution point's piece and that piece's parametric dimension.
+    std::map<int32_t, std::pair<int32_t, int32_t>> piece_of_;
+    std::vector<int32_t> noted_;
     std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;
     std::vector<std::unique_ptr<PieceTree>> built_;

@@ -95,8 +95,8 @@ bool may_keep_pieces() {
 
 namespace {
 
-bool same_key(const KeptPieces& p, int32_t entity, double length_tolerance) {
-    return p.entity == entity &&
+bool same_key(const KeptPieces& p, int32_t entity, double length_tolerance, bool images) {
+    return p.entity == entity && p.images == images &&
            std::memcmp(&p.length_tolerance, &length_tolerance, sizeof length_tolerance) == 0;
 }
 
@@ -114,16 +114,19 @@ bool names_within(const KeptPieces& p, int32_t first, int32_t end) {
                            [&](const KeptPiece& k) { return named(k.label) && named(k.patch); });
     };
     return p.entity >= first && p.entity < end && inside(p.points) && inside(p.curves) &&
-           inside(p.patches);
+           inside(p.patches) && std::all_of(p.curve_list.begin(), p.curve_list.end(), named) &&
+           std::all_of(p.paths.begin(), p.paths.end(),
+                       [&](const ImagePath& path) { return named(path[0]); });
 }
 
 } // namespace
 
-std::shared_ptr<const KeptPieces> kept_pieces(int32_t entity, double length_tolerance) {
+std::shared_ptr<const KeptPieces> kept_pieces(int32_t entity, double length_tolerance,
+                                              bool images) {
     Entries& e = entries();
     for (std::size_t k = 0; k < e.kept.size(); ++k) {
         const KeptPieces& p = *e.kept[k];
-        if (!same_key(p, entity, length_tolerance))
+        if (!same_key(p, entity, length_tolerance, images))
             continue;
         if (p.writes != pile::writes_below_watch() || p.line > pile::top()) {
             e.drop(k);
@@ -136,10 +139,11 @@ std::shared_ptr<const KeptPieces> kept_pieces(int32_t entity, double length_tole
     return nullptr;
 }
 
-KeptPieces open_kept_pieces(int32_t entity, double length_tolerance) {
+KeptPieces open_kept_pieces(int32_t entity, double length_tolerance, bool images) {
     KeptPieces p;
     p.entity = entity;
     p.length_tolerance = length_tolerance;
+    p.images = images;
     p.line = pile::top();
     // The line only rises: the entries kept under a lower one stay watched.
     int32_t line = p.line;
@@ -179,7 +183,7 @@ void keep_pieces(const std::shared_ptr<const KeptPieces>& pieces) {
     auto& e = entries();
     e.note_store();
     for (std::size_t k = 0; k < e.kept.size(); ++k)
-        if (e.kept[k]->entity == pieces->entity) {
+        if (e.kept[k]->entity == pieces->entity && e.kept[k]->images == pieces->images) {
             e.drop(k);
             break;
         }
@@ -202,7 +206,8 @@ void keep_replayable(const std::shared_ptr<const KeptPieces>& pieces,
         Replayable r;
         // The entry it replaces gives its storage: an operand made again at each call churns it.
         for (std::size_t k = 0; k < e.replayable.size(); ++k)
-            if (same_key(*e.replayable[k].pieces, pieces->entity, pieces->length_tolerance)) {
+            if (same_key(*e.replayable[k].pieces, pieces->entity, pieces->length_tolerance,
+                         pieces->images)) {
                 e.image_bytes -= e.replayable[k].size();
                 r.before = std::move(e.replayable[k].before);
                 e.replayable.erase(e.replayable.begin() + static_cast<std::ptrdiff_t>(k));
@@ -241,10 +246,11 @@ void keep_replayable(const std::shared_ptr<const KeptPieces>& pieces,
     }
 }
 
-std::shared_ptr<const KeptPieces> replayed_pieces(int32_t entity, double length_tolerance) {
+std::shared_ptr<const KeptPieces> replayed_pieces(int32_t entity, double length_tolerance,
+                                                  bool images) {
     Entries& e = entries();
     for (Replayable& r : e.replayable) {
-        if (!same_key(*r.pieces, entity, length_tolerance))
+        if (!same_key(*r.pieces, entity, length_tolerance, images))
             continue;
         const auto n = static_cast<int64_t>(r.before.size());
         if (r.first + n > pile::top() || !pile::bytes_equal(r.first, r.before))
@@ -259,7 +265,7 @@ std::shared_ptr<const KeptPieces> replayed_pieces(int32_t entity, double length_
         // A reading that wrote nothing holds by its labels from now on, as one just made.
         if (r.writes.empty())
             try {
-                const KeptPieces opened = open_kept_pieces(entity, length_tolerance);
+                const KeptPieces opened = open_kept_pieces(entity, length_tolerance, images);
                 KeptPieces live = *r.pieces;
                 live.line = opened.line;
                 live.writes = opened.writes;

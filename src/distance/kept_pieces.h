@@ -2,6 +2,9 @@
 // (not faces), as the minimum-distance search takes them without images, with their boxes, so
 // that a search on an unchanged entity reads them instead of decomposing it again. The pieces
 // the decomposition writes (end points, sides of patches) are kept by what makes them again.
+// With images, the pieces of an entity of curves kept apart: its own curve records, which the
+// copies the decomposition makes repeat, and end points kept by the image their writer gives
+// them (on the list of the curves, at their curve's rank and end parameter).
 //
 // An entry is good while the pile's records it was read from stand: it was made with the pile's
 // top as its line, and holds while no write went under that line since (the store's watch) and
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "distance/piece_tree.h"
+#include "distance/solution_images.h"
 #include "pile/store.h"
 
 namespace qrk::distance {
@@ -35,6 +39,11 @@ struct KeptPiece {
     std::vector<double> lower, upper;
     int32_t patch = 0;
     int32_t side = -1;
+    // With images, an end point's curve (its rank in KeptPieces::curve_list) and parameter; a
+    // curve piece's points at a quarter, the half and three quarters of its parameter range.
+    int32_t rank = 0;
+    double parameter = 0.0;
+    std::vector<double> samples;
 };
 
 struct KeptReport {
@@ -47,6 +56,11 @@ struct KeptReport {
 struct KeptPieces {
     int32_t entity = 0;
     double length_tolerance = 0.0;
+    bool images = false;
+    // With images, every curve piece (the short ones too) in the decomposition's order, and the
+    // entity's descendants with their ranks, read with the pieces.
+    std::vector<int32_t> curve_list;
+    std::vector<ImagePath> paths;
     std::vector<KeptPiece> points, curves, patches;
     PieceTree point_tree, curve_tree, patch_tree; // over the boxes of each list
     std::vector<KeptReport> reports;
@@ -59,11 +73,13 @@ struct KeptPieces {
 // (no allocation to fail) and the message service recording.
 bool may_keep_pieces();
 
-// The kept pieces of entity at that tolerance, if they still hold; their reports are made again.
-std::shared_ptr<const KeptPieces> kept_pieces(int32_t entity, double length_tolerance);
+// The kept pieces of entity at that tolerance, with images or without, if they still hold; their
+// reports are made again.
+std::shared_ptr<const KeptPieces> kept_pieces(int32_t entity, double length_tolerance,
+                                              bool images = false);
 
 // Opens an entry at the pile's top before its reading: the line and count it will hold with.
-KeptPieces open_kept_pieces(int32_t entity, double length_tolerance);
+KeptPieces open_kept_pieces(int32_t entity, double length_tolerance, bool images = false);
 
 // Whether no write went under an opened entry's line since its opening, so that it may be kept.
 bool still_holds(const KeptPieces& pieces);
@@ -84,9 +100,10 @@ void keep_pieces(const std::shared_ptr<const KeptPieces>& pieces);
 void keep_replayable(const std::shared_ptr<const KeptPieces>& pieces,
                      const pile::SpanTracking& span);
 
-// An entry kept by its bytes for entity at that tolerance, when they stand again as before its
-// reading: its writes are made again and its reports made again.
-std::shared_ptr<const KeptPieces> replayed_pieces(int32_t entity, double length_tolerance);
+// An entry kept by its bytes for entity at that tolerance (with images or without), when they
+// stand again as before its reading: its writes are made again and its reports made again.
+std::shared_ptr<const KeptPieces> replayed_pieces(int32_t entity, double length_tolerance,
+                                                  bool images = false);
 
 // The tree over the boxes of a list of kept pieces.
 PieceTree tree_over(const std::vector<KeptPiece>& list);

@@ -26,7 +26,8 @@ constexpr std::size_t max_list_images = 10;
 // Points on points on points...: the longest walk down to a curve or surface followed.
 constexpr int walk_limit = 16;
 
-using Path = std::array<int32_t, 1 + path_ranks>;
+using Path = ImagePath;
+static_assert(std::tuple_size_v<Path> == 1 + path_ranks);
 using Slots = std::array<int32_t, max_levels>;
 
 int32_t passed_on(int32_t st) {
@@ -394,7 +395,8 @@ int32_t rebuild_point(int32_t operand, const eval::Tag& kind, int32_t operand_di
     return pile::write_int(point, "IDEN_IMA1", rebuilt) == 0 ? 0 : 500;
 }
 
-int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Variant variant) {
+int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Variant variant,
+                       const std::array<const std::vector<Path>*, 2>& given = {}) {
     if (e1 < 1 || e2 < 1 || lpt1 < 1 || lpt2 < 1)
         return 1;
     const std::array<int32_t, 2> operands{e1, e2}, lists{lpt1, lpt2};
@@ -408,9 +410,10 @@ int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Varia
         const eval::Tag kind = tag_of(operands[k], &st);
         if (st != 0)
             return st;
-        std::vector<Path> paths;
-        if ((st = build_paths(operands[k], paths)) != 0)
+        std::vector<Path> built;
+        if (given[k] == nullptr && (st = build_paths(operands[k], built)) != 0)
             return st;
+        const std::vector<Path>& paths = given[k] != nullptr ? *given[k] : built;
         int32_t n = 0;
         if (pile::read_int(lists[k], "NBR_CONST", &n) != 0 || n < 0)
             return 500;
@@ -436,6 +439,24 @@ void run(std::string_view name, int32_t* status, int32_t failure, bool every_exi
 }
 
 } // namespace
+
+int32_t image_paths(int32_t operand, std::vector<ImagePath>* paths) {
+    paths->clear();
+    return build_paths(operand, *paths);
+}
+
+int32_t rebuild_solution_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2,
+                                bool surface_curves, const std::vector<ImagePath>* paths1,
+                                const std::vector<ImagePath>* paths2) {
+    int32_t status = 0;
+    run(surface_curves ? "VDSHNL2" : "VDSHNL", &status, 500, false, [&] {
+        return rebuild_images(e1, e2, lpt1, lpt2,
+                              surface_curves ? Variant::surface_curves : Variant::grid_sides,
+                              {paths1, paths2});
+    });
+    return status;
+}
+
 } // namespace qrk::distance
 
 using namespace qrk::distance;

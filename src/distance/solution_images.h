@@ -6,7 +6,29 @@
 // All arguments by address, status last and set to 0 on entry.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <vector>
+
+namespace qrk::distance {
+
+// A descendant of an operand (its record, or the one it is known by) and the ranks leading to
+// it, 0 past the last.
+using ImagePath = std::array<int32_t, 5>;
+
+// Every descendant of an operand with its ranks, breadth first from the operand, as the
+// rebuilding of images reads them. Status: 0; 2 a descendant more than four levels below the
+// operand; 500 a pile read failed.
+int32_t image_paths(int32_t operand, std::vector<ImagePath>* paths);
+
+// vdshnl (surface_curves false) or vdshnl2, with their statuses and reports, taking the paths
+// of an operand from the caller where given (image_paths of that operand, its records unchanged
+// since).
+int32_t rebuild_solution_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2,
+                                bool surface_curves, const std::vector<ImagePath>* paths1,
+                                const std::vector<ImagePath>* paths2);
+
+} // namespace qrk::distance
 
 extern "C" {
 // Rebuilds the images of the points of lpt1 on e1 and of lpt2 on e2 (a point operand keeps its

@@ -34,14 +34,11 @@ struct Solution {
     int32_t code;
 };
 
-// The images a point carries: its IDEN_IMA1 (also into own when given), or every member when
-// that is a list.
-int32_t images_of(int32_t point, std::vector<int32_t>& out, int32_t* own = nullptr) {
+// The images a point carries: its IDEN_IMA1, or every member when that is a list.
+int32_t images_of(int32_t point, std::vector<int32_t>& out) {
     int32_t image = 0;
     if (pile::read_int(point, "IDEN_IMA1", &image) != 0)
         return 500;
-    if (own != nullptr)
-        *own = image;
     eval::Tag tag;
     if (eval::read_tag(image, tag) != 0)
         return 500;
@@ -59,13 +56,11 @@ int32_t images_of(int32_t point, std::vector<int32_t>& out, int32_t* own = nullp
     return 0;
 }
 
-// The image of a point (the first when it carries a list) and its support's parametric
-// dimension; images is the caller's room for the point's images.
-int32_t image_and_dimension(int32_t point, int32_t* image, int32_t* dimension,
-                            std::vector<int32_t>& images) {
+// The parametric dimension of the support of a point's image (the first when it carries a
+// list); images is the caller's room for the point's images.
+int32_t support_dimension(int32_t point, int32_t* dimension, std::vector<int32_t>& images) {
     images.clear();
-    int32_t own = 0;
-    if (const int32_t st = images_of(point, images, &own); st != 0)
+    if (const int32_t st = images_of(point, images); st != 0)
         return st;
     if (images.empty())
         return 500;
@@ -76,7 +71,6 @@ int32_t image_and_dimension(int32_t point, int32_t* image, int32_t* dimension,
     vrddmp(&root, dimension, &st);
     if (st != 0)
         return passed_on(st);
-    *image = own;
     return 0;
 }
 
@@ -217,7 +211,7 @@ Contacts contacts_across(const std::vector<SolutionPoints>& points, double tol, 
 // the group.
 int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<SolutionPoints>& points,
                       const Contacts& contacts, int k, double tol, double radius, bool images,
-                      MergeRoom& room) {
+                      const SupportDimension& known, MergeRoom& room) {
     const auto n = static_cast<int32_t>(solutions.size());
     // The rows and the sort's two work arrays in one block.
     const auto count = static_cast<std::size_t>(n);
@@ -232,11 +226,10 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         std::copy(x.begin(), x.end(), row + 1);
         if (images) {
             const int32_t point = solutions[static_cast<std::size_t>(i)].p[k];
-            int32_t image = 0, dimension = 0;
-            if (const int32_t s = image_and_dimension(point, &image, &dimension, room.images);
-                s != 0)
-                return s;
-            row[4] = image;
+            int32_t dimension = known ? known(point) : -1;
+            if (dimension < 0)
+                if (const int32_t s = support_dimension(point, &dimension, room.images); s != 0)
+                    return s;
             row[5] = dimension;
         }
     }
@@ -334,7 +327,8 @@ int32_t write_list(int32_t n, const int32_t* labels, int32_t* out) {
 } // namespace
 
 int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
-                       const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod) {
+                       const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod,
+                       const SupportDimension& known) {
     std::vector<Solution> solutions;
     if (const int32_t st = read_candidates(store, solutions); st != 0)
         return st;
@@ -351,8 +345,8 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
         const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);
         MergeRoom room;
         for (int k = 0; k < 2; ++k)
-            if (const int32_t st =
-                    merge_operand(solutions, points, contacts, k, tol[0], radius, mode == 2, room);
+            if (const int32_t st = merge_operand(solutions, points, contacts, k, tol[0], radius,
+                                                 mode == 2, known, room);
                 st != 0)
                 return st;
         int32_t* const triples = work.data();

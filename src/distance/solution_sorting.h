@@ -26,13 +26,18 @@ struct SolutionPoints {
 // are one contact (the distance between the operands stays near the lower one between them).
 using OneContact = std::function<bool(const SolutionPoints&, const SolutionPoints&)>;
 
+// The parametric dimension of the support of a solution point's (first) image, when the caller
+// knows it (the piece its pair routine wrote it on), else -1.
+using SupportDimension = std::function<int32_t(int32_t point)>;
+
 // vdstri's sorting and merging, where besides points within TOL(1) two solutions whose points
 // lie within radius (>= TOL(1)) of each other on both operands and that one_contact takes as one
 // contact are merged, the points of the lower one representing both (unless MODE 2 keeps a
-// point of lower parametric dimension). An empty one_contact merges as vdstri does. Statuses as
-// vdstri's.
+// point of lower parametric dimension). An empty one_contact merges as vdstri does; the support
+// dimensions known are not read again. Statuses as vdstri's.
 int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
-                       const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod);
+                       const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod,
+                       const SupportDimension& known = {});
 
 } // namespace qrk::distance
 

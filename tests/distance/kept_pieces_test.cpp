@@ -6,11 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "distance/distance_driver.h"
+#include "distance_fixture.h"
+#include "eval/flush.h"
 #include "pile/conversion_reads.h"
+#include "pile/image_hierarchy.h"
 #include "pile/marks.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
@@ -27,14 +32,52 @@ struct Search {
 
 class KeptPiecesTest : public VolumeTest {
   protected:
-    static Search search(int32_t e1, int32_t e2, int32_t mode) {
+    static Search search(int32_t e1, int32_t e2, int32_t mode, bool arcs = true) {
         const std::array<double, 2> tol{1e-6, 1e-6};
         const double dmax = -1.0;
         const int32_t iopt = 0;
         Search s;
-        vdsmg1(&e1, &e2, tol.data(), &dmax, &iopt, &mode, &s.dmin, &s.lpt1, &s.lpt2, &s.lcod,
-               &s.status);
+        (arcs ? vdsmg1 : vdsmg2)(&e1, &e2, tol.data(), &dmax, &iopt, &mode, &s.dmin, &s.lpt1,
+                                 &s.lpt2, &s.lcod, &s.status);
         return s;
+    }
+    // Everything a search with images answers but the labels it made: the distance, then per
+    // solution its code and, on each operand, the point and each of its images (root, ranks and
+    // equation).
+    std::string answer(const Search& s) {
+        std::string out;
+        const auto put = [&out](double v) {
+            char text[32];
+            std::snprintf(text, sizeof text, " %.17g", v);
+            out += text;
+        };
+        out += "status " + std::to_string(s.status) + " dmin";
+        put(s.dmin);
+        const std::vector<int32_t> codes = members(s.lcod);
+        const std::array<std::vector<int32_t>, 2> points{members(s.lpt1), members(s.lpt2)};
+        for (std::size_t k = 0; k < codes.size(); ++k) {
+            out += "\ncode " + std::to_string(codes[k]);
+            for (const auto& side : points) {
+                out += "\n  at";
+                for (const double x : point_of(side.at(k)))
+                    put(x);
+                int32_t image = int_of(side[k], "IDEN_IMA1");
+                eval::Tag tag;
+                EXPECT_EQ(eval::read_tag(image, tag), 0);
+                const std::vector<int32_t> images =
+                    tag.is("LST") ? members(image) : std::vector<int32_t>{image};
+                for (const int32_t m : images) {
+                    const auto [root, ranks] = hierarchy_of(m);
+                    out += "\n  image on " + std::to_string(root) + " ranks";
+                    for (const int32_t r : ranks)
+                        out += " " + std::to_string(r);
+                    out += " at";
+                    for (const double x : point_of(int_of(m, "IDEN_EQUA")))
+                        put(x);
+                }
+            }
+        }
+        return out;
     }
     // The coordinates of the points of a solution list, in order.
     std::vector<double> coordinates(int32_t list) {
@@ -96,18 +139,91 @@ TEST_F(KeptPiecesTest, AKeptEntityAnswersAndReportsAsItsDecomposition) {
     EXPECT_EQ(distance::kept_piece_entries(), 2u);
 }
 
+// With images the pieces of an entity of curves are kept apart, its end points written when a
+// pair needs them: searches on the kept pieces give the images, codes and order of solutions
+// that the decomposition gives, on curves tilted, over non-unit domains, meeting at a corner
+// (a point there carries the images of both curves), in a list of composites, and one reversed.
+TEST_F(KeptPiecesTest, WithImagesAKeptEntityAnswersAsItsDecomposition) {
+    // A turn of 30 degrees about z, then of 40 about x.
+    const double a = 0.5235987755982988, b = 0.6981317007977318;
+    const auto turned = [&](const P3& p) {
+        const P3 q{std::cos(a) * p[0] - std::sin(a) * p[1], std::sin(a) * p[0] + std::cos(a) * p[1],
+                   p[2]};
+        return P3{q[0], std::cos(b) * q[1] - std::sin(b) * q[2],
+                  std::sin(b) * q[1] + std::cos(b) * q[2]};
+    };
+    // The parabola (t, t^2, 0) turned, its coefficients in t, over [lo, hi].
+    const auto parabola = [&](double lo, double hi, int32_t orientation = 1) {
+        const P3 x = turned({1, 0, 0}), y = turned({0, 1, 0});
+        return curve(3, {0, 0, 0, x[0], x[1], x[2], y[0], y[1], y[2]}, lo, hi, orientation);
+    };
+    const auto line = [&](const P3& p, const P3& q) {
+        const P3 s = turned(p), e = turned(q);
+        return curve(3, {s[0], s[1], s[2], e[0] - s[0], e[1] - s[1], e[2] - s[2]}, 0, 1);
+    };
+    struct Case {
+        const char* name;
+        int32_t e1, e2;
+        double distance; // < 0: not checked
+    };
+    // From (0, 1, 0) the parabola's feet are at t^2 = 1/2, in its first and last pieces.
+    const int32_t three =
+        composite({-1, -0.5, 0.5, 1}, {parabola(-1, -0.5), parabola(-0.5, 0.5), parabola(0.5, 1)});
+    const int32_t corner =
+        composite({0, 1, 2}, {line({0, 0, 0}, {1, 0, 0}), line({1, 0, 0}, {1, 1, 0})});
+    const int32_t nested = list({composite({-1, 0}, {parabola(-1, 0)}),
+                                 composite({0, 2, 3}, {parabola(0, 0.5), parabola(0.5, 1)})});
+    const int32_t reversed = composite({-1, 0, 1}, {parabola(-1, 0), parabola(0, 1, -1)});
+    const int32_t across = composite({0, 1}, {line({-2, 0.5, 0.3}, {2, 0.5, 0.3})});
+    const double sqrt_half = std::sqrt(0.5);
+    const std::vector<Case> cases{
+        {"three pieces", point3(turned({0, 1, 0})), three, std::sqrt(0.75)},
+        {"operand 2 first", three, point3(turned({0, 1, 0})), std::sqrt(0.75)},
+        {"corner", point3(turned({2, -1, 0})), corner, std::sqrt(2.0)},
+        {"nested", point3(turned({0, 1, 0})), nested, std::sqrt(0.75)},
+        {"reversed", point3(turned({0, 1, 0})), reversed, std::sqrt(0.75)},
+        {"two curves", three, across, std::hypot(0.5 - sqrt_half * sqrt_half, 0.3)},
+        {"ends", corner, point3(turned({0, 0, 0})), 0.0},
+        {"itself", across, across, 0.0},
+    };
+    for (const bool arcs : {true, false})
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (arcs ? " vdsmg1" : " vdsmg2"));
+            ASSERT_EQ(eval::flush_operation(), 0);
+            std::string fresh;
+            {
+                // Nothing is kept at a debug level.
+                const DebugLevel debug(2);
+                fresh = answer(search(c.e1, c.e2, 2, arcs));
+            }
+            if (c.distance >= 0.0) {
+                EXPECT_NEAR(search(c.e1, c.e2, 0).dmin, c.distance, 1e-9);
+            }
+            // The first reads the pieces and keeps them, the others take them.
+            for (int run = 0; run < 3; ++run)
+                EXPECT_EQ(answer(search(c.e1, c.e2, 2, arcs)), fresh) << "run " << run;
+        }
+    EXPECT_GE(distance::kept_piece_entries(), 1u);
+}
+
 TEST_F(KeptPiecesTest, ARecordTakingAReleasedLabelIsDecomposedAfresh) {
     const int32_t point = point3({0, 0, 0});
     ASSERT_EQ(pile::push_mark("KEPT"), 0);
     const int32_t near = segment_curve({-1, 1, 0}, {1, 1, 0});
-    for (int k = 0; k < 2; ++k)
-        EXPECT_NEAR(search(point, near, 0).dmin, 1.0, 1e-12);
+    for (int32_t mode : {0, 2, 0, 2})
+        EXPECT_NEAR(search(point, near, mode).dmin, 1.0, 1e-12);
     ASSERT_EQ(pile::release_mark("KEPT"), 0);
     ASSERT_EQ(pile::push_mark("KEPT"), 0);
     const int32_t far = segment_curve({-1, 10, 0}, {1, 10, 0});
     ASSERT_EQ(far, near);
-    for (int32_t mode : {0, 1})
-        EXPECT_NEAR(search(point, far, mode).dmin, 10.0, 1e-12) << "mode " << mode;
+    for (int32_t mode : {0, 1, 2}) {
+        const Search s = search(point, far, mode);
+        EXPECT_NEAR(s.dmin, 10.0, 1e-12) << "mode " << mode;
+        if (mode == 2) {
+            ASSERT_EQ(members(s.lpt2).size(), 1u);
+            EXPECT_TRUE(same_point(point_of(members(s.lpt2)[0]), {0, 10, 0}, 1e-12));
+        }
+    }
     ASSERT_EQ(pile::release_mark("KEPT"), 0);
 }
 
@@ -168,13 +284,48 @@ TEST_F(KeptPiecesTest, RecordsMadeAgainWithTheSameBytesReplayTheirReading) {
     ASSERT_EQ(pile::release_mark("KEPT"), 0);
 }
 
+// With images too: a composite made again with the same bytes replays its reading and gives
+// the same answer; at other coordinates under the same labels it is read afresh.
+TEST_F(KeptPiecesTest, WithImagesRecordsMadeAgainReplayTheirReading) {
+    const int32_t point = point3({0.5, 0, 0});
+    const auto run = [&](double h, int32_t* made) {
+        EXPECT_EQ(pile::push_mark("KEPT"), 0);
+        *made = composite({0, 1, 2},
+                          {curve(3, {0, h, 0, 1, 0, 0}, 0, 1), curve(3, {1, h, 0, 0, 1, 0}, 0, 1)});
+        const std::string a = answer(search(point, *made, 2, false));
+        EXPECT_EQ(pile::release_mark("KEPT"), 0);
+        return a;
+    };
+    int32_t first = 0, again = 0;
+    const std::string fresh = run(1, &first);
+    const uint64_t replayed = distance::piece_readings_replayed();
+    EXPECT_EQ(run(1, &again), fresh);
+    ASSERT_EQ(again, first);
+    EXPECT_EQ(distance::piece_readings_replayed(), replayed + 1);
+    // Lower by 0.75: the foot on the first curve at parameter 0.5, at distance 0.25.
+    const std::string moved = run(0.25, &again);
+    ASSERT_EQ(again, first);
+    EXPECT_NE(moved, fresh);
+    EXPECT_NE(moved.find("dmin 0.25"), std::string::npos) << moved;
+    EXPECT_NE(moved.find("ranks 1 at 0.5"), std::string::npos) << moved;
+}
+
 TEST_F(KeptPiecesTest, AWriteToTheEntitysRecordsIsReadByTheNextSearch) {
-    const int32_t crb = curve(3, {0, 0, 0, 1, 0, 0}, 0, 1);
-    const int32_t point = point3({1.5, 0, 0});
-    for (int k = 0; k < 2; ++k)
-        EXPECT_NEAR(search(point, crb, 0).dmin, 0.5, 1e-12);
-    ASSERT_EQ(pile::write_real(int_of(crb, "IDEN_ASSO"), "FIN_PARAU", 0.5), 0);
-    EXPECT_NEAR(search(point, crb, 0).dmin, 1.0, 1e-12);
+    for (const int32_t mode : {0, 2}) {
+        const int32_t crb = curve(3, {0, 0, 0, 1, 0, 0}, 0, 1);
+        const int32_t point = point3({1.5, 0, 0});
+        for (int k = 0; k < 2; ++k)
+            EXPECT_NEAR(search(point, crb, mode).dmin, 0.5, 1e-12);
+        ASSERT_EQ(pile::write_real(int_of(crb, "IDEN_ASSO"), "FIN_PARAU", 0.5), 0);
+        const Search s = search(point, crb, mode);
+        EXPECT_NEAR(s.dmin, 1.0, 1e-12) << "mode " << mode;
+        if (mode == 2) {
+            // The end point at the new upper limit, its image the parameter there.
+            ASSERT_EQ(members(s.lpt2).size(), 1u);
+            const int32_t image = int_of(members(s.lpt2)[0], "IDEN_IMA1");
+            EXPECT_EQ(point_of(int_of(image, "IDEN_EQUA")), std::vector<double>{0.5});
+        }
+    }
 }
 
 } // namespace
