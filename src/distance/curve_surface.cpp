@@ -702,16 +702,14 @@ int32_t find_minima(const MinimaSearch& s, std::vector<double> starts,
 }
 
 // The point of the continuum through m at each curve sample it spans, as far as it is followed:
-// from m towards each end that reach_sides gives, each settled with its curve parameter held
-// from the point between the last one and the end at that parameter, and kept while it is at
-// m's distance within null and joined to the last one. Nothing on a side without an end.
-std::vector<std::optional<std::array<double, 3>>> continuum_at_samples(const MinimaSearch& s,
-                                                                       const DistanceAt& at,
-                                                                       const Minimum& m,
-                                                                       const double* cparams) {
+// from m towards each of its ends (as reach_sides gives them), each settled with its curve
+// parameter held from the point between the last one and the end at that parameter, and kept
+// while it is at m's distance within null and joined to the last one. Nothing on a side without
+// an end.
+std::vector<std::optional<std::array<double, 3>>>
+continuum_at_samples(const MinimaSearch& s, const DistanceAt& at, const Minimum& m,
+                     const std::vector<Foot>& ends, const double* cparams) {
     std::vector<std::optional<std::array<double, 3>>> on(10);
-    std::vector<Foot> ends;
-    reach_sides(s.b, s.box, m, s.tol[1], s.null, at, &ends);
     const Foot from = foot_of(s.b, m);
     for (const Foot& end : ends) {
         const std::array<double, 3> target{end.s.s2.params[0], end.s.s2.params[1],
@@ -765,10 +763,13 @@ bool descends_to(const Blocks& b, const std::array<double, 3>& x, double fx,
     return true;
 }
 
-// The minima that a start found alone.
+// The minima that a start found alone; the first on a continuum along the curve, when there is
+// one, with the ends that reach_sides gives it.
 struct Probe {
     int32_t start;
     std::vector<Minimum> minima;
+    std::optional<std::size_t> along;
+    std::vector<Foot> ends;
 };
 
 // Marks the starts whose descent runs on to a continuum that another start has found, at the
@@ -786,22 +787,26 @@ int32_t skip_starts_on_continua(const MinimaSearch& s, const DistanceAt& at, int
         const double* x = &starts[3 * k];
         return std::array<double, 3>{x[0], x[1], x[2]};
     };
-    std::vector<int32_t> order(static_cast<std::size_t>(nstart));
-    for (int32_t k = 0; k < nstart; ++k)
-        order[static_cast<std::size_t>(k)] = k;
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t c) {
-        return sample[static_cast<std::size_t>(a)] < sample[static_cast<std::size_t>(c)];
-    });
     constexpr int tries = 4;
-    int tried = 0;
     std::vector<bool> probed(static_cast<std::size_t>(nstart), false);
-    for (const int32_t k : order) {
-        if ((*skipped)[static_cast<std::size_t>(k)])
-            continue;
-        probed[static_cast<std::size_t>(k)] = true;
-        if (++tried > tries)
+    // The next start to try: the nearest of those neither tried nor skipped, the first of equals.
+    // A few are tried, so picking each beats sorting them all; the samples are never NaN (each
+    // start's is a pair's squared distance that the sampling compared).
+    const auto next = [&] {
+        int32_t best = -1;
+        for (int32_t j = 0; j < nstart; ++j)
+            if (!probed[static_cast<std::size_t>(j)] && !(*skipped)[static_cast<std::size_t>(j)] &&
+                (best < 0 ||
+                 sample[static_cast<std::size_t>(j)] < sample[static_cast<std::size_t>(best)]))
+                best = j;
+        return best;
+    };
+    for (int tried = 0; tried < tries; ++tried) {
+        const int32_t k = next();
+        if (k < 0)
             break;
-        std::vector<Minimum>& found = probes->emplace_back(Probe{k, {}}).minima;
+        probed[static_cast<std::size_t>(k)] = true;
+        std::vector<Minimum>& found = probes->emplace_back(Probe{k, {}, {}, {}}).minima;
         const std::array<double, 3> x = start(k);
         if (const int32_t st = find_minima(s, {x.begin(), x.end()}, &found); st != 0)
             return st;
@@ -809,7 +814,10 @@ int32_t skip_starts_on_continua(const MinimaSearch& s, const DistanceAt& at, int
         const auto m = std::find_if(found.begin(), found.end(), along_curve);
         if (m == found.end())
             break;
-        const auto on = continuum_at_samples(s, at, *m, cparams);
+        Probe& probe = probes->back();
+        probe.along = static_cast<std::size_t>(m - found.begin());
+        reach_sides(s.b, s.box, *m, s.tol[1], s.null, at, &probe.ends);
+        const auto on = continuum_at_samples(s, at, *m, probe.ends, cparams);
         int marked = 0;
         for (int32_t j = 0; j < nstart; ++j) {
             if (probed[static_cast<std::size_t>(j)] || (*skipped)[static_cast<std::size_t>(j)])
@@ -856,9 +864,10 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return 60;
     if (nstart == 0)
         return 0;
+    const double* const start = starts.data();
     std::vector<double> sample(static_cast<std::size_t>(nstart));
     for (int32_t k = 0; k < nstart; ++k) {
-        const double* x = &starts[static_cast<std::size_t>(3 * k)];
+        const double* x = &start[3 * k];
         sample[static_cast<std::size_t>(k)] = squared_distance(b, {x[0], x[1], x[2]});
         *least = std::min(*least, std::sqrt(sample[static_cast<std::size_t>(k)]));
     }
@@ -878,23 +887,25 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     };
     std::vector<bool> skipped(static_cast<std::size_t>(nstart), false);
     std::vector<Probe> probes;
-    if (const int32_t status = skip_starts_on_continua(from, at, nstart, starts.data(), sample,
-                                                       cparams, cpoints, &skipped, &probes);
+    if (const int32_t status = skip_starts_on_continua(from, at, nstart, start, sample, cparams,
+                                                       cpoints, &skipped, &probes);
         status != 0)
         return status;
     std::vector<double> kept;
     for (int32_t k = 0; k < nstart; ++k)
         if (!skipped[static_cast<std::size_t>(k)])
-            kept.insert(kept.end(), &starts[static_cast<std::size_t>(3 * k)],
-                        &starts[static_cast<std::size_t>(3 * k + 3)]);
+            kept.insert(kept.end(), &start[3 * k], &start[3 * k + 3]);
     std::vector<Minimum> minima;
     // A start left alone has found its minima already, as it would among no others.
     const auto alone = std::find_if(probes.begin(), probes.end(), [&](const Probe& p) {
-        return kept.size() == 3 && std::equal(kept.begin(), kept.end(), &starts[3 * p.start]);
+        return kept.size() == 3 && std::equal(kept.begin(), kept.end(), &start[3 * p.start]);
     });
-    if (alone != probes.end())
+    // The ends that the probe gave its continuum serve it again.
+    const Probe* known = nullptr;
+    if (alone != probes.end()) {
         minima = std::move(alone->minima);
-    else if (const int32_t status = find_minima(from, std::move(kept), &minima); status != 0)
+        known = &*alone;
+    } else if (const int32_t status = find_minima(from, std::move(kept), &minima); status != 0)
         return status;
     // A continuum's middle is where it crosses the plane halfway between its two feet a and c
     // (in parameters), not one of its feet, which depend on the starts.
@@ -944,8 +955,12 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         if (f.s.code != 1)
             for (const Minimum& m : minima)
                 if (m.p[2] == f.s.s1.params[0] && m.p[0] == f.s.s2.params[0] &&
-                    m.p[1] == f.s.s2.params[1])
-                    reach_sides(b, box, m, tol[1], null, at, &ends);
+                    m.p[1] == f.s.s2.params[1]) {
+                    if (known != nullptr && known->along && &m == &minima[*known->along])
+                        ends.insert(ends.end(), known->ends.begin(), known->ends.end());
+                    else
+                        reach_sides(b, box, m, tol[1], null, at, &ends);
+                }
     if (!ends.empty()) {
         // A continuum's foot next to an end and below it only by rounding (null) yields to it:
         // the end is where the continuum meets the side.
