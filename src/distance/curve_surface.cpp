@@ -124,6 +124,11 @@ std::optional<bool> least_eigenvalue_at_least(const std::array<double, 9>& m, do
 }
 
 double squared(const double* a, const double* b, int32_t d) {
+    // The sum below unrolled for the usual dimension, term by term in the same order.
+    if (d == 3) {
+        const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+        return x * x + y * y + z * z;
+    }
     double s = 0.0;
     for (int32_t k = 0; k < d; ++k)
         s += (a[k] - b[k]) * (a[k] - b[k]);
@@ -149,14 +154,16 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
             sparams[2 * k] = b.box[0] + wu / 2.0 + i * (du - wu) / (n - 1);
             sparams[2 * k + 1] = b.box[2] + wv / 2.0 + j * (dv - wv) / (n - 1);
         }
-    std::vector<int32_t> pos(static_cast<std::size_t>(grid), 1);
+    // At most 10 x 10 samples: fixed arrays, not allocated ones.
+    std::array<int32_t, 100> pos;
+    pos.fill(1);
     if (b.face != 0) {
         int32_t st = 0;
         viepf1(&b.face, &grid, sparams, pos.data(), &st);
         if (st != 0)
             return st;
     }
-    std::vector<std::array<double, 3>> points(static_cast<std::size_t>(grid));
+    std::array<std::array<double, 3>, 100> points;
     for (int32_t k = 0; k < grid; ++k)
         mpoca2(&d, &b.nu, &b.nv, b.patch, &d, &b.lu, &b.lv, &sparams[2 * k], &sparams[2 * k + 1],
                points[static_cast<std::size_t>(k)].data());
@@ -178,12 +185,14 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
         }
     *tau0 = (n - 1) * (n - 1) * 1e-6 * s;
     // The kept samples first, in order, the others after them.
-    std::vector<int32_t> order;
+    std::array<int32_t, 100> order;
+    std::size_t placed = 0;
     for (int32_t pass = 0; pass < 2; ++pass)
         for (int32_t k = 0; k < grid; ++k)
             if (kept(k) == (pass == 0))
-                order.push_back(k);
-    const std::vector<double> params(sparams, sparams + 2 * grid);
+                order[placed++] = k;
+    std::array<double, 200> params;
+    std::copy_n(sparams, 2 * grid, params.begin());
     int32_t m = 0;
     for (int32_t q = 0; q < grid; ++q) {
         const int32_t k = order[static_cast<std::size_t>(q)];
@@ -202,6 +211,7 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
         return 0;
     const double near_enough = std::pow(std::sqrt(s) + std::sqrt(d2min), 2);
     std::vector<std::array<int32_t, 2>> near;
+    near.reserve(static_cast<std::size_t>(n * m));
     for (int32_t i = 0; i < n; ++i)
         for (int32_t k = 0; k < m; ++k)
             if (sqdist[i * m + k] <= near_enough)
