@@ -163,10 +163,17 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
         if (st != 0)
             return st;
     }
-    std::array<std::array<double, 3>, 100> points;
-    for (int32_t k = 0; k < grid; ++k)
-        mpoca2(&d, &b.nu, &b.nv, b.patch, &d, &b.lu, &b.lv, &sparams[2 * k], &sparams[2 * k + 1],
-               points[static_cast<std::size_t>(k)].data());
+    // The samples' u are the grid's rows, their v its columns.
+    std::array<double, 10> us{}, vs{};
+    for (int32_t i = 0; i < n; ++i) {
+        us[static_cast<std::size_t>(i)] = sparams[2 * i * n];
+        vs[static_cast<std::size_t>(i)] = sparams[2 * i + 1];
+    }
+    std::array<double, 300> grid_points;
+    const auto point = [&](int32_t k) { return &grid_points[static_cast<std::size_t>(k * d)]; };
+    math::patch_grid_points(d, b.nu, b.nv, b.patch, d, b.lu,
+                            {us.data(), static_cast<std::size_t>(n)},
+                            {vs.data(), static_cast<std::size_t>(n)}, grid_points.data());
     const auto kept = [&](int32_t k) { return pos[static_cast<std::size_t>(k)] >= 0; };
     // The scale over true grid neighbours, both kept.
     double s = 0.0;
@@ -177,11 +184,11 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
             const int32_t k = i * n + j;
             if (!kept(k))
                 continue;
-            const double* x = points[static_cast<std::size_t>(k)].data();
+            const double* x = point(k);
             if (j + 1 < n && kept(k + 1))
-                s = std::max(s, squared(x, points[static_cast<std::size_t>(k + 1)].data(), d));
+                s = std::max(s, squared(x, point(k + 1), d));
             if (i + 1 < n && kept(k + n))
-                s = std::max(s, squared(x, points[static_cast<std::size_t>(k + n)].data(), d));
+                s = std::max(s, squared(x, point(k + n), d));
         }
     *tau0 = (n - 1) * (n - 1) * 1e-6 * s;
     // The kept samples first, in order, the others after them.
@@ -199,14 +206,37 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
         m += kept(k) ? 1 : 0;
         sparams[2 * q] = params[static_cast<std::size_t>(2 * k)];
         sparams[2 * q + 1] = params[static_cast<std::size_t>(2 * k + 1)];
-        std::copy_n(points[static_cast<std::size_t>(k)].begin(), d, &spoints[q * d]);
+        std::copy_n(point(k), d, &spoints[q * d]);
     }
     double d2min = 1e37;
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t k = 0; k < m; ++k) {
-            sqdist[i * m + k] = squared(&cpoints[i * d], &spoints[k * d], d);
-            d2min = std::min(d2min, sqdist[i * m + k]);
+    if (d == 3) {
+        // The same squares, the kept samples' coordinates laid apart so that the pairs run side
+        // by side; their least does not depend on the order (std::min passes over a NaN, and no
+        // square is -0).
+        std::array<std::array<double, 100>, 3> at{};
+        for (int32_t k = 0; k < m; ++k)
+            for (std::size_t e = 0; e < 3; ++e)
+                at[e][static_cast<std::size_t>(k)] = spoints[3 * k + static_cast<int32_t>(e)];
+        for (int32_t i = 0; i < n; ++i) {
+            const double* c = &cpoints[3 * i];
+            double* row = &sqdist[i * m];
+            for (int32_t k = 0; k < m; ++k) {
+                const auto q = static_cast<std::size_t>(k);
+                const double x = c[0] - at[0][q], y = c[1] - at[1][q], z = c[2] - at[2][q];
+                row[k] = x * x + y * y + z * z;
+            }
+            std::array<double, 2> least{d2min, d2min};
+            for (int32_t k = 0; k < m; ++k)
+                least[static_cast<std::size_t>(k % 2)] =
+                    std::min(least[static_cast<std::size_t>(k % 2)], row[k]);
+            d2min = std::min(least[0], least[1]);
         }
+    } else
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t k = 0; k < m; ++k) {
+                sqdist[i * m + k] = squared(&cpoints[i * d], &spoints[k * d], d);
+                d2min = std::min(d2min, sqdist[i * m + k]);
+            }
     if (r >= 0.0 && std::sqrt(d2min) > r + std::sqrt(s))
         return 0;
     const double near_enough = std::pow(std::sqrt(s) + std::sqrt(d2min), 2);

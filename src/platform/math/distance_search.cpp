@@ -240,11 +240,11 @@ QRK_MATH_FMA_CLONES void patch_jets(const Patch& s, std::span<const double> uv,
     }
 }
 
-// C(t) - S(u, v) from the jets of both at (u, v, t).
-Local<3> curve_patch(const Patch& s, const Curve& c, const PatchJet& q, const CurveJet& p) {
+// C(t) - S(u, v) from the jets of both at (u, v, t), without the scale of its points: all that
+// the second-order matrix needs.
+Local<3> curve_patch(const PatchJet& q, const CurveJet& p) {
     Local<3> l;
     l.D = p.c - q.s;
-    l.scale = std::max(p.c.norm(), c.terms) + std::max(q.s.norm(), s.terms);
     l.J.col(0) = -q.su;
     l.J.col(1) = -q.sv;
     l.J.col(2) = p.ct;
@@ -253,6 +253,13 @@ Local<3> curve_patch(const Patch& s, const Curve& c, const PatchJet& q, const Cu
     l.curvature(1, 1) = -l.D.dot(q.svv);
     l.curvature(0, 1) = l.curvature(1, 0) = uv;
     l.curvature(2, 2) = l.D.dot(p.ctt);
+    return l;
+}
+
+// The same with the scale.
+Local<3> curve_patch(const Patch& s, const Curve& c, const PatchJet& q, const CurveJet& p) {
+    Local<3> l = curve_patch(q, p);
+    l.scale = std::max(p.c.norm(), c.terms) + std::max(q.s.norm(), s.terms);
     return l;
 }
 
@@ -1086,7 +1093,7 @@ int32_t curve_patch_sample_matrices(int32_t d, int32_t nu, int32_t nv, const dou
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         const auto i = static_cast<std::size_t>(pairs[k][0]);
         const auto j = static_cast<std::size_t>(pairs[k][1]);
-        second_order_of(curve_patch(g.s, g.c, *jets[j], curve_jets[i]), m[k].data());
+        second_order_of(curve_patch(*jets[j], curve_jets[i]), m[k].data());
     }
     return 0;
 }
