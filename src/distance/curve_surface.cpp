@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -225,11 +226,15 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
                 const double x = c[0] - at[0][q], y = c[1] - at[1][q], z = c[2] - at[2][q];
                 row[k] = x * x + y * y + z * z;
             }
-            std::array<double, 2> least{d2min, d2min};
-            for (int32_t k = 0; k < m; ++k)
-                least[static_cast<std::size_t>(k % 2)] =
-                    std::min(least[static_cast<std::size_t>(k % 2)], row[k]);
-            d2min = std::min(least[0], least[1]);
+            double even = d2min, odd = d2min;
+            int32_t k = 0;
+            for (; k + 1 < m; k += 2) {
+                even = std::min(even, row[k]);
+                odd = std::min(odd, row[k + 1]);
+            }
+            if (k < m)
+                even = std::min(even, row[k]);
+            d2min = std::min(even, odd);
         }
     } else
         for (int32_t i = 0; i < n; ++i)
@@ -240,14 +245,17 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
     if (r >= 0.0 && std::sqrt(d2min) > r + std::sqrt(s))
         return 0;
     const double near_enough = std::pow(std::sqrt(s) + std::sqrt(d2min), 2);
-    std::vector<std::array<int32_t, 2>> near;
-    near.reserve(static_cast<std::size_t>(n * m));
+    // Each pair written, and kept by counting it when near enough: no branch to mispredict.
+    std::array<std::array<int32_t, 2>, 1000> pairs;
+    std::size_t count = 0;
     for (int32_t i = 0; i < n; ++i)
-        for (int32_t k = 0; k < m; ++k)
-            if (sqdist[i * m + k] <= near_enough)
-                near.push_back({i, k});
-    if (near.empty())
+        for (int32_t k = 0; k < m; ++k) {
+            pairs[count] = {i, k};
+            count += sqdist[i * m + k] <= near_enough ? 1 : 0;
+        }
+    if (count == 0)
         return 0;
+    const std::span<const std::array<int32_t, 2>> near(pairs.data(), count);
     // Each sample's derivatives serve all its pairs.
     std::vector<std::array<double, 9>> matrices(near.size());
     if (const int32_t st = math::curve_patch_sample_matrices(
