@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
@@ -630,14 +631,17 @@ bool on_found_continuum(const Blocks& b, const std::vector<Minimum>& minima,
     return true;
 }
 
-// The largest coordinate of the curve and surface samples.
+// The largest coordinate of the curve and surface samples, in two running maxima (the largest
+// does not depend on the order: std::max passes over a NaN, and no |x| is -0).
 double sampled_size(const double* cpoints, const double* spoints, int32_t d) {
-    double size = 0.0;
-    for (int32_t k = 0; k < 10 * d; ++k)
-        size = std::max(size, std::fabs(cpoints[k]));
-    for (int32_t k = 0; k < 100 * d; ++k)
-        size = std::max(size, std::fabs(spoints[k]));
-    return size;
+    double even = 0.0, odd = 0.0;
+    // 10 d and 100 d coordinates: an even count of each.
+    for (const auto& [points, count] : {std::pair{cpoints, 10 * d}, std::pair{spoints, 100 * d}})
+        for (int32_t k = 0; k < count; k += 2) {
+            even = std::max(even, std::fabs(points[k]));
+            odd = std::max(odd, std::fabs(points[k + 1]));
+        }
+    return std::max(even, odd);
 }
 
 // The larger side of the boxes of the curve and surface samples.
@@ -1089,13 +1093,14 @@ int32_t curve_surface(int32_t p1, int32_t p2, const double* tol, double r, int32
     const CurvePiece& c = memo.curve;
     const PatchPiece& s = memo.patch;
     constexpr int32_t maximum = 1000;
-    std::vector<double> found(3 * maximum);
-    std::vector<int32_t> codes(maximum);
+    // Only the solutions written are read: room for them all, not cleared.
+    const auto found = std::make_unique_for_overwrite<double[]>(3 * maximum);
+    const auto codes = std::make_unique_for_overwrite<int32_t[]>(maximum);
     int32_t count = 0, st = 0;
     double least = no_distance();
     const Blocks blocks{s.d,    s.nu,         s.nv,       s.c.data(), s.nu,           s.nv,
                         s.face, s.box.data(), c.c.data(), c.n,        c.limits.data()};
-    run_search(blocks, tol, r, maximum, &count, found.data(), codes.data(), &least, &st);
+    run_search(blocks, tol, r, maximum, &count, found.get(), codes.get(), &least, &st);
     if (st > 0)
         return passed_on(st);
     Band<Solution> band(r, tol[1], maximum);

@@ -220,9 +220,9 @@ QRK_MATH_FMA_CLONES PatchJet patch_jet(const Patch& s, double u, double v) {
 
 // The jets at the parameter pairs (uv[2 j], uv[2 j + 1]) wanted, each as patch_jet gives it: the
 // rows' sums in u serve each run of wanted pairs with the same u (the same bits).
-QRK_MATH_FMA_CLONES void patch_jets(const Patch& s, std::span<const double> uv,
-                                    const std::vector<bool>& wanted,
-                                    std::vector<std::optional<PatchJet>>* out) {
+QRK_MATH_FMA_CLONES std::vector<std::optional<PatchJet>>
+patch_jets(const Patch& s, std::span<const double> uv, const std::vector<bool>& wanted) {
+    std::vector<std::optional<PatchJet>> out(wanted.size());
     std::array<Patch::Rows, 3> rows;
     std::optional<uint64_t> summed;
     for (std::size_t j = 0; j < wanted.size(); ++j) {
@@ -234,10 +234,11 @@ QRK_MATH_FMA_CLONES void patch_jets(const Patch& s, std::span<const double> uv,
                 s.row_sums(r, u, &rows[static_cast<std::size_t>(r)]);
             summed = std::bit_cast<uint64_t>(u);
         }
-        PatchJet& jet = (*out)[j].emplace();
+        PatchJet& jet = out[j].emplace();
         for (int r = 0; r < s.d; ++r)
             s.jet_from_rows(r, rows[static_cast<std::size_t>(r)], uv[2 * j + 1], &jet);
     }
+    return out;
 }
 
 // C(t) - S(u, v) from the jets of both at (u, v, t), without the scale of its points: all that
@@ -1088,8 +1089,7 @@ int32_t curve_patch_sample_matrices(int32_t d, int32_t nu, int32_t nv, const dou
     for (std::size_t i = 0; i < t.size(); ++i)
         if (on_curve[i])
             curve_jets[i] = curve_jet(g.c, t[i]);
-    std::vector<std::optional<PatchJet>> jets(on_patch.size());
-    patch_jets(g.s, uv, on_patch, &jets);
+    const std::vector<std::optional<PatchJet>> jets = patch_jets(g.s, uv, on_patch);
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         const auto i = static_cast<std::size_t>(pairs[k][0]);
         const auto j = static_cast<std::size_t>(pairs[k][1]);
