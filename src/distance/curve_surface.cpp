@@ -141,7 +141,7 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
                      int32_t* nstart, double* starts, double* cpoints, double* spoints,
                      double* sqdist, double* cparams, double* sparams) {
     *nstart = 0;
-    if (samples < 2 || samples > 10)
+    if (samples < 2 || samples > 10 || b.d < 1 || b.d > 3)
         return 1;
     const int32_t n = samples, d = b.d, grid = n * n;
     for (int32_t i = 0; i < n; ++i) {
