@@ -141,7 +141,7 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
                      int32_t* nstart, double* starts, double* cpoints, double* spoints,
                      double* sqdist, double* cparams, double* sparams) {
     *nstart = 0;
-    if (samples < 2 || samples > 10 || b.d < 1 || b.d > 3)
+    if (samples < 2 || samples > 10)
         return 1;
     const int32_t n = samples, d = b.d, grid = n * n;
     for (int32_t i = 0; i < n; ++i) {
@@ -1166,8 +1166,11 @@ void mech12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
         const db::StatusReport report("MECH12", status, true);
         *status = 0;
         const Blocks b{*d, *nu, *nv, patch, *lu, *lv, *face, box, curve, *n, limits};
-        *status = start_points(b, *samples, *r, *h, tau0, nstart, starts, cpoints, spoints, sqdist,
-                               cparams, sparams);
+        // The samples of another dimension would not fit the work.
+        *nstart = 0;
+        *status = *d < 1 || *d > 3 ? 1
+                                   : start_points(b, *samples, *r, *h, tau0, nstart, starts,
+                                                  cpoints, spoints, sqdist, cparams, sparams);
     });
 }
 }
