@@ -5,7 +5,9 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -124,6 +126,11 @@ std::optional<bool> least_eigenvalue_at_least(const std::array<double, 9>& m, do
 }
 
 double squared(const double* a, const double* b, int32_t d) {
+    // The sum below unrolled for the usual dimension, term by term in the same order.
+    if (d == 3) {
+        const double x = a[0] - b[0], y = a[1] - b[1], z = a[2] - b[2];
+        return x * x + y * y + z * z;
+    }
     double s = 0.0;
     for (int32_t k = 0; k < d; ++k)
         s += (a[k] - b[k]) * (a[k] - b[k]);
@@ -149,17 +156,26 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
             sparams[2 * k] = b.box[0] + wu / 2.0 + i * (du - wu) / (n - 1);
             sparams[2 * k + 1] = b.box[2] + wv / 2.0 + j * (dv - wv) / (n - 1);
         }
-    std::vector<int32_t> pos(static_cast<std::size_t>(grid), 1);
+    // At most 10 x 10 samples: fixed arrays, not allocated ones.
+    std::array<int32_t, 100> pos;
+    pos.fill(1);
     if (b.face != 0) {
         int32_t st = 0;
         viepf1(&b.face, &grid, sparams, pos.data(), &st);
         if (st != 0)
             return st;
     }
-    std::vector<std::array<double, 3>> points(static_cast<std::size_t>(grid));
-    for (int32_t k = 0; k < grid; ++k)
-        mpoca2(&d, &b.nu, &b.nv, b.patch, &d, &b.lu, &b.lv, &sparams[2 * k], &sparams[2 * k + 1],
-               points[static_cast<std::size_t>(k)].data());
+    // The samples' u are the grid's rows, their v its columns.
+    std::array<double, 10> us{}, vs{};
+    for (int32_t i = 0; i < n; ++i) {
+        us[static_cast<std::size_t>(i)] = sparams[2 * i * n];
+        vs[static_cast<std::size_t>(i)] = sparams[2 * i + 1];
+    }
+    std::array<double, 300> grid_points;
+    const auto point = [&](int32_t k) { return &grid_points[static_cast<std::size_t>(k * d)]; };
+    math::patch_grid_points(d, b.nu, b.nv, b.patch, d, b.lu,
+                            {us.data(), static_cast<std::size_t>(n)},
+                            {vs.data(), static_cast<std::size_t>(n)}, grid_points.data());
     const auto kept = [&](int32_t k) { return pos[static_cast<std::size_t>(k)] >= 0; };
     // The scale over true grid neighbours, both kept.
     double s = 0.0;
@@ -170,44 +186,77 @@ int32_t start_points(const Blocks& b, int32_t samples, double r, double h, doubl
             const int32_t k = i * n + j;
             if (!kept(k))
                 continue;
-            const double* x = points[static_cast<std::size_t>(k)].data();
+            const double* x = point(k);
             if (j + 1 < n && kept(k + 1))
-                s = std::max(s, squared(x, points[static_cast<std::size_t>(k + 1)].data(), d));
+                s = std::max(s, squared(x, point(k + 1), d));
             if (i + 1 < n && kept(k + n))
-                s = std::max(s, squared(x, points[static_cast<std::size_t>(k + n)].data(), d));
+                s = std::max(s, squared(x, point(k + n), d));
         }
     *tau0 = (n - 1) * (n - 1) * 1e-6 * s;
     // The kept samples first, in order, the others after them.
-    std::vector<int32_t> order;
+    std::array<int32_t, 100> order;
+    std::size_t placed = 0;
     for (int32_t pass = 0; pass < 2; ++pass)
         for (int32_t k = 0; k < grid; ++k)
             if (kept(k) == (pass == 0))
-                order.push_back(k);
-    const std::vector<double> params(sparams, sparams + 2 * grid);
+                order[placed++] = k;
+    std::array<double, 200> params;
+    std::copy_n(sparams, 2 * grid, params.begin());
     int32_t m = 0;
     for (int32_t q = 0; q < grid; ++q) {
         const int32_t k = order[static_cast<std::size_t>(q)];
         m += kept(k) ? 1 : 0;
         sparams[2 * q] = params[static_cast<std::size_t>(2 * k)];
         sparams[2 * q + 1] = params[static_cast<std::size_t>(2 * k + 1)];
-        std::copy_n(points[static_cast<std::size_t>(k)].begin(), d, &spoints[q * d]);
+        std::copy_n(point(k), d, &spoints[q * d]);
     }
     double d2min = 1e37;
-    for (int32_t i = 0; i < n; ++i)
-        for (int32_t k = 0; k < m; ++k) {
-            sqdist[i * m + k] = squared(&cpoints[i * d], &spoints[k * d], d);
-            d2min = std::min(d2min, sqdist[i * m + k]);
+    if (d == 3) {
+        // The same squares, the kept samples' coordinates laid apart so that the pairs run side
+        // by side; their least does not depend on the order (std::min passes over a NaN, and no
+        // square is -0).
+        std::array<std::array<double, 100>, 3> at{};
+        for (int32_t k = 0; k < m; ++k)
+            for (std::size_t e = 0; e < 3; ++e)
+                at[e][static_cast<std::size_t>(k)] = spoints[3 * k + static_cast<int32_t>(e)];
+        for (int32_t i = 0; i < n; ++i) {
+            const double* c = &cpoints[3 * i];
+            double* row = &sqdist[i * m];
+            for (int32_t k = 0; k < m; ++k) {
+                const auto q = static_cast<std::size_t>(k);
+                const double x = c[0] - at[0][q], y = c[1] - at[1][q], z = c[2] - at[2][q];
+                row[k] = x * x + y * y + z * z;
+            }
+            double even = d2min, odd = d2min;
+            int32_t k = 0;
+            for (; k + 1 < m; k += 2) {
+                even = std::min(even, row[k]);
+                odd = std::min(odd, row[k + 1]);
+            }
+            if (k < m)
+                even = std::min(even, row[k]);
+            d2min = std::min(even, odd);
         }
+    } else
+        for (int32_t i = 0; i < n; ++i)
+            for (int32_t k = 0; k < m; ++k) {
+                sqdist[i * m + k] = squared(&cpoints[i * d], &spoints[k * d], d);
+                d2min = std::min(d2min, sqdist[i * m + k]);
+            }
     if (r >= 0.0 && std::sqrt(d2min) > r + std::sqrt(s))
         return 0;
     const double near_enough = std::pow(std::sqrt(s) + std::sqrt(d2min), 2);
-    std::vector<std::array<int32_t, 2>> near;
+    // Each pair written, and kept by counting it when near enough: no branch to mispredict.
+    std::array<std::array<int32_t, 2>, 1000> pairs;
+    std::size_t count = 0;
     for (int32_t i = 0; i < n; ++i)
-        for (int32_t k = 0; k < m; ++k)
-            if (sqdist[i * m + k] <= near_enough)
-                near.push_back({i, k});
-    if (near.empty())
+        for (int32_t k = 0; k < m; ++k) {
+            pairs[count] = {i, k};
+            count += sqdist[i * m + k] <= near_enough ? 1 : 0;
+        }
+    if (count == 0)
         return 0;
+    const std::span<const std::array<int32_t, 2>> near(pairs.data(), count);
     // Each sample's derivatives serve all its pairs.
     std::vector<std::array<double, 9>> matrices(near.size());
     if (const int32_t st = math::curve_patch_sample_matrices(
@@ -582,14 +631,17 @@ bool on_found_continuum(const Blocks& b, const std::vector<Minimum>& minima,
     return true;
 }
 
-// The largest coordinate of the curve and surface samples.
+// The largest coordinate of the curve and surface samples, in two running maxima (the largest
+// does not depend on the order: std::max passes over a NaN, and no |x| is -0).
 double sampled_size(const double* cpoints, const double* spoints, int32_t d) {
-    double size = 0.0;
-    for (int32_t k = 0; k < 10 * d; ++k)
-        size = std::max(size, std::fabs(cpoints[k]));
-    for (int32_t k = 0; k < 100 * d; ++k)
-        size = std::max(size, std::fabs(spoints[k]));
-    return size;
+    double even = 0.0, odd = 0.0;
+    // 10 d and 100 d coordinates: an even count of each.
+    for (const auto& [points, count] : {std::pair{cpoints, 10 * d}, std::pair{spoints, 100 * d}})
+        for (int32_t k = 0; k < count; k += 2) {
+            even = std::max(even, std::fabs(points[k]));
+            odd = std::max(odd, std::fabs(points[k + 1]));
+        }
+    return std::max(even, odd);
 }
 
 // The larger side of the boxes of the curve and surface samples.
@@ -702,16 +754,14 @@ int32_t find_minima(const MinimaSearch& s, std::vector<double> starts,
 }
 
 // The point of the continuum through m at each curve sample it spans, as far as it is followed:
-// from m towards each end that reach_sides gives, each settled with its curve parameter held
-// from the point between the last one and the end at that parameter, and kept while it is at
-// m's distance within null and joined to the last one. Nothing on a side without an end.
-std::vector<std::optional<std::array<double, 3>>> continuum_at_samples(const MinimaSearch& s,
-                                                                       const DistanceAt& at,
-                                                                       const Minimum& m,
-                                                                       const double* cparams) {
+// from m towards each of its ends (as reach_sides gives them), each settled with its curve
+// parameter held from the point between the last one and the end at that parameter, and kept
+// while it is at m's distance within null and joined to the last one. Nothing on a side without
+// an end.
+std::vector<std::optional<std::array<double, 3>>>
+continuum_at_samples(const MinimaSearch& s, const DistanceAt& at, const Minimum& m,
+                     const std::vector<Foot>& ends, const double* cparams) {
     std::vector<std::optional<std::array<double, 3>>> on(10);
-    std::vector<Foot> ends;
-    reach_sides(s.b, s.box, m, s.tol[1], s.null, at, &ends);
     const Foot from = foot_of(s.b, m);
     for (const Foot& end : ends) {
         const std::array<double, 3> target{end.s.s2.params[0], end.s.s2.params[1],
@@ -765,10 +815,13 @@ bool descends_to(const Blocks& b, const std::array<double, 3>& x, double fx,
     return true;
 }
 
-// The minima that a start found alone.
+// The minima that a start found alone; the first on a continuum along the curve, when there is
+// one, with the ends that reach_sides gives it.
 struct Probe {
     int32_t start;
     std::vector<Minimum> minima;
+    std::optional<std::size_t> along;
+    std::vector<Foot> ends;
 };
 
 // Marks the starts whose descent runs on to a continuum that another start has found, at the
@@ -786,22 +839,26 @@ int32_t skip_starts_on_continua(const MinimaSearch& s, const DistanceAt& at, int
         const double* x = &starts[3 * k];
         return std::array<double, 3>{x[0], x[1], x[2]};
     };
-    std::vector<int32_t> order(static_cast<std::size_t>(nstart));
-    for (int32_t k = 0; k < nstart; ++k)
-        order[static_cast<std::size_t>(k)] = k;
-    std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t c) {
-        return sample[static_cast<std::size_t>(a)] < sample[static_cast<std::size_t>(c)];
-    });
     constexpr int tries = 4;
-    int tried = 0;
     std::vector<bool> probed(static_cast<std::size_t>(nstart), false);
-    for (const int32_t k : order) {
-        if ((*skipped)[static_cast<std::size_t>(k)])
-            continue;
-        probed[static_cast<std::size_t>(k)] = true;
-        if (++tried > tries)
+    // The next start to try: the nearest of those neither tried nor skipped, the first of equals.
+    // A few are tried, so picking each beats sorting them all; the samples are never NaN (each
+    // start's is a pair's squared distance that the sampling compared).
+    const auto next = [&] {
+        int32_t best = -1;
+        for (int32_t j = 0; j < nstart; ++j)
+            if (!probed[static_cast<std::size_t>(j)] && !(*skipped)[static_cast<std::size_t>(j)] &&
+                (best < 0 ||
+                 sample[static_cast<std::size_t>(j)] < sample[static_cast<std::size_t>(best)]))
+                best = j;
+        return best;
+    };
+    for (int tried = 0; tried < tries; ++tried) {
+        const int32_t k = next();
+        if (k < 0)
             break;
-        std::vector<Minimum>& found = probes->emplace_back(Probe{k, {}}).minima;
+        probed[static_cast<std::size_t>(k)] = true;
+        std::vector<Minimum>& found = probes->emplace_back(Probe{k, {}, {}, {}}).minima;
         const std::array<double, 3> x = start(k);
         if (const int32_t st = find_minima(s, {x.begin(), x.end()}, &found); st != 0)
             return st;
@@ -809,7 +866,10 @@ int32_t skip_starts_on_continua(const MinimaSearch& s, const DistanceAt& at, int
         const auto m = std::find_if(found.begin(), found.end(), along_curve);
         if (m == found.end())
             break;
-        const auto on = continuum_at_samples(s, at, *m, cparams);
+        Probe& probe = probes->back();
+        probe.along = static_cast<std::size_t>(m - found.begin());
+        reach_sides(s.b, s.box, *m, s.tol[1], s.null, at, &probe.ends);
+        const auto on = continuum_at_samples(s, at, *m, probe.ends, cparams);
         int marked = 0;
         for (int32_t j = 0; j < nstart; ++j) {
             if (probed[static_cast<std::size_t>(j)] || (*skipped)[static_cast<std::size_t>(j)])
@@ -856,9 +916,10 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         return 60;
     if (nstart == 0)
         return 0;
+    const double* const start = starts.data();
     std::vector<double> sample(static_cast<std::size_t>(nstart));
     for (int32_t k = 0; k < nstart; ++k) {
-        const double* x = &starts[static_cast<std::size_t>(3 * k)];
+        const double* x = &start[3 * k];
         sample[static_cast<std::size_t>(k)] = squared_distance(b, {x[0], x[1], x[2]});
         *least = std::min(*least, std::sqrt(sample[static_cast<std::size_t>(k)]));
     }
@@ -878,23 +939,25 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
     };
     std::vector<bool> skipped(static_cast<std::size_t>(nstart), false);
     std::vector<Probe> probes;
-    if (const int32_t status = skip_starts_on_continua(from, at, nstart, starts.data(), sample,
-                                                       cparams, cpoints, &skipped, &probes);
+    if (const int32_t status = skip_starts_on_continua(from, at, nstart, start, sample, cparams,
+                                                       cpoints, &skipped, &probes);
         status != 0)
         return status;
     std::vector<double> kept;
     for (int32_t k = 0; k < nstart; ++k)
         if (!skipped[static_cast<std::size_t>(k)])
-            kept.insert(kept.end(), &starts[static_cast<std::size_t>(3 * k)],
-                        &starts[static_cast<std::size_t>(3 * k + 3)]);
+            kept.insert(kept.end(), &start[3 * k], &start[3 * k + 3]);
     std::vector<Minimum> minima;
     // A start left alone has found its minima already, as it would among no others.
     const auto alone = std::find_if(probes.begin(), probes.end(), [&](const Probe& p) {
-        return kept.size() == 3 && std::equal(kept.begin(), kept.end(), &starts[3 * p.start]);
+        return kept.size() == 3 && std::equal(kept.begin(), kept.end(), &start[3 * p.start]);
     });
-    if (alone != probes.end())
+    // The ends that the probe gave its continuum serve it again.
+    const Probe* known = nullptr;
+    if (alone != probes.end()) {
         minima = std::move(alone->minima);
-    else if (const int32_t status = find_minima(from, std::move(kept), &minima); status != 0)
+        known = &*alone;
+    } else if (const int32_t status = find_minima(from, std::move(kept), &minima); status != 0)
         return status;
     // A continuum's middle is where it crosses the plane halfway between its two feet a and c
     // (in parameters), not one of its feet, which depend on the starts.
@@ -944,8 +1007,12 @@ int32_t search(const Blocks& b, const double* tol, double r, int32_t maximum, in
         if (f.s.code != 1)
             for (const Minimum& m : minima)
                 if (m.p[2] == f.s.s1.params[0] && m.p[0] == f.s.s2.params[0] &&
-                    m.p[1] == f.s.s2.params[1])
-                    reach_sides(b, box, m, tol[1], null, at, &ends);
+                    m.p[1] == f.s.s2.params[1]) {
+                    if (known != nullptr && known->along && &m == &minima[*known->along])
+                        ends.insert(ends.end(), known->ends.begin(), known->ends.end());
+                    else
+                        reach_sides(b, box, m, tol[1], null, at, &ends);
+                }
     if (!ends.empty()) {
         // A continuum's foot next to an end and below it only by rounding (null) yields to it:
         // the end is where the continuum meets the side.
@@ -1026,13 +1093,14 @@ int32_t curve_surface(int32_t p1, int32_t p2, const double* tol, double r, int32
     const CurvePiece& c = memo.curve;
     const PatchPiece& s = memo.patch;
     constexpr int32_t maximum = 1000;
-    std::vector<double> found(3 * maximum);
-    std::vector<int32_t> codes(maximum);
+    // Only the solutions written are read: room for them all, not cleared.
+    const auto found = std::make_unique_for_overwrite<double[]>(3 * maximum);
+    const auto codes = std::make_unique_for_overwrite<int32_t[]>(maximum);
     int32_t count = 0, st = 0;
     double least = no_distance();
     const Blocks blocks{s.d,    s.nu,         s.nv,       s.c.data(), s.nu,           s.nv,
                         s.face, s.box.data(), c.c.data(), c.n,        c.limits.data()};
-    run_search(blocks, tol, r, maximum, &count, found.data(), codes.data(), &least, &st);
+    run_search(blocks, tol, r, maximum, &count, found.get(), codes.get(), &least, &st);
     if (st > 0)
         return passed_on(st);
     Band<Solution> band(r, tol[1], maximum);
@@ -1098,8 +1166,11 @@ void mech12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
         const db::StatusReport report("MECH12", status, true);
         *status = 0;
         const Blocks b{*d, *nu, *nv, patch, *lu, *lv, *face, box, curve, *n, limits};
-        *status = start_points(b, *samples, *r, *h, tau0, nstart, starts, cpoints, spoints, sqdist,
-                               cparams, sparams);
+        // The samples of another dimension would not fit the work.
+        *nstart = 0;
+        *status = *d < 1 || *d > 3 ? 1
+                                   : start_points(b, *samples, *r, *h, tau0, nstart, starts,
+                                                  cpoints, spoints, sqdist, cparams, sparams);
     });
 }
 }

@@ -93,8 +93,8 @@ void mdsu12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double
 //   cparams    out   [N] curve parameters (work)
 //   sparams    out   [2 N^2] surface parameters (work), the kept ones first
 //   status     out
-// Status: 0; 1 N below 2 or above 10; a failing classification's or matrix's own status (the
-// starts appended before stay counted).
+// Status: 0; 1 N below 2 or above 10, or d outside 1 to 3 (nothing written); a failing
+// classification's or matrix's own status (the starts appended before stay counted).
 void mech12(const int32_t* d, const int32_t* nu, const int32_t* nv, const double* patch,
             const int32_t* lu, const int32_t* lv, const int32_t* face, const double* box,
             const double* curve, const int32_t* n, const double* limits, const int32_t* samples,

@@ -2,6 +2,7 @@
 // of the two pieces, the face filter, and the start points of the search.
 #include <cmath>
 #include <tuple>
+#include <utility>
 
 #include "distance/curve_surface.h"
 #include "distance/pair_fixture.h"
@@ -74,13 +75,13 @@ class StartPointTest : public PairTest {
     };
     // Starts of the segment p + t q on [0, 1] against the flat unit square.
     static Starts run(const std::vector<double>& p, const std::vector<double>& q, int32_t n,
-                      double r) {
+                      double r, int32_t d = 3) {
         const std::vector<double> patch{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0};
         std::vector<double> curve = p;
         curve.insert(curve.end(), q.begin(), q.end());
         const std::array<double, 4> box{0, 1, 0, 1};
         const std::array<double, 2> limits{0, 1};
-        const int32_t d = 3, two = 2, face = 0;
+        const int32_t two = 2, face = 0;
         const double h = 0.01;
         std::vector<double> cpoints(30), spoints(300), sq(1000);
         Starts s;
@@ -110,9 +111,14 @@ TEST_F(StartPointTest, FarCurvesAndBadSampleCounts) {
     EXPECT_EQ(far.status, 0);
     EXPECT_EQ(far.count, 0);
     EXPECT_GT(run({0, 0, 6}, {1, 0, 0}, 10, -1.0).count, 0);
-    for (const int32_t n : {1, 11}) {
+    // A count outside 2 to 10, or a dimension outside 1 to 3 (whose samples would not fit the
+    // work), is refused before anything is written.
+    for (const auto& [n, d] :
+         {std::pair{1, 3}, std::pair{11, 3}, std::pair{10, 4}, std::pair{10, 0}}) {
         db::clear_message_trace();
-        EXPECT_EQ(run({0, 0, 6}, {1, 0, 0}, n, 1.0).status, 1);
+        const Starts s = run({0, 0, 6}, {1, 0, 0}, n, 1.0, d);
+        EXPECT_EQ(s.status, 1);
+        EXPECT_EQ(s.count, 0);
         const auto trace = db::message_trace();
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace.back().name, "MECH12");

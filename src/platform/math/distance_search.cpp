@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <limits>
@@ -112,20 +113,30 @@ struct Patch {
             out[r] = horner_patch(nu, nv, c + r, d, lu, i, j, u, v);
         return out;
     }
+    // Component r's rows summed in u, for the orders 0 to 2 in u.
+    using Rows = std::array<std::array<double, max_coefficients>, 3>;
+    QRK_MATH_KERNEL void row_sums(int r, double u, Rows* rows) const {
+        for (int b = 0; b < nv; ++b)
+            for (int i = 0; i < 3; ++i)
+                (*rows)[static_cast<std::size_t>(i)][static_cast<std::size_t>(b)] =
+                    horner_derivative(nu, c + r + b * d * lu, d, i, u);
+    }
+    // Component r of the six partials from its rows summed in u.
+    QRK_MATH_KERNEL void jet_from_rows(int r, const Rows& rows, double v, PatchJet* out) const {
+        out->s[r] = sum_rows(nv, rows[0].data(), 0, v);
+        out->su[r] = sum_rows(nv, rows[1].data(), 0, v);
+        out->sv[r] = sum_rows(nv, rows[0].data(), 1, v);
+        out->suv[r] = sum_rows(nv, rows[1].data(), 1, v);
+        out->suu[r] = sum_rows(nv, rows[2].data(), 0, v);
+        out->svv[r] = sum_rows(nv, rows[0].data(), 2, v);
+    }
     // The six partials as derivative gives them, the rows' sums in u shared among the orders in v.
     QRK_MATH_KERNEL PatchJet jet(double u, double v) const {
         PatchJet out;
-        std::array<std::array<double, max_coefficients>, 3> rows;
+        Rows rows;
         for (int r = 0; r < d; ++r) {
-            for (int b = 0; b < nv; ++b)
-                for (int i = 0; i < 3; ++i)
-                    rows[i][b] = horner_derivative(nu, c + r + b * d * lu, d, i, u);
-            out.s[r] = sum_rows(nv, rows[0].data(), 0, v);
-            out.su[r] = sum_rows(nv, rows[1].data(), 0, v);
-            out.sv[r] = sum_rows(nv, rows[0].data(), 1, v);
-            out.suv[r] = sum_rows(nv, rows[1].data(), 1, v);
-            out.suu[r] = sum_rows(nv, rows[2].data(), 0, v);
-            out.svv[r] = sum_rows(nv, rows[0].data(), 2, v);
+            row_sums(r, u, &rows);
+            jet_from_rows(r, rows, v, &out);
         }
         return out;
     }
@@ -207,11 +218,34 @@ QRK_MATH_FMA_CLONES PatchJet patch_jet(const Patch& s, double u, double v) {
     return s.jet(u, v);
 }
 
-// C(t) - S(u, v) from the jets of both at (u, v, t).
-Local<3> curve_patch(const Patch& s, const Curve& c, const PatchJet& q, const CurveJet& p) {
+// The jets at the parameter pairs (uv[2 j], uv[2 j + 1]) wanted, each as patch_jet gives it: the
+// rows' sums in u serve each run of wanted pairs with the same u (the same bits).
+QRK_MATH_FMA_CLONES std::vector<std::optional<PatchJet>>
+patch_jets(const Patch& s, std::span<const double> uv, const std::vector<bool>& wanted) {
+    std::vector<std::optional<PatchJet>> out(wanted.size());
+    std::array<Patch::Rows, 3> rows;
+    std::optional<uint64_t> summed;
+    for (std::size_t j = 0; j < wanted.size(); ++j) {
+        if (!wanted[j])
+            continue;
+        const double u = uv[2 * j];
+        if (summed != std::bit_cast<uint64_t>(u)) {
+            for (int r = 0; r < s.d; ++r)
+                s.row_sums(r, u, &rows[static_cast<std::size_t>(r)]);
+            summed = std::bit_cast<uint64_t>(u);
+        }
+        PatchJet& jet = out[j].emplace();
+        for (int r = 0; r < s.d; ++r)
+            s.jet_from_rows(r, rows[static_cast<std::size_t>(r)], uv[2 * j + 1], &jet);
+    }
+    return out;
+}
+
+// C(t) - S(u, v) from the jets of both at (u, v, t), without the scale of its points: all that
+// the second-order matrix needs.
+Local<3> curve_patch(const PatchJet& q, const CurveJet& p) {
     Local<3> l;
     l.D = p.c - q.s;
-    l.scale = std::max(p.c.norm(), c.terms) + std::max(q.s.norm(), s.terms);
     l.J.col(0) = -q.su;
     l.J.col(1) = -q.sv;
     l.J.col(2) = p.ct;
@@ -220,6 +254,13 @@ Local<3> curve_patch(const Patch& s, const Curve& c, const PatchJet& q, const Cu
     l.curvature(1, 1) = -l.D.dot(q.svv);
     l.curvature(0, 1) = l.curvature(1, 0) = uv;
     l.curvature(2, 2) = l.D.dot(p.ctt);
+    return l;
+}
+
+// The same with the scale.
+Local<3> curve_patch(const Patch& s, const Curve& c, const PatchJet& q, const CurveJet& p) {
+    Local<3> l = curve_patch(q, p);
+    l.scale = std::max(p.c.norm(), c.terms) + std::max(q.s.norm(), s.terms);
     return l;
 }
 
@@ -909,13 +950,17 @@ bool curve_patch_fits(int d, int nu, int nv, int lu, int lv, int n) {
     return patch_fits(d, nu, nv, lu, lv) && counts_fit(n);
 }
 
-// M as mdtjac gives it, from the local model.
-std::array<double, 9> second_order_of(const Local<3>& l) {
-    const Mat<3> h = 2.0 * l.hessian();
-    std::array<double, 9> m{};
-    for (int i = 0; i < 9; ++i)
-        m[static_cast<std::size_t>(i)] = h.data()[i];
-    return m;
+// M as mdtjac gives it, from the local model, into m(3, 3): twice J^T J + curvature, summed as
+// Eigen's product sums J^T J, once for each pair of symmetric entries (the same products in the
+// same order).
+void second_order_of(const Local<3>& l, double* m) {
+    for (int j = 0; j < 3; ++j)
+        for (int i = 0; i <= j; ++i) {
+            const double h = l.J(0, i) * l.J(0, j) + l.J(1, i) * l.J(1, j) + l.J(2, i) * l.J(2, j) +
+                             l.curvature(i, j);
+            m[i + 3 * j] = 2.0 * h;
+            m[j + 3 * i] = 2.0 * h;
+        }
 }
 
 int32_t curve_patch_derivatives(int mode, const CurvePatch& g, double u, double v, double t,
@@ -926,10 +971,8 @@ int32_t curve_patch_derivatives(int mode, const CurvePatch& g, double u, double 
     const Vec<3> f = -2.0 * l.gradient();
     for (int i = 0; i < 3; ++i)
         F[i] = f[i];
-    if (mode == 2) {
-        const std::array<double, 9> m = second_order_of(l);
-        std::copy(m.begin(), m.end(), M);
-    }
+    if (mode == 2)
+        second_order_of(l, M);
     return 0;
 }
 
@@ -1037,16 +1080,20 @@ int32_t curve_patch_sample_matrices(int32_t d, int32_t nu, int32_t nv, const dou
     if (!curve_patch_fits(d, nu, nv, lu, lv, n))
         return 1;
     const CurvePatch g{{d, nu, nv, lu, patch}, {d, n, curve}};
-    std::vector<std::optional<CurveJet>> on_curve(t.size());
-    std::vector<std::optional<PatchJet>> on_patch(uv.size() / 2);
+    std::vector<bool> on_curve(t.size(), false), on_patch(uv.size() / 2, false);
+    for (const auto& [i, j] : pairs) {
+        on_curve[static_cast<std::size_t>(i)] = true;
+        on_patch[static_cast<std::size_t>(j)] = true;
+    }
+    std::vector<CurveJet> curve_jets(t.size());
+    for (std::size_t i = 0; i < t.size(); ++i)
+        if (on_curve[i])
+            curve_jets[i] = curve_jet(g.c, t[i]);
+    const std::vector<std::optional<PatchJet>> jets = patch_jets(g.s, uv, on_patch);
     for (std::size_t k = 0; k < pairs.size(); ++k) {
         const auto i = static_cast<std::size_t>(pairs[k][0]);
         const auto j = static_cast<std::size_t>(pairs[k][1]);
-        if (!on_curve[i])
-            on_curve[i] = curve_jet(g.c, t[i]);
-        if (!on_patch[j])
-            on_patch[j] = patch_jet(g.s, uv[2 * j], uv[2 * j + 1]);
-        m[k] = second_order_of(curve_patch(g.s, g.c, *on_patch[j], *on_curve[i]));
+        second_order_of(curve_patch(*jets[j], curve_jets[i]), m[k].data());
     }
     return 0;
 }

@@ -21,6 +21,36 @@ QRK_MATH_KERNEL void partial(int d, int nu, int lu, int nv, const double* block,
         vector[r] = i < 0 || j < 0 ? 0.0 : math::horner_patch(nu, nv, block + r, d, lu, i, j, u, v);
 }
 
+// Each row summed in u once for all the vs, in the clone's instructions; the end of the points.
+QRK_MATH_FMA_CLONES double* grid_points(int d, int nu, int nv, const double* block, int ld, int lu,
+                                        std::span<const double> us, std::span<const double> vs,
+                                        double* out) {
+    if (d != 3 || nu < 1 || nv > math::max_coefficients) {
+        for (const double u : us)
+            for (const double v : vs) {
+                math::horner_patch_point(d, nu, nv, block, ld, lu, u, v, out);
+                out += d;
+            }
+        return out;
+    }
+    std::array<double, 3 * math::max_coefficients> rows{};
+    const std::ptrdiff_t room = std::ptrdiff_t{ld} * lu;
+    for (const double u : us) {
+        for (int b = 0; b < nv; ++b)
+            math::horner_point_fixed<3>(nu, block + b * room, ld, u, &rows[3 * b]);
+        for (const double v : vs) {
+            // horner_patch_point's sums in v over the rows.
+            std::array<double, 3> sum{};
+            for (int b = nv - 1; b >= 0; --b)
+                for (std::size_t r = 0; r < 3; ++r)
+                    sum[r] = std::fma(sum[r], v, rows[3 * static_cast<std::size_t>(b) + r]);
+            std::copy(sum.begin(), sum.end(), out);
+            out += 3;
+        }
+    }
+    return out;
+}
+
 } // namespace
 
 extern "C" {
@@ -236,3 +266,9 @@ QRK_MATH_FMA_CLONES void mdrcbl(const int32_t* nu, const int32_t* lu, const int3
 }
 
 } // extern "C"
+
+void math::patch_grid_points(int d, int nu, int nv, const double* block, int ld, int lu,
+                             std::span<const double> us, std::span<const double> vs,
+                             double* points) {
+    grid_points(d, nu, nv, block, ld, lu, us, vs, points);
+}

@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 
 extern "C" {
 // Point S(u, v) of a patch block.
@@ -130,3 +131,11 @@ void mdrcbl(const int32_t* nu, const int32_t* lu, const int32_t* nv, const doubl
             const int32_t* nc, const double* curve, const double* t, const int32_t* n, double* out,
             int32_t* status);
 }
+
+namespace qrk::math {
+// The points S(u, v) of a patch block (as mpoca2 gives each, the same bits) at every pair of a u
+// of us and a v of vs, u major: points[(i * vs.size() + j) * d + r] at (us[i], vs[j]). The block
+// and its leading sizes as for mpoca2.
+void patch_grid_points(int d, int nu, int nv, const double* block, int ld, int lu,
+                       std::span<const double> us, std::span<const double> vs, double* points);
+} // namespace qrk::math

@@ -114,10 +114,28 @@ QRK_MATH_KERNEL void horner_point(int d, int n, const double* c, std::ptrdiff_t 
     }
 }
 
+// horner_patch_point for the components 0 to D - 1, each summed as there, the components' sums
+// side by side so that their chains of multiply-adds overlap.
+template <int D>
+QRK_MATH_KERNEL void horner_patch_point_fixed(int nu, int nv, const double* c, std::ptrdiff_t ld,
+                                              std::ptrdiff_t lu, double u, double v, double* out) {
+    double sum[D] = {};
+    for (int b = nv - 1; b >= 0; --b) {
+        double value[D];
+        horner_point_fixed<D>(nu, c + b * ld * lu, ld, u, value);
+        for (int r = 0; r < D; ++r)
+            sum[r] = std::fma(sum[r], v, value[r]);
+    }
+    for (int r = 0; r < D; ++r)
+        out[r] = sum[r];
+}
+
 // The point at (u, v) of a patch block with leading sizes (ld, lu): per component, Horner in u
 // along each row, then in v over the rows.
 QRK_MATH_KERNEL void horner_patch_point(int d, int nu, int nv, const double* c, std::ptrdiff_t ld,
                                         std::ptrdiff_t lu, double u, double v, double* out) {
+    if (d == 3 && nu > 0)
+        return horner_patch_point_fixed<3>(nu, nv, c, ld, lu, u, v, out);
     for (int r = 0; r < d; ++r) {
         double sum = 0.0;
         for (int b = nv - 1; b >= 0; --b) {

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -406,6 +408,45 @@ TEST(CurvePatchDerivatives, MatchCentralDifferencesOnABicubicAndACubic) {
             const double second =
                 (shifted(h, h) - shifted(h, -h) - shifted(-h, h) + shifted(-h, -h)) / (4 * h * h);
             EXPECT_TRUE(near(M[i + 3 * j], second, 1e-6));
+        }
+    }
+}
+
+// The sample matrices of the start search, formed once per sample and sharing the rows' sums in
+// u along runs of one u, are mdtjac's M bit for bit: in space and in the plane, for pairs in any
+// order and repeated, for samples whose u comes back after another and for u = -0 beside +0.
+TEST(CurvePatchDerivatives, SampleMatricesAreMdtjacsBitForBit) {
+    for (const int32_t d : {3, 2}) {
+        const int32_t nu = 4, nv = 3, n = 4;
+        Block patch(static_cast<std::size_t>(d * nu * nv)), cubic(static_cast<std::size_t>(d * n));
+        for (std::size_t k = 0; k < patch.size(); ++k)
+            patch[k] = k % 5 == 0 ? 0.0 : 0.1 * static_cast<double>((k * 7) % 11) - 0.4;
+        for (std::size_t k = 0; k < cubic.size(); ++k)
+            cubic[k] = 0.2 * static_cast<double>((k * 5) % 7) - 0.5;
+        const std::vector<double> t{-0.3, 0.25, 1.5};
+        const std::vector<double> uv{0.2, 0.1,  0.2, 0.7, 0.2, -0.4, 0.9, 0.1, 0.2,
+                                     0.3, -0.0, 0.5, 0.0, 0.5, -1.2, 2.0, 0.9, 0.6};
+        const std::vector<std::array<int32_t, 2>> pairs{{2, 8}, {0, 0}, {1, 4}, {0, 1}, {2, 5},
+                                                        {0, 2}, {1, 3}, {0, 6}, {1, 0}, {2, 7},
+                                                        {0, 0}, {1, 5}, {2, 4}};
+        std::vector<std::array<double, 9>> m(pairs.size());
+        ASSERT_EQ(qrk::math::curve_patch_sample_matrices(d, nu, nv, patch.data(), nu, nv,
+                                                         cubic.data(), n, t, uv, pairs, m),
+                  0);
+        for (std::size_t k = 0; k < pairs.size(); ++k) {
+            const auto i = static_cast<std::size_t>(pairs[k][0]);
+            const auto j = static_cast<std::size_t>(pairs[k][1]);
+            const int32_t mode = 2;
+            std::array<double, 9> expected{};
+            double F[3];
+            int32_t status = -1;
+            mdtjac(&mode, &d, &nu, &nv, patch.data(), &nu, &nv, cubic.data(), &n, &uv[2 * j],
+                   &uv[2 * j + 1], &t[i], expected.data(), F, &status);
+            ASSERT_EQ(status, 0);
+            for (std::size_t e = 0; e < 9; ++e)
+                EXPECT_EQ(std::bit_cast<uint64_t>(m[k][e]), std::bit_cast<uint64_t>(expected[e]))
+                    << "d " << d << " pair " << k << " entry " << e << ": " << m[k][e] << " vs "
+                    << expected[e];
         }
     }
 }

@@ -1,7 +1,9 @@
 // Patch blocks: a hand-expanded bicubic checked against its closed-form derivatives.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "platform/math/patch_blocks.h"
@@ -187,6 +189,36 @@ TEST(PatchBlocks, CurveComposedWithThePatch) {
     int32_t status = 0;
     mdrcbl(&four, &four, &four, c.data(), &nc, c.data(), &t, &five, out, &status);
     EXPECT_EQ(status, 1);
+}
+
+// The points of a grid of parameters, each row summed in u once for all the vs, are mpoca2's bit
+// for bit: the bicubic in space within its working layout (leading sizes beyond the counts), a
+// plane block of one row in v, and negative and non-unit parameters.
+TEST(PatchBlocks, GridPointsAreMpoca2sBitForBit) {
+    std::vector<double> work(3 * 6 * 5, 42.0);
+    const int32_t three = 3, four = 4, six = 6, five = 5;
+    mfmca8(&three, &four, &four, &three, &six, &five, bicubic().data(), work.data());
+    const std::vector<double> plane{0.5, -1.0, 0.25, 2.0, -0.125, 0.75};
+    struct Case {
+        int32_t d, nu, nv, lu, lv;
+        const double* block;
+    };
+    const std::vector<double> us{-1.5, 0.0, 0.3, 2.75}, vs{0.6, -0.2, 1.0 / 3.0};
+    for (const Case& c : {Case{3, 4, 4, 6, 5, work.data()}, Case{2, 3, 1, 3, 1, plane.data()}}) {
+        std::vector<double> grid(us.size() * vs.size() * static_cast<std::size_t>(c.d), -7.0);
+        qrk::math::patch_grid_points(c.d, c.nu, c.nv, c.block, c.d, c.lu, us, vs, grid.data());
+        for (std::size_t i = 0; i < us.size(); ++i)
+            for (std::size_t j = 0; j < vs.size(); ++j) {
+                double p[3];
+                mpoca2(&c.d, &c.nu, &c.nv, c.block, &c.d, &c.lu, &c.lv, &us[i], &vs[j], p);
+                for (std::size_t r = 0; r < static_cast<std::size_t>(c.d); ++r) {
+                    const double g = grid[(i * vs.size() + j) * static_cast<std::size_t>(c.d) + r];
+                    EXPECT_EQ(std::bit_cast<uint64_t>(g), std::bit_cast<uint64_t>(p[r]))
+                        << "d " << c.d << " at (" << us[i] << ", " << vs[j] << ") component " << r
+                        << ": " << g << " vs " << p[r];
+                }
+            }
+    }
 }
 
 } // namespace
