@@ -110,7 +110,7 @@ bool read(int32_t label, std::string_view key, double* value) {
 }
 
 // The labels of a record's TBI_CONST array.
-bool read_labels(int32_t label, std::vector<int32_t>* labels) {
+template <typename Labels> bool read_labels(int32_t label, Labels* labels) {
     int32_t n = 0;
     if (!read(label, "NBR_CONST", &n) || n < 0)
         return false;
@@ -223,8 +223,11 @@ bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension) {
     return st == 0;
 }
 
+// A point or curve record's images: most have one or two, which stay off the heap.
+using ImageLabels = SmallVector<int32_t, 4>;
+
 // The non-zero images of a point or curve record.
-bool images_of(int32_t record, std::vector<int32_t>* images) {
+bool images_of(int32_t record, ImageLabels* images) {
     int32_t lim = 0;
     if (!read(record, "IDEN_IMAG", &lim))
         return false;
@@ -405,7 +408,7 @@ int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation
 // the code of a failure, else 0.
 int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, const double* limits) {
     int32_t rank = 0;
-    std::vector<int32_t> images;
+    ImageLabels images;
     if (!read(crb, "RANG_PREF", &rank) || !images_of(crb, &images))
         return read_failed;
     if (!write_code(curve, W_COD_PREIMA, rank))
@@ -432,7 +435,7 @@ int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, con
 
 // Attaches a point record's images (on supports of dimension 1 or more) to its point.
 int32_t attach_point_images(int32_t pnt, int32_t point) {
-    std::vector<int32_t> images;
+    ImageLabels images;
     if (!images_of(pnt, &images))
         return read_failed;
     const int32_t orientation = W_CST_SAME;
