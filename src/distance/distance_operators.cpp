@@ -119,19 +119,37 @@ int32_t car_face(int32_t patch) {
     return st == 0 ? face : 0;
 }
 
-int32_t support_code(int32_t e, int32_t img, const double* tol, int32_t* sup, int32_t* code) {
+// What vrdspt reads of its entity, the same for every image on it.
+struct SupportEntity {
+    bool read = false;
+    bool face_or_volume = false;
+};
+
+bool read_entity(int32_t e, SupportEntity* entity) {
+    eval::Tag tag;
+    if (eval::read_tag(e, tag) != 0)
+        return false;
+    *entity = {true, tag.is("FAC") || tag.is("EVL")};
+    return true;
+}
+
+// vrdspt's body. A caller that keeps what it read of the entity (entity, null else) or knows the
+// image is no list (single) has them not read again.
+int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single, const double* tol,
+                     int32_t* sup, int32_t* code) {
     *sup = 0;
     *code = 0;
     int32_t mult = 0;
-    if (pile::read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2)
+    if (!single && (pile::read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2))
         return 1;
     pile::ImageHierarchy h;
     if (pile::read_hierarchy(img, h) != pile::HierarchyRead::ok)
         return 1;
-    eval::Tag tag;
-    if (eval::read_tag(e, tag) != 0)
+    SupportEntity own;
+    SupportEntity& read = entity != nullptr ? *entity : own;
+    if (!read.read && !read_entity(e, &read))
         return 1;
-    const bool face_or_volume = tag.is("FAC") || tag.is("EVL");
+    const bool face_or_volume = read.face_or_volume;
     int32_t s = h.root;
     if (h.levels == 0)
         s = e;
@@ -161,6 +179,7 @@ int32_t support_code(int32_t e, int32_t img, const double* tol, int32_t* sup, in
     }
     if (dim != 2)
         return 1;
+    eval::Tag tag;
     if (eval::read_tag(s, tag) != 0)
         return 1;
     const int32_t face = tag.is("CAR") ? car_face(s) : s;
@@ -172,6 +191,14 @@ int32_t support_code(int32_t e, int32_t img, const double* tol, int32_t* sup, in
         return 1;
     *code = std::abs(area) < tol[0] ? 2 : 0;
     return 0;
+}
+
+// vrdspt as its callers see it, traced and reported, around the body given.
+template <typename Body> void support_entry(int32_t* ier, Body&& body) {
+    *ier = 0;
+    const qrk::db::StatusReport report("VRDSPT", ier);
+    const qrk::db::RoutineTrace trace("VRDSPT");
+    qrk::rt::guard_status("VRDSPT", ier, 1, [&] { *ier = body(); });
 }
 
 // A failure that ends an operator with its error label's code.
@@ -267,35 +294,56 @@ int32_t distance_value(int32_t l1, int32_t l2, int32_t opts) {
     return list;
 }
 
-std::vector<int32_t> members(int32_t list) {
+int32_t member_count(int32_t list) {
     int32_t n = 0;
     refuse_if(pile::read_int(list, "NBR_CONST", &n) != 0 || n < 0, 15000);
-    std::vector<int32_t> out(static_cast<std::size_t>(n));
-    refuse_if(n > 0 && pile::read_constituents(list, 1, n, out.data()) != 0, 15000);
-    return out;
+    return n;
 }
 
-// Replaces a list of images on the point by its first image; the image the point keeps.
-int32_t keep_first_image(int32_t point) {
+void read_members(int32_t list, int32_t n, int32_t* out) {
+    refuse_if(n > 0 && pile::read_constituents(list, 1, n, out) != 0, 15000);
+}
+
+// The image a solution point keeps; single, that it was no list (read as such already).
+struct KeptImage {
+    int32_t label = 0;
+    bool single = false;
+};
+
+// Replaces a list of images on the point by its first image.
+KeptImage keep_first_image(int32_t point) {
     int32_t image = 0, mult = 0;
     refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0 ||
                   pile::read_int(image, "UNIT_MULT", &mult) != 0,
               15000);
     if (mult != 2)
-        return image;
+        return {image, true};
     int32_t first = 0;
     refuse_if(pile::read_constituents(image, 1, 1, &first) != 0 ||
                   pile::write_int(point, "IDEN_IMA1", first) != 0,
               15000);
-    return first;
+    return {first, false};
 }
 
-int32_t point_code(int32_t operand, int32_t image, const double* tol, int32_t* last) {
-    int32_t sup = 0, st = 0;
-    vrdspt(&operand, &image, tol, &sup, last, &st);
-    refuse_if(st != 0, 15000);
-    return *last;
-}
+// vrdspt on an operand whose tag the operator reads once, at its first solution.
+class SupportCodes {
+  public:
+    SupportCodes(int32_t operand, const double* tol) : operand_(operand), tol_(tol) {}
+
+    int32_t code(const KeptImage& image, int32_t* last) {
+        int32_t sup = 0, st = 0;
+        support_entry(&st, [&] {
+            return support_code(operand_, &entity_, image.label, image.single, tol_, &sup, last);
+        });
+        refuse_if(st != 0, 15000);
+        return *last;
+    }
+
+  private:
+    int32_t operand_;
+    const double* tol_;
+    SupportEntity entity_;
+};
 
 int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     Operands o = common_entry(l1, l2, opts);
@@ -305,54 +353,66 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     int32_t lpt1 = 0, lpt2 = 0, lcod = 0, st = 0;
     vdsmg2(&o.p1, &o.p2, o.tol, &none, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &st);
     refuse_if(st != 0, 15000);
-    std::vector<int32_t> pts1 = members(lpt1), pts2 = members(lpt2), codes = members(lcod);
-    refuse_if(pts2.size() != pts1.size() || codes.size() != pts1.size(), 15000);
-    std::vector<int32_t> images1(pts1.size()), images2(pts1.size());
-    for (std::size_t i = 0; i < pts1.size(); ++i) {
-        images1[i] = keep_first_image(pts1[i]);
-        images2[i] = keep_first_image(pts2[i]);
-    }
+    const int32_t n = member_count(lpt1);
+    refuse_if(member_count(lpt2) != n || member_count(lcod) != n, 15000);
+    // The solutions' labels, codes and warnings, and the grid's points, in one block.
+    const auto size = static_cast<std::size_t>(n);
+    std::vector<int32_t> block(6 * size, 0);
+    int32_t* const pts1 = block.data();
+    int32_t* const pts2 = pts1 + size;
+    int32_t* const codes = pts2 + size;
     // One warning per solution, however many the search found.
-    std::vector<int32_t> warnings(pts1.size(), 0);
+    int32_t* const warnings = codes + size;
+    int32_t* const points = warnings + size;
+    read_members(lpt1, n, pts1);
+    read_members(lpt2, n, pts2);
+    read_members(lcod, n, codes);
+    std::vector<KeptImage> images(2 * size);
+    for (std::size_t i = 0; i < size; ++i) {
+        images[2 * i] = keep_first_image(pts1[i]);
+        images[2 * i + 1] = keep_first_image(pts2[i]);
+    }
+    // The solutions the grid takes: all, or the one that is not isolated.
+    std::size_t first = 0, kept = size;
     bool not_isolated = false;
     int32_t last = 0;
-    for (std::size_t i = 0; i < pts1.size(); ++i) {
-        if (!o.point1 && point_code(o.p1, images1[i], o.tol, &last) > 0) {
+    SupportCodes codes1(o.p1, o.tol), codes2(o.p2, o.tol);
+    for (std::size_t i = 0; i < size; ++i) {
+        if (!o.point1 && codes1.code(images[2 * i], &last) > 0) {
             warnings[i] = last;
             continue;
         }
-        if (!o.point2 && point_code(o.p2, images2[i], o.tol, &last) > 0) {
+        if (!o.point2 && codes2.code(images[2 * i + 1], &last) > 0) {
             warnings[i] = last;
             continue;
         }
         if (codes[i] > 1) {
-            pts1 = {pts1[i]};
-            pts2 = {pts2[i]};
-            warnings = {3};
+            first = i;
+            kept = 1;
+            warnings[i] = 3;
             not_isolated = true;
             break;
         }
     }
     refuse_if(!wzchng(), 15000);
-    const int32_t rows = 2, columns = static_cast<int32_t>(pts1.size());
+    const int32_t rows = 2, columns = static_cast<int32_t>(kept);
     int32_t grid = 0;
     wdomxl(&rows, &columns, &grid);
     refuse_if(wdnerr(&grid) != 0, 15000);
     const int32_t flag = -1, count = 2 * columns;
     const int32_t warning_of[4] = {0, kiicrv, kiicar, kiiint};
-    std::vector<int32_t> points;
-    points.reserve(static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < pts1.size(); ++i) {
+    int32_t* made = points;
+    for (std::size_t i = first; i < first + kept; ++i) {
         for (const int32_t p : {pts1[i], pts2[i]}) {
             const int32_t point = wzlpnt(&p, &flag);
             refuse_if(point <= 0 || wdnerr(&point) > 0, 15000);
             if (warnings[i] > 0)
                 wdwerr(&point, &warning_of[warnings[i]]);
-            points.push_back(point);
+            *made++ = point;
         }
     }
     // The grid takes its points in one append, in the order they were made.
-    wdwmxl(&grid, &count, points.data());
+    wdwmxl(&grid, &count, points);
     refuse_if(wdnerr(&grid) != 0, 15000);
     wdxmxl(&grid);
     refuse_if(wdnerr(&grid) != 0, 15000);
@@ -373,11 +433,8 @@ extern "C" int32_t wrdimg(const int32_t* label) {
 
 extern "C" void vrdspt(const int32_t* e, const int32_t* img, const double* tol, int32_t* sup,
                        int32_t* code, int32_t* ier) {
-    *ier = 0;
-    const qrk::db::StatusReport report("VRDSPT", ier);
-    const qrk::db::RoutineTrace trace("VRDSPT");
-    qrk::rt::guard_status("VRDSPT", ier, 1,
-                          [&] { *ier = qrk::distance::support_code(*e, *img, tol, sup, code); });
+    qrk::distance::support_entry(
+        ier, [&] { return qrk::distance::support_code(*e, nullptr, *img, false, tol, sup, code); });
 }
 
 extern "C" int32_t wadsvl(const int32_t* l1, const int32_t* l2, const int32_t* opts) {

@@ -110,7 +110,7 @@ bool read(int32_t label, std::string_view key, double* value) {
 }
 
 // The labels of a record's TBI_CONST array.
-bool read_labels(int32_t label, std::vector<int32_t>* labels) {
+template <typename Labels> bool read_labels(int32_t label, Labels* labels) {
     int32_t n = 0;
     if (!read(label, "NBR_CONST", &n) || n < 0)
         return false;
@@ -223,22 +223,26 @@ bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension) {
     return st == 0;
 }
 
+// A point or curve record's images: most have one or two, which stay off the heap.
+using ImageLabels = SmallVector<int32_t, 4>;
+
 // The non-zero images of a point or curve record.
-bool images_of(int32_t record, std::vector<int32_t>* images) {
+bool images_of(int32_t record, ImageLabels* images) {
     int32_t lim = 0;
     if (!read(record, "IDEN_IMAG", &lim))
         return false;
     return read_labels(lim, images);
 }
 
-// wzlhnl's conversion. A hierarchy its caller has read whole (known) is not read again. A caller
+// wzlhnl's conversion. A hierarchy its caller has read whole (known) is not read again, nor its
+// root converted again when the caller has converted it (known_root, else 0). A caller
 // that attaches an image on the hierarchy and keeps nothing else of it gives levels: then no
 // database hierarchy is made for case 1, nor for case 4 when levels says split (nothing would hold
 // it); levels gets the root and ranks it would hold (the second half of case 4 following the
 // first) and the result is the root.
 int32_t hierarchy_converted(int32_t hierarchy, const pile::ImageHierarchy* known, int32_t* support,
                             int32_t* second_support, int32_t* case_code,
-                            Levels* levels_out = nullptr) {
+                            Levels* levels_out = nullptr, int32_t known_root = 0) {
     return rt::guard_label(
         "WZLHNL", internal, [&] { return *support = wdlwerc(internal); },
         [&]() -> int32_t {
@@ -268,7 +272,7 @@ int32_t hierarchy_converted(int32_t hierarchy, const pile::ImageHierarchy* known
                     return failed(read_failed);
                 levels = ranks.data();
             }
-            const int32_t db_root = converted(wzlrac(&root));
+            const int32_t db_root = known_root > 0 ? known_root : converted(wzlrac(&root));
             if (db_root == 0)
                 return failed(internal);
             const int32_t root_type = wdntypc(db_root);
@@ -324,10 +328,12 @@ int32_t hierarchy_converted(int32_t hierarchy, const pile::ImageHierarchy* known
         });
 }
 
-// wzlimg's conversion. The image's hierarchy its caller has read whole (known) is not read again.
+// wzlimg's conversion. The image's hierarchy its caller has read whole (known) is not read again,
+// nor its root converted again (known_root, as hierarchy_converted takes it).
 int32_t image_converted(int32_t image, int32_t orientation, const double* limits,
                         const pile::ImageHierarchy* known, int32_t* image_object, int32_t* support,
-                        int32_t* second_support, int32_t* case_code, Levels* levels_out = nullptr) {
+                        int32_t* second_support, int32_t* case_code, Levels* levels_out = nullptr,
+                        int32_t known_root = 0) {
     return rt::guard_label(
         "WZLIMG", internal, [&] { return *image_object = *support = wdlwerc(internal); },
         [&]() -> int32_t {
@@ -354,7 +360,7 @@ int32_t image_converted(int32_t image, int32_t orientation, const double* limits
                     return failed(internal);
             }
             if (converted(hierarchy_converted(hierarchy, known, support, second_support, case_code,
-                                              levels_out)) == 0)
+                                              levels_out, known_root)) == 0)
                 return failed(internal);
             *image_object = object;
             return object;
@@ -389,10 +395,12 @@ int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation
     g->skipped = dimension < min_dimension;
     if (g->skipped)
         return 0;
-    if (dimension == 1 && converted(wzldm1(&h.root)) == 0)
+    // The root converted here is the memo's answer to the hierarchy's own conversion of it.
+    const int32_t root = dimension == 1 ? converted(wzldm1(&h.root)) : 0;
+    if (dimension == 1 && root == 0)
         return internal;
     image_converted(image, orientation, limits, &h, &g->object, &g->support, &g->second,
-                    &g->case_code, &g->levels);
+                    &g->case_code, &g->levels, root);
     return has_error(g->object) || has_error(g->support) ? internal : 0;
 }
 
@@ -400,7 +408,7 @@ int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation
 // the code of a failure, else 0.
 int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, const double* limits) {
     int32_t rank = 0;
-    std::vector<int32_t> images;
+    ImageLabels images;
     if (!read(crb, "RANG_PREF", &rank) || !images_of(crb, &images))
         return read_failed;
     if (!write_code(curve, W_COD_PREIMA, rank))
@@ -427,7 +435,7 @@ int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, con
 
 // Attaches a point record's images (on supports of dimension 1 or more) to its point.
 int32_t attach_point_images(int32_t pnt, int32_t point) {
-    std::vector<int32_t> images;
+    ImageLabels images;
     if (!images_of(pnt, &images))
         return read_failed;
     const int32_t orientation = W_CST_SAME;

@@ -387,6 +387,40 @@ TEST_F(DistanceOperators, AFootCarriesItsImageAndConnectionAndNothingElseIsLeft)
     }
 }
 
+// A tilted V of two segments, its apex the junction of parameter 1: from above the apex the one
+// foot is the apex, where the search finds an image on each side. The foot keeps one, sound, and
+// its connection names the junction.
+TEST_F(DistanceOperators, AFootOnAJunctionKeepsOneImage) {
+    const std::array<int32_t, 2> sides{segment(tilted(-1, -1, 0), tilted(0, 0, 0)),
+                                       segment(tilted(0, 0, 0), tilted(1, -1, 0))};
+    const int32_t v = aggregate({sides[0], sides[1]}, {0.0, 1.0, 2.0});
+    for (const double height : {2.0, 0.5}) {
+        const int32_t from = point(as_vector(tilted(0, height, 0))), none = 0;
+        const int32_t grid = wadspt(&from, &v, &none);
+        ASSERT_EQ(wdnerr(&grid), 0);
+        const auto s = solutions(grid);
+        ASSERT_EQ(s.size(), 1u);
+        EXPECT_LT(gap(s[0].q, as_vector(tilted(0, 0, 0))), 1e-9);
+        EXPECT_EQ(s[0].warning_q, 0);
+        std::array<int32_t, 2> labels{};
+        const int32_t row = 1, column = 1, two = 2;
+        wdrmxl(&grid, &row, &column, &two, labels.data());
+        const auto* foot = LabelHandling::GiveObjectAs<Coordinates>(labels[1]);
+        ASSERT_NE(foot, nullptr);
+        ASSERT_EQ(foot->Read_W_NBR_IMAGES(), 1);
+        ASSERT_EQ(foot->Read_W_NBR_CONNEC(), 1);
+        const auto* pim = LabelHandling::GiveObjectAs<ParametricImage>(foot->Read_W_ARR_IMAGES(0));
+        const auto* con = LabelHandling::GiveObjectAs<ConnectionGS>(foot->Read_W_ARR_CONNEC(0));
+        ASSERT_NE(pim, nullptr);
+        ASSERT_NE(con, nullptr);
+        EXPECT_TRUE(pim->Support() == sides[0] || pim->Support() == sides[1]);
+        const std::vector<double> global = coordinates(con->ImagePoint());
+        ASSERT_EQ(global.size(), 1u);
+        EXPECT_NEAR(global[0], 1.0, 1e-9);
+        EXPECT_EQ(con->Support(), v);
+    }
+}
+
 // The tilted parabola again, converted afresh at each call under the caller's mark (the search's
 // reading of it replayed from the second call on): each call answers and reports as the first,
 // also after the aggregate's curves are changed, and a deleted aggregate is refused.
