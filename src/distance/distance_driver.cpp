@@ -136,7 +136,7 @@ class Search {
                 out_.lpt1, out_.lpt2, out_.lcod,
                 [&](int32_t point) {
                     const auto found = piece_of_.find(point);
-                    return found == piece_of_.end() ? -1 : found->second.second;
+                    return found == piece_of_.end() ? -1 : found->second.kind;
                 });
         }
         if (st != 0)
@@ -146,8 +146,9 @@ class Search {
         if (mode_ != 2)
             return 0;
         const bool surface_curves = step12 == Step12::face_parameters;
-        st = rebuild_solution_images(e1_, e2_, *out_.lpt1, *out_.lpt2, surface_curves, a_.paths,
-                                     b_.paths);
+        st = rebuild_solution_images(
+            e1_, e2_, *out_.lpt1, *out_.lpt2, surface_curves, a_.paths, b_.paths,
+            [&](int k, int32_t point) { return known_image(k == 0 ? a_ : b_, point); });
         if (st == 0 && !surface_curves)
             vdsmg1f(&e1_, &e2_, tol_, out_.lpt1, out_.lpt2, out_.lcod, &st);
         return st == 0 ? 0 : passed_on(st);
@@ -169,6 +170,10 @@ class Search {
         // operand 1 or 2.
         int32_t end = -1;
         bool on_e2 = false;
+        // With images, a kept curve's or end point's curve (its rank in the kept curve list), and
+        // an end point's parameter record once written.
+        int32_t curve = -1;
+        int32_t value = 0;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -179,8 +184,17 @@ class Search {
         int32_t list = 0;
         // With images, the kept descendants of the entity the solution images are rooted on.
         const std::vector<ImagePath>* paths = nullptr;
-        // With images, the kept curve pieces, with their samples.
+        // With images, the kept curve pieces, with their samples, and the ranks of the kept
+        // curves under the entity.
         const std::vector<KeptPiece>* kept_curves = nullptr;
+        const std::vector<ImageRanks>* curve_ranks = nullptr;
+    };
+    // The piece a solution point was found on, that piece's parametric dimension, and the piece
+    // itself (the lists of pieces do not grow once read).
+    struct FoundOn {
+        int32_t label = 0;
+        int32_t kind = 0;
+        const Piece* piece = nullptr;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -312,7 +326,7 @@ class Search {
                 const auto found = piece_of_.find(s->label[k]);
                 if (found == piece_of_.end())
                     return false;
-                on[k][s == &a ? 0 : 1] = found->second.first;
+                on[k][s == &a ? 0 : 1] = found->second.label;
             }
         const double limit = std::min(a.distance, b.distance) + tol_[1];
         for (const double w : {0.25, 0.5, 0.75}) {
@@ -345,18 +359,31 @@ class Search {
         return true;
     }
 
-    // Which piece each solution point was found on.
     // Which piece each solution point was found on, and the piece's parametric dimension (the
     // kind its pair routine takes, which checks it): the support of the point's image.
-    int32_t note_pieces(int32_t l1, int32_t l2, int32_t p1, int32_t p2,
+    int32_t note_pieces(int32_t l1, int32_t l2, std::array<const Piece*, 2> on,
                         std::array<int32_t, 2> kinds) {
         for (std::size_t k = 0; k < 2; ++k) {
             if (const int32_t st = members(k == 0 ? l1 : l2, &noted_); st != 0)
                 return st;
             for (const int32_t p : noted_)
-                piece_of_[p] = {k == 0 ? p1 : p2, kinds[k]};
+                piece_of_[p] = {on[k]->label, kinds[k], on[k]};
         }
         return 0;
+    }
+
+    // A solution point found on a kept curve (its image written on it by the pair routine) or on
+    // a kept end point (the point's image on that end, whose own image is its parameter on the
+    // list of the kept curves): the ranks of that curve and, for an end, the parameter's record.
+    KnownImage known_image(const Pieces& operand, int32_t point) const {
+        const auto found = piece_of_.find(point);
+        if (found == piece_of_.end() || operand.curve_ranks == nullptr)
+            return {};
+        const Piece& on = *found->second.piece;
+        if (on.curve < 0 || static_cast<std::size_t>(on.curve) >= operand.curve_ranks->size() ||
+            (on.end >= 0 && on.value == 0))
+            return {};
+        return {&(*operand.curve_ranks)[static_cast<std::size_t>(on.curve)], on.value};
     }
 
     // The parametric dimensions of the pieces of a routine's two operands, as it checks them.
@@ -417,8 +444,11 @@ class Search {
                         out->points.back().on_e2 = out == &b_;
                     }
                 }
-                for (const KeptPiece& c : k->curves)
+                for (const KeptPiece& c : k->curves) {
                     out->curves.push_back(held(c));
+                    if (images && c.side < 0 && c.rank > 0)
+                        out->curves.back().curve = c.rank - 1;
+                }
                 for (const KeptPiece& s : k->patches)
                     out->patches.push_back(held(s));
                 if (images) {
@@ -426,6 +456,7 @@ class Search {
                     out->curve_list = &k->curve_list;
                     out->paths = &k->paths;
                     out->kept_curves = &k->curves;
+                    out->curve_ranks = &k->curve_ranks;
                 }
                 take_trees(out, *k);
                 kept_.push_back(std::move(k));
@@ -480,7 +511,8 @@ class Search {
             (sides && !four_sides_each(patch_labels, all_curves)))
             return 0;
         if (images && (!kept_with_images(curves, all_curves, point_labels, &kept) ||
-                       image_paths(entity, &kept.paths) != 0))
+                       image_paths(entity, &kept.paths) != 0 ||
+                       image_ranks(kept.paths, entity, kept.curve_list, &kept.curve_ranks) != 0))
             return 0;
         const auto box = [&](int32_t label, KeptPiece* k) {
             const int32_t box_mode = 2, box_type = 1;
@@ -495,6 +527,8 @@ class Search {
                 k.side = static_cast<int32_t>(rank[c] % 4);
             } else {
                 k.label = images ? kept.curve_list[rank[c]] : out->curves[c].label;
+                if (images)
+                    k.rank = static_cast<int32_t>(rank[c]) + 1;
             }
             if (!box(out->curves[c].label, &k) ||
                 (images && !samples_of(out->curves[c].label, &k.samples)))
@@ -712,6 +746,8 @@ class Search {
         const int32_t one = 1;
         int32_t value = 0, hierarchy = 0, image = 0;
         vwrept(&one, &end.parameter, &value, &st);
+        p.value = value;
+        p.curve = end.rank - 1;
         if (st == 0)
             vwrhnl(&owner.list, &one, &end.rank, &hierarchy, &st);
         if (st == 0)
@@ -935,7 +971,8 @@ class Search {
         std::array<int32_t, 2> kinds = kinds_of(routine);
         if (side == Side::outer_on_e2)
             std::swap(kinds[0], kinds[1]);
-        return note_pieces(l1, l2, p1, p2, kinds);
+        const bool on_e1 = side == Side::outer_on_e1;
+        return note_pieces(l1, l2, {on_e1 ? &o : &i, on_e1 ? &i : &o}, kinds);
     }
 
     int32_t e1_, e2_;
@@ -950,8 +987,7 @@ class Search {
     // (an inner vector keeps its storage as the outer one grows)
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
-    // Each solution point's piece and that piece's parametric dimension.
-    std::map<int32_t, std::pair<int32_t, int32_t>> piece_of_;
+    std::map<int32_t, FoundOn> piece_of_;
     std::vector<int32_t> noted_;
     std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;
