@@ -174,6 +174,9 @@ class Search {
         // an end point's parameter record once written.
         int32_t curve = -1;
         int32_t value = 0;
+        // The parametric dimension, where the search is sure of it and of the space dimension
+        // being the box's: a kept curve with images, an end point it wrote, a lone point.
+        int32_t kind = -1;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -420,8 +423,17 @@ class Search {
             int32_t unit = 0;
             if (pile::read_int(entity, "UNIT_MULT", &unit) != 0)
                 return read_failed;
-            if (unit == 1)
-                return add_point(entity, out);
+            if (unit == 1) {
+                if (const int32_t st = add_point(entity, out); st != 0)
+                    return st;
+                // One point, not a list: its space dimension is its own attribute. Only the
+                // kept curves with images take their kinds as known, so only then is it read.
+                int32_t space = 0;
+                if (images_ == 2 && pile::read_int(entity, "DIM_ESPAC", &space) == 0 &&
+                    space == out->points.back().d)
+                    out->points.back().kind = 0;
+                return 0;
+            }
         }
         // Without images the pieces are the entity's own records, the sides of its patches and
         // their end points: those of an unchanged entity are kept from a search to the next.
@@ -446,8 +458,10 @@ class Search {
                 }
                 for (const KeptPiece& c : k->curves) {
                     out->curves.push_back(held(c));
-                    if (images && c.side < 0 && c.rank > 0)
+                    if (images && c.side < 0 && c.rank > 0) {
                         out->curves.back().curve = c.rank - 1;
+                        out->curves.back().kind = c.kind;
+                    }
                 }
                 for (const KeptPiece& s : k->patches)
                     out->patches.push_back(held(s));
@@ -531,7 +545,8 @@ class Search {
                     k.rank = static_cast<int32_t>(rank[c]) + 1;
             }
             if (!box(out->curves[c].label, &k) ||
-                (images && !samples_of(out->curves[c].label, &k.samples)))
+                (images && (!samples_of(out->curves[c].label, &k.samples) ||
+                            !kind_of(k.label, static_cast<int32_t>(k.lower.size()), &k.kind))))
                 return 0;
         }
         for (const Piece& s : out->patches) {
@@ -620,6 +635,23 @@ class Search {
             const double t = limits[0] + 0.25 * k * (limits[1] - limits[0]);
             mpocrb(&d, &m, block.data(), &d, &t, x->data() + (k - 1) * d);
         }
+        return true;
+    }
+
+    // A kept curve's parametric dimension, read as the pair routines read it (a CRB lists no
+    // records: its own attributes), -1 for another record or where its space dimension is not
+    // its box's.
+    static bool kind_of(int32_t piece, int32_t box_dimension, int32_t* kind) {
+        *kind = -1;
+        eval::Tag tag;
+        int32_t space = 0, parametric = 0;
+        if (eval::read_tag(piece, tag) != 0 || !tag.is("CRB"))
+            return true;
+        if (pile::read_int(piece, "DIM_ESPAC", &space) != 0 ||
+            pile::read_int(piece, "DIM_PARAM", &parametric) != 0)
+            return false;
+        if (space == box_dimension)
+            *kind = parametric;
         return true;
     }
 
@@ -754,6 +786,7 @@ class Search {
             vwrimg(&hierarchy, &value, &image, &st);
         if (st != 0 || pile::write_point(equation, image, &p.label) != 0)
             return read_failed;
+        p.kind = 0;
         return 0;
     }
 
@@ -957,7 +990,19 @@ class Search {
         const double r = bound_;
         double d = 0.0;
         int32_t l1 = 0, l2 = 0, lc = 0;
-        routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        std::array<int32_t, 2> kinds = kinds_of(routine);
+        const bool on_e1 = side == Side::outer_on_e1;
+        const Piece& q1 = on_e1 ? o : i;
+        const Piece& q2 = on_e1 ? i : o;
+        // The point routines skip reading the kinds the search is sure of.
+        const bool sure = (routine == vdsu00 || routine == vdsu01) && q1.d == q2.d &&
+                          ((q1.kind == kinds[0] && q2.kind == kinds[1]) ||
+                           (q1.kind == kinds[1] && q2.kind == kinds[0]));
+        if (sure)
+            (routine == vdsu00 ? point_point_of_kinds : point_curve_of_kinds)(
+                {q1.kind, q1.d}, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        else
+            routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
         if (st > 0)
             return passed_on(st);
         *out_.dmin = std::min(*out_.dmin, d);
@@ -968,11 +1013,9 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        std::array<int32_t, 2> kinds = kinds_of(routine);
         if (side == Side::outer_on_e2)
             std::swap(kinds[0], kinds[1]);
-        const bool on_e1 = side == Side::outer_on_e1;
-        return note_pieces(l1, l2, {on_e1 ? &o : &i, on_e1 ? &i : &o}, kinds);
+        return note_pieces(l1, l2, {&q1, &q2}, kinds);
     }
 
     int32_t e1_, e2_;

@@ -45,6 +45,9 @@ struct KeptPiece {
     int32_t rank = 0;
     double parameter = 0.0;
     std::vector<double> samples;
+    // With images, a curve piece's parametric dimension, -1 where its space dimension is not its
+    // box's.
+    int32_t kind = -1;
 };
 
 struct KeptReport {
