@@ -165,18 +165,16 @@ class Search {
         const double* upper = nullptr;
         // A kept side not written yet: its patch and rank.
         int32_t patch = 0;
-        int32_t side = -1;
-        // A kept end point not written yet that takes an image: its rank among the kept ends of
-        // operand 1 or 2.
-        int32_t end = -1;
-        bool on_e2 = false;
-        // With images, a kept curve's or end point's curve (its rank in the kept curve list), and
-        // an end point's parameter record once written.
-        int32_t curve = -1;
+        // With images, a kept end point's rank among the kept ends of operand 1 or 2 (written
+        // when first needed, its parameter's record then in value), or a kept curve's rank in
+        // the kept curve list.
+        int32_t rank = -1;
         int32_t value = 0;
+        int8_t side = -1;
         // The parametric dimension, where the search is sure of it and of the space dimension
         // being the box's: a kept curve with images, an end point it wrote, a lone point.
-        int32_t kind = -1;
+        int8_t kind = -1;
+        bool on_e2 = false;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -383,10 +381,22 @@ class Search {
         if (found == piece_of_.end() || operand.curve_ranks == nullptr)
             return {};
         const Piece& on = *found->second.piece;
-        if (on.curve < 0 || static_cast<std::size_t>(on.curve) >= operand.curve_ranks->size() ||
-            (on.end >= 0 && on.value == 0))
+        if (on.rank < 0)
             return {};
-        return {&(*operand.curve_ranks)[static_cast<std::size_t>(on.curve)], on.value};
+        auto curve = static_cast<std::size_t>(on.rank);
+        if (found->second.kind == 0) {
+            if (operand.ends == nullptr || on.value == 0 || curve >= operand.ends->size())
+                return {};
+            const int32_t of_end = (*operand.ends)[curve].rank;
+            if (of_end < 1)
+                return {};
+            curve = static_cast<std::size_t>(of_end) - 1;
+        } else if (found->second.kind != 1) {
+            return {};
+        }
+        if (curve >= operand.curve_ranks->size())
+            return {};
+        return {&(*operand.curve_ranks)[curve], found->second.kind == 0 ? on.value : 0};
     }
 
     // The parametric dimensions of the pieces of a routine's two operands, as it checks them.
@@ -450,21 +460,21 @@ class Search {
                 out->curves.reserve(k->curves.size());
                 out->patches.reserve(k->patches.size());
                 for (const KeptPiece& p : k->points) {
-                    out->points.push_back(held(p));
+                    hold(p, &out->points.emplace_back());
                     if (images) {
-                        out->points.back().end = static_cast<int32_t>(out->points.size()) - 1;
+                        out->points.back().rank = static_cast<int32_t>(out->points.size()) - 1;
                         out->points.back().on_e2 = out == &b_;
                     }
                 }
                 for (const KeptPiece& c : k->curves) {
-                    out->curves.push_back(held(c));
+                    hold(c, &out->curves.emplace_back());
                     if (images && c.side < 0 && c.rank > 0) {
-                        out->curves.back().curve = c.rank - 1;
-                        out->curves.back().kind = c.kind;
+                        out->curves.back().rank = c.rank - 1;
+                        out->curves.back().kind = static_cast<int8_t>(c.kind);
                     }
                 }
                 for (const KeptPiece& s : k->patches)
-                    out->patches.push_back(held(s));
+                    hold(s, &out->patches.emplace_back());
                 if (images) {
                     out->ends = &k->points;
                     out->curve_list = &k->curve_list;
@@ -578,7 +588,8 @@ class Search {
         for (auto [list, from] :
              {std::pair{&out->curves, &k->curves}, std::pair{&out->patches, &k->patches}})
             for (std::size_t c = 0; c < list->size(); ++c) {
-                const Piece kept_box = held((*from)[c]);
+                Piece kept_box;
+                hold((*from)[c], &kept_box);
                 (*list)[c].d = kept_box.d;
                 (*list)[c].lower = kept_box.lower;
                 (*list)[c].upper = kept_box.upper;
@@ -650,7 +661,7 @@ class Search {
         if (pile::read_int(piece, "DIM_ESPAC", &space) != 0 ||
             pile::read_int(piece, "DIM_PARAM", &parametric) != 0)
             return false;
-        if (space == box_dimension)
+        if (space == box_dimension && parametric >= 0 && parametric <= 2)
             *kind = parametric;
         return true;
     }
@@ -722,11 +733,15 @@ class Search {
     enum class Side { outer_on_e1, outer_on_e2 };
     enum class Box { none, outer, both };
 
-    // A piece of a kept decomposition, its box held by the memo entry.
-    static Piece held(const KeptPiece& k) {
-        return {k.label,        static_cast<int32_t>(k.lower.size()),
-                k.lower.data(), k.upper.data(),
-                k.patch,        k.side};
+    // A piece of a kept decomposition, its box held by the memo entry; written in place, since
+    // a copy of a piece just written field by field waits for those writes.
+    static void hold(const KeptPiece& k, Piece* p) {
+        p->label = k.label;
+        p->d = static_cast<int32_t>(k.lower.size());
+        p->lower = k.lower.data();
+        p->upper = k.upper.data();
+        p->patch = k.patch;
+        p->side = static_cast<int8_t>(k.side);
     }
 
     // The box of a piece (the corners vrdbte would list when boxed, else the point itself), read
@@ -764,14 +779,14 @@ class Search {
         vwrept(&p.d, p.lower, &equation, &st);
         if (st != 0)
             return read_failed;
-        if (p.end < 0) {
+        if (p.rank < 0) {
             vwrpnt(&equation, &p.label, &st);
             return st == 0 ? 0 : read_failed;
         }
         // The image of one value, the curve parameter, on the list of the curves at the curve's
         // rank, as the boundary walk writes it: the list once, when an end first needs it.
         Pieces& owner = p.on_e2 ? b_ : a_;
-        const KeptPiece& end = owner.ends->at(static_cast<std::size_t>(p.end));
+        const KeptPiece& end = owner.ends->at(static_cast<std::size_t>(p.rank));
         if (owner.list == 0)
             if (st = write_list(*owner.curve_list, &owner.list); st != 0)
                 return st;
@@ -779,7 +794,6 @@ class Search {
         int32_t value = 0, hierarchy = 0, image = 0;
         vwrept(&one, &end.parameter, &value, &st);
         p.value = value;
-        p.curve = end.rank - 1;
         if (st == 0)
             vwrhnl(&owner.list, &one, &end.rank, &hierarchy, &st);
         if (st == 0)
