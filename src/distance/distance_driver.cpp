@@ -165,15 +165,15 @@ class Search {
         const double* upper = nullptr;
         // A kept side not written yet: its patch and rank.
         int32_t patch = 0;
+        int32_t side = -1;
         // With images, a kept end point's rank among the kept ends of operand 1 or 2 (written
         // when first needed, its parameter's record then in value), or a kept curve's rank in
         // the kept curve list.
         int32_t rank = -1;
         int32_t value = 0;
-        int8_t side = -1;
         // The parametric dimension, where the search is sure of it and of the space dimension
         // being the box's: a kept curve with images, an end point it wrote, a lone point.
-        int8_t kind = -1;
+        int32_t kind = -1;
         bool on_e2 = false;
     };
     struct Pieces {
@@ -459,23 +459,22 @@ class Search {
                 out->points.reserve(k->points.size());
                 out->curves.reserve(k->curves.size());
                 out->patches.reserve(k->patches.size());
-                for (const KeptPiece& p : k->points) {
-                    hold(p, &out->points.emplace_back());
-                    if (images) {
-                        out->points.back().rank = static_cast<int32_t>(out->points.size()) - 1;
-                        out->points.back().on_e2 = out == &b_;
-                    }
-                }
-                for (const KeptPiece& c : k->curves) {
-                    hold(c, &out->curves.emplace_back());
-                    if (images && c.side < 0 && c.rank > 0) {
-                        out->curves.back().rank = c.rank - 1;
-                        out->curves.back().kind = static_cast<int8_t>(c.kind);
-                    }
-                }
+                for (const KeptPiece& p : k->points)
+                    out->points.push_back(held(p));
+                for (const KeptPiece& c : k->curves)
+                    out->curves.push_back(held(c));
                 for (const KeptPiece& s : k->patches)
-                    hold(s, &out->patches.emplace_back());
+                    out->patches.push_back(held(s));
                 if (images) {
+                    for (std::size_t j = 0; j < out->points.size(); ++j) {
+                        out->points[j].rank = static_cast<int32_t>(j);
+                        out->points[j].on_e2 = out == &b_;
+                    }
+                    for (std::size_t c = 0; c < out->curves.size(); ++c)
+                        if (const KeptPiece& kc = k->curves[c]; kc.side < 0 && kc.rank > 0) {
+                            out->curves[c].rank = kc.rank - 1;
+                            out->curves[c].kind = kc.kind;
+                        }
                     out->ends = &k->points;
                     out->curve_list = &k->curve_list;
                     out->paths = &k->paths;
@@ -588,8 +587,7 @@ class Search {
         for (auto [list, from] :
              {std::pair{&out->curves, &k->curves}, std::pair{&out->patches, &k->patches}})
             for (std::size_t c = 0; c < list->size(); ++c) {
-                Piece kept_box;
-                hold((*from)[c], &kept_box);
+                const Piece kept_box = held((*from)[c]);
                 (*list)[c].d = kept_box.d;
                 (*list)[c].lower = kept_box.lower;
                 (*list)[c].upper = kept_box.upper;
@@ -733,15 +731,11 @@ class Search {
     enum class Side { outer_on_e1, outer_on_e2 };
     enum class Box { none, outer, both };
 
-    // A piece of a kept decomposition, its box held by the memo entry; written in place, since
-    // a copy of a piece just written field by field waits for those writes.
-    static void hold(const KeptPiece& k, Piece* p) {
-        p->label = k.label;
-        p->d = static_cast<int32_t>(k.lower.size());
-        p->lower = k.lower.data();
-        p->upper = k.upper.data();
-        p->patch = k.patch;
-        p->side = static_cast<int8_t>(k.side);
+    // A piece of a kept decomposition, its box held by the memo entry.
+    static Piece held(const KeptPiece& k) {
+        return {k.label,        static_cast<int32_t>(k.lower.size()),
+                k.lower.data(), k.upper.data(),
+                k.patch,        k.side};
     }
 
     // The box of a piece (the corners vrdbte would list when boxed, else the point itself), read
