@@ -136,7 +136,7 @@ class Search {
                 out_.lpt1, out_.lpt2, out_.lcod,
                 [&](int32_t point) {
                     const auto found = piece_of_.find(point);
-                    return found == piece_of_.end() ? -1 : found->second.second;
+                    return found == piece_of_.end() ? -1 : found->second.kind;
                 });
         }
         if (st != 0)
@@ -146,8 +146,9 @@ class Search {
         if (mode_ != 2)
             return 0;
         const bool surface_curves = step12 == Step12::face_parameters;
-        st = rebuild_solution_images(e1_, e2_, *out_.lpt1, *out_.lpt2, surface_curves, a_.paths,
-                                     b_.paths);
+        st = rebuild_solution_images(
+            e1_, e2_, *out_.lpt1, *out_.lpt2, surface_curves, a_.paths, b_.paths,
+            [&](int k, int32_t point) { return known_image(k == 0 ? a_ : b_, point); });
         if (st == 0 && !surface_curves)
             vdsmg1f(&e1_, &e2_, tol_, out_.lpt1, out_.lpt2, out_.lcod, &st);
         return st == 0 ? 0 : passed_on(st);
@@ -165,9 +166,14 @@ class Search {
         // A kept side not written yet: its patch and rank.
         int32_t patch = 0;
         int32_t side = -1;
-        // A kept end point not written yet that takes an image: its rank among the kept ends of
-        // operand 1 or 2.
-        int32_t end = -1;
+        // With images, a kept end point's rank among the kept ends of operand 1 or 2 (written
+        // when first needed, its parameter's record then in value), or a kept curve's rank in
+        // the kept curve list.
+        int32_t rank = -1;
+        int32_t value = 0;
+        // The parametric dimension, where the search is sure of it and of the space dimension
+        // being the box's: a kept curve with images, an end point it wrote, a lone point.
+        int32_t kind = -1;
         bool on_e2 = false;
     };
     struct Pieces {
@@ -179,8 +185,17 @@ class Search {
         int32_t list = 0;
         // With images, the kept descendants of the entity the solution images are rooted on.
         const std::vector<ImagePath>* paths = nullptr;
-        // With images, the kept curve pieces, with their samples.
+        // With images, the kept curve pieces, with their samples, and the ranks of the kept
+        // curves under the entity.
         const std::vector<KeptPiece>* kept_curves = nullptr;
+        const std::vector<ImageRanks>* curve_ranks = nullptr;
+    };
+    // The piece a solution point was found on, that piece's parametric dimension, and the piece
+    // itself (the lists of pieces do not grow once read).
+    struct FoundOn {
+        int32_t label = 0;
+        int32_t kind = 0;
+        const Piece* piece = nullptr;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -312,7 +327,7 @@ class Search {
                 const auto found = piece_of_.find(s->label[k]);
                 if (found == piece_of_.end())
                     return false;
-                on[k][s == &a ? 0 : 1] = found->second.first;
+                on[k][s == &a ? 0 : 1] = found->second.label;
             }
         const double limit = std::min(a.distance, b.distance) + tol_[1];
         for (const double w : {0.25, 0.5, 0.75}) {
@@ -345,18 +360,43 @@ class Search {
         return true;
     }
 
-    // Which piece each solution point was found on.
     // Which piece each solution point was found on, and the piece's parametric dimension (the
     // kind its pair routine takes, which checks it): the support of the point's image.
-    int32_t note_pieces(int32_t l1, int32_t l2, int32_t p1, int32_t p2,
+    int32_t note_pieces(int32_t l1, int32_t l2, std::array<const Piece*, 2> on,
                         std::array<int32_t, 2> kinds) {
         for (std::size_t k = 0; k < 2; ++k) {
             if (const int32_t st = members(k == 0 ? l1 : l2, &noted_); st != 0)
                 return st;
             for (const int32_t p : noted_)
-                piece_of_[p] = {k == 0 ? p1 : p2, kinds[k]};
+                piece_of_[p] = {on[k]->label, kinds[k], on[k]};
         }
         return 0;
+    }
+
+    // A solution point found on a kept curve (its image written on it by the pair routine) or on
+    // a kept end point (the point's image on that end, whose own image is its parameter on the
+    // list of the kept curves): the ranks of that curve and, for an end, the parameter's record.
+    KnownImage known_image(const Pieces& operand, int32_t point) const {
+        const auto found = piece_of_.find(point);
+        if (found == piece_of_.end() || operand.curve_ranks == nullptr)
+            return {};
+        const Piece& on = *found->second.piece;
+        if (on.rank < 0)
+            return {};
+        auto curve = static_cast<std::size_t>(on.rank);
+        if (found->second.kind == 0) {
+            if (operand.ends == nullptr || on.value == 0 || curve >= operand.ends->size())
+                return {};
+            const int32_t of_end = (*operand.ends)[curve].rank;
+            if (of_end < 1)
+                return {};
+            curve = static_cast<std::size_t>(of_end) - 1;
+        } else if (found->second.kind != 1) {
+            return {};
+        }
+        if (curve >= operand.curve_ranks->size())
+            return {};
+        return {&(*operand.curve_ranks)[curve], found->second.kind == 0 ? on.value : 0};
     }
 
     // The parametric dimensions of the pieces of a routine's two operands, as it checks them.
@@ -393,8 +433,17 @@ class Search {
             int32_t unit = 0;
             if (pile::read_int(entity, "UNIT_MULT", &unit) != 0)
                 return read_failed;
-            if (unit == 1)
-                return add_point(entity, out);
+            if (unit == 1) {
+                if (const int32_t st = add_point(entity, out); st != 0)
+                    return st;
+                // One point, not a list: its space dimension is its own attribute. Only the
+                // kept curves with images take their kinds as known, so only then is it read.
+                int32_t space = 0;
+                if (images_ == 2 && pile::read_int(entity, "DIM_ESPAC", &space) == 0 &&
+                    space == out->points.back().d)
+                    out->points.back().kind = 0;
+                return 0;
+            }
         }
         // Without images the pieces are the entity's own records, the sides of its patches and
         // their end points: those of an unchanged entity are kept from a search to the next.
@@ -410,22 +459,27 @@ class Search {
                 out->points.reserve(k->points.size());
                 out->curves.reserve(k->curves.size());
                 out->patches.reserve(k->patches.size());
-                for (const KeptPiece& p : k->points) {
+                for (const KeptPiece& p : k->points)
                     out->points.push_back(held(p));
-                    if (images) {
-                        out->points.back().end = static_cast<int32_t>(out->points.size()) - 1;
-                        out->points.back().on_e2 = out == &b_;
-                    }
-                }
                 for (const KeptPiece& c : k->curves)
                     out->curves.push_back(held(c));
                 for (const KeptPiece& s : k->patches)
                     out->patches.push_back(held(s));
                 if (images) {
+                    for (std::size_t j = 0; j < out->points.size(); ++j) {
+                        out->points[j].rank = static_cast<int32_t>(j);
+                        out->points[j].on_e2 = out == &b_;
+                    }
+                    for (std::size_t c = 0; c < out->curves.size(); ++c)
+                        if (const KeptPiece& kc = k->curves[c]; kc.side < 0 && kc.rank > 0) {
+                            out->curves[c].rank = kc.rank - 1;
+                            out->curves[c].kind = kc.kind;
+                        }
                     out->ends = &k->points;
                     out->curve_list = &k->curve_list;
                     out->paths = &k->paths;
                     out->kept_curves = &k->curves;
+                    out->curve_ranks = &k->curve_ranks;
                 }
                 take_trees(out, *k);
                 kept_.push_back(std::move(k));
@@ -480,7 +534,8 @@ class Search {
             (sides && !four_sides_each(patch_labels, all_curves)))
             return 0;
         if (images && (!kept_with_images(curves, all_curves, point_labels, &kept) ||
-                       image_paths(entity, &kept.paths) != 0))
+                       image_paths(entity, &kept.paths) != 0 ||
+                       image_ranks(kept.paths, entity, kept.curve_list, &kept.curve_ranks) != 0))
             return 0;
         const auto box = [&](int32_t label, KeptPiece* k) {
             const int32_t box_mode = 2, box_type = 1;
@@ -495,9 +550,12 @@ class Search {
                 k.side = static_cast<int32_t>(rank[c] % 4);
             } else {
                 k.label = images ? kept.curve_list[rank[c]] : out->curves[c].label;
+                if (images)
+                    k.rank = static_cast<int32_t>(rank[c]) + 1;
             }
             if (!box(out->curves[c].label, &k) ||
-                (images && !samples_of(out->curves[c].label, &k.samples)))
+                (images && (!samples_of(out->curves[c].label, &k.samples) ||
+                            !kind_of(k.label, static_cast<int32_t>(k.lower.size()), &k.kind))))
                 return 0;
         }
         for (const Piece& s : out->patches) {
@@ -586,6 +644,23 @@ class Search {
             const double t = limits[0] + 0.25 * k * (limits[1] - limits[0]);
             mpocrb(&d, &m, block.data(), &d, &t, x->data() + (k - 1) * d);
         }
+        return true;
+    }
+
+    // A kept curve's parametric dimension, read as the pair routines read it (a CRB lists no
+    // records: its own attributes), -1 for another record or where its space dimension is not
+    // its box's.
+    static bool kind_of(int32_t piece, int32_t box_dimension, int32_t* kind) {
+        *kind = -1;
+        eval::Tag tag;
+        int32_t space = 0, parametric = 0;
+        if (eval::read_tag(piece, tag) != 0 || !tag.is("CRB"))
+            return true;
+        if (pile::read_int(piece, "DIM_ESPAC", &space) != 0 ||
+            pile::read_int(piece, "DIM_PARAM", &parametric) != 0)
+            return false;
+        if (space == box_dimension && parametric >= 0 && parametric <= 2)
+            *kind = parametric;
         return true;
     }
 
@@ -698,26 +773,28 @@ class Search {
         vwrept(&p.d, p.lower, &equation, &st);
         if (st != 0)
             return read_failed;
-        if (p.end < 0) {
+        if (p.rank < 0) {
             vwrpnt(&equation, &p.label, &st);
             return st == 0 ? 0 : read_failed;
         }
         // The image of one value, the curve parameter, on the list of the curves at the curve's
         // rank, as the boundary walk writes it: the list once, when an end first needs it.
         Pieces& owner = p.on_e2 ? b_ : a_;
-        const KeptPiece& end = owner.ends->at(static_cast<std::size_t>(p.end));
+        const KeptPiece& end = owner.ends->at(static_cast<std::size_t>(p.rank));
         if (owner.list == 0)
             if (st = write_list(*owner.curve_list, &owner.list); st != 0)
                 return st;
         const int32_t one = 1;
         int32_t value = 0, hierarchy = 0, image = 0;
         vwrept(&one, &end.parameter, &value, &st);
+        p.value = value;
         if (st == 0)
             vwrhnl(&owner.list, &one, &end.rank, &hierarchy, &st);
         if (st == 0)
             vwrimg(&hierarchy, &value, &image, &st);
         if (st != 0 || pile::write_point(equation, image, &p.label) != 0)
             return read_failed;
+        p.kind = 0;
         return 0;
     }
 
@@ -921,7 +998,19 @@ class Search {
         const double r = bound_;
         double d = 0.0;
         int32_t l1 = 0, l2 = 0, lc = 0;
-        routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        std::array<int32_t, 2> kinds = kinds_of(routine);
+        const bool on_e1 = side == Side::outer_on_e1;
+        const Piece& q1 = on_e1 ? o : i;
+        const Piece& q2 = on_e1 ? i : o;
+        // The point routines skip reading the kinds the search is sure of.
+        const bool sure = (routine == vdsu00 || routine == vdsu01) && q1.d == q2.d &&
+                          ((q1.kind == kinds[0] && q2.kind == kinds[1]) ||
+                           (q1.kind == kinds[1] && q2.kind == kinds[0]));
+        if (sure)
+            (routine == vdsu00 ? point_point_of_kinds : point_curve_of_kinds)(
+                {q1.kind, q1.d}, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        else
+            routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
         if (st > 0)
             return passed_on(st);
         *out_.dmin = std::min(*out_.dmin, d);
@@ -932,10 +1021,9 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        std::array<int32_t, 2> kinds = kinds_of(routine);
         if (side == Side::outer_on_e2)
             std::swap(kinds[0], kinds[1]);
-        return note_pieces(l1, l2, p1, p2, kinds);
+        return note_pieces(l1, l2, {&q1, &q2}, kinds);
     }
 
     int32_t e1_, e2_;
@@ -950,8 +1038,7 @@ class Search {
     // (an inner vector keeps its storage as the outer one grows)
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
-    // Each solution point's piece and that piece's parametric dimension.
-    std::map<int32_t, std::pair<int32_t, int32_t>> piece_of_;
+    std::map<int32_t, FoundOn> piece_of_;
     std::vector<int32_t> noted_;
     std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;

@@ -40,10 +40,14 @@ struct KeptPiece {
     int32_t patch = 0;
     int32_t side = -1;
     // With images, an end point's curve (its rank in KeptPieces::curve_list) and parameter; a
-    // curve piece's points at a quarter, the half and three quarters of its parameter range.
+    // curve piece's rank there, and its points at a quarter, the half and three quarters of its
+    // parameter range.
     int32_t rank = 0;
     double parameter = 0.0;
     std::vector<double> samples;
+    // With images, a curve piece's parametric dimension, -1 where its space dimension is not its
+    // box's.
+    int32_t kind = -1;
 };
 
 struct KeptReport {
@@ -57,10 +61,11 @@ struct KeptPieces {
     int32_t entity = 0;
     double length_tolerance = 0.0;
     bool images = false;
-    // With images, every curve piece (the short ones too) in the decomposition's order, and the
-    // entity's descendants with their ranks, read with the pieces.
+    // With images, every curve piece (the short ones too) in the decomposition's order, the
+    // entity's descendants with their ranks, read with the pieces, and each curve's ranks there.
     std::vector<int32_t> curve_list;
     std::vector<ImagePath> paths;
+    std::vector<ImageRanks> curve_ranks;
     std::vector<KeptPiece> points, curves, patches;
     PieceTree point_tree, curve_tree, patch_tree; // over the boxes of each list
     std::vector<KeptReport> reports;

@@ -20,8 +20,7 @@ double no_distance() {
     return largest / 2.0;
 }
 
-int32_t check_pair(int32_t p1, int32_t p2, int32_t iopt, int32_t mode, int32_t kind_a,
-                   int32_t kind_b, int32_t* kind1, int32_t* space) {
+int32_t check_arguments(int32_t p1, int32_t p2, int32_t iopt, int32_t mode) {
     if (p1 < 1 || p2 < 1)
         return 1;
     if (iopt > 3 || iopt < 0)
@@ -30,6 +29,13 @@ int32_t check_pair(int32_t p1, int32_t p2, int32_t iopt, int32_t mode, int32_t k
         return 3;
     if (mode < -1 || mode > 3)
         return 7;
+    return 0;
+}
+
+int32_t check_pair(int32_t p1, int32_t p2, int32_t iopt, int32_t mode, int32_t kind_a,
+                   int32_t kind_b, int32_t* kind1, int32_t* space) {
+    if (const int32_t st = check_arguments(p1, p2, iopt, mode); st != 0)
+        return st;
     int32_t g1 = 0, g2 = 0, k1 = 0, k2 = 0, st = 0;
     vrddmg(&p1, &g1, &st);
     if (st == 0)

@@ -29,9 +29,12 @@ inline int32_t passed_on(int32_t st) {
 // Half the largest double: the distance of a call that keeps nothing.
 double no_distance();
 
-// Checks 1 to 3 (labels, option, mode -1 to 3) and 4 (equal space dimensions, the kinds
-// kind_a and kind_b in either order). kind1 gets P1's parametric dimension, space its space
-// dimension. Returns the status of the first failing check, or 0.
+// Checks 1 to 3 (labels, option, mode -1 to 3): the status of the first failing one, or 0.
+int32_t check_arguments(int32_t p1, int32_t p2, int32_t iopt, int32_t mode);
+
+// Checks 1 to 3 and 4 (equal space dimensions, the kinds kind_a and kind_b in either order).
+// kind1 gets P1's parametric dimension, space its space dimension. Returns the status of the
+// first failing check, or 0.
 int32_t check_pair(int32_t p1, int32_t p2, int32_t iopt, int32_t mode, int32_t kind_a,
                    int32_t kind_b, int32_t* kind1, int32_t* space);
 

@@ -21,7 +21,8 @@ namespace {
 using namespace pairs;
 
 int32_t point_point(int32_t p1, int32_t p2, const double* tol, double r, int32_t iopt, int32_t mode,
-                    double* d, int32_t* l1, int32_t* l2, int32_t* lc) {
+                    double* d, int32_t* l1, int32_t* l2, int32_t* lc,
+                    const PairKinds* known = nullptr) {
     if (p1 < 1 || p2 < 1)
         return 1;
     if (iopt > 3 || iopt < 0)
@@ -31,11 +32,13 @@ int32_t point_point(int32_t p1, int32_t p2, const double* tol, double r, int32_t
     if (mode < 0 || mode > 3)
         return 6;
     int32_t k1 = 0, k2 = 0, st = 0;
-    vrddmp(&p1, &k1, &st);
-    if (st == 0)
-        vrddmp(&p2, &k2, &st);
-    if (st != 0)
-        return passed_on(st);
+    if (known == nullptr) {
+        vrddmp(&p1, &k1, &st);
+        if (st == 0)
+            vrddmp(&p2, &k2, &st);
+        if (st != 0)
+            return passed_on(st);
+    }
     if (k1 != 0 || k2 != 0)
         return 5;
     PointPiece a, b;
@@ -202,7 +205,8 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
 }
 
 int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t iopt, int32_t mode,
-                    double* d, int32_t* l1, int32_t* l2, int32_t* lc) {
+                    double* d, int32_t* l1, int32_t* l2, int32_t* lc,
+                    const PairKinds* known = nullptr) {
     double space_null = 0.0;
     if (const int32_t st = tol::read_real("DDSPANUL", &space_null); st != 0)
         return passed_on(st);
@@ -212,8 +216,14 @@ int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
         return 0;
     }
     int32_t kind1 = 0, space = 0;
-    if (const int32_t st = check_pair(p1, p2, iopt, mode, 0, 1, &kind1, &space); st != 0)
+    if (known != nullptr) {
+        if (const int32_t st = check_arguments(p1, p2, iopt, mode); st != 0)
+            return st;
+        kind1 = known->kind1;
+        space = known->space;
+    } else if (const int32_t st = check_pair(p1, p2, iopt, mode, 0, 1, &kind1, &space); st != 0) {
         return st;
+    }
     const bool curve_is_p1 = kind1 == 1;
     const int32_t point_label = curve_is_p1 ? p2 : p1;
     const int32_t curve_label = curve_is_p1 ? p1 : p2;
@@ -251,6 +261,25 @@ int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
 }
 
 } // namespace
+
+void point_point_of_kinds(const PairKinds& kinds, const int32_t* p1, const int32_t* p2,
+                          const double* tol, const double* r, const int32_t* iopt,
+                          const int32_t* mode, double* d, int32_t* l1, int32_t* l2, int32_t* lc,
+                          int32_t* ier) {
+    pairs::run_pair("VDSU00", 500, ier, [&] {
+        return point_point(*p1, *p2, tol, *r, *iopt, *mode, d, l1, l2, lc, &kinds);
+    });
+}
+
+void point_curve_of_kinds(const PairKinds& kinds, const int32_t* p1, const int32_t* p2,
+                          const double* tol, const double* r, const int32_t* iopt,
+                          const int32_t* mode, double* d, int32_t* l1, int32_t* l2, int32_t* lc,
+                          int32_t* ier) {
+    pairs::run_pair("VDSU01", 500, ier, [&] {
+        return point_curve(*p1, *p2, tol, *r, *iopt, *mode, d, l1, l2, lc, &kinds);
+    });
+}
+
 } // namespace qrk::distance
 
 using namespace qrk::distance;

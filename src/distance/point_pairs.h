@@ -11,6 +11,28 @@
 
 #include <cstdint>
 
+namespace qrk::distance {
+
+// What a caller knows of a pair's pieces: P1's parametric dimension and the space dimension of
+// both, the kinds the routine takes.
+struct PairKinds {
+    int32_t kind1 = 0;
+    int32_t space = 0;
+};
+
+// vdsu00 and vdsu01 on pieces whose kinds the caller knows: the same results, statuses and
+// reports, the kinds not read again.
+void point_point_of_kinds(const PairKinds& kinds, const int32_t* p1, const int32_t* p2,
+                          const double* tol, const double* r, const int32_t* iopt,
+                          const int32_t* mode, double* d, int32_t* l1, int32_t* l2, int32_t* lc,
+                          int32_t* ier);
+void point_curve_of_kinds(const PairKinds& kinds, const int32_t* p1, const int32_t* p2,
+                          const double* tol, const double* r, const int32_t* iopt,
+                          const int32_t* mode, double* d, int32_t* l1, int32_t* l2, int32_t* lc,
+                          int32_t* ier);
+
+} // namespace qrk::distance
+
 extern "C" {
 // Distance of two points, and their one solution, written in every mode when within
 // R + TOL(2).

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "eval/curve_eval.h"
@@ -29,6 +31,7 @@ constexpr int walk_limit = 16;
 using Path = ImagePath;
 static_assert(std::tuple_size_v<Path> == 1 + path_ranks);
 using Slots = std::array<int32_t, max_levels>;
+static_assert(std::is_same_v<Slots, decltype(ImageRanks::ranks)>);
 
 int32_t passed_on(int32_t st) {
     return st > 100 ? st : 100;
@@ -269,36 +272,61 @@ int32_t side_to_patch(int32_t operand, const eval::Tag& kind, Walk& w) {
     return 0;
 }
 
+// The record a support is known by in the path store.
+int32_t path_key(int32_t operand, int32_t support, int32_t* key) {
+    *key = support;
+    if (support == operand)
+        return 0;
+    int32_t assoc = 0;
+    if (const int32_t st = association(support, &assoc); st != 0)
+        return st;
+    if (assoc != 0)
+        *key = assoc;
+    return 0;
+}
+
+// The rank slots of the paths of one record, taken in the store's order, and their count.
+class SlotsOf {
+  public:
+    explicit SlotsOf(Slots& slots) : slots_(slots) { slots_.fill(0); }
+
+    int32_t add(const Path& p) {
+        if (found_ == 0)
+            std::copy(p.begin() + 1, p.end(), slots_.begin());
+        else if (found_ == 1)
+            std::copy(p.begin() + 2, p.end(), slots_.begin() + path_ranks);
+        else
+            return 3;
+        ++found_;
+        return 0;
+    }
+
+    int32_t count(int32_t* n) const {
+        *n = 0;
+        while (*n < max_levels && slots_[static_cast<std::size_t>(*n)] > 0)
+            ++*n;
+        if (std::any_of(slots_.begin() + *n, slots_.end(), [](int32_t r) { return r > 0; }))
+            return 3;
+        return 0;
+    }
+
+  private:
+    Slots& slots_;
+    int found_ = 0;
+};
+
 // The rank slots of a support found in the path store, and their count.
 int32_t find_path(const std::vector<Path>& paths, int32_t operand, int32_t support, Slots& slots,
                   int32_t* n) {
-    int32_t a = support;
-    if (support != operand) {
-        int32_t assoc = 0;
-        if (const int32_t st = association(support, &assoc); st != 0)
-            return st;
-        if (assoc != 0)
-            a = assoc;
-    }
-    slots.fill(0);
-    int found = 0;
-    for (const Path& p : paths) {
-        if (p[0] != a)
-            continue;
-        if (found == 0)
-            std::copy(p.begin() + 1, p.end(), slots.begin());
-        else if (found == 1)
-            std::copy(p.begin() + 2, p.end(), slots.begin() + path_ranks);
-        else
-            return 3;
-        ++found;
-    }
-    *n = 0;
-    while (*n < max_levels && slots[static_cast<std::size_t>(*n)] > 0)
-        ++*n;
-    if (std::any_of(slots.begin() + *n, slots.end(), [](int32_t r) { return r > 0; }))
-        return 3;
-    return 0;
+    int32_t a = 0;
+    if (const int32_t st = path_key(operand, support, &a); st != 0)
+        return st;
+    SlotsOf of(slots);
+    for (const Path& p : paths)
+        if (p[0] == a)
+            if (const int32_t st = of.add(p); st != 0)
+                return st;
+    return of.count(n);
 }
 
 int32_t write_image(int32_t operand, int32_t n, const int32_t* ranks, int32_t equation,
@@ -395,8 +423,31 @@ int32_t rebuild_point(int32_t operand, const eval::Tag& kind, int32_t operand_di
     return pile::write_int(point, "IDEN_IMA1", rebuilt) == 0 ? 0 : 500;
 }
 
+// A point whose image lies on a curve of ranks known (no list, no side or surface to map it
+// to): its image re-rooted without the walk down. False, and nothing written, when the point's
+// image is a list.
+int32_t rebuild_known(int32_t operand, int32_t point, const KnownImage& known, bool* done) {
+    int32_t image = 0, st = 0;
+    *done = false;
+    if (pile::read_int(point, "IDEN_IMA1", &image) != 0)
+        return 500;
+    if (const eval::Tag tag = tag_of(image, &st); st != 0 || tag.is("LST"))
+        return st;
+    int32_t equation = known.equation;
+    if (equation == 0 && pile::read_int(image, "IDEN_EQUA", &equation) != 0)
+        return 500;
+    int32_t rebuilt = 0;
+    if (st = write_image(operand, known.ranks->levels, known.ranks->ranks.data(), equation,
+                         &rebuilt);
+        st != 0)
+        return st;
+    *done = true;
+    return pile::write_int(point, "IDEN_IMA1", rebuilt) == 0 ? 0 : 500;
+}
+
 int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Variant variant,
-                       const std::array<const std::vector<Path>*, 2>& given = {}) {
+                       const std::array<const std::vector<Path>*, 2>& given = {},
+                       const KnownImages& known = {}) {
     if (e1 < 1 || e2 < 1 || lpt1 < 1 || lpt2 < 1)
         return 1;
     const std::array<int32_t, 2> operands{e1, e2}, lists{lpt1, lpt2};
@@ -420,9 +471,19 @@ int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Varia
         std::vector<int32_t> points(static_cast<std::size_t>(n));
         if (n > 0 && pile::read_constituents(lists[k], 1, n, points.data()) != 0)
             return 500;
-        for (const int32_t point : points)
-            if ((st = rebuild_point(operands[k], kind, d, variant, paths, point)) != 0)
+        // A side of a patch or a curve of a surface maps its points on: those walk down.
+        const bool may_know = known && d == 1 && !kind.is("SCA") && !kind.is("CAR") &&
+                              !kind.is("CAL") && !kind.is("ECA");
+        for (const int32_t point : points) {
+            bool done = false;
+            if (may_know)
+                if (const KnownImage image = known(k, point);
+                    image.ranks != nullptr && image.ranks->levels >= 0)
+                    if ((st = rebuild_known(operands[k], point, image, &done)) != 0)
+                        return st;
+            if (!done && (st = rebuild_point(operands[k], kind, d, variant, paths, point)) != 0)
                 return st;
+        }
     }
     return 0;
 }
@@ -445,14 +506,41 @@ int32_t image_paths(int32_t operand, std::vector<ImagePath>* paths) {
     return build_paths(operand, *paths);
 }
 
+int32_t image_ranks(const std::vector<ImagePath>& paths, int32_t operand,
+                    const std::vector<int32_t>& supports, std::vector<ImageRanks>* out) {
+    out->assign(supports.size(), {});
+    // Each record's paths in the store's order, found at once for all supports.
+    std::unordered_map<int32_t, std::vector<std::size_t>> of_record;
+    for (std::size_t k = 0; k < paths.size(); ++k)
+        of_record[paths[k][0]].push_back(k);
+    for (std::size_t s = 0; s < supports.size(); ++s) {
+        int32_t key = 0;
+        if (const int32_t st = path_key(operand, supports[s], &key); st != 0)
+            return st;
+        ImageRanks& r = (*out)[s];
+        SlotsOf of(r.ranks);
+        int32_t st = 0;
+        if (const auto found = of_record.find(key); found != of_record.end())
+            for (const std::size_t k : found->second)
+                if (st = of.add(paths[k]); st != 0)
+                    break;
+        int32_t n = 0;
+        if (st == 0 && of.count(&n) == 0)
+            r.levels = n;
+        else
+            r = {};
+    }
+    return 0;
+}
+
 int32_t rebuild_solution_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2,
                                 bool surface_curves, const std::vector<ImagePath>* paths1,
-                                const std::vector<ImagePath>* paths2) {
+                                const std::vector<ImagePath>* paths2, const KnownImages& known) {
     int32_t status = 0;
     run(surface_curves ? "VDSHNL2" : "VDSHNL", &status, 500, false, [&] {
         return rebuild_images(e1, e2, lpt1, lpt2,
                               surface_curves ? Variant::surface_curves : Variant::grid_sides,
-                              {paths1, paths2});
+                              {paths1, paths2}, known);
     });
     return status;
 }

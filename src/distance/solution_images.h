@@ -8,6 +8,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace qrk::distance {
@@ -21,12 +22,36 @@ using ImagePath = std::array<int32_t, 5>;
 // operand; 500 a pile read failed.
 int32_t image_paths(int32_t operand, std::vector<ImagePath>* paths);
 
+// The ranks leading from an operand to a descendant, and their count; levels -1 when unknown.
+struct ImageRanks {
+    std::array<int32_t, 7> ranks{};
+    int32_t levels = -1;
+};
+
+// The ranks of each of supports under operand, looked up in its paths (image_paths of operand)
+// as the rebuilding looks up the support its walk down a point's image ends on; levels -1 for a
+// support the rebuilding would fail on (found more than twice, or its ranks not one run).
+// Status: 0; 500 a pile read failed.
+int32_t image_ranks(const std::vector<ImagePath>& paths, int32_t operand,
+                    const std::vector<int32_t>& supports, std::vector<ImageRanks>* out);
+
+// What a caller knows of a solution point on a curve operand (k 0 for e1, 1 for e2), when its
+// image is the one its pair routine or the decomposition wrote: the ranks of the curve the walk
+// down the image ends on, and the image's equation there (0: that of the point's own image).
+struct KnownImage {
+    const ImageRanks* ranks = nullptr;
+    int32_t equation = 0;
+};
+using KnownImages = std::function<KnownImage(int k, int32_t point)>;
+
 // vdshnl (surface_curves false) or vdshnl2, with their statuses and reports, taking the paths
 // of an operand from the caller where given (image_paths of that operand, its records unchanged
-// since).
+// since), and a point's ranks and equation where the caller knows them, a point whose image the
+// sort turned into a list apart.
 int32_t rebuild_solution_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2,
                                 bool surface_curves, const std::vector<ImagePath>* paths1,
-                                const std::vector<ImagePath>* paths2);
+                                const std::vector<ImagePath>* paths2,
+                                const KnownImages& known = {});
 
 } // namespace qrk::distance
 
