@@ -943,6 +943,79 @@ BENCHMARK(wadsvl_on_pair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(wadspt_on_pair)->Unit(benchmark::kMicrosecond);
 BENCHMARK(driver_after_unmarked_calls)->Unit(benchmark::kMicrosecond);
 
+// The search with images (vdsmg2 MODE 2) beside the search for the distance alone (vdsmg1 MODE
+// 0), each call inside the bench's mark: the 16 points of the operator rows against the converted
+// one-cubic curve they take, a wave of 8 and of 200 cubics, and the bowl patch. "failures" counts
+// calls with a non-zero status.
+namespace {
+
+enum SearchEntity { operator_curve, wave_of_8, wave_of_200, one_patch };
+
+int32_t search_entity(SearchEntity which) {
+    static std::map<SearchEntity, int32_t> made;
+    auto [at, fresh] = made.try_emplace(which, 0);
+    if (fresh) {
+        switch (which) {
+        case operator_curve:
+            at->second = operator_pair().pile_curve;
+            break;
+        case wave_of_8:
+            at->second = composite_of(wave_of(8));
+            break;
+        case wave_of_200:
+            at->second = composite_of(wave_of(200));
+            break;
+        case one_patch:
+            at->second = bowl_patch();
+            break;
+        }
+    }
+    return at->second;
+}
+
+using Driver = void (*)(const int32_t*, const int32_t*, const double*, const double*,
+                        const int32_t*, const int32_t*, double*, int32_t*, int32_t*, int32_t*,
+                        int32_t*);
+
+template <Driver driver, int32_t mode_value> void search_mode(benchmark::State& state) {
+    const OperatorPair& p = operator_pair();
+    const int32_t entity = search_entity(static_cast<SearchEntity>(state.range(0)));
+    const double dmax = -1.0;
+    const int32_t iopt = 0, mode = mode_value;
+    std::size_t k = 0;
+    int failures = 0;
+    for (auto _ : state) {
+        double dmin = 0.0;
+        int32_t lpt1 = 0, lpt2 = 0, lcod = 0, mark = 0, st = 0;
+        vlbmem("DISTANCE_BENCH", &mark, 14);
+        driver(&p.pile_points[k], &entity, kernel().tol.data(), &dmax, &iopt, &mode, &dmin, &lpt1,
+               &lpt2, &lcod, &st);
+        vlbbak("DISTANCE_BENCH", &mark, 14);
+        benchmark::DoNotOptimize(dmin);
+        failures += st != 0;
+        k = (k + 1) % p.pile_points.size();
+    }
+    state.counters["failures"] = failures;
+}
+
+void mode0(benchmark::State& state) {
+    search_mode<vdsmg1, 0>(state);
+}
+void mode2(benchmark::State& state) {
+    search_mode<vdsmg2, 2>(state);
+}
+
+void each_entity(benchmark::internal::Benchmark* b) {
+    b->ArgName("entity")->Unit(benchmark::kMicrosecond);
+    for (const SearchEntity e : {operator_curve, wave_of_8, wave_of_200, one_patch})
+        b->Arg(e);
+}
+
+} // namespace
+
+BENCHMARK(mode0)->Apply(each_entity);
+BENCHMARK(mode2)->Apply(each_entity);
+
 // Rows whose cost should follow what is near the query, not the entity's size: 16 of the points
 // above against a wave of n cubics (n = 2, 8, 20, 50, 200) and against a row of n bump patches
 // (n = 2, 8, 20); a line tangent to the parabola y = x^2, x in [-1, 1], at x = 0.1, the parabola
