@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -59,6 +60,33 @@ struct Rooted {
     std::vector<int32_t> ranks;
 };
 
+} // namespace
+
+int32_t write_end_point(int32_t d, const double* x, double t, const int32_t* root,
+                        std::span<const int32_t> ranks, int32_t* point, int32_t* value) {
+    int32_t ept = 0, image = 0, st = 0;
+    vwrept(&d, x, &ept, &st);
+    if (st != 0)
+        return 500;
+    // The image first, so that the point is written with it.
+    if (root != nullptr) {
+        const int32_t one = 1, n = static_cast<int32_t>(ranks.size());
+        int32_t parameter = 0, hierarchy = 0;
+        vwrept(&one, &t, &parameter, &st);
+        if (st == 0)
+            vwrhnl(root, &n, ranks.data(), &hierarchy, &st);
+        if (st == 0)
+            vwrimg(&hierarchy, &parameter, &image, &st);
+        if (st != 0)
+            return 500;
+        if (value != nullptr)
+            *value = parameter;
+    }
+    return pile::write_point(ept, image, point) == 0 ? 0 : 500;
+}
+
+namespace {
+
 // ---- The boundary routines ----
 
 // The end points' images go on the curve, or on rooted when given.
@@ -80,27 +108,14 @@ int32_t curve_ends(int32_t curve, Choice c, int32_t capacity, int32_t* count, in
     if (pile::read_curve_equation(curve, &d, &m, &block) != 0 || d < 1)
         return 500;
     std::vector<double> p(static_cast<std::size_t>(d));
+    const int32_t* root = c.images != 2 ? nullptr : rooted != nullptr ? &rooted->root : &curve;
+    const std::span<const int32_t> ranks =
+        rooted != nullptr ? std::span<const int32_t>(rooted->ranks) : std::span<const int32_t>();
     for (int32_t k = 0; k < n; ++k) {
         const double t = limits[k];
         mpocrb(&d, &m, block.data(), &d, &t, p.data());
-        int32_t ept = 0, pnt = 0, image = 0, st = 0;
-        vwrept(&d, p.data(), &ept, &st);
-        if (st != 0)
+        if (write_end_point(d, p.data(), t, root, ranks, &pieces[k]) != 0)
             return 500;
-        // The image first, so that the point is written with it.
-        if (c.images == 2) {
-            const int32_t one = 1;
-            int32_t value = 0;
-            vwrept(&one, &t, &value, &st);
-            if (st != 0)
-                return 500;
-            if (rooted != nullptr ? new_image(rooted->root, rooted->ranks, value, &image) != 0
-                                  : new_image(curve, {}, value, &image) != 0)
-                return 500;
-        }
-        if (pile::write_point(ept, image, &pnt) != 0)
-            return 500;
-        pieces[k] = pnt;
     }
     *count = n;
     return 0;

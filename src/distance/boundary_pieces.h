@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 extern "C" {
@@ -72,6 +73,12 @@ namespace qrk::distance {
 // Side k (0 to 3: u start, u end, v start, v end) of a patch (CAR, CAL or ECA), made as vrdbu2
 // makes it. Status: 0; 500 a read or the iso-curve failed.
 int32_t patch_side(int32_t patch, int32_t k, int32_t* piece);
+
+// An end point at x (d coordinates) of a curve at parameter t, written as the boundary walk
+// writes it: a new PNT on a new EPT and, when root is given, an image of one value, t, on a new
+// hierarchy from root through ranks (value then gets that value's EPT). Status: 0; 500 a write.
+int32_t write_end_point(int32_t d, const double* x, double t, const int32_t* root,
+                        std::span<const int32_t> ranks, int32_t* point, int32_t* value = nullptr);
 
 // vrdbor on a list of curves the caller has just written from curves (at least one, each an
 // elementary curve): the same boundary list, status, report and trace, without reading the list's

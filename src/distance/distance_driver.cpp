@@ -399,7 +399,8 @@ class Search {
         return {&(*operand.curve_ranks)[curve], found->second.kind == 0 ? on.value : 0};
     }
 
-    // The parametric dimensions of the pieces of a routine's two operands, as it checks them.
+    // The parametric dimensions of the pieces of the outer and inner lists of a routine's group,
+    // as the routine checks them.
     static std::array<int32_t, 2> kinds_of(PairRoutine routine) {
         if (routine == vdsu00)
             return {0, 0};
@@ -769,30 +770,22 @@ class Search {
             return 0;
         if (p.side >= 0)
             return patch_side(p.patch, p.side, &p.label);
-        int32_t equation = 0, st = 0;
-        vwrept(&p.d, p.lower, &equation, &st);
-        if (st != 0)
-            return read_failed;
         if (p.rank < 0) {
-            vwrpnt(&equation, &p.label, &st);
+            int32_t equation = 0, st = 0;
+            vwrept(&p.d, p.lower, &equation, &st);
+            if (st == 0)
+                vwrpnt(&equation, &p.label, &st);
             return st == 0 ? 0 : read_failed;
         }
-        // The image of one value, the curve parameter, on the list of the curves at the curve's
-        // rank, as the boundary walk writes it: the list once, when an end first needs it.
+        // With its image on the list of the curves at its curve's rank, as the boundary walk
+        // writes it: the list once, when an end first needs it.
         Pieces& owner = p.on_e2 ? b_ : a_;
         const KeptPiece& end = owner.ends->at(static_cast<std::size_t>(p.rank));
         if (owner.list == 0)
-            if (st = write_list(*owner.curve_list, &owner.list); st != 0)
+            if (const int32_t st = write_list(*owner.curve_list, &owner.list); st != 0)
                 return st;
-        const int32_t one = 1;
-        int32_t value = 0, hierarchy = 0, image = 0;
-        vwrept(&one, &end.parameter, &value, &st);
-        p.value = value;
-        if (st == 0)
-            vwrhnl(&owner.list, &one, &end.rank, &hierarchy, &st);
-        if (st == 0)
-            vwrimg(&hierarchy, &value, &image, &st);
-        if (st != 0 || pile::write_point(equation, image, &p.label) != 0)
+        if (write_end_point(p.d, p.lower, end.parameter, &owner.list, {&end.rank, 1}, &p.label,
+                            &p.value) != 0)
             return read_failed;
         p.kind = 0;
         return 0;
@@ -998,14 +991,16 @@ class Search {
         const double r = bound_;
         double d = 0.0;
         int32_t l1 = 0, l2 = 0, lc = 0;
+        // The kinds of the pieces of operands 1 and 2.
         std::array<int32_t, 2> kinds = kinds_of(routine);
         const bool on_e1 = side == Side::outer_on_e1;
+        if (!on_e1)
+            std::swap(kinds[0], kinds[1]);
         const Piece& q1 = on_e1 ? o : i;
         const Piece& q2 = on_e1 ? i : o;
         // The point routines skip reading the kinds the search is sure of.
         const bool sure = (routine == vdsu00 || routine == vdsu01) && q1.d == q2.d &&
-                          ((q1.kind == kinds[0] && q2.kind == kinds[1]) ||
-                           (q1.kind == kinds[1] && q2.kind == kinds[0]));
+                          q1.kind == kinds[0] && q2.kind == kinds[1];
         if (sure)
             (routine == vdsu00 ? point_point_of_kinds : point_curve_of_kinds)(
                 {q1.kind, q1.d}, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
@@ -1021,8 +1016,6 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        if (side == Side::outer_on_e2)
-            std::swap(kinds[0], kinds[1]);
         return note_pieces(l1, l2, {&q1, &q2}, kinds);
     }
 

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstring>
 #include <string_view>
 #include <vector>
@@ -235,9 +234,7 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
     }
     const int32_t width = row_width, c2 = 2, c3 = 3, c4 = 4, none = 0;
     int32_t st = 0;
-    // One row is its own order where the sort would take the tolerance.
-    if (n > 1 || !(tol >= 0.0) || !std::isfinite(tol))
-        mtri3d(&n, &width, rows, &c2, &c3, &c4, &none, &tol, w1, w2, &st);
+    mtri3d(&n, &width, rows, &c2, &c3, &c4, &none, &tol, w1, w2, &st);
     if (st != 0)
         return passed_on(st);
     // Each group's representative point, the lowest support dimension met in it and the
@@ -358,8 +355,7 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
         }
         const int32_t width = 3, k1 = 1, k2 = 2, k3 = 0;
         int32_t st = 0;
-        if (n > 1)
-            vtri2i(&n, &width, triples, &k1, &k2, &k3, out[0], out[1], out[2], &st);
+        vtri2i(&n, &width, triples, &k1, &k2, &k3, out[0], out[1], out[2], &st);
         if (st != 0)
             return passed_on(st);
         for (int32_t i = 0; i < n; ++i) {

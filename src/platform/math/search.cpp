@@ -120,6 +120,9 @@ int32_t sort_near_points(int n, int width, double* rows, const int32_t* columns,
                 return 1;
             points[static_cast<std::size_t>(i) * dims + r] = x;
         }
+    // One row is its own order.
+    if (n < 2)
+        return 0;
     const std::vector<int> order = near_point_order(n, dims, points, tol);
     const std::size_t w = static_cast<std::size_t>(width);
     std::copy_n(rows, static_cast<std::size_t>(n) * w, copy);
@@ -275,6 +278,8 @@ void vtri2i(const int32_t* n, const int32_t* width, int32_t* table, const int32_
             *status = 1;
             return;
         }
+        if (count < 2)
+            return;
         std::vector<int32_t> keys;
         for (const int32_t k : {*k1, *k2, *k3})
             if (k != 0)
