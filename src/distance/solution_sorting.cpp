@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "eval/pile_access.h"
@@ -95,8 +96,8 @@ int32_t read_members(const pile::BlockReader& pile, int32_t list, int32_t n, int
 }
 
 // The images a point carries: its IDEN_IMA1, or every member when that is a list.
-template <std::size_t N> int32_t images_of(int32_t point, Room<int32_t, N>& out) {
-    const pile::BlockReader pile;
+template <std::size_t N>
+int32_t images_of(const pile::BlockReader& pile, int32_t point, Room<int32_t, N>& out) {
     // A point reaches its image through its image list.
     int32_t image = 0;
     if (!pile::read_held_int_with(pile, point, number("IDEN_IMA1"), &image) &&
@@ -133,7 +134,7 @@ template <std::size_t N> int32_t images_of(int32_t point, Room<int32_t, N>& out)
 template <std::size_t N>
 int32_t support_dimension(int32_t point, int32_t* dimension, Room<int32_t, N>& images) {
     images.clear();
-    if (const int32_t st = images_of(point, images); st != 0)
+    if (const int32_t st = images_of(pile::BlockReader{}, point, images); st != 0)
         return st;
     if (images.empty())
         return 500;
@@ -151,7 +152,7 @@ int32_t support_dimension(int32_t point, int32_t* dimension, Room<int32_t, N>& i
 // of those kept.
 struct MergeRoom {
     Room<int32_t> images;
-    Short<pile::ImageHierarchy, 4> chains;
+    Short<pile::ImageHierarchy, 2> chains;
 };
 
 bool same_chain(const pile::ImageHierarchy& a, const pile::ImageHierarchy& b) {
@@ -161,8 +162,7 @@ bool same_chain(const pile::ImageHierarchy& a, const pile::ImageHierarchy& b) {
 
 // An image's chain as read_hierarchy reads it: in one pass where the image and a chain of no
 // levels hold their words themselves, else through read_hierarchy with its reports.
-bool read_chain(int32_t image, pile::ImageHierarchy& h) {
-    const pile::BlockReader pile;
+bool read_chain(const pile::BlockReader& pile, int32_t image, pile::ImageHierarchy& h) {
     std::array<int32_t, 2> words{};
     if (pile::read_own_ints_with(pile, image, {number("IDEN_HNOL")}, &h.label) &&
         pile::read_own_ints_with(pile, h.label, {number("IDEN_RACN"), number("NBR_NIVEA")},
@@ -178,11 +178,13 @@ bool read_chain(int32_t image, pile::ImageHierarchy& h) {
 // Gives the representative the distinct images (by support chain) of itself and of the joining
 // point, as a list when more than one is kept.
 int32_t merge_images(int32_t representative, int32_t joining, MergeRoom& room) {
+    // Nothing is written before the list of those kept.
+    const pile::BlockReader pile;
     auto& gathered = room.images;
     gathered.clear();
-    if (const int32_t st = images_of(representative, gathered); st != 0)
+    if (const int32_t st = images_of(pile, representative, gathered); st != 0)
         return st;
-    if (const int32_t st = images_of(joining, gathered); st != 0)
+    if (const int32_t st = images_of(pile, joining, gathered); st != 0)
         return st;
     if (gathered.size() > max_merged_images)
         return 1;
@@ -195,7 +197,7 @@ int32_t merge_images(int32_t representative, int32_t joining, MergeRoom& room) {
         if (std::find(gathered.begin(), gathered.begin() + kept, image) != gathered.begin() + kept)
             continue;
         pile::ImageHierarchy h;
-        if (!read_chain(image, h))
+        if (!read_chain(pile, image, h))
             return 500;
         if (std::none_of(chains.begin(), chains.end(),
                          [&](const pile::ImageHierarchy& c) { return same_chain(c, h); })) {
@@ -249,23 +251,23 @@ int32_t read_candidates(int32_t store, Solutions& solutions) {
     return 0;
 }
 
-using Points = Short<SolutionPoints, 4>;
+using Points = Short<SolutionPoints, 2>;
 
-// The points of each solution, read once for both operands' merges.
-int32_t read_points(const Solutions& solutions, Points& out) {
+// The points of each solution, read once for both operands' merges, with the distance between
+// them where contacts are looked for (the merges compare it only then).
+int32_t read_points(const Solutions& solutions, bool distances, Points& out) {
     for (const Solution& s : solutions) {
         SolutionPoints p;
-        for (int k = 0; k < 2; ++k) {
+        for (std::size_t k = 0; k < 2; ++k) {
             int32_t d = 0;
-            p.label[static_cast<std::size_t>(k)] = s.p[k];
-            if (pile::read_coordinates(s.p[k], 3, &d, p.x[static_cast<std::size_t>(k)].data()) !=
-                    0 ||
-                d < 1)
+            p.label[k] = s.p[k];
+            if (pile::read_coordinates(s.p[k], 3, &d, p.x[k].data()) != 0 || d < 1)
                 return 500;
             p.dimension = d;
         }
         const int32_t three = 3;
-        dsptpt(&three, p.x[0].data(), p.x[1].data(), &p.distance);
+        if (distances)
+            dsptpt(&three, p.x[0].data(), p.x[1].data(), &p.distance);
         out.push(p);
     }
     return 0;
@@ -278,15 +280,21 @@ double gap_between(const std::array<double, 3>& a, const std::array<double, 3>& 
     return gap;
 }
 
+// Whether solutions farther apart than TOL(1) may join as one contact.
+bool contacts_possible(double tol, double radius, const OneContact& one_contact) {
+    return one_contact && radius > tol;
+}
+
 // For each solution, the others it is one contact with though a point of the pair lies beyond
 // TOL(1): a tangent contact reached on two pieces settles only to about the square root of the
 // rounding, farther apart than a fine TOL(1).
 using Contacts = std::vector<std::vector<std::size_t>>;
+
 Contacts contacts_across(const Points& points, double tol, double radius,
                          const OneContact& one_contact) {
     // None when no contact can join: the merges then look up no solution's.
     Contacts out;
-    if (!one_contact || !(radius > tol))
+    if (!contacts_possible(tol, radius, one_contact))
         return out;
     out.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
@@ -441,7 +449,9 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
     int32_t m = 0;
     if (n > 0) {
         Points points;
-        if (const int32_t st = read_points(solutions, points); st != 0)
+        if (const int32_t st =
+                read_points(solutions, contacts_possible(tol[0], radius, one_contact), points);
+            st != 0)
             return st;
         const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);
         MergeRoom room;
@@ -457,9 +467,15 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
             triples[3 * i + 1] = s.p[1];
             triples[3 * i + 2] = s.code;
         }
+        // A stable sort leaves pairs already in order as they are.
+        bool ordered = true;
+        for (int32_t i = 1; ordered && i < n; ++i)
+            ordered = std::pair(triples[3 * i - 3], triples[3 * i - 2]) <=
+                      std::pair(triples[3 * i], triples[3 * i + 1]);
         const int32_t width = 3, k1 = 1, k2 = 2, k3 = 0;
         int32_t st = 0;
-        vtri2i(&n, &width, triples, &k1, &k2, &k3, out[0], out[1], out[2], &st);
+        if (!ordered)
+            vtri2i(&n, &width, triples, &k1, &k2, &k3, out[0], out[1], out[2], &st);
         if (st != 0)
             return passed_on(st);
         for (int32_t i = 0; i < n; ++i) {

@@ -135,11 +135,10 @@ TEST_F(SortingTest, ImagesOnPointsMergeByTheirRootsAndTheListsAreHandedBack) {
         std::size_t images;
     };
     const Case cases[] = {
-        {img(a, {}, {2.0, -1.0, 0.5}), img(a, {}, {2.0, -1.0, 0.5})},
-        {img(a, {}, {2.0, -1.0, 0.5}), img(b, {}, {2.0, -1.0, 0.5004})},
-        {shared, shared},
+        {img(a, {}, {2.0, -1.0, 0.5}), img(a, {}, {2.0, -1.0, 0.5}), 1},
+        {img(a, {}, {2.0, -1.0, 0.5}), img(b, {}, {2.0, -1.0, 0.5004}), 2},
+        {shared, shared, 1},
     };
-    const std::array<std::size_t, 3> expected{1, 2, 1};
     const double d = 0.4e-3 / 3;
     for (std::size_t c = 0; c < 3; ++c) {
         store_.close();
@@ -161,7 +160,7 @@ TEST_F(SortingTest, ImagesOnPointsMergeByTheirRootsAndTheListsAreHandedBack) {
         EXPECT_EQ(first[0], p) << c;
         const int32_t image = first_image(p);
         const std::size_t kept = image == cases[c].first ? 1 : members(image).size();
-        EXPECT_EQ(kept, expected[c]) << c;
+        EXPECT_EQ(kept, cases[c].images) << c;
         for (std::size_t k = 0; k < 2; ++k)
             EXPECT_EQ(std::vector<int32_t>(written.points[k].begin(), written.points[k].end()),
                       k == 0 ? first : second);
