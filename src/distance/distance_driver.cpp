@@ -127,6 +127,7 @@ class Search {
         if (mode_ != 0)
             if (st = contact_radius(&radius); st != 0)
                 return st;
+        SortedPoints sorted;
         {
             const db::RoutineTrace trace("VDSTRI");
             const db::StatusReport report("VDSTRI", &st);
@@ -137,7 +138,8 @@ class Search {
                 [&](int32_t point) {
                     const auto found = piece_of_.find(point);
                     return found == piece_of_.end() ? -1 : found->second.kind;
-                });
+                },
+                mode_ == 2 ? &sorted : nullptr);
         }
         if (st != 0)
             return passed_on(st);
@@ -148,7 +150,8 @@ class Search {
         const bool surface_curves = step12 == Step12::face_parameters;
         st = rebuild_solution_images(
             e1_, e2_, *out_.lpt1, *out_.lpt2, surface_curves, a_.paths, b_.paths,
-            [&](int k, int32_t point) { return known_image(k == 0 ? a_ : b_, point); });
+            [&](int k, int32_t point) { return known_image(k == 0 ? a_ : b_, point); },
+            {{d1, d2}, {sorted.of(0), sorted.of(1)}, true});
         if (st == 0 && !surface_curves)
             vdsmg1f(&e1_, &e2_, tol_, out_.lpt1, out_.lpt2, out_.lcod, &st);
         return st == 0 ? 0 : passed_on(st);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <array>
+#include <span>
 #include <string_view>
 #include <type_traits>
 #include <unordered_map>
@@ -12,8 +13,11 @@
 #include "eval/iso_curves.h"
 #include "eval/pile_access.h"
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
+#include "pile/records.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
 #include "platform/math/vector.h"
@@ -427,14 +431,23 @@ int32_t rebuild_point(int32_t operand, const eval::Tag& kind, int32_t operand_di
 // to): its image re-rooted without the walk down. False, and nothing written, when the point's
 // image is a list.
 int32_t rebuild_known(int32_t operand, int32_t point, const KnownImage& known, bool* done) {
-    int32_t image = 0, st = 0;
     *done = false;
-    if (pile::read_int(point, "IDEN_IMA1", &image) != 0)
+    const pile::BlockReader pile;
+    // A point reaches its image through its image list.
+    int32_t image = 0;
+    if (!pile::read_held_int_with(pile, point, pile::attribute_number("IDEN_IMA1"), &image) &&
+        pile::read_int_with(pile, point, "IDEN_IMA1", &image) != 0)
         return 500;
-    if (const eval::Tag tag = tag_of(image, &st); st != 0 || tag.is("LST"))
+    // A record of a known kind names its tag in its header; read_tag reports the others.
+    int32_t kind = 0, length = 0, st = 0;
+    if (pile::record_header(pile, image, &kind, &length) && kind >= 1 && kind <= pile::kind_count) {
+        if (kind == pile::LST)
+            return 0;
+    } else if (const eval::Tag tag = tag_of(image, &st); st != 0 || tag.is("LST")) {
         return st;
+    }
     int32_t equation = known.equation;
-    if (equation == 0 && pile::read_int(image, "IDEN_EQUA", &equation) != 0)
+    if (equation == 0 && pile::read_int_with(pile, image, "IDEN_EQUA", &equation) != 0)
         return 500;
     int32_t rebuilt = 0;
     if (st = write_image(operand, known.ranks->levels, known.ranks->ranks.data(), equation,
@@ -447,14 +460,16 @@ int32_t rebuild_known(int32_t operand, int32_t point, const KnownImage& known, b
 
 int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Variant variant,
                        const std::array<const std::vector<Path>*, 2>& given = {},
-                       const KnownImages& known = {}) {
+                       const KnownImages& known = {}, const RebuildInputs& inputs = {}) {
     if (e1 < 1 || e2 < 1 || lpt1 < 1 || lpt2 < 1)
         return 1;
     const std::array<int32_t, 2> operands{e1, e2}, lists{lpt1, lpt2};
-    for (int k = 0; k < 2; ++k) {
-        int32_t d = 0;
-        if (const int32_t st = parametric_dimension(operands[k], &d); st != 0)
-            return st;
+    std::vector<int32_t> read;
+    for (std::size_t k = 0; k < 2; ++k) {
+        int32_t d = inputs.dimensions[k];
+        if (d < 0)
+            if (const int32_t st = parametric_dimension(operands[k], &d); st != 0)
+                return st;
         if (d < 1)
             continue;
         int32_t st = 0;
@@ -465,19 +480,23 @@ int32_t rebuild_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2, Varia
         if (given[k] == nullptr && (st = build_paths(operands[k], built)) != 0)
             return st;
         const std::vector<Path>& paths = given[k] != nullptr ? *given[k] : built;
-        int32_t n = 0;
-        if (pile::read_int(lists[k], "NBR_CONST", &n) != 0 || n < 0)
-            return 500;
-        std::vector<int32_t> points(static_cast<std::size_t>(n));
-        if (n > 0 && pile::read_constituents(lists[k], 1, n, points.data()) != 0)
-            return 500;
+        std::span<const int32_t> points = inputs.points[k];
+        if (!inputs.points_known) {
+            int32_t n = 0;
+            if (pile::read_int(lists[k], "NBR_CONST", &n) != 0 || n < 0)
+                return 500;
+            read.resize(static_cast<std::size_t>(n));
+            if (n > 0 && pile::read_constituents(lists[k], 1, n, read.data()) != 0)
+                return 500;
+            points = read;
+        }
         // A side of a patch or a curve of a surface maps its points on: those walk down.
         const bool may_know = known && d == 1 && !kind.is("SCA") && !kind.is("CAR") &&
                               !kind.is("CAL") && !kind.is("ECA");
         for (const int32_t point : points) {
             bool done = false;
             if (may_know)
-                if (const KnownImage image = known(k, point);
+                if (const KnownImage image = known(static_cast<int>(k), point);
                     image.ranks != nullptr && image.ranks->levels >= 0)
                     if ((st = rebuild_known(operands[k], point, image, &done)) != 0)
                         return st;
@@ -535,12 +554,13 @@ int32_t image_ranks(const std::vector<ImagePath>& paths, int32_t operand,
 
 int32_t rebuild_solution_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2,
                                 bool surface_curves, const std::vector<ImagePath>* paths1,
-                                const std::vector<ImagePath>* paths2, const KnownImages& known) {
+                                const std::vector<ImagePath>* paths2, const KnownImages& known,
+                                const RebuildInputs& inputs) {
     int32_t status = 0;
     run(surface_curves ? "VDSHNL2" : "VDSHNL", &status, 500, false, [&] {
         return rebuild_images(e1, e2, lpt1, lpt2,
                               surface_curves ? Variant::surface_curves : Variant::grid_sides,
-                              {paths1, paths2}, known);
+                              {paths1, paths2}, known, inputs);
     });
     return status;
 }

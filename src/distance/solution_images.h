@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <vector>
 
 namespace qrk::distance {
@@ -44,14 +45,23 @@ struct KnownImage {
 };
 using KnownImages = std::function<KnownImage(int k, int32_t point)>;
 
+// What a caller may know of the operands and the lists of a rebuild, each read since nothing
+// changed them: the operands' parametric dimensions (-1 when not known) and the points of lpt1
+// and lpt2 (when points_known).
+struct RebuildInputs {
+    std::array<int32_t, 2> dimensions{-1, -1};
+    std::array<std::span<const int32_t>, 2> points{};
+    bool points_known = false;
+};
+
 // vdshnl (surface_curves false) or vdshnl2, with their statuses and reports, taking the paths
 // of an operand from the caller where given (image_paths of that operand, its records unchanged
-// since), and a point's ranks and equation where the caller knows them, a point whose image the
-// sort turned into a list apart.
+// since), a point's ranks and equation where the caller knows them, a point whose image the
+// sort turned into a list apart, and the inputs the caller knows.
 int32_t rebuild_solution_images(int32_t e1, int32_t e2, int32_t lpt1, int32_t lpt2,
                                 bool surface_curves, const std::vector<ImagePath>* paths1,
-                                const std::vector<ImagePath>* paths2,
-                                const KnownImages& known = {});
+                                const std::vector<ImagePath>* paths2, const KnownImages& known = {},
+                                const RebuildInputs& inputs = {});
 
 } // namespace qrk::distance
 

@@ -3,16 +3,22 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "eval/pile_access.h"
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
+#include "pile/records.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/messages.h"
+#include "platform/database/objects.h"
 #include "platform/database/temp_records.h"
 #include "platform/math/search.h"
 #include "platform/math/vector.h"
@@ -24,6 +30,42 @@ namespace {
 constexpr int32_t row_width = 7;
 constexpr std::size_t max_merged_images = 100;
 
+// Work arrays sized for the usual search, which leaves one to a few solutions: those take no
+// heap block.
+template <typename T, std::size_t N = 8> using Room = db::SmallVector<T, N>;
+
+template <typename T, std::size_t N> void push(Room<T, N>& room, const T& value) {
+    room.append(&value, &value + 1);
+}
+
+// The same for values whose members have initializers, which Room cannot hold.
+template <typename T, std::size_t N> class Short {
+  public:
+    void push(const T& value) {
+        if (heap_.empty() && size_ < N) {
+            local_[size_++] = value;
+            return;
+        }
+        if (heap_.empty())
+            heap_.assign(local_.begin(), local_.begin() + size_);
+        heap_.push_back(value);
+        ++size_;
+    }
+    void clear() {
+        heap_.clear();
+        size_ = 0;
+    }
+    std::size_t size() const { return size_; }
+    const T* begin() const { return heap_.empty() ? local_.data() : heap_.data(); }
+    const T* end() const { return begin() + size_; }
+    const T& operator[](std::size_t i) const { return begin()[i]; }
+
+  private:
+    std::array<T, N> local_{};
+    std::vector<T> heap_;
+    std::size_t size_ = 0;
+};
+
 int32_t passed_on(int32_t st) {
     return st > 100 ? st : 100;
 }
@@ -33,33 +75,66 @@ struct Solution {
     int32_t code;
 };
 
+int32_t number(std::string_view key) {
+    return pile::attribute_number(key);
+}
+
+// An integer a record holds itself, in one pass; otherwise read_int's read, with its report.
+int32_t read_word(const pile::BlockReader& pile, int32_t label, std::string_view key,
+                  int32_t* value) {
+    if (pile::read_own_ints_with(pile, label, {number(key)}, value))
+        return 0;
+    return pile::read_int_with(pile, label, key, value);
+}
+
+// Constituents 1 to n of a list; a short list that holds its labels itself is read in place.
+int32_t read_members(const pile::BlockReader& pile, int32_t list, int32_t n, int32_t* out) {
+    bool own = n <= 2;
+    for (int32_t k = 1; own && k <= n; ++k)
+        own = pile::read_own_constituent_with(pile, list, k, out + k - 1);
+    return own ? 0 : pile::read_constituents_with(pile, list, 1, n, out);
+}
+
 // The images a point carries: its IDEN_IMA1, or every member when that is a list.
-int32_t images_of(int32_t point, std::vector<int32_t>& out) {
+template <std::size_t N>
+int32_t images_of(const pile::BlockReader& pile, int32_t point, Room<int32_t, N>& out) {
+    // A point reaches its image through its image list.
     int32_t image = 0;
-    if (pile::read_int(point, "IDEN_IMA1", &image) != 0)
+    if (!pile::read_held_int_with(pile, point, number("IDEN_IMA1"), &image) &&
+        pile::read_int_with(pile, point, "IDEN_IMA1", &image) != 0)
         return 500;
-    eval::Tag tag;
-    if (eval::read_tag(image, tag) != 0)
-        return 500;
-    if (!tag.is("LST")) {
-        out.push_back(image);
+    // A record of a known kind names its tag in its header; read_tag reports the others.
+    int32_t kind = 0, length = 0;
+    bool list = false;
+    if (pile::record_header(pile, image, &kind, &length) && kind >= 1 && kind <= pile::kind_count) {
+        list = kind == pile::LST;
+    } else {
+        eval::Tag tag;
+        if (eval::read_tag(image, tag) != 0)
+            return 500;
+        list = tag.is("LST");
+    }
+    if (!list) {
+        push(out, image);
         return 0;
     }
     int32_t n = 0;
-    if (pile::read_int(image, "NBR_CONST", &n) != 0 || n < 0)
+    if (read_word(pile, image, "NBR_CONST", &n) != 0 || n < 0)
         return 500;
-    const std::size_t first = out.size();
-    out.resize(first + static_cast<std::size_t>(n));
-    if (n > 0 && pile::read_constituents(image, 1, n, out.data() + first) != 0)
+    Room<int32_t> members;
+    members.assign(static_cast<std::size_t>(n), 0);
+    if (n > 0 && read_members(pile, image, n, members.data()) != 0)
         return 500;
+    out.append(members.begin(), members.end());
     return 0;
 }
 
 // The parametric dimension of the support of a point's image (the first when it carries a
 // list); images is the caller's room for the point's images.
-int32_t support_dimension(int32_t point, int32_t* dimension, std::vector<int32_t>& images) {
+template <std::size_t N>
+int32_t support_dimension(int32_t point, int32_t* dimension, Room<int32_t, N>& images) {
     images.clear();
-    if (const int32_t st = images_of(point, images); st != 0)
+    if (const int32_t st = images_of(pile::BlockReader{}, point, images); st != 0)
         return st;
     if (images.empty())
         return 500;
@@ -76,8 +151,8 @@ int32_t support_dimension(int32_t point, int32_t* dimension, std::vector<int32_t
 // What one sort's merges reuse: the images of a point or of a pair of points, and the chains
 // of those kept.
 struct MergeRoom {
-    std::vector<int32_t> images;
-    std::vector<pile::ImageHierarchy> chains;
+    Room<int32_t> images;
+    Short<pile::ImageHierarchy, 2> chains;
 };
 
 bool same_chain(const pile::ImageHierarchy& a, const pile::ImageHierarchy& b) {
@@ -85,28 +160,48 @@ bool same_chain(const pile::ImageHierarchy& a, const pile::ImageHierarchy& b) {
            std::equal(a.ranks.begin(), a.ranks.begin() + a.levels, b.ranks.begin());
 }
 
+// An image's chain as read_hierarchy reads it: in one pass where the image and a chain of no
+// levels hold their words themselves, else through read_hierarchy with its reports.
+bool read_chain(const pile::BlockReader& pile, int32_t image, pile::ImageHierarchy& h) {
+    std::array<int32_t, 2> words{};
+    if (pile::read_own_ints_with(pile, image, {number("IDEN_HNOL")}, &h.label) &&
+        pile::read_own_ints_with(pile, h.label, {number("IDEN_RACN"), number("NBR_NIVEA")},
+                                 words.data()) &&
+        words[1] == 0) {
+        h.root = words[0];
+        h.levels = 0;
+        return true;
+    }
+    return pile::read_hierarchy(image, h) == pile::HierarchyRead::ok;
+}
+
 // Gives the representative the distinct images (by support chain) of itself and of the joining
 // point, as a list when more than one is kept.
 int32_t merge_images(int32_t representative, int32_t joining, MergeRoom& room) {
-    std::vector<int32_t>& gathered = room.images;
+    // Nothing is written before the list of those kept.
+    const pile::BlockReader pile;
+    auto& gathered = room.images;
     gathered.clear();
-    if (const int32_t st = images_of(representative, gathered); st != 0)
+    if (const int32_t st = images_of(pile, representative, gathered); st != 0)
         return st;
-    if (const int32_t st = images_of(joining, gathered); st != 0)
+    if (const int32_t st = images_of(pile, joining, gathered); st != 0)
         return st;
     if (gathered.size() > max_merged_images)
         return 1;
-    // The kept images move to the front of those gathered.
-    std::vector<pile::ImageHierarchy>& chains = room.chains;
+    // The kept images move to the front of those gathered; an image kept already (by label)
+    // reads as it did and its chain is the kept one.
+    auto& chains = room.chains;
     chains.clear();
     std::size_t kept = 0;
     for (const int32_t image : gathered) {
+        if (std::find(gathered.begin(), gathered.begin() + kept, image) != gathered.begin() + kept)
+            continue;
         pile::ImageHierarchy h;
-        if (pile::read_hierarchy(image, h) != pile::HierarchyRead::ok)
+        if (!read_chain(pile, image, h))
             return 500;
         if (std::none_of(chains.begin(), chains.end(),
                          [&](const pile::ImageHierarchy& c) { return same_chain(c, h); })) {
-            chains.push_back(h);
+            chains.push(h);
             gathered[kept++] = image;
         }
     }
@@ -120,12 +215,14 @@ int32_t merge_images(int32_t representative, int32_t joining, MergeRoom& room) {
     return 0;
 }
 
-int32_t read_candidates(int32_t store, std::vector<Solution>& solutions) {
+using Solutions = Room<Solution>;
+
+int32_t read_candidates(int32_t store, Solutions& solutions) {
     int32_t records = 0, st = 0;
     qgmuin(&store, "TOPDATA", &records, &st, 7);
     if (st != 0)
         return 10;
-    std::array<std::vector<int32_t>, 3> members;
+    std::array<Room<int32_t>, 3> members;
     for (int32_t k = 1; k <= records; ++k) {
         std::array<double, 4> record{};
         const int32_t length = 32;
@@ -137,39 +234,41 @@ int32_t read_candidates(int32_t store, std::vector<Solution>& solutions) {
                                            static_cast<int32_t>(record[2])};
         if (lists[0] == 0)
             continue;
+        const pile::BlockReader pile;
         int32_t n = 0;
-        if (pile::read_int(lists[0], "NBR_CONST", &n) != 0 || n < 0)
+        if (read_word(pile, lists[0], "NBR_CONST", &n) != 0 || n < 0)
             return 500;
         if (n == 0)
             continue;
-        for (int l = 0; l < 3; ++l) {
-            members[l].resize(static_cast<std::size_t>(n));
-            if (pile::read_constituents(lists[l], 1, n, members[l].data()) != 0)
+        for (std::size_t l = 0; l < 3; ++l) {
+            members[l].assign(static_cast<std::size_t>(n), 0);
+            if (read_members(pile, lists[l], n, members[l].data()) != 0)
                 return 500;
         }
-        for (std::size_t j = 0; j < members[0].size(); ++j)
-            solutions.push_back({{members[0][j], members[1][j]}, members[2][j]});
+        for (std::size_t j = 0; j < static_cast<std::size_t>(n); ++j)
+            push(solutions, Solution{{members[0][j], members[1][j]}, members[2][j]});
     }
     return 0;
 }
 
-// The points of each solution, read once for both operands' merges.
-int32_t read_points(const std::vector<Solution>& solutions, std::vector<SolutionPoints>& out) {
-    out.reserve(solutions.size());
+using Points = Short<SolutionPoints, 2>;
+
+// The points of each solution, read once for both operands' merges, with the distance between
+// them where contacts are looked for (the merges compare it only then).
+int32_t read_points(const Solutions& solutions, bool distances, Points& out) {
     for (const Solution& s : solutions) {
         SolutionPoints p;
-        for (int k = 0; k < 2; ++k) {
+        for (std::size_t k = 0; k < 2; ++k) {
             int32_t d = 0;
-            p.label[static_cast<std::size_t>(k)] = s.p[k];
-            if (pile::read_coordinates(s.p[k], 3, &d, p.x[static_cast<std::size_t>(k)].data()) !=
-                    0 ||
-                d < 1)
+            p.label[k] = s.p[k];
+            if (pile::read_coordinates(s.p[k], 3, &d, p.x[k].data()) != 0 || d < 1)
                 return 500;
             p.dimension = d;
         }
         const int32_t three = 3;
-        dsptpt(&three, p.x[0].data(), p.x[1].data(), &p.distance);
-        out.push_back(p);
+        if (distances)
+            dsptpt(&three, p.x[0].data(), p.x[1].data(), &p.distance);
+        out.push(p);
     }
     return 0;
 }
@@ -181,15 +280,21 @@ double gap_between(const std::array<double, 3>& a, const std::array<double, 3>& 
     return gap;
 }
 
+// Whether solutions farther apart than TOL(1) may join as one contact.
+bool contacts_possible(double tol, double radius, const OneContact& one_contact) {
+    return one_contact && radius > tol;
+}
+
 // For each solution, the others it is one contact with though a point of the pair lies beyond
 // TOL(1): a tangent contact reached on two pieces settles only to about the square root of the
 // rounding, farther apart than a fine TOL(1).
 using Contacts = std::vector<std::vector<std::size_t>>;
-Contacts contacts_across(const std::vector<SolutionPoints>& points, double tol, double radius,
+
+Contacts contacts_across(const Points& points, double tol, double radius,
                          const OneContact& one_contact) {
     // None when no contact can join: the merges then look up no solution's.
     Contacts out;
-    if (!one_contact || !(radius > tol))
+    if (!contacts_possible(tol, radius, one_contact))
         return out;
     out.resize(points.size());
     for (std::size_t i = 0; i < points.size(); ++i)
@@ -208,13 +313,14 @@ Contacts contacts_across(const std::vector<SolutionPoints>& points, double tol, 
 // Merges the points of operand k of the solutions that lie within tol of one another, or within
 // radius where their solutions are one contact, the lower solution's point then representing
 // the group.
-int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<SolutionPoints>& points,
-                      const Contacts& contacts, int k, double tol, double radius, bool images,
-                      const SupportDimension& known, MergeRoom& room) {
+int32_t merge_operand(Solutions& solutions, const Points& points, const Contacts& contacts, int k,
+                      double tol, double radius, bool images, const SupportDimension& known,
+                      MergeRoom& room) {
     const auto n = static_cast<int32_t>(solutions.size());
     // The rows and the sort's two work arrays in one block.
     const auto count = static_cast<std::size_t>(n);
-    std::vector<double> work((3 * row_width + 2) * count);
+    Room<double, 2 * (3 * row_width + 2)> work;
+    work.assign((3 * row_width + 2) * count, 0.0);
     double* const rows = work.data();
     double* const w1 = rows + row_width * count;
     double* const w2 = w1 + (row_width + 1) * count;
@@ -232,11 +338,17 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
             row[5] = dimension;
         }
     }
+    // A few rows of finite points are ordered here; the others, and any refusal with its
+    // report, by mtri3d.
     const int32_t width = row_width, c2 = 2, c3 = 3, c4 = 4, none = 0;
-    int32_t st = 0;
-    mtri3d(&n, &width, rows, &c2, &c3, &c4, &none, &tol, w1, w2, &st);
-    if (st != 0)
-        return passed_on(st);
+    const std::array<int32_t, 4> columns{c2, c3, c4, none};
+    if (!(tol >= 0.0 && std::isfinite(tol)) ||
+        !math::order_few_near_rows(n, width, rows, columns.data())) {
+        int32_t st = 0;
+        mtri3d(&n, &width, rows, &c2, &c3, &c4, &none, &tol, w1, w2, &st);
+        if (st != 0)
+            return passed_on(st);
+    }
     // Each group's representative point, the lowest support dimension met in it and the
     // representative's distance.
     struct Group {
@@ -244,16 +356,15 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         double lowest;
         double distance;
     };
-    std::vector<Group> groups;
-    groups.reserve(count);
+    Room<Group, 4> groups;
     const auto index_of = [&](const double* row) { return static_cast<std::size_t>(row[0]) - 1; };
     // The walk of the sort leaves a point within tol of an earlier one of its chain, not always of
     // the one just before it (a branch of the chain): every earlier row is compared, the one
     // before first. Only where none lies within tol does a contact beyond it join.
     const auto joined_row = [&](int32_t r, bool* by_contact) -> const double* {
         const double* row = rows + row_width * r;
-        static const std::vector<std::size_t> none;
-        const auto& mine = contacts.empty() ? none : contacts[index_of(row)];
+        const std::vector<std::size_t>* mine =
+            contacts.empty() ? nullptr : &contacts[index_of(row)];
         const double* across = nullptr;
         for (int32_t q = r - 1; q >= 0; --q) {
             const double* earlier = rows + row_width * q;
@@ -264,8 +375,8 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
                 *by_contact = false;
                 return earlier;
             }
-            if (across == nullptr && gap <= radius &&
-                std::find(mine.begin(), mine.end(), index_of(earlier)) != mine.end())
+            if (across == nullptr && mine != nullptr && gap <= radius &&
+                std::find(mine->begin(), mine->end(), index_of(earlier)) != mine->end())
                 across = earlier;
         }
         *by_contact = across != nullptr;
@@ -279,7 +390,7 @@ int32_t merge_operand(std::vector<Solution>& solutions, const std::vector<Soluti
         bool by_contact = false;
         const double* earlier = joined_row(r, &by_contact);
         if (earlier == nullptr) {
-            groups.push_back({point, row[5], distance});
+            push(groups, Group{point, row[5], distance});
             row[6] = static_cast<double>(groups.size());
         } else {
             const auto group = static_cast<std::size_t>(earlier[6]) - 1;
@@ -325,19 +436,22 @@ int32_t write_list(int32_t n, const int32_t* labels, int32_t* out) {
 
 int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
                        const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod,
-                       const SupportDimension& known) {
-    std::vector<Solution> solutions;
+                       const SupportDimension& known, SortedPoints* written) {
+    Solutions solutions;
     if (const int32_t st = read_candidates(store, solutions); st != 0)
         return st;
     const auto n = static_cast<int32_t>(solutions.size());
     // The triples and the sort's three work arrays in one block; the lists are then gathered
     // in the work arrays, the sort done with them.
-    std::vector<int32_t> work(6 * solutions.size());
+    Room<int32_t, 24> work;
+    work.assign(6 * solutions.size(), 0);
     std::array<int32_t*, 3> out{work.data() + 3 * n, work.data() + 4 * n, work.data() + 5 * n};
     int32_t m = 0;
     if (n > 0) {
-        std::vector<SolutionPoints> points;
-        if (const int32_t st = read_points(solutions, points); st != 0)
+        Points points;
+        if (const int32_t st =
+                read_points(solutions, contacts_possible(tol[0], radius, one_contact), points);
+            st != 0)
             return st;
         const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);
         MergeRoom room;
@@ -353,9 +467,15 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
             triples[3 * i + 1] = s.p[1];
             triples[3 * i + 2] = s.code;
         }
+        // A stable sort leaves pairs already in order as they are.
+        bool ordered = true;
+        for (int32_t i = 1; ordered && i < n; ++i)
+            ordered = std::pair(triples[3 * i - 3], triples[3 * i - 2]) <=
+                      std::pair(triples[3 * i], triples[3 * i + 1]);
         const int32_t width = 3, k1 = 1, k2 = 2, k3 = 0;
         int32_t st = 0;
-        vtri2i(&n, &width, triples, &k1, &k2, &k3, out[0], out[1], out[2], &st);
+        if (!ordered)
+            vtri2i(&n, &width, triples, &k1, &k2, &k3, out[0], out[1], out[2], &st);
         if (st != 0)
             return passed_on(st);
         for (int32_t i = 0; i < n; ++i) {
@@ -377,6 +497,9 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
     *lpt1 = labels[0];
     *lpt2 = labels[1];
     *lcod = labels[2];
+    if (written != nullptr)
+        for (std::size_t k = 0; k < 2; ++k)
+            written->points[k].assign(out[k], out[k] + m);
     return 0;
 }
 

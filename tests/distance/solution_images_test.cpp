@@ -51,6 +51,34 @@ TEST_F(ImagesTest, CurveOperandsRootTheImageAtTheOperand) {
     EXPECT_TRUE(ranks.empty());
 }
 
+TEST_F(ImagesTest, TheCallersPointsAndDimensionsStandForTheLists) {
+    // The lists are left empty: the points the caller hands over are those rebuilt, on the
+    // curve operand its dimension names, the point operand (dimension 0) left alone.
+    const int32_t c1 = line({0, 0, 0}, {1, 0, 0}), c2 = curve(3, quarter_arc(2.0, 1), 0.0, 1.0, -1);
+    const int32_t scr = composite({0, 1, 2}, {c1, c2});
+    const int32_t cbl2 = int_of(c2, "IDEN_ASSO");
+    const int32_t p = pnt_on({0, 2, 0}, img(cbl2, {}, {0.25}));
+    const int32_t q = pnt_on({0, 2, 0}, img(c2, {}, {0.75}));
+    const int32_t other = pnt({9, 9, 9});
+    const int32_t image = img(other, {}, {0.0});
+    const int32_t far = pnt_on({9, 9, 9}, image);
+    const std::array<int32_t, 2> points{p, q};
+    const std::array<int32_t, 1> fars{far};
+    const int32_t empty = list({});
+    distance::RebuildInputs inputs{{1, 0}, {points, fars}, true};
+    ASSERT_EQ(distance::rebuild_solution_images(scr, other, empty, empty, false, nullptr, nullptr,
+                                                {}, inputs),
+              0);
+    for (const int32_t point : points) {
+        const auto [root, ranks] = hierarchy_of(first_image(point));
+        EXPECT_EQ(root, scr);
+        EXPECT_EQ(ranks, std::vector<int32_t>{2});
+    }
+    EXPECT_EQ(parameters_of(first_image(p)), std::vector<double>{0.25});
+    EXPECT_EQ(parameters_of(first_image(q)), std::vector<double>{0.75});
+    EXPECT_EQ(first_image(far), image);
+}
+
 TEST_F(ImagesTest, GridSideGivesExactBoundaryValueOnThePatch) {
     const int32_t car1 = flat_car();
     const int32_t car2 = patch(3, 2, 2, {1, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0});

@@ -124,6 +124,49 @@ TEST_F(SortingTest, ImageModeKeepsTheLowestSupportAndMergesImagesOfEqualOnes) {
     EXPECT_TRUE(single == left || single == again);
 }
 
+TEST_F(SortingTest, ImagesOnPointsMergeByTheirRootsAndTheListsAreHandedBack) {
+    // Images on points (no levels): on one root they are one image, on two roots a list of
+    // both; one image record carried by both points is one image. Each case offers two
+    // solutions whose points on operand 1 lie 0.4 TOL(1) apart along a tilted line.
+    const int32_t a = pnt({2.0, -1.0, 0.5}), b = pnt({2.0, -1.0, 0.5004});
+    const int32_t shared = img(a, {}, {2.0, -1.0, 0.5});
+    struct Case {
+        int32_t first, second;
+        std::size_t images;
+    };
+    const Case cases[] = {
+        {img(a, {}, {2.0, -1.0, 0.5}), img(a, {}, {2.0, -1.0, 0.5}), 1},
+        {img(a, {}, {2.0, -1.0, 0.5}), img(b, {}, {2.0, -1.0, 0.5004}), 2},
+        {shared, shared, 1},
+    };
+    const double d = 0.4e-3 / 3;
+    for (std::size_t c = 0; c < 3; ++c) {
+        store_.close();
+        ASSERT_EQ(store_.open(32, 2000), 0);
+        const int32_t far1 = pnt({-3.0, 4.0, 1.0}), far2 = pnt({-3.0, 4.0, 1.0 + 1e-4});
+        const int32_t p = pnt_on({2.0, -1.0, 0.5}, cases[c].first);
+        const int32_t r = pnt_on({2.0 + 2 * d, -1.0 + d, 0.5 - 2 * d}, cases[c].second);
+        offer({r}, {pnt_on({-3.0, 4.0, 1.0}, img(far1, {}, {-3.0, 4.0, 1.0}))}, {1}, 5.0);
+        offer({p}, {pnt_on({-3.0, 4.0, 1.0 + 1e-4}, img(far2, {}, {-3.0, 4.0, 1.0}))}, {1}, 5.0);
+        const std::array<double, 2> tol{1e-3, 1e-3};
+        std::array<int32_t, 3> lists{};
+        distance::SortedPoints written;
+        ASSERT_EQ(distance::sort_solutions(*store_.handle(), tol.data(), 2, tol[0], {}, &lists[0],
+                                           &lists[1], &lists[2], {}, &written),
+                  0);
+        const std::vector<int32_t> first = members(lists[0]), second = members(lists[1]);
+        ASSERT_EQ(first.size(), 1u) << c;
+        // The least point of operand 1 represents its group.
+        EXPECT_EQ(first[0], p) << c;
+        const int32_t image = first_image(p);
+        const std::size_t kept = image == cases[c].first ? 1 : members(image).size();
+        EXPECT_EQ(kept, cases[c].images) << c;
+        for (std::size_t k = 0; k < 2; ++k)
+            EXPECT_EQ(std::vector<int32_t>(written.points[k].begin(), written.points[k].end()),
+                      k == 0 ? first : second);
+    }
+}
+
 TEST_F(SortingTest, ImageOverflowAndMissingStore) {
     // More than 100 images gathered for one group.
     const int32_t sca = grid({0, 1, 2}, {0, 1}, {flat_car(), flat_car({1.0, 2.0, 0.0, 1.0})});

@@ -2,16 +2,45 @@
 #include "platform/math/search.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numeric>
 #include <span>
-#include <vector>
 
 #include "platform/database/messages.h"
+#include "platform/database/objects.h"
 #include "platform/math/vector.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace {
+
+// Work arrays of the sorts: a handful of records, the usual case, takes no heap block.
+template <typename T> using Work = qrk::db::SmallVector<T, 16>;
+
+// A stable sort of a permutation: insertion for a few records (std::stable_sort takes a heap
+// buffer even for two), std::stable_sort beyond; both give the one stable order.
+template <typename Less> void stable_order(int* first, int* last, Less less) {
+    if (last - first > 16) {
+        std::stable_sort(first, last, less);
+        return;
+    }
+    for (int* i = first + 1; i < last; ++i) {
+        const int moving = *i;
+        int* j = i;
+        for (; j > first && less(moving, *(j - 1)); --j)
+            *j = *(j - 1);
+        *j = moving;
+    }
+}
+
+// Rewrites the records of a table in the given order, through a copy.
+template <typename T> void reorder(int count, std::size_t width, T* table, const int* order) {
+    Work<T> copy;
+    copy.assign(table, table + static_cast<std::size_t>(count) * width);
+    for (std::size_t i = 0; i < static_cast<std::size_t>(count); ++i)
+        std::copy_n(copy.data() + static_cast<std::size_t>(order[i]) * width, width,
+                    table + i * width);
+}
 
 // Sorts the records of a table by one column through a permutation, so that records of any
 // width move whole and equal keys keep their order.
@@ -21,20 +50,20 @@ void sort_records(int count, int width, T* table, int key, Less less) {
         return;
     const std::size_t w = static_cast<std::size_t>(width);
     const std::span<T> records(table, static_cast<std::size_t>(count) * w);
-    std::vector<int> order(static_cast<std::size_t>(count));
+    Work<int> order;
+    order.assign(static_cast<std::size_t>(count), 0);
     std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
+    stable_order(order.begin(), order.end(), [&](int a, int b) {
         return less(records[a * w + key - 1], records[b * w + key - 1]);
     });
-    const std::vector<T> copy(records.begin(), records.end());
-    for (std::size_t i = 0; i < order.size(); ++i)
-        std::copy_n(copy.begin() + order[i] * w, w, records.begin() + i * w);
+    reorder(count, w, table, order.data());
 }
 
 // Disjoint sets of record numbers, joined by the near pairs.
 class Groups {
   public:
-    explicit Groups(int n) : parent_(static_cast<std::size_t>(n)) {
+    explicit Groups(int n) {
+        parent_.assign(static_cast<std::size_t>(n), 0);
         std::iota(parent_.begin(), parent_.end(), 0);
     }
     int root(int i) {
@@ -50,11 +79,11 @@ class Groups {
     }
 
   private:
-    std::vector<int> parent_;
+    Work<int> parent_;
 };
 
-// The new order of the records (record numbers from 0) for mtri3d.
-std::vector<int> near_point_order(int n, int dims, const std::vector<double>& points, double tol) {
+// The new order of the records (record numbers from 0) for mtri3d, into order [n].
+void near_point_order(int n, int dims, const double* points, double tol, int* order) {
     auto at = [&](int i, int r) { return points[static_cast<std::size_t>(i) * dims + r]; };
     auto distance = [&](int a, int b) {
         double sum = 0.0;
@@ -62,7 +91,9 @@ std::vector<int> near_point_order(int n, int dims, const std::vector<double>& po
             sum += (at(a, r) - at(b, r)) * (at(a, r) - at(b, r));
         return std::sqrt(sum);
     };
-    std::vector<int> sorted(static_cast<std::size_t>(n));
+    const auto count = static_cast<std::size_t>(n);
+    Work<int> sorted;
+    sorted.assign(count, 0);
     std::iota(sorted.begin(), sorted.end(), 0);
     std::sort(sorted.begin(), sorted.end(), [&](int a, int b) {
         for (int r = 0; r < dims; ++r)
@@ -72,47 +103,54 @@ std::vector<int> near_point_order(int n, int dims, const std::vector<double>& po
     });
     // Only records whose first coordinates lie within tol of each other can be near.
     Groups groups(n);
-    for (std::size_t i = 0; i < sorted.size(); ++i)
-        for (std::size_t j = i + 1; j < sorted.size() && at(sorted[j], 0) - at(sorted[i], 0) <= tol;
-             ++j)
+    for (std::size_t i = 0; i < count; ++i)
+        for (std::size_t j = i + 1; j < count && at(sorted[j], 0) - at(sorted[i], 0) <= tol; ++j)
             if (distance(sorted[i], sorted[j]) <= tol)
                 groups.join(sorted[i], sorted[j]);
-    // Members of each group in increasing order; groups by their least member.
-    std::vector<std::vector<int>> members;
-    std::vector<int> slot(static_cast<std::size_t>(n), -1);
-    for (int i : sorted) {
-        const int r = groups.root(i);
-        if (slot[r] < 0) {
-            slot[r] = static_cast<int>(members.size());
-            members.emplace_back();
-        }
-        members[slot[r]].push_back(i);
+    // Members of each group in increasing order; groups by their least member: each group's
+    // slot is its rank of first appearance, and the groups are laid out one after another.
+    Work<int> slot, start;
+    slot.assign(count, -1);
+    start.assign(count + 1, 0);
+    int groups_met = 0;
+    for (const int i : sorted) {
+        int& s = slot[static_cast<std::size_t>(groups.root(i))];
+        if (s < 0)
+            s = groups_met++;
+        ++start[static_cast<std::size_t>(s) + 1];
     }
-    std::vector<int> order;
-    order.reserve(sorted.size());
-    for (std::vector<int>& group : members) {
+    for (int g = 0; g < groups_met; ++g)
+        start[static_cast<std::size_t>(g) + 1] += start[static_cast<std::size_t>(g)];
+    {
+        Work<int> next;
+        next.assign(start.begin(), start.begin() + groups_met);
+        for (const int i : sorted)
+            order[next[static_cast<std::size_t>(
+                slot[static_cast<std::size_t>(groups.root(i))])]++] = i;
+    }
+    for (int g = 0; g < groups_met; ++g) {
         // Nearest-unvisited walk from the least member; ties go to the lesser member.
-        for (std::size_t k = 0; k < group.size(); ++k) {
-            if (k > 0) {
-                std::size_t best = k;
-                double best_distance = distance(group[k - 1], group[k]);
-                for (std::size_t j = k + 1; j < group.size(); ++j)
-                    if (const double d = distance(group[k - 1], group[j]); d < best_distance) {
-                        best = j;
-                        best_distance = d;
-                    }
-                std::rotate(group.begin() + k, group.begin() + best, group.begin() + best + 1);
-            }
-            order.push_back(group[k]);
+        int* const group = order + start[static_cast<std::size_t>(g)];
+        const int size =
+            start[static_cast<std::size_t>(g) + 1] - start[static_cast<std::size_t>(g)];
+        for (int k = 1; k < size; ++k) {
+            int best = k;
+            double best_distance = distance(group[k - 1], group[k]);
+            for (int j = k + 1; j < size; ++j)
+                if (const double d = distance(group[k - 1], group[j]); d < best_distance) {
+                    best = j;
+                    best_distance = d;
+                }
+            std::rotate(group + k, group + best, group + best + 1);
         }
     }
-    return order;
 }
 
 int32_t sort_near_points(int n, int width, double* rows, const int32_t* columns, double tol,
                          double* copy) {
     const int dims = columns[3] == 0 ? 3 : 4;
-    std::vector<double> points(static_cast<std::size_t>(n) * dims);
+    Work<double> points;
+    points.assign(static_cast<std::size_t>(n) * dims, 0.0);
     for (int i = 0; i < n; ++i)
         for (int r = 0; r < dims; ++r) {
             const double x = rows[static_cast<std::size_t>(i) * width + columns[r] - 1];
@@ -120,18 +158,45 @@ int32_t sort_near_points(int n, int width, double* rows, const int32_t* columns,
                 return 1;
             points[static_cast<std::size_t>(i) * dims + r] = x;
         }
-    // One row is its own order.
     if (n < 2)
         return 0;
-    const std::vector<int> order = near_point_order(n, dims, points, tol);
     const std::size_t w = static_cast<std::size_t>(width);
     std::copy_n(rows, static_cast<std::size_t>(n) * w, copy);
-    for (std::size_t i = 0; i < order.size(); ++i)
+    if (n == 2)
+        return qrk::math::order_few_near_rows(n, width, rows, columns) ? 0 : 1;
+    Work<int> order;
+    order.assign(static_cast<std::size_t>(n), 0);
+    near_point_order(n, dims, points.data(), tol, order.data());
+    for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i)
         std::copy_n(copy + order[i] * w, w, rows + i * w);
     return 0;
 }
 
 } // namespace
+
+namespace qrk::math {
+
+bool order_few_near_rows(int32_t n, int32_t width, double* rows, const int32_t* columns) {
+    if (n < 0 || n > 2)
+        return false;
+    const int dims = columns[3] == 0 ? 3 : 4;
+    std::array<std::array<double, 4>, 2> x{};
+    for (int i = 0; i < n; ++i)
+        for (int r = 0; r < dims; ++r)
+            if (x[i][r] = rows[static_cast<std::size_t>(i) * width + columns[r] - 1];
+                !std::isfinite(x[i][r]))
+                return false;
+    // One row is its own order; two, joined or not, come by their least point.
+    if (n < 2)
+        return true;
+    const auto differs =
+        std::mismatch(x[0].begin(), x[0].begin() + dims, x[1].begin()).first - x[0].begin();
+    if (differs < dims && x[1][differs] < x[0][differs])
+        std::swap_ranges(rows, rows + width, rows + width);
+    return true;
+}
+
+} // namespace qrk::math
 
 extern "C" {
 
@@ -280,22 +345,21 @@ void vtri2i(const int32_t* n, const int32_t* width, int32_t* table, const int32_
         }
         if (count < 2)
             return;
-        std::vector<int32_t> keys;
+        std::array<int32_t, 3> keys{};
+        std::size_t key_count = 0;
         for (const int32_t k : {*k1, *k2, *k3})
             if (k != 0)
-                keys.push_back(k - 1);
+                keys[key_count++] = k - 1;
         const std::size_t stride = static_cast<std::size_t>(w);
-        const std::span<int32_t> order(w1, static_cast<std::size_t>(count));
-        std::iota(order.begin(), order.end(), 0);
-        std::stable_sort(order.begin(), order.end(), [&](int32_t a, int32_t b) {
-            for (const int32_t k : keys)
-                if (table[a * stride + k] != table[b * stride + k])
-                    return table[a * stride + k] < table[b * stride + k];
+        int* const order = w1;
+        std::iota(order, order + count, 0);
+        stable_order(order, order + count, [&](int a, int b) {
+            for (std::size_t k = 0; k < key_count; ++k)
+                if (table[a * stride + keys[k]] != table[b * stride + keys[k]])
+                    return table[a * stride + keys[k]] < table[b * stride + keys[k]];
             return false;
         });
-        const std::vector<int32_t> copy(table, table + count * stride);
-        for (std::size_t i = 0; i < order.size(); ++i)
-            std::copy_n(copy.begin() + order[i] * stride, stride, table + i * stride);
+        reorder(count, stride, table, order);
     });
 }
 

@@ -104,3 +104,12 @@ void vtri2i(const int32_t* n, const int32_t* width, int32_t* table, const int32_
 void uadsol(const int32_t* dim, const double* value, const double* tol, const int32_t* capacity,
             int32_t* count, double* list, int32_t* status);
 }
+
+namespace qrk::math {
+
+// mtri3d's order of n (0 to 2) records of width reals, columns as its k1 to k4, when every
+// coordinate is finite: true, rows in that order; false, rows unchanged, otherwise (for mtri3d to
+// refuse them with its report).
+bool order_few_near_rows(int32_t n, int32_t width, double* rows, const int32_t* columns);
+
+} // namespace qrk::math

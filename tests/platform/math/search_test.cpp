@@ -191,6 +191,42 @@ TEST(NearPointSort, ShuffledChainOnATiltedLineIsWalkedInOrder) {
         EXPECT_EQ(rows[7 * i + 1], 10.0 + (i - 9)) << "far groups by increasing x";
 }
 
+TEST(NearPointSort, TwoRecordsComeByTheirLeastPointJoinedOrNot) {
+    // On a tilted line through (1, 2, -3), apart by 0.4 tol (joined) or 40 tol (not), the two
+    // coordinates ahead equal in the tie cases; -0 and +0 are one value.
+    const double tol = 1e-4;
+    struct Case {
+        std::array<double, 3> first, second;
+        std::vector<int> order;
+    };
+    const auto along = [](double s) {
+        return std::array<double, 3>{1 + s * 2 / 3, 2 + s / 3, -3 - s * 2 / 3};
+    };
+    const Case cases[] = {
+        {along(0.4 * tol), along(0.0), {2, 1}}, {along(0.0), along(0.4 * tol), {1, 2}},
+        {along(40 * tol), along(0.0), {2, 1}},  {along(-40 * tol), along(0.0), {1, 2}},
+        {{1, 2, 5}, {1, 2, -5}, {2, 1}},        {{1, -2, 5}, {1, 2, -5}, {1, 2}},
+        {{0.0, 1, 1}, {-0.0, 1, 1}, {1, 2}},    {{-0.0, 1, 1}, {0.0, 1, 1}, {1, 2}},
+    };
+    for (const Case& c : cases) {
+        std::vector<double> rows = records({c.first, c.second});
+        ASSERT_EQ(sort_near(rows, tol), 0);
+        EXPECT_EQ(ids(rows), c.order) << c.first[0] << " " << c.first[1] << " " << c.first[2];
+    }
+    // The order the search's merge takes for one or two finite records is mtri3d's.
+    const int32_t columns[4] = {2, 3, 4, 0};
+    for (const Case& c : cases) {
+        std::vector<double> rows = records({c.first, c.second});
+        ASSERT_TRUE(qrk::math::order_few_near_rows(2, 7, rows.data(), columns));
+        EXPECT_EQ(ids(rows), c.order);
+    }
+    std::vector<double> bad = records({{1, 0, 0}, {0, std::numeric_limits<double>::infinity(), 0}});
+    const std::vector<double> before = bad;
+    EXPECT_FALSE(qrk::math::order_few_near_rows(2, 7, bad.data(), columns));
+    EXPECT_EQ(bad, before);
+    EXPECT_FALSE(qrk::math::order_few_near_rows(3, 7, bad.data(), columns));
+}
+
 TEST(NearPointSort, FourthCoordinateAndBadArguments) {
     // Equal in x, y, z but apart in column 5: two groups when it counts.
     std::vector<double> rows = records({{0, 0, 0}, {3, 0, 0}, {0, 0, 0}});
@@ -239,6 +275,37 @@ TEST(IntegerRecordSort, StableByUpToThreeKeys) {
                &status);
         ASSERT_EQ(status, 0);
         EXPECT_EQ(table, c.sorted) << c.k1 << c.k2 << c.k3;
+    }
+    // Beyond a handful of records: 40 records of keys (7 i) mod 5 in column 2, their rank i
+    // in column 1, ranks ascending within each key.
+    {
+        const int32_t n = 40, width = 2, key = 2, none = 0;
+        std::vector<int32_t> table, w(n);
+        for (int32_t i = 0; i < n; ++i)
+            table.insert(table.end(), {i, (7 * i) % 5});
+        int32_t status = -9;
+        vtri2i(&n, &width, table.data(), &key, &none, &none, w.data(), w.data(), w.data(), &status);
+        ASSERT_EQ(status, 0);
+        std::vector<int32_t> expected;
+        for (int32_t k = 0; k < 5; ++k)
+            for (int32_t i = 0; i < n; ++i)
+                if ((7 * i) % 5 == k)
+                    expected.insert(expected.end(), {i, k});
+        EXPECT_EQ(table, expected);
+        // The same through the one-key sort of integer and real records.
+        std::vector<int32_t> ints;
+        std::vector<double> reals;
+        for (int32_t i = 0; i < n; ++i) {
+            ints.insert(ints.end(), {i, (7 * i) % 5});
+            reals.insert(reals.end(), {static_cast<double>(i), 0.5 * ((7 * i) % 5)});
+        }
+        vsheli(&n, &width, ints.data(), &key);
+        EXPECT_EQ(ints, expected);
+        vsheld(&n, &width, reals.data(), &key);
+        for (std::size_t r = 0; r < expected.size(); r += 2) {
+            EXPECT_EQ(reals[r], expected[r]);
+            EXPECT_EQ(reals[r + 1], 0.5 * expected[r + 1]);
+        }
     }
     const int32_t n = 2, width = 2, zero = 0, three = 3, one = 1;
     int32_t table[4] = {2, 1, 1, 2}, w[2], status = -9;
