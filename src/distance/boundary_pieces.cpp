@@ -63,11 +63,14 @@ struct Rooted {
 } // namespace
 
 int32_t write_end_point(int32_t d, const double* x, double t, const int32_t* root,
-                        std::span<const int32_t> ranks, int32_t* point, int32_t* value) {
+                        std::span<const int32_t> ranks, int32_t* point, int32_t* value,
+                        int32_t* equation) {
     int32_t ept = 0, image = 0, st = 0;
     vwrept(&d, x, &ept, &st);
     if (st != 0)
         return 500;
+    if (equation != nullptr)
+        *equation = ept;
     // The image first, so that the point is written with it.
     if (root != nullptr) {
         const int32_t one = 1, n = static_cast<int32_t>(ranks.size());

@@ -175,6 +175,10 @@ class Search {
         // being the box's: a kept curve with images, an end point it wrote, a lone point.
         int32_t kind = -1;
         bool on_e2 = false;
+        // Where the kind is sure, what the point routines read of a point piece (label 0 until
+        // written or read) and the HNL they write on the piece, kept across its pairs.
+        pairs::PointPiece point{};
+        int32_t hierarchy = 0;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -362,15 +366,11 @@ class Search {
 
     // Which piece each solution point was found on, and the piece's parametric dimension (the
     // kind its pair routine takes, which checks it): the support of the point's image.
-    int32_t note_pieces(int32_t l1, int32_t l2, std::array<const Piece*, 2> on,
-                        std::array<int32_t, 2> kinds) {
-        for (std::size_t k = 0; k < 2; ++k) {
-            if (const int32_t st = members(k == 0 ? l1 : l2, &noted_); st != 0)
-                return st;
-            for (const int32_t p : noted_)
+    void note_pieces(const std::array<std::vector<int32_t>, 2>& points,
+                     std::array<const Piece*, 2> on, std::array<int32_t, 2> kinds) {
+        for (std::size_t k = 0; k < 2; ++k)
+            for (const int32_t p : points[k])
                 piece_of_[p] = {on[k]->label, kinds[k], on[k]};
-        }
-        return 0;
     }
 
     // A solution point found on a kept curve (its image written on it by the pair routine) or on
@@ -784,10 +784,16 @@ class Search {
         if (owner.list == 0)
             if (const int32_t st = write_list(*owner.curve_list, &owner.list); st != 0)
                 return st;
+        int32_t equation = 0;
         if (write_end_point(p.d, p.lower, end.parameter, &owner.list, {&end.rank, 1}, &p.label,
-                            &p.value) != 0)
+                            &p.value, &equation) != 0)
             return read_failed;
         p.kind = 0;
+        // The point as the point routines would read it back.
+        if (p.d >= 1 && p.d <= 3) {
+            p.point = {p.label, equation, {}};
+            std::copy(p.lower, p.lower + p.d, p.point.x.begin());
+        }
         return 0;
     }
 
@@ -996,16 +1002,28 @@ class Search {
         const bool on_e1 = side == Side::outer_on_e1;
         if (!on_e1)
             std::swap(kinds[0], kinds[1]);
-        const Piece& q1 = on_e1 ? o : i;
-        const Piece& q2 = on_e1 ? i : o;
-        // The point routines skip reading the kinds the search is sure of.
+        Piece& q1 = on_e1 ? o : i;
+        Piece& q2 = on_e1 ? i : o;
+        // The point routines skip reading the kinds the search is sure of, and what it keeps of
+        // the pieces, and hand back the points they write.
         const bool sure = (routine == vdsu00 || routine == vdsu01) && q1.d == q2.d &&
                           q1.kind == kinds[0] && q2.kind == kinds[1];
-        if (sure)
+        if (sure) {
+            PairKinds known{q1.kind, q1.d};
+            for (std::size_t k = 0; k < 2; ++k) {
+                Piece& q = k == 0 ? q1 : q2;
+                if (kinds[k] == 0)
+                    known.points[k] = &q.point;
+                known.hierarchies[k] = &q.hierarchy;
+            }
+            known.written = &written_;
+            for (std::vector<int32_t>& points : written_.points)
+                points.clear();
             (routine == vdsu00 ? point_point_of_kinds : point_curve_of_kinds)(
-                {q1.kind, q1.d}, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
-        else
+                known, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        } else {
             routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        }
         if (st > 0)
             return passed_on(st);
         *out_.dmin = std::min(*out_.dmin, d);
@@ -1016,7 +1034,11 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        return note_pieces(l1, l2, {&q1, &q2}, kinds);
+        for (std::size_t k = 0; k < 2 && !sure; ++k)
+            if (st = members(k == 0 ? l1 : l2, &written_.points[k]); st != 0)
+                return st;
+        note_pieces(written_.points, {&q1, &q2}, kinds);
+        return 0;
     }
 
     int32_t e1_, e2_;
@@ -1032,7 +1054,8 @@ class Search {
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
     std::map<int32_t, FoundOn> piece_of_;
-    std::vector<int32_t> noted_;
+    // The points of the last pair, on operands 1 and 2.
+    pairs::WrittenPoints written_;
     std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;
     std::vector<std::unique_ptr<PieceTree>> built_;

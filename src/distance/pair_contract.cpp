@@ -9,8 +9,11 @@
 #include "eval/pile_access.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
+#include "pile/records.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/numbers.h"
+#include "platform/database/objects.h"
 
 namespace qrk::distance::pairs {
 
@@ -297,6 +300,14 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
 
 namespace {
 
+// Whether the record at label is an HNL of no level on root: a hierarchy a caller kept from an
+// earlier pair, which a release may have taken.
+bool hierarchy_stands(int32_t label, int32_t root) {
+    int32_t kind = 0, length = 0, on = 0;
+    return label > 0 && pile::record_header(label, &kind, &length) && kind == pile::HNL &&
+           length == 4 && pile::read_word(label + 4, &on) && on == root;
+}
+
 // The points of one side, and the one HNL of its piece once an image needs it.
 class SideWriter {
   public:
@@ -319,9 +330,8 @@ class SideWriter {
             int32_t image_equation = equation;
             if (side_.kind != 0)
                 vwrept(&side_.kind, s.params.data(), &image_equation, &st);
-            const int32_t none = 0;
             if (st == 0 && hierarchy_ == 0)
-                vwrhnl(&side_.label, &none, nullptr, &hierarchy_, &st);
+                st = take_hierarchy();
             if (st == 0)
                 vwrimg(&hierarchy_, &image_equation, &image, &st);
             if (st != 0)
@@ -335,6 +345,20 @@ class SideWriter {
     }
 
   private:
+    int32_t take_hierarchy() {
+        int32_t* kept = side_.hierarchy;
+        if (kept != nullptr && hierarchy_stands(*kept, side_.label)) {
+            hierarchy_ = *kept;
+            return 0;
+        }
+        const int32_t none = 0;
+        int32_t st = 0;
+        vwrhnl(&side_.label, &none, nullptr, &hierarchy_, &st);
+        if (st == 0 && kept != nullptr)
+            *kept = hierarchy_;
+        return st;
+    }
+
     PieceSide side_;
     int32_t mode_;
     int32_t space_;
@@ -342,21 +366,41 @@ class SideWriter {
     int32_t shared_ = 0;
 };
 
+// The codes and the points of each side as vwrlst writes them, one LST each, in that order:
+// every label is a point just written and every code 1 to 4, so its check passes.
+int32_t write_lists(std::span<const int32_t> lists, std::size_t count,
+                    std::array<int32_t, 3>* labels) {
+    int32_t st = 0;
+    rt::guard_status("VWRLST", &st, 2, [&] {
+        for (std::size_t k = 0; k < 3 && st == 0; ++k) {
+            (*labels)[k] =
+                pile::RecordData().words(lists.subspan(k * count, count)).append(pile::LST);
+            if ((*labels)[k] == 0)
+                st = pile::reported("VWRLST", 2);
+        }
+    });
+    return st;
+}
+
 } // namespace
 
 int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, const PieceSide& side2,
-                        const std::vector<Solution>& kept, bool always, int32_t* l1, int32_t* l2,
-                        int32_t* lc) {
+                        std::span<const Solution> kept, bool always, int32_t* l1, int32_t* l2,
+                        int32_t* lc, WrittenPoints* written) {
     *l1 = *l2 = *lc = 0;
+    if (written != nullptr)
+        for (std::vector<int32_t>& side : written->points)
+            side.clear();
     if (kept.empty() || (mode == 0 && !always))
         return 0;
     SideWriter w1(side1, mode, space), w2(side2, mode, space);
-    // The points of each side and the codes, one after the other in one block.
+    // The codes and the points of each side, one after the other in one block.
     const std::size_t count = kept.size();
-    std::vector<int32_t> lists(3 * count);
-    int32_t* const points1 = lists.data();
+    db::SmallVector<int32_t, 24> lists;
+    lists.assign(3 * count, 0);
+    int32_t* const codes = lists.data();
+    int32_t* const points1 = codes + count;
     int32_t* const points2 = points1 + count;
-    int32_t* const codes = points2 + count;
     for (std::size_t k = 0; k < count; ++k) {
         if (const int32_t st = w1.point(kept[k].s1, &points1[k]); st != 0)
             return st;
@@ -364,18 +408,16 @@ int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, con
             return st;
         codes[k] = kept[k].code;
     }
-    const auto n = static_cast<int32_t>(count);
-    int32_t a = 0, b = 0, c = 0, st = 0;
-    vwrlst(&n, codes, &c, &st);
-    if (st == 0)
-        vwrlst(&n, points1, &a, &st);
-    if (st == 0)
-        vwrlst(&n, points2, &b, &st);
-    if (st != 0)
+    std::array<int32_t, 3> labels{};
+    if (write_lists({lists.data(), lists.size()}, count, &labels) != 0)
         return 500;
-    *l1 = a;
-    *l2 = b;
-    *lc = c;
+    *lc = labels[0];
+    *l1 = labels[1];
+    *l2 = labels[2];
+    if (written != nullptr) {
+        written->points[0].assign(points1, points1 + count);
+        written->points[1].assign(points2, points2 + count);
+    }
     return 0;
 }
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -83,25 +84,46 @@ template <class T> class Band {
         if (d > bound_ + band_ || d > best_ + band_)
             return 0;
         if (d < best_ - band_) {
-            kept_.clear();
+            clear();
             best_ = d;
         } else if (d < best_) {
             best_ = d;
         }
-        if (kept_.size() >= capacity_)
+        if (count_ >= capacity_)
             return 2;
-        kept_.push_back(item);
+        keep(item);
         return 0;
     }
     double distance() const { return best_; }
-    const std::vector<T>& kept() const { return kept_; }
+    std::span<const T> kept() const {
+        return spilled_.empty() ? std::span<const T>(few_.data(), count_)
+                                : std::span<const T>(spilled_);
+    }
 
   private:
+    // Most pairs keep one or two candidates: those take no heap block.
+    void keep(const T& item) {
+        if (spilled_.empty() && count_ < few_.size()) {
+            few_[count_++] = item;
+            return;
+        }
+        if (spilled_.empty())
+            spilled_.assign(few_.begin(), few_.begin() + static_cast<std::ptrdiff_t>(count_));
+        spilled_.push_back(item);
+        ++count_;
+    }
+    void clear() {
+        count_ = 0;
+        spilled_.clear();
+    }
+
     double bound_;
     double band_;
     std::size_t capacity_;
     double best_ = no_distance();
-    std::vector<T> kept_;
+    std::array<T, 4> few_{};
+    std::vector<T> spilled_;
+    std::size_t count_ = 0;
 };
 
 // One side of a kept solution: its point in space and its parameters on the piece.
@@ -156,17 +178,27 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
 
 // How one piece takes its solution points: a point piece shares one PNT on its own EPT, a curve
 // or surface piece gets a new EPT and PNT per solution with its kind's number of parameters.
+// hierarchy, when given, is the HNL of no level on the piece that its caller keeps across
+// pairs (0 until one is written): taken while it stands, else written and set.
 struct PieceSide {
     int32_t label = 0;
     int32_t kind = 0;
     int32_t equation = 0;
+    int32_t* hierarchy = nullptr;
+};
+
+// The labels of the points written on each side, in the lists' order, for a caller that would
+// read the lists back. Its storage is kept from one pair to the next.
+struct WrittenPoints {
+    std::array<std::vector<int32_t>, 2> points;
 };
 
 // Writes the kept solutions (points, with images when mode is 2 or more, one HNL per piece)
 // and the lists; L1, L2 and LC are 0 when nothing is kept, or when mode is 0 unless always.
+// written, when given, gets the points' labels (none when the lists are 0).
 int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, const PieceSide& side2,
-                        const std::vector<Solution>& kept, bool always, int32_t* l1, int32_t* l2,
-                        int32_t* lc);
+                        std::span<const Solution> kept, bool always, int32_t* l1, int32_t* l2,
+                        int32_t* lc, WrittenPoints* written = nullptr);
 
 // The common exit of a pair routine: status set to 0, the routine's name reported with a
 // non-zero status, an exception turned into failure.
