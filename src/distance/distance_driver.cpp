@@ -32,6 +32,7 @@
 #include "eval/pile_access.h"
 #include "pile/conversion_reads.h"
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/store.h"
@@ -72,11 +73,48 @@ int32_t members(int32_t list, std::vector<int32_t>* out) {
     return 0;
 }
 
-int32_t write_list(std::vector<int32_t> labels, int32_t* label) {
+int32_t write_list(const std::vector<int32_t>& labels, int32_t* label) {
     const auto n = static_cast<int32_t>(labels.size());
     int32_t st = 0;
     vwrlst(&n, labels.data(), label, &st);
     return st == 0 ? 0 : read_failed;
+}
+
+// walk_nearest_first on pairs of lists of na and nb pieces; a few pairs (a lone point and the
+// ends of one curve) are taken in its order without the heap block it takes: by rising gap, one
+// that is not a number as 0, those of equal gap in list order.
+template <class TreeA, class TreeB, class Gap, class Limit, class Examine>
+int32_t walk_pairs(std::size_t na, std::size_t nb, TreeA tree_a, TreeB tree_b, Gap gap, Limit limit,
+                   Examine examine, double* skipped) {
+    constexpr std::size_t few = 4;
+    if (na == 0 || nb == 0 || na * nb > few)
+        return walk_nearest_first(na, nb, tree_a, tree_b, gap, limit, examine, skipped);
+    struct Pair {
+        double key, box;
+        std::size_t i, j;
+    };
+    std::array<Pair, few> pairs{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < na; ++i)
+        for (std::size_t j = 0; j < nb; ++j) {
+            const double g = gap(i, j);
+            // Made in list order, which the insertion keeps among equal gaps.
+            std::size_t at = n++;
+            const double key = std::isnan(g) ? 0.0 : g;
+            for (; at > 0 && pairs[at - 1].key > key; --at)
+                pairs[at] = pairs[at - 1];
+            pairs[at] = {key, g, i, j};
+        }
+    *skipped = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (pairs[k].box > limit()) {
+            *skipped = pairs[k].box;
+            return 0;
+        }
+        if (const int32_t st = examine(pairs[k].i, pairs[k].j); st != 0)
+            return st;
+    }
+    return 0;
 }
 
 enum class Step12 { merge_arcs, face_parameters };
@@ -176,9 +214,11 @@ class Search {
         int32_t kind = -1;
         bool on_e2 = false;
         // Where the kind is sure, what the point routines read of a point piece (label 0 until
-        // written or read) and the HNL they write on the piece, kept across its pairs.
+        // written or read) and the image records they write on the piece, kept across its pairs.
         pairs::PointPiece point{};
-        int32_t hierarchy = 0;
+        pairs::PieceRecords records{};
+        // A kept curve's block, as the point routines read it.
+        const pairs::CurvePiece* curve = nullptr;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -366,7 +406,7 @@ class Search {
 
     // Which piece each solution point was found on, and the piece's parametric dimension (the
     // kind its pair routine takes, which checks it): the support of the point's image.
-    void note_pieces(const std::array<std::vector<int32_t>, 2>& points,
+    void note_pieces(const decltype(pairs::WrittenPoints::points)& points,
                      std::array<const Piece*, 2> on, std::array<int32_t, 2> kinds) {
         for (std::size_t k = 0; k < 2; ++k)
             for (const int32_t p : points[k])
@@ -440,9 +480,18 @@ class Search {
                 // One point, not a list: its space dimension is its own attribute. Only the
                 // kept curves with images take their kinds as known, so only then is it read.
                 int32_t space = 0;
+                Piece& lone = out->points.back();
                 if (images_ == 2 && pile::read_int(entity, "DIM_ESPAC", &space) == 0 &&
-                    space == out->points.back().d)
-                    out->points.back().kind = 0;
+                    space == lone.d) {
+                    lone.kind = 0;
+                    // The EPT its coordinates were read from: the point as the point routines
+                    // read it.
+                    if (const int32_t equation = pile::equation_record(entity, pile::EPT);
+                        equation != 0 && lone.d >= 1 && lone.d <= 3) {
+                        lone.point = {entity, equation, {}};
+                        std::copy(lone.lower, lone.lower + lone.d, lone.point.x.begin());
+                    }
+                }
                 return 0;
             }
         }
@@ -475,6 +524,7 @@ class Search {
                         if (const KeptPiece& kc = k->curves[c]; kc.side < 0 && kc.rank > 0) {
                             out->curves[c].rank = kc.rank - 1;
                             out->curves[c].kind = kc.kind;
+                            out->curves[c].curve = kc.curve.get();
                         }
                     out->ends = &k->points;
                     out->curve_list = &k->curve_list;
@@ -558,6 +608,8 @@ class Search {
                 (images && (!samples_of(out->curves[c].label, &k.samples) ||
                             !kind_of(k.label, static_cast<int32_t>(k.lower.size()), &k.kind))))
                 return 0;
+            if (images && k.kind == 1)
+                k.curve = curve_of(k.label);
         }
         for (const Piece& s : out->patches) {
             KeptPiece& k = kept.patches.emplace_back();
@@ -663,6 +715,14 @@ class Search {
         if (space == box_dimension && parametric >= 0 && parametric <= 2)
             *kind = parametric;
         return true;
+    }
+
+    // A kept curve's block as the point-curve pair reads it, null where that fails.
+    static std::shared_ptr<const pairs::CurvePiece> curve_of(int32_t curve) {
+        auto c = std::make_shared<pairs::CurvePiece>();
+        if (pairs::read_curve(curve, c.get()) != 0)
+            return nullptr;
+        return c;
     }
 
     // The curve a copy with its image was made from.
@@ -880,8 +940,8 @@ class Search {
             return call(outer[o], inner[i], routine, side);
         };
         double skipped = 0.0;
-        if (const int32_t st = walk_nearest_first(outer.size(), inner.size(), trees(outer),
-                                                  trees(inner), gap, limit, pair, &skipped);
+        if (const int32_t st = walk_pairs(outer.size(), inner.size(), trees(outer), trees(inner),
+                                          gap, limit, pair, &skipped);
             st != 0)
             return st;
         *out_.dmin = std::min(*out_.dmin, skipped);
@@ -940,7 +1000,7 @@ class Search {
         };
         const auto limit = [&] { return bound_ + tol_[1]; };
         double skipped = 0.0;
-        const int32_t st = walk_nearest_first(
+        const int32_t st = walk_pairs(
             outer.size(), inner.size(), trees(outer), trees(inner), gap, limit,
             [&](std::size_t o, std::size_t i) { return pair(outer[o], inner[i]); }, &skipped);
         *out_.dmin = std::min(*out_.dmin, skipped);
@@ -978,7 +1038,7 @@ class Search {
             return 0;
         };
         double skipped = 0.0;
-        walk_nearest_first(
+        walk_pairs(
             x.points.size(), y.curves.size(), trees(x.points), trees(y.curves), gap,
             [&] { return reach; }, sample, &skipped);
         return reach;
@@ -1014,10 +1074,12 @@ class Search {
                 Piece& q = k == 0 ? q1 : q2;
                 if (kinds[k] == 0)
                     known.points[k] = &q.point;
-                known.hierarchies[k] = &q.hierarchy;
+                else if (q.curve != nullptr && q.curve->label == q.label)
+                    known.curve = q.curve;
+                known.records[k] = &q.records;
             }
             known.written = &written_;
-            for (std::vector<int32_t>& points : written_.points)
+            for (auto& points : written_.points)
                 points.clear();
             (routine == vdsu00 ? point_point_of_kinds : point_curve_of_kinds)(
                 known, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
@@ -1034,9 +1096,11 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        for (std::size_t k = 0; k < 2 && !sure; ++k)
-            if (st = members(k == 0 ? l1 : l2, &written_.points[k]); st != 0)
+        for (std::size_t k = 0; k < 2 && !sure; ++k) {
+            if (st = members(k == 0 ? l1 : l2, &noted_); st != 0)
                 return st;
+            written_.points[k].assign(noted_.begin(), noted_.end());
+        }
         note_pieces(written_.points, {&q1, &q2}, kinds);
         return 0;
     }
@@ -1054,8 +1118,9 @@ class Search {
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
     std::map<int32_t, FoundOn> piece_of_;
-    // The points of the last pair, on operands 1 and 2.
+    // The points of the last pair, on operands 1 and 2, and a list read.
     pairs::WrittenPoints written_;
+    std::vector<int32_t> noted_;
     std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;
     std::vector<std::unique_ptr<PieceTree>> built_;

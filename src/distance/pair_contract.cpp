@@ -7,10 +7,9 @@
 
 #include "composite/boxes.h"
 #include "eval/pile_access.h"
+#include "pile/layout.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
-#include "pile/records.h"
-#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/numbers.h"
 #include "platform/database/objects.h"
@@ -300,13 +299,35 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
 
 namespace {
 
-// Whether the record at label is an HNL of no level on root: a hierarchy a caller kept from an
-// earlier pair, which a release may have taken.
-bool hierarchy_stands(int32_t label, int32_t root) {
-    int32_t kind = 0, length = 0, on = 0;
-    return label > 0 && pile::record_header(label, &kind, &length) && kind == pile::HNL &&
-           length == 4 && pile::read_word(label + 4, &on) && on == root;
+int32_t append_as(std::string_view writer, const pile::RecordData& data, int32_t kind,
+                  int32_t* label) {
+    *label = data.append(kind);
+    return *label != 0 ? 0 : pile::reported(writer, 2);
 }
+
+} // namespace
+
+int32_t write_reals(std::span<const double> values, int32_t* label) {
+    return append_as("VWREPT", pile::RecordData().reals(values), pile::EPT, label);
+}
+
+int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label) {
+    return append_as("VWRHNL", pile::RecordData().word(root).words(ranks), pile::HNL, label);
+}
+
+int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label) {
+    return append_as("VWRIMG", pile::RecordData().word(equation).word(hierarchy), pile::IMG, label);
+}
+
+int32_t write_point_on(int32_t equation, int32_t image, int32_t* label) {
+    int32_t list = 0;
+    if (append_as("VWRLIM", pile::RecordData().word(image).word(0), pile::LIM, &list) != 0)
+        return pile::reported("VWRPNT", 2);
+    return append_as("VWRPNT", pile::RecordData().word(0).word(equation).word(list).word(1),
+                     pile::PNT, label);
+}
+
+namespace {
 
 // The points of one side, and the one HNL of its piece once an image needs it.
 class SideWriter {
@@ -319,25 +340,21 @@ class SideWriter {
             *pnt = shared_;
             return 0;
         }
-        int32_t equation = side_.equation, st = 0;
-        if (side_.kind != 0)
-            vwrept(&space_, s.x.data(), &equation, &st);
-        if (st != 0)
+        const auto size = [](int32_t n) { return static_cast<std::size_t>(n); };
+        int32_t equation = side_.equation;
+        if (side_.kind != 0 && write_reals({s.x.data(), size(space_)}, &equation) != 0)
             return 500;
         // The image first, so that the point is written with it.
         int32_t image = 0;
         if (mode_ >= 2) {
             int32_t image_equation = equation;
-            if (side_.kind != 0)
-                vwrept(&side_.kind, s.params.data(), &image_equation, &st);
-            if (st == 0 && hierarchy_ == 0)
-                st = take_hierarchy();
-            if (st == 0)
-                vwrimg(&hierarchy_, &image_equation, &image, &st);
-            if (st != 0)
+            if (side_.kind != 0 &&
+                write_reals({s.params.data(), size(side_.kind)}, &image_equation) != 0)
+                return 500;
+            if (image_on(image_equation, &image) != 0)
                 return 500;
         }
-        if (pile::write_point(equation, image, pnt) != 0)
+        if (write_point_on(equation, image, pnt) != 0)
             return 500;
         if (side_.kind == 0)
             shared_ = *pnt;
@@ -345,18 +362,27 @@ class SideWriter {
     }
 
   private:
-    int32_t take_hierarchy() {
-        int32_t* kept = side_.hierarchy;
-        if (kept != nullptr && hierarchy_stands(*kept, side_.label)) {
-            hierarchy_ = *kept;
+    // On a point piece the image is that of the point's own EPT for every solution.
+    int32_t image_on(int32_t equation, int32_t* image) {
+        PieceRecords* kept = side_.kept;
+        const bool same = side_.kind == 0 && kept != nullptr;
+        if (same && kept->image != 0) {
+            *image = kept->image;
             return 0;
         }
-        const int32_t none = 0;
-        int32_t st = 0;
-        vwrhnl(&side_.label, &none, nullptr, &hierarchy_, &st);
-        if (st == 0 && kept != nullptr)
-            *kept = hierarchy_;
-        return st;
+        if (hierarchy_ == 0 && kept != nullptr)
+            hierarchy_ = kept->hierarchy;
+        if (hierarchy_ == 0) {
+            if (write_hierarchy(side_.label, {}, &hierarchy_) != 0)
+                return 500;
+            if (kept != nullptr)
+                kept->hierarchy = hierarchy_;
+        }
+        if (write_image(hierarchy_, equation, image) != 0)
+            return 500;
+        if (same)
+            kept->image = *image;
+        return 0;
     }
 
     PieceSide side_;
@@ -389,7 +415,7 @@ int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, con
                         int32_t* lc, WrittenPoints* written) {
     *l1 = *l2 = *lc = 0;
     if (written != nullptr)
-        for (std::vector<int32_t>& side : written->points)
+        for (auto& side : written->points)
             side.clear();
     if (kept.empty() || (mode == 0 && !always))
         return 0;

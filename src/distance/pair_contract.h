@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/database/messages.h"
+#include "platform/database/objects.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::distance::pairs {
@@ -176,22 +177,39 @@ using MiddleOf = std::function<std::optional<Foot>(const Foot& a, const Foot& b,
 void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
                    const MiddleOf& middle = {});
 
+// The records of its solutions' images that a caller keeps on a piece across its pairs (0 until
+// written): the HNL of no level on the piece and, on a point piece, the image on it of the
+// point's own EPT, the same for every solution there. Kept only while the records it wrote stand:
+// across the pairs of one search, which releases nothing of what it writes.
+struct PieceRecords {
+    int32_t hierarchy = 0;
+    int32_t image = 0;
+};
+
 // How one piece takes its solution points: a point piece shares one PNT on its own EPT, a curve
 // or surface piece gets a new EPT and PNT per solution with its kind's number of parameters.
-// hierarchy, when given, is the HNL of no level on the piece that its caller keeps across
-// pairs (0 until one is written): taken while it stands, else written and set.
+// kept, when given, holds the records the caller keeps on the piece.
 struct PieceSide {
     int32_t label = 0;
     int32_t kind = 0;
     int32_t equation = 0;
-    int32_t* hierarchy = nullptr;
+    PieceRecords* kept = nullptr;
 };
 
 // The labels of the points written on each side, in the lists' order, for a caller that would
-// read the lists back. Its storage is kept from one pair to the next.
+// read the lists back; a few take no heap block.
 struct WrittenPoints {
-    std::array<std::vector<int32_t>, 2> points;
+    std::array<db::SmallVector<int32_t, 4>, 2> points;
 };
+
+// The records of solution points and end points as vwrept, vwrhnl, vwrimg and pile::write_point
+// write them, for arguments that pass those writers' checks (labels of records just written or
+// read, ranks of 1 or more, a few reals): only a failed append is left, reported under the
+// writer's name as there. Status 0 or 2.
+int32_t write_reals(std::span<const double> values, int32_t* label);
+int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label);
+int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label);
+int32_t write_point_on(int32_t equation, int32_t image, int32_t* label);
 
 // Writes the kept solutions (points, with images when mode is 2 or more, one HNL per piece)
 // and the lists; L1, L2 and LC are 0 when nothing is kept, or when mode is 0 unless always.

@@ -75,9 +75,7 @@ int32_t point_point(int32_t p1, int32_t p2, const double* tol, double r, int32_t
     if (*d > r + tol[1])
         return 0;
     const std::array<Solution, 1> one{{{1, {a.x, {}}, {b.x, {}}}}};
-    const auto kept = [&](std::size_t k) {
-        return known != nullptr ? known->hierarchies[k] : nullptr;
-    };
+    const auto kept = [&](std::size_t k) { return known != nullptr ? known->records[k] : nullptr; };
     return write_solutions(mode, g[0], {p1, 0, a.equation, kept(0)}, {p2, 0, b.equation, kept(1)},
                            one, true, l1, l2, lc, known != nullptr ? known->written : nullptr);
 }
@@ -287,7 +285,7 @@ int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
     }
     *d = band.distance();
     const auto kept = [&](bool of_p1) {
-        return known != nullptr ? known->hierarchies[of_p1 ? 0 : 1] : nullptr;
+        return known != nullptr ? known->records[of_p1 ? 0 : 1] : nullptr;
     };
     const PieceSide curve_side{c.label, 1, 0, kept(curve_is_p1)},
         point_side{point_label, 0, p.equation, kept(!curve_is_p1)};

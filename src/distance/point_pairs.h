@@ -20,14 +20,14 @@ namespace qrk::distance {
 // both, the kinds the routine takes. Where it keeps more across its pairs: the point piece of P1
 // or P2, taken when it holds that label (its EPT's DIM_ESPAC then the space), else read into it
 // as read_point reads it; the curve piece as read_curve reads it; the HNL on each piece
-// (PieceSide::hierarchy); and where the labels of the points written go, so that it need not read
+// (PieceSide::kept); and where the labels of the points written go, so that it need not read
 // the lists back.
 struct PairKinds {
     int32_t kind1 = 0;
     int32_t space = 0;
     std::array<pairs::PointPiece*, 2> points{};
     const pairs::CurvePiece* curve = nullptr;
-    std::array<int32_t*, 2> hierarchies{};
+    std::array<pairs::PieceRecords*, 2> records{};
     pairs::WrittenPoints* written = nullptr;
 };
 
