@@ -213,12 +213,15 @@ class Search {
         // being the box's: a kept curve with images, an end point it wrote, a lone point.
         int32_t kind = -1;
         bool on_e2 = false;
-        // Where the kind is sure, what the point routines read of a point piece (label 0 until
-        // written or read) and the image records they write on the piece, kept across its pairs.
+        // Where the kind is sure, what the point routines keep of the piece (Search::known_),
+        // -1 before they take it.
+        int32_t known = -1;
+    };
+    // What the point routines keep of a piece across its pairs: a point piece as they read it
+    // (label 0 until written or read), the image records on the piece.
+    struct KnownPiece {
         pairs::PointPiece point{};
         pairs::PieceRecords records{};
-        // A kept curve's block, as the point routines read it.
-        const pairs::CurvePiece* curve = nullptr;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -488,8 +491,8 @@ class Search {
                     // read it.
                     if (const int32_t equation = pile::equation_record(entity, pile::EPT);
                         equation != 0 && lone.d >= 1 && lone.d <= 3) {
-                        lone.point = {entity, equation, {}};
-                        std::copy(lone.lower, lone.lower + lone.d, lone.point.x.begin());
+                        known_of(lone).point = {entity, equation, {}};
+                        std::copy(lone.lower, lone.lower + lone.d, known_of(lone).point.x.begin());
                     }
                 }
                 return 0;
@@ -524,7 +527,7 @@ class Search {
                         if (const KeptPiece& kc = k->curves[c]; kc.side < 0 && kc.rank > 0) {
                             out->curves[c].rank = kc.rank - 1;
                             out->curves[c].kind = kc.kind;
-                            out->curves[c].curve = kc.curve.get();
+                            out->curves[c].on_e2 = out == &b_;
                         }
                     out->ends = &k->points;
                     out->curve_list = &k->curve_list;
@@ -851,10 +854,30 @@ class Search {
         p.kind = 0;
         // The point as the point routines would read it back.
         if (p.d >= 1 && p.d <= 3) {
-            p.point = {p.label, equation, {}};
-            std::copy(p.lower, p.lower + p.d, p.point.x.begin());
+            known_of(p).point = {p.label, equation, {}};
+            std::copy(p.lower, p.lower + p.d, known_of(p).point.x.begin());
         }
         return 0;
+    }
+
+    // The block a kept curve holds, found by its rank among the kept curves of its operand.
+    const pairs::CurvePiece* kept_block(const Piece& curve) const {
+        const Pieces& owner = curve.on_e2 ? b_ : a_;
+        if (owner.kept_curves == nullptr || curve.rank < 0)
+            return nullptr;
+        const std::vector<KeptPiece>& kept = *owner.kept_curves;
+        const auto at =
+            std::lower_bound(kept.begin(), kept.end(), curve.rank + 1,
+                             [](const KeptPiece& k, int32_t rank) { return k.rank < rank; });
+        return at != kept.end() && at->rank == curve.rank + 1 ? at->curve.get() : nullptr;
+    }
+
+    KnownPiece& known_of(Piece& p) {
+        if (p.known < 0) {
+            p.known = static_cast<int32_t>(known_.size());
+            known_.emplace_back();
+        }
+        return known_[static_cast<std::size_t>(p.known)];
     }
 
     // The distance vdsu00 finds between two points of the same dimension, false for others.
@@ -1069,14 +1092,18 @@ class Search {
         const bool sure = (routine == vdsu00 || routine == vdsu01) && q1.d == q2.d &&
                           q1.kind == kinds[0] && q2.kind == kinds[1];
         if (sure) {
+            known_of(q1);
+            known_of(q2);
             PairKinds known{q1.kind, q1.d};
             for (std::size_t k = 0; k < 2; ++k) {
-                Piece& q = k == 0 ? q1 : q2;
+                const Piece& q = k == 0 ? q1 : q2;
+                KnownPiece& on = known_[static_cast<std::size_t>(q.known)];
                 if (kinds[k] == 0)
-                    known.points[k] = &q.point;
-                else if (q.curve != nullptr && q.curve->label == q.label)
-                    known.curve = q.curve;
-                known.records[k] = &q.records;
+                    known.points[k] = &on.point;
+                else if (const pairs::CurvePiece* c = kept_block(q);
+                         c != nullptr && c->label == q.label)
+                    known.curve = c;
+                known.records[k] = &on.records;
             }
             known.written = &written_;
             for (auto& points : written_.points)
@@ -1118,6 +1145,8 @@ class Search {
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
     std::map<int32_t, FoundOn> piece_of_;
+    // What the point routines keep of the pieces they took.
+    std::vector<KnownPiece> known_;
     // The points of the last pair, on operands 1 and 2, and a list read.
     pairs::WrittenPoints written_;
     std::vector<int32_t> noted_;
