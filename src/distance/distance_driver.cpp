@@ -130,7 +130,11 @@ class Search {
   public:
     Search(int32_t e1, int32_t e2, const double* tol, double dmax, int32_t mode, Outputs out)
         : e1_(e1), e2_(e2), tol_{tol[0], tol[1]}, dmax_(dmax), mode_(mode),
-          images_(mode == 2 ? 2 : 1), out_(out) {}
+          images_(mode == 2 ? 2 : 1), out_(out) {
+        // The point routines keep a few pieces, with images: a lone point and an end, most often.
+        if (images_ == 2)
+            known_.reserve(4);
+    }
 
     int32_t run(Step12 step12) {
         int32_t d1 = 0, d2 = 0, st = 0;
@@ -205,10 +209,9 @@ class Search {
         int32_t patch = 0;
         int32_t side = -1;
         // With images, a kept end point's rank among the kept ends of operand 1 or 2 (written
-        // when first needed, its parameter's record then in value), or a kept curve's rank in
-        // the kept curve list.
+        // when first needed, its parameter's record then in KnownPiece::value), or a kept curve's
+        // rank in the kept curve list.
         int32_t rank = -1;
-        int32_t value = 0;
         // The parametric dimension, where the search is sure of it and of the space dimension
         // being the box's: a kept curve with images, an end point it wrote, a lone point.
         int32_t kind = -1;
@@ -218,10 +221,12 @@ class Search {
         int32_t known = -1;
     };
     // What the point routines keep of a piece across its pairs: a point piece as they read it
-    // (label 0 until written or read), the image records on the piece.
+    // (label 0 until written or read), the image records on the piece; and a kept end point's
+    // parameter record.
     struct KnownPiece {
         pairs::PointPiece point{};
         pairs::PieceRecords records{};
+        int32_t value = 0;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -427,8 +432,9 @@ class Search {
         if (on.rank < 0)
             return {};
         auto curve = static_cast<std::size_t>(on.rank);
+        const int32_t value = on.known >= 0 ? known_[static_cast<std::size_t>(on.known)].value : 0;
         if (found->second.kind == 0) {
-            if (operand.ends == nullptr || on.value == 0 || curve >= operand.ends->size())
+            if (operand.ends == nullptr || value == 0 || curve >= operand.ends->size())
                 return {};
             const int32_t of_end = (*operand.ends)[curve].rank;
             if (of_end < 1)
@@ -439,7 +445,7 @@ class Search {
         }
         if (curve >= operand.curve_ranks->size())
             return {};
-        return {&(*operand.curve_ranks)[curve], found->second.kind == 0 ? on.value : 0};
+        return {&(*operand.curve_ranks)[curve], found->second.kind == 0 ? value : 0};
     }
 
     // The parametric dimensions of the pieces of the outer and inner lists of a routine's group,
@@ -847,15 +853,17 @@ class Search {
         if (owner.list == 0)
             if (const int32_t st = write_list(*owner.curve_list, &owner.list); st != 0)
                 return st;
-        int32_t equation = 0;
+        int32_t equation = 0, value = 0;
         if (write_end_point(p.d, p.lower, end.parameter, &owner.list, {&end.rank, 1}, &p.label,
-                            &p.value, &equation) != 0)
+                            &value, &equation) != 0)
             return read_failed;
         p.kind = 0;
+        KnownPiece& known = known_of(p);
+        known.value = value;
         // The point as the point routines would read it back.
         if (p.d >= 1 && p.d <= 3) {
-            known_of(p).point = {p.label, equation, {}};
-            std::copy(p.lower, p.lower + p.d, known_of(p).point.x.begin());
+            known.point = {p.label, equation, {}};
+            std::copy(p.lower, p.lower + p.d, known.point.x.begin());
         }
         return 0;
     }
