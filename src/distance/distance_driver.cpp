@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "distance/arc_merging.h"
@@ -132,6 +132,8 @@ class Search {
         : e1_(e1), e2_(e2), tol_{tol[0], tol[1]}, dmax_(dmax), mode_(mode),
           images_(mode == 2 ? 2 : 1), out_(out) {
         // The point routines keep a few pieces, with images: a lone point and an end, most often.
+        if (mode != 0)
+            piece_of_.reserve(8);
         if (images_ == 2)
             known_.reserve(4);
     }
@@ -248,6 +250,39 @@ class Search {
         int32_t label = 0;
         int32_t kind = 0;
         const Piece* piece = nullptr;
+    };
+    // Which piece each solution point was found on, by label: the points are noted pair by pair
+    // as they are written, so nearly always after those noted before.
+    class PointsFoundOn {
+      public:
+        using Entry = std::pair<int32_t, FoundOn>;
+        using Iterator = std::vector<Entry>::const_iterator;
+
+        Iterator find(int32_t point) const {
+            const Iterator at = place(point);
+            return at != entries_.end() && at->first == point ? at : entries_.end();
+        }
+        Iterator end() const { return entries_.end(); }
+        void note(int32_t point, const FoundOn& on) {
+            if (entries_.empty() || entries_.back().first < point) {
+                entries_.emplace_back(point, on);
+                return;
+            }
+            const auto at = entries_.begin() + (place(point) - entries_.cbegin());
+            if (at->first == point)
+                at->second = on;
+            else
+                entries_.insert(at, {point, on});
+        }
+        void reserve(std::size_t n) { entries_.reserve(n); }
+
+      private:
+        Iterator place(int32_t point) const {
+            return std::lower_bound(entries_.begin(), entries_.end(), point,
+                                    [](const Entry& e, int32_t p) { return e.first < p; });
+        }
+
+        std::vector<Entry> entries_;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -418,7 +453,7 @@ class Search {
                      std::array<const Piece*, 2> on, std::array<int32_t, 2> kinds) {
         for (std::size_t k = 0; k < 2; ++k)
             for (const int32_t p : points[k])
-                piece_of_[p] = {on[k]->label, kinds[k], on[k]};
+                piece_of_.note(p, {on[k]->label, kinds[k], on[k]});
     }
 
     // A solution point found on a kept curve (its image written on it by the pair routine) or on
@@ -1152,7 +1187,7 @@ class Search {
     // (an inner vector keeps its storage as the outer one grows)
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
-    std::map<int32_t, FoundOn> piece_of_;
+    PointsFoundOn piece_of_;
     // What the point routines keep of the pieces they took.
     std::vector<KnownPiece> known_;
     // The points of the last pair, on operands 1 and 2, and a list read.
