@@ -4,12 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "composite/boxes.h"
 #include "eval/pile_access.h"
 #include "pile/layout.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "pile/writers.h"
 #include "platform/database/numbers.h"
 #include "platform/database/objects.h"
@@ -299,32 +301,50 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
 
 namespace {
 
-int32_t append_as(std::string_view writer, const pile::RecordData& data, int32_t kind,
-                  int32_t* label) {
-    *label = data.append(kind);
+// A record of a few words or reals, appended with its kind as RecordData appends it.
+template <typename T>
+int32_t append_as(std::string_view writer, int32_t kind, std::span<const T> data, int32_t* label) {
+    // An empty record, or a long one, goes through RecordData: its placeholder byte, its check.
+    constexpr std::size_t few = 64;
+    if (!data.empty() && data.size_bytes() <= few) {
+        *label = pile::append_with_kind(kind, static_cast<int32_t>(data.size_bytes()), data.data());
+    } else {
+        pile::RecordData record;
+        if constexpr (std::is_same_v<T, double>)
+            record.reals(data);
+        else
+            record.words(data);
+        *label = record.append(kind);
+    }
     return *label != 0 ? 0 : pile::reported(writer, 2);
 }
 
 } // namespace
 
 int32_t write_reals(std::span<const double> values, int32_t* label) {
-    return append_as("VWREPT", pile::RecordData().reals(values), pile::EPT, label);
+    return append_as("VWREPT", pile::EPT, values, label);
 }
 
 int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label) {
-    return append_as("VWRHNL", pile::RecordData().word(root).words(ranks), pile::HNL, label);
+    if (!ranks.empty()) {
+        *label = pile::RecordData().word(root).words(ranks).append(pile::HNL);
+        return *label != 0 ? 0 : pile::reported("VWRHNL", 2);
+    }
+    return append_as("VWRHNL", pile::HNL, std::span<const int32_t>(&root, 1), label);
 }
 
 int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label) {
-    return append_as("VWRIMG", pile::RecordData().word(equation).word(hierarchy), pile::IMG, label);
+    const std::array<int32_t, 2> data{equation, hierarchy};
+    return append_as("VWRIMG", pile::IMG, std::span<const int32_t>(data), label);
 }
 
 int32_t write_point_on(int32_t equation, int32_t image, int32_t* label) {
+    const std::array<int32_t, 2> images{image, 0};
     int32_t list = 0;
-    if (append_as("VWRLIM", pile::RecordData().word(image).word(0), pile::LIM, &list) != 0)
+    if (append_as("VWRLIM", pile::LIM, std::span<const int32_t>(images), &list) != 0)
         return pile::reported("VWRPNT", 2);
-    return append_as("VWRPNT", pile::RecordData().word(0).word(equation).word(list).word(1),
-                     pile::PNT, label);
+    const std::array<int32_t, 4> data{0, equation, list, 1};
+    return append_as("VWRPNT", pile::PNT, std::span<const int32_t>(data), label);
 }
 
 namespace {
@@ -398,12 +418,8 @@ int32_t write_lists(std::span<const int32_t> lists, std::size_t count,
                     std::array<int32_t, 3>* labels) {
     int32_t st = 0;
     rt::guard_status("VWRLST", &st, 2, [&] {
-        for (std::size_t k = 0; k < 3 && st == 0; ++k) {
-            (*labels)[k] =
-                pile::RecordData().words(lists.subspan(k * count, count)).append(pile::LST);
-            if ((*labels)[k] == 0)
-                st = pile::reported("VWRLST", 2);
-        }
+        for (std::size_t k = 0; k < 3 && st == 0; ++k)
+            st = append_as("VWRLST", pile::LST, lists.subspan(k * count, count), &(*labels)[k]);
     });
     return st;
 }

@@ -1,12 +1,18 @@
 // Point against point and point against curve piece: distances, codes, the records and images
 // of the solutions, the checks, and the saved curve across a release.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <tuple>
 
 #include "distance/pair_fixture.h"
 #include "distance/point_pairs.h"
 #include "eval/flush.h"
 #include "pile/marks.h"
+#include "pile/records.h"
+#include "pile/store.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
 
 namespace qrk::test {
 namespace {
@@ -207,6 +213,45 @@ TEST_F(PointPairTest, WhatTheSearchKeepsGivesWhatTheRoutinesRead) {
     EXPECT_EQ(answer(again), answer(call(vdsu00, q, p)));
     EXPECT_EQ(kept_p.label, q);
     EXPECT_EQ(kept_q.label, p);
+}
+
+// A pile that cannot grow stops a pair's writing at the record that does not fit: that record's
+// writer is reported with 2 and the routine with 500. The records of vdsu00 in MODE 2, in the
+// order written, with their headers: per point HNL 8, IMG 12, LIM 12 and PNT 20 bytes, then three
+// LST of 8.
+TEST_F(PointPairTest, APileThatCannotGrowStopsTheWritingAtItsRecordWithItsWritersReport) {
+    const int32_t a = pnt({0, 0, 0}), b = pnt({0.3, 0.4, 0});
+    const int32_t before = pile::top();
+    ASSERT_EQ(call(vdsu00, a, b).status, 0);
+    ASSERT_EQ(pile::top() - before, 128);
+    using Case = std::tuple<int32_t, const char*>;
+    for (const auto& [room, writer] :
+         {Case{0, "VWRHNL"}, Case{8, "VWRIMG"}, Case{20, "VWRLIM"}, Case{32, "VWRPNT"},
+          Case{60, "VWRIMG"}, Case{104, "VWRLST"}, Case{120, "VWRLST"}}) {
+        SCOPED_TRACE(room);
+        ASSERT_EQ(pile::push_mark("FULL"), 0);
+        // A filler record leaves room bytes under the block's end.
+        const int32_t filler = pile::allocated_size() - pile::top() - 4 - room;
+        ASSERT_GT(filler, 0);
+        const std::vector<std::byte> bytes(static_cast<std::size_t>(filler));
+        int32_t label = 0;
+        vlwrec(&filler, bytes.data(), &label);
+        ASSERT_GT(label, 0);
+        db::clear_message_trace();
+        db::set_memory_cap(db::bytes_in_use());
+        const PairResult res = call(vdsu00, a, b);
+        db::set_memory_cap(0);
+        EXPECT_EQ(res.status, 500);
+        const auto trace = db::message_trace();
+        ASSERT_GE(trace.size(), 2u);
+        EXPECT_EQ(trace.back().name, "VDSU00");
+        EXPECT_EQ(trace.back().status, 500);
+        const bool reported = std::any_of(trace.begin(), trace.end(), [&](const auto& m) {
+            return m.name == writer && m.status == 2;
+        });
+        EXPECT_TRUE(reported) << writer;
+        ASSERT_EQ(pile::release_mark("FULL"), 0);
+    }
 }
 
 } // namespace
