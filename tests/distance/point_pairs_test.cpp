@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string_view>
 #include <tuple>
 
 #include "distance/pair_fixture.h"
@@ -246,8 +247,9 @@ TEST_F(PointPairTest, APileThatCannotGrowStopsTheWritingAtItsRecordWithItsWriter
         ASSERT_GE(trace.size(), 2u);
         EXPECT_EQ(trace.back().name, "VDSU00");
         EXPECT_EQ(trace.back().status, 500);
+        const std::string_view name = writer;
         const bool reported = std::any_of(trace.begin(), trace.end(), [&](const auto& m) {
-            return m.name == writer && m.status == 2;
+            return m.name == name && m.status == 2;
         });
         EXPECT_TRUE(reported) << writer;
         ASSERT_EQ(pile::release_mark("FULL"), 0);
