@@ -19,7 +19,7 @@ namespace qrk::distance {
 // What a caller knows of a pair's pieces: P1's parametric dimension and the space dimension of
 // both, the kinds the routine takes. Where it keeps more across its pairs: the point piece of P1
 // or P2, taken when it holds that label (its EPT's DIM_ESPAC then the space), else read into it
-// as read_point reads it; the curve piece as read_curve reads it; the HNL on each piece
+// as read_point reads it; the curve piece as read_curve reads it; the image records on each piece
 // (PieceSide::kept); and where the labels of the points written go, so that it need not read
 // the lists back.
 struct PairKinds {
