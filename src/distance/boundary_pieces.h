@@ -76,9 +76,11 @@ int32_t patch_side(int32_t patch, int32_t k, int32_t* piece);
 
 // An end point at x (d coordinates) of a curve at parameter t, written as the boundary walk
 // writes it: a new PNT on a new EPT and, when root is given, an image of one value, t, on a new
-// hierarchy from root through ranks (value then gets that value's EPT). Status: 0; 500 a write.
+// hierarchy from root through ranks (value then gets that value's EPT, equation the point's).
+// Status: 0; 500 a write.
 int32_t write_end_point(int32_t d, const double* x, double t, const int32_t* root,
-                        std::span<const int32_t> ranks, int32_t* point, int32_t* value = nullptr);
+                        std::span<const int32_t> ranks, int32_t* point, int32_t* value = nullptr,
+                        int32_t* equation = nullptr);
 
 // vrdbor on a list of curves the caller has just written from curves (at least one, each an
 // elementary curve): the same boundary list, status, report and trace, without reading the list's

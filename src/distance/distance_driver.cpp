@@ -6,10 +6,10 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "distance/arc_merging.h"
@@ -32,6 +32,7 @@
 #include "eval/pile_access.h"
 #include "pile/conversion_reads.h"
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/store.h"
@@ -72,11 +73,48 @@ int32_t members(int32_t list, std::vector<int32_t>* out) {
     return 0;
 }
 
-int32_t write_list(std::vector<int32_t> labels, int32_t* label) {
+int32_t write_list(const std::vector<int32_t>& labels, int32_t* label) {
     const auto n = static_cast<int32_t>(labels.size());
     int32_t st = 0;
     vwrlst(&n, labels.data(), label, &st);
     return st == 0 ? 0 : read_failed;
+}
+
+// walk_nearest_first on pairs of lists of na and nb pieces; a few pairs (a lone point and the
+// ends of one curve) are taken in its order without the heap block it takes: by rising gap, one
+// that is not a number as 0, those of equal gap in list order.
+template <class TreeA, class TreeB, class Gap, class Limit, class Examine>
+int32_t walk_pairs(std::size_t na, std::size_t nb, TreeA tree_a, TreeB tree_b, Gap gap, Limit limit,
+                   Examine examine, double* skipped) {
+    constexpr std::size_t few = 4;
+    if (na == 0 || nb == 0 || na * nb > few)
+        return walk_nearest_first(na, nb, tree_a, tree_b, gap, limit, examine, skipped);
+    struct Pair {
+        double key, box;
+        std::size_t i, j;
+    };
+    std::array<Pair, few> pairs{};
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < na; ++i)
+        for (std::size_t j = 0; j < nb; ++j) {
+            const double g = gap(i, j);
+            // Made in list order, which the insertion keeps among equal gaps.
+            std::size_t at = n++;
+            const double key = std::isnan(g) ? 0.0 : g;
+            for (; at > 0 && pairs[at - 1].key > key; --at)
+                pairs[at] = pairs[at - 1];
+            pairs[at] = {key, g, i, j};
+        }
+    *skipped = std::numeric_limits<double>::infinity();
+    for (std::size_t k = 0; k < n; ++k) {
+        if (pairs[k].box > limit()) {
+            *skipped = pairs[k].box;
+            return 0;
+        }
+        if (const int32_t st = examine(pairs[k].i, pairs[k].j); st != 0)
+            return st;
+    }
+    return 0;
 }
 
 enum class Step12 { merge_arcs, face_parameters };
@@ -92,7 +130,13 @@ class Search {
   public:
     Search(int32_t e1, int32_t e2, const double* tol, double dmax, int32_t mode, Outputs out)
         : e1_(e1), e2_(e2), tol_{tol[0], tol[1]}, dmax_(dmax), mode_(mode),
-          images_(mode == 2 ? 2 : 1), out_(out) {}
+          images_(mode == 2 ? 2 : 1), out_(out) {
+        // The point routines keep a few pieces, with images: a lone point and an end, most often.
+        if (mode != 0)
+            piece_of_.reserve(8);
+        if (images_ == 2)
+            known_.reserve(4);
+    }
 
     int32_t run(Step12 step12) {
         int32_t d1 = 0, d2 = 0, st = 0;
@@ -170,14 +214,24 @@ class Search {
         int32_t patch = 0;
         int32_t side = -1;
         // With images, a kept end point's rank among the kept ends of operand 1 or 2 (written
-        // when first needed, its parameter's record then in value), or a kept curve's rank in
-        // the kept curve list.
+        // when first needed, its parameter's record then in KnownPiece::value), or a kept curve's
+        // rank in the kept curve list.
         int32_t rank = -1;
-        int32_t value = 0;
         // The parametric dimension, where the search is sure of it and of the space dimension
         // being the box's: a kept curve with images, an end point it wrote, a lone point.
         int32_t kind = -1;
         bool on_e2 = false;
+        // Where the kind is sure, what the point routines keep of the piece (Search::known_),
+        // -1 before they take it.
+        int32_t known = -1;
+    };
+    // What the point routines keep of a piece across its pairs: a point piece as they read it
+    // (label 0 until written or read), the image records on the piece; and a kept end point's
+    // parameter record.
+    struct KnownPiece {
+        pairs::PointPiece point{};
+        pairs::PieceRecords records{};
+        int32_t value = 0;
     };
     struct Pieces {
         std::vector<Piece> points, curves, patches;
@@ -199,6 +253,39 @@ class Search {
         int32_t label = 0;
         int32_t kind = 0;
         const Piece* piece = nullptr;
+    };
+    // Which piece each solution point was found on, by label: the points are noted pair by pair
+    // as they are written, so nearly always after those noted before.
+    class PointsFoundOn {
+      public:
+        using Entry = std::pair<int32_t, FoundOn>;
+        using Iterator = std::vector<Entry>::const_iterator;
+
+        Iterator find(int32_t point) const {
+            const Iterator at = place(point);
+            return at != entries_.end() && at->first == point ? at : entries_.end();
+        }
+        Iterator end() const { return entries_.end(); }
+        void note(int32_t point, const FoundOn& on) {
+            if (entries_.empty() || entries_.back().first < point) {
+                entries_.emplace_back(point, on);
+                return;
+            }
+            const auto at = entries_.begin() + (place(point) - entries_.cbegin());
+            if (at->first == point)
+                at->second = on;
+            else
+                entries_.insert(at, {point, on});
+        }
+        void reserve(std::size_t n) { entries_.reserve(n); }
+
+      private:
+        Iterator place(int32_t point) const {
+            return std::lower_bound(entries_.begin(), entries_.end(), point,
+                                    [](const Entry& e, int32_t p) { return e.first < p; });
+        }
+
+        std::vector<Entry> entries_;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -365,15 +452,11 @@ class Search {
 
     // Which piece each solution point was found on, and the piece's parametric dimension (the
     // kind its pair routine takes, which checks it): the support of the point's image.
-    int32_t note_pieces(int32_t l1, int32_t l2, std::array<const Piece*, 2> on,
-                        std::array<int32_t, 2> kinds) {
-        for (std::size_t k = 0; k < 2; ++k) {
-            if (const int32_t st = members(k == 0 ? l1 : l2, &noted_); st != 0)
-                return st;
-            for (const int32_t p : noted_)
-                piece_of_[p] = {on[k]->label, kinds[k], on[k]};
-        }
-        return 0;
+    void note_pieces(const decltype(pairs::WrittenPoints::points)& points,
+                     std::array<const Piece*, 2> on, std::array<int32_t, 2> kinds) {
+        for (std::size_t k = 0; k < 2; ++k)
+            for (const int32_t p : points[k])
+                piece_of_.note(p, {on[k]->label, kinds[k], on[k]});
     }
 
     // A solution point found on a kept curve (its image written on it by the pair routine) or on
@@ -387,8 +470,9 @@ class Search {
         if (on.rank < 0)
             return {};
         auto curve = static_cast<std::size_t>(on.rank);
+        const int32_t value = on.known >= 0 ? known_[static_cast<std::size_t>(on.known)].value : 0;
         if (found->second.kind == 0) {
-            if (operand.ends == nullptr || on.value == 0 || curve >= operand.ends->size())
+            if (operand.ends == nullptr || value == 0 || curve >= operand.ends->size())
                 return {};
             const int32_t of_end = (*operand.ends)[curve].rank;
             if (of_end < 1)
@@ -399,7 +483,7 @@ class Search {
         }
         if (curve >= operand.curve_ranks->size())
             return {};
-        return {&(*operand.curve_ranks)[curve], found->second.kind == 0 ? on.value : 0};
+        return {&(*operand.curve_ranks)[curve], found->second.kind == 0 ? value : 0};
     }
 
     // The parametric dimensions of the pieces of the outer and inner lists of a routine's group,
@@ -443,9 +527,18 @@ class Search {
                 // One point, not a list: its space dimension is its own attribute. Only the
                 // kept curves with images take their kinds as known, so only then is it read.
                 int32_t space = 0;
+                Piece& lone = out->points.back();
                 if (images_ == 2 && pile::read_int(entity, "DIM_ESPAC", &space) == 0 &&
-                    space == out->points.back().d)
-                    out->points.back().kind = 0;
+                    space == lone.d) {
+                    lone.kind = 0;
+                    // The EPT its coordinates were read from: the point as the point routines
+                    // read it.
+                    if (const int32_t equation = pile::equation_record(entity, pile::EPT);
+                        equation != 0 && lone.d >= 1 && lone.d <= 3) {
+                        known_of(lone).point = {entity, equation, {}};
+                        std::copy(lone.lower, lone.lower + lone.d, known_of(lone).point.x.begin());
+                    }
+                }
                 return 0;
             }
         }
@@ -478,6 +571,7 @@ class Search {
                         if (const KeptPiece& kc = k->curves[c]; kc.side < 0 && kc.rank > 0) {
                             out->curves[c].rank = kc.rank - 1;
                             out->curves[c].kind = kc.kind;
+                            out->curves[c].on_e2 = out == &b_;
                         }
                     out->ends = &k->points;
                     out->curve_list = &k->curve_list;
@@ -561,6 +655,8 @@ class Search {
                 (images && (!samples_of(out->curves[c].label, &k.samples) ||
                             !kind_of(k.label, static_cast<int32_t>(k.lower.size()), &k.kind))))
                 return 0;
+            if (images && k.kind == 1)
+                k.curve = curve_of(k.label);
         }
         for (const Piece& s : out->patches) {
             KeptPiece& k = kept.patches.emplace_back();
@@ -666,6 +762,14 @@ class Search {
         if (space == box_dimension && parametric >= 0 && parametric <= 2)
             *kind = parametric;
         return true;
+    }
+
+    // A kept curve's block as the point-curve pair reads it, null where that fails.
+    static std::shared_ptr<const pairs::CurvePiece> curve_of(int32_t curve) {
+        auto c = std::make_shared<pairs::CurvePiece>();
+        if (pairs::read_curve(curve, c.get()) != 0)
+            return nullptr;
+        return c;
     }
 
     // The curve a copy with its image was made from.
@@ -787,11 +891,39 @@ class Search {
         if (owner.list == 0)
             if (const int32_t st = write_list(*owner.curve_list, &owner.list); st != 0)
                 return st;
+        int32_t equation = 0, value = 0;
         if (write_end_point(p.d, p.lower, end.parameter, &owner.list, {&end.rank, 1}, &p.label,
-                            &p.value) != 0)
+                            &value, &equation) != 0)
             return read_failed;
         p.kind = 0;
+        KnownPiece& known = known_of(p);
+        known.value = value;
+        // The point as the point routines would read it back.
+        if (p.d >= 1 && p.d <= 3) {
+            known.point = {p.label, equation, {}};
+            std::copy(p.lower, p.lower + p.d, known.point.x.begin());
+        }
         return 0;
+    }
+
+    // The block a kept curve holds, found by its rank among the kept curves of its operand.
+    const pairs::CurvePiece* kept_block(const Piece& curve) const {
+        const Pieces& owner = curve.on_e2 ? b_ : a_;
+        if (owner.kept_curves == nullptr || curve.rank < 0)
+            return nullptr;
+        const std::vector<KeptPiece>& kept = *owner.kept_curves;
+        const auto at =
+            std::lower_bound(kept.begin(), kept.end(), curve.rank + 1,
+                             [](const KeptPiece& k, int32_t rank) { return k.rank < rank; });
+        return at != kept.end() && at->rank == curve.rank + 1 ? at->curve.get() : nullptr;
+    }
+
+    KnownPiece& known_of(Piece& p) {
+        if (p.known < 0) {
+            p.known = static_cast<int32_t>(known_.size());
+            known_.emplace_back();
+        }
+        return known_[static_cast<std::size_t>(p.known)];
     }
 
     // The distance vdsu00 finds between two points of the same dimension, false for others.
@@ -877,8 +1009,8 @@ class Search {
             return call(outer[o], inner[i], routine, side);
         };
         double skipped = 0.0;
-        if (const int32_t st = walk_nearest_first(outer.size(), inner.size(), trees(outer),
-                                                  trees(inner), gap, limit, pair, &skipped);
+        if (const int32_t st = walk_pairs(outer.size(), inner.size(), trees(outer), trees(inner),
+                                          gap, limit, pair, &skipped);
             st != 0)
             return st;
         *out_.dmin = std::min(*out_.dmin, skipped);
@@ -937,7 +1069,7 @@ class Search {
         };
         const auto limit = [&] { return bound_ + tol_[1]; };
         double skipped = 0.0;
-        const int32_t st = walk_nearest_first(
+        const int32_t st = walk_pairs(
             outer.size(), inner.size(), trees(outer), trees(inner), gap, limit,
             [&](std::size_t o, std::size_t i) { return pair(outer[o], inner[i]); }, &skipped);
         *out_.dmin = std::min(*out_.dmin, skipped);
@@ -975,7 +1107,7 @@ class Search {
             return 0;
         };
         double skipped = 0.0;
-        walk_nearest_first(
+        walk_pairs(
             x.points.size(), y.curves.size(), trees(x.points), trees(y.curves), gap,
             [&] { return reach; }, sample, &skipped);
         return reach;
@@ -999,16 +1131,34 @@ class Search {
         const bool on_e1 = side == Side::outer_on_e1;
         if (!on_e1)
             std::swap(kinds[0], kinds[1]);
-        const Piece& q1 = on_e1 ? o : i;
-        const Piece& q2 = on_e1 ? i : o;
-        // The point routines skip reading the kinds the search is sure of.
+        Piece& q1 = on_e1 ? o : i;
+        Piece& q2 = on_e1 ? i : o;
+        // The point routines skip reading the kinds the search is sure of, and what it keeps of
+        // the pieces, and hand back the points they write.
         const bool sure = (routine == vdsu00 || routine == vdsu01) && q1.d == q2.d &&
                           q1.kind == kinds[0] && q2.kind == kinds[1];
-        if (sure)
+        if (sure) {
+            known_of(q1);
+            known_of(q2);
+            PairKinds known{q1.kind, q1.d};
+            for (std::size_t k = 0; k < 2; ++k) {
+                const Piece& q = k == 0 ? q1 : q2;
+                KnownPiece& on = known_[static_cast<std::size_t>(q.known)];
+                if (kinds[k] == 0)
+                    known.points[k] = &on.point;
+                else if (const pairs::CurvePiece* c = kept_block(q);
+                         c != nullptr && c->label == q.label)
+                    known.curve = c;
+                known.records[k] = &on.records;
+            }
+            known.written = &written_;
+            for (auto& points : written_.points)
+                points.clear();
             (routine == vdsu00 ? point_point_of_kinds : point_curve_of_kinds)(
-                {q1.kind, q1.d}, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
-        else
+                known, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        } else {
             routine(&p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
+        }
         if (st > 0)
             return passed_on(st);
         *out_.dmin = std::min(*out_.dmin, d);
@@ -1019,7 +1169,13 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        return note_pieces(l1, l2, {&q1, &q2}, kinds);
+        for (std::size_t k = 0; k < 2 && !sure; ++k) {
+            if (st = members(k == 0 ? l1 : l2, &noted_); st != 0)
+                return st;
+            written_.points[k].assign(noted_.begin(), noted_.end());
+        }
+        note_pieces(written_.points, {&q1, &q2}, kinds);
+        return 0;
     }
 
     int32_t e1_, e2_;
@@ -1034,7 +1190,11 @@ class Search {
     // (an inner vector keeps its storage as the outer one grows)
     std::vector<std::vector<double>> held_;
     std::vector<std::shared_ptr<const KeptPieces>> kept_;
-    std::map<int32_t, FoundOn> piece_of_;
+    PointsFoundOn piece_of_;
+    // What the point routines keep of the pieces they took.
+    std::vector<KnownPiece> known_;
+    // The points of the last pair, on operands 1 and 2, and a list read.
+    pairs::WrittenPoints written_;
     std::vector<int32_t> noted_;
     std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;

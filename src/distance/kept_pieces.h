@@ -26,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "distance/pair_contract.h"
 #include "distance/piece_tree.h"
 #include "distance/solution_images.h"
 #include "pile/store.h"
@@ -46,8 +47,9 @@ struct KeptPiece {
     double parameter = 0.0;
     std::vector<double> samples;
     // With images, a curve piece's parametric dimension, -1 where its space dimension is not its
-    // box's.
+    // box's; and, of one, what the point-curve pair reads of it (null when not read).
     int32_t kind = -1;
+    std::shared_ptr<const pairs::CurvePiece> curve;
 };
 
 struct KeptReport {

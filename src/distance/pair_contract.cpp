@@ -4,13 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <type_traits>
 
 #include "composite/boxes.h"
 #include "eval/pile_access.h"
+#include "pile/layout.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "pile/writers.h"
 #include "platform/database/numbers.h"
+#include "platform/database/objects.h"
 
 namespace qrk::distance::pairs {
 
@@ -297,6 +301,54 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
 
 namespace {
 
+// A record of a few words or reals, appended with its kind as RecordData appends it.
+template <typename T>
+int32_t append_as(std::string_view writer, int32_t kind, std::span<const T> data, int32_t* label) {
+    // An empty record, or a long one, goes through RecordData: its placeholder byte, its check.
+    constexpr std::size_t few = 64;
+    if (!data.empty() && data.size_bytes() <= few) {
+        *label = pile::append_with_kind(kind, static_cast<int32_t>(data.size_bytes()), data.data());
+    } else {
+        pile::RecordData record;
+        if constexpr (std::is_same_v<T, double>)
+            record.reals(data);
+        else
+            record.words(data);
+        *label = record.append(kind);
+    }
+    return *label != 0 ? 0 : pile::reported(writer, 2);
+}
+
+} // namespace
+
+int32_t write_reals(std::span<const double> values, int32_t* label) {
+    return append_as("VWREPT", pile::EPT, values, label);
+}
+
+int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label) {
+    if (!ranks.empty()) {
+        *label = pile::RecordData().word(root).words(ranks).append(pile::HNL);
+        return *label != 0 ? 0 : pile::reported("VWRHNL", 2);
+    }
+    return append_as("VWRHNL", pile::HNL, std::span<const int32_t>(&root, 1), label);
+}
+
+int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label) {
+    const std::array<int32_t, 2> data{equation, hierarchy};
+    return append_as("VWRIMG", pile::IMG, std::span<const int32_t>(data), label);
+}
+
+int32_t write_point_on(int32_t equation, int32_t image, int32_t* label) {
+    const std::array<int32_t, 2> images{image, 0};
+    int32_t list = 0;
+    if (append_as("VWRLIM", pile::LIM, std::span<const int32_t>(images), &list) != 0)
+        return pile::reported("VWRPNT", 2);
+    const std::array<int32_t, 4> data{0, equation, list, 1};
+    return append_as("VWRPNT", pile::PNT, std::span<const int32_t>(data), label);
+}
+
+namespace {
+
 // The points of one side, and the one HNL of its piece once an image needs it.
 class SideWriter {
   public:
@@ -308,26 +360,21 @@ class SideWriter {
             *pnt = shared_;
             return 0;
         }
-        int32_t equation = side_.equation, st = 0;
-        if (side_.kind != 0)
-            vwrept(&space_, s.x.data(), &equation, &st);
-        if (st != 0)
+        const auto size = [](int32_t n) { return static_cast<std::size_t>(n); };
+        int32_t equation = side_.equation;
+        if (side_.kind != 0 && write_reals({s.x.data(), size(space_)}, &equation) != 0)
             return 500;
         // The image first, so that the point is written with it.
         int32_t image = 0;
         if (mode_ >= 2) {
             int32_t image_equation = equation;
-            if (side_.kind != 0)
-                vwrept(&side_.kind, s.params.data(), &image_equation, &st);
-            const int32_t none = 0;
-            if (st == 0 && hierarchy_ == 0)
-                vwrhnl(&side_.label, &none, nullptr, &hierarchy_, &st);
-            if (st == 0)
-                vwrimg(&hierarchy_, &image_equation, &image, &st);
-            if (st != 0)
+            if (side_.kind != 0 &&
+                write_reals({s.params.data(), size(side_.kind)}, &image_equation) != 0)
+                return 500;
+            if (image_on(image_equation, &image) != 0)
                 return 500;
         }
-        if (pile::write_point(equation, image, pnt) != 0)
+        if (write_point_on(equation, image, pnt) != 0)
             return 500;
         if (side_.kind == 0)
             shared_ = *pnt;
@@ -335,6 +382,29 @@ class SideWriter {
     }
 
   private:
+    // On a point piece the image is that of the point's own EPT for every solution.
+    int32_t image_on(int32_t equation, int32_t* image) {
+        PieceRecords* kept = side_.kept;
+        const bool same = side_.kind == 0 && kept != nullptr;
+        if (same && kept->image != 0) {
+            *image = kept->image;
+            return 0;
+        }
+        if (hierarchy_ == 0 && kept != nullptr)
+            hierarchy_ = kept->hierarchy;
+        if (hierarchy_ == 0) {
+            if (write_hierarchy(side_.label, {}, &hierarchy_) != 0)
+                return 500;
+            if (kept != nullptr)
+                kept->hierarchy = hierarchy_;
+        }
+        if (write_image(hierarchy_, equation, image) != 0)
+            return 500;
+        if (same)
+            kept->image = *image;
+        return 0;
+    }
+
     PieceSide side_;
     int32_t mode_;
     int32_t space_;
@@ -342,21 +412,37 @@ class SideWriter {
     int32_t shared_ = 0;
 };
 
+// The codes and the points of each side as vwrlst writes them, one LST each, in that order:
+// every label is a point just written and every code 1 to 4, so its check passes.
+int32_t write_lists(std::span<const int32_t> lists, std::size_t count,
+                    std::array<int32_t, 3>* labels) {
+    int32_t st = 0;
+    rt::guard_status("VWRLST", &st, 2, [&] {
+        for (std::size_t k = 0; k < 3 && st == 0; ++k)
+            st = append_as("VWRLST", pile::LST, lists.subspan(k * count, count), &(*labels)[k]);
+    });
+    return st;
+}
+
 } // namespace
 
 int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, const PieceSide& side2,
-                        const std::vector<Solution>& kept, bool always, int32_t* l1, int32_t* l2,
-                        int32_t* lc) {
+                        std::span<const Solution> kept, bool always, int32_t* l1, int32_t* l2,
+                        int32_t* lc, WrittenPoints* written) {
     *l1 = *l2 = *lc = 0;
+    if (written != nullptr)
+        for (auto& side : written->points)
+            side.clear();
     if (kept.empty() || (mode == 0 && !always))
         return 0;
     SideWriter w1(side1, mode, space), w2(side2, mode, space);
-    // The points of each side and the codes, one after the other in one block.
+    // The codes and the points of each side, one after the other in one block.
     const std::size_t count = kept.size();
-    std::vector<int32_t> lists(3 * count);
-    int32_t* const points1 = lists.data();
+    db::SmallVector<int32_t, 24> lists;
+    lists.assign(3 * count, 0);
+    int32_t* const codes = lists.data();
+    int32_t* const points1 = codes + count;
     int32_t* const points2 = points1 + count;
-    int32_t* const codes = points2 + count;
     for (std::size_t k = 0; k < count; ++k) {
         if (const int32_t st = w1.point(kept[k].s1, &points1[k]); st != 0)
             return st;
@@ -364,18 +450,16 @@ int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, con
             return st;
         codes[k] = kept[k].code;
     }
-    const auto n = static_cast<int32_t>(count);
-    int32_t a = 0, b = 0, c = 0, st = 0;
-    vwrlst(&n, codes, &c, &st);
-    if (st == 0)
-        vwrlst(&n, points1, &a, &st);
-    if (st == 0)
-        vwrlst(&n, points2, &b, &st);
-    if (st != 0)
+    std::array<int32_t, 3> labels{};
+    if (write_lists({lists.data(), lists.size()}, count, &labels) != 0)
         return 500;
-    *l1 = a;
-    *l2 = b;
-    *lc = c;
+    *lc = labels[0];
+    *l1 = labels[1];
+    *l2 = labels[2];
+    if (written != nullptr) {
+        written->points[0].assign(points1, points1 + count);
+        written->points[1].assign(points2, points2 + count);
+    }
     return 0;
 }
 

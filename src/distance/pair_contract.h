@@ -8,10 +8,12 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "platform/database/messages.h"
+#include "platform/database/objects.h"
 #include "platform/runtime/entry_barrier.h"
 
 namespace qrk::distance::pairs {
@@ -83,25 +85,46 @@ template <class T> class Band {
         if (d > bound_ + band_ || d > best_ + band_)
             return 0;
         if (d < best_ - band_) {
-            kept_.clear();
+            clear();
             best_ = d;
         } else if (d < best_) {
             best_ = d;
         }
-        if (kept_.size() >= capacity_)
+        if (count_ >= capacity_)
             return 2;
-        kept_.push_back(item);
+        keep(item);
         return 0;
     }
     double distance() const { return best_; }
-    const std::vector<T>& kept() const { return kept_; }
+    std::span<const T> kept() const {
+        return spilled_.empty() ? std::span<const T>(few_.data(), count_)
+                                : std::span<const T>(spilled_);
+    }
 
   private:
+    // Most pairs keep one or two candidates: those take no heap block.
+    void keep(const T& item) {
+        if (spilled_.empty() && count_ < few_.size()) {
+            few_[count_++] = item;
+            return;
+        }
+        if (spilled_.empty())
+            spilled_.assign(few_.begin(), few_.begin() + static_cast<std::ptrdiff_t>(count_));
+        spilled_.push_back(item);
+        ++count_;
+    }
+    void clear() {
+        count_ = 0;
+        spilled_.clear();
+    }
+
     double bound_;
     double band_;
     std::size_t capacity_;
     double best_ = no_distance();
-    std::vector<T> kept_;
+    std::array<T, 4> few_{};
+    std::vector<T> spilled_;
+    std::size_t count_ = 0;
 };
 
 // One side of a kept solution: its point in space and its parameters on the piece.
@@ -154,19 +177,46 @@ using MiddleOf = std::function<std::optional<Foot>(const Foot& a, const Foot& b,
 void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
                    const MiddleOf& middle = {});
 
+// The records of its solutions' images that a caller keeps on a piece across its pairs (0 until
+// written): the HNL of no level on the piece and, on a point piece, the image on it of the
+// point's own EPT, the same for every solution there. Kept only while the records it wrote stand:
+// across the pairs of one search, which releases nothing of what it writes.
+struct PieceRecords {
+    int32_t hierarchy = 0;
+    int32_t image = 0;
+};
+
 // How one piece takes its solution points: a point piece shares one PNT on its own EPT, a curve
 // or surface piece gets a new EPT and PNT per solution with its kind's number of parameters.
+// kept, when given, holds the records the caller keeps on the piece.
 struct PieceSide {
     int32_t label = 0;
     int32_t kind = 0;
     int32_t equation = 0;
+    PieceRecords* kept = nullptr;
 };
+
+// The labels of the points written on each side, in the lists' order, for a caller that would
+// read the lists back; a few take no heap block.
+struct WrittenPoints {
+    std::array<db::SmallVector<int32_t, 4>, 2> points;
+};
+
+// The records of solution points and end points as vwrept, vwrhnl, vwrimg and pile::write_point
+// write them, for arguments that pass those writers' checks (labels of records just written or
+// read, ranks of 1 or more, a few reals): only a failed append is left, reported under the
+// writer's name as there. Status 0 or 2.
+int32_t write_reals(std::span<const double> values, int32_t* label);
+int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label);
+int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label);
+int32_t write_point_on(int32_t equation, int32_t image, int32_t* label);
 
 // Writes the kept solutions (points, with images when mode is 2 or more, one HNL per piece)
 // and the lists; L1, L2 and LC are 0 when nothing is kept, or when mode is 0 unless always.
+// written, when given, gets the points' labels (none when the lists are 0).
 int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, const PieceSide& side2,
-                        const std::vector<Solution>& kept, bool always, int32_t* l1, int32_t* l2,
-                        int32_t* lc);
+                        std::span<const Solution> kept, bool always, int32_t* l1, int32_t* l2,
+                        int32_t* lc, WrittenPoints* written = nullptr);
 
 // The common exit of a pair routine: status set to 0, the routine's name reported with a
 // non-zero status, an exception turned into failure.

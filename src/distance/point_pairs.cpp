@@ -10,6 +10,7 @@
 #include "pile/context_read.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
+#include "platform/database/objects.h"
 #include "platform/math/curve_blocks.h"
 #include "platform/math/distance_search.h"
 #include "platform/math/roots.h"
@@ -41,24 +42,42 @@ int32_t point_point(int32_t p1, int32_t p2, const double* tol, double r, int32_t
     }
     if (k1 != 0 || k2 != 0)
         return 5;
-    PointPiece a, b;
-    if (const int32_t rs = read_point(p1, &a); rs != 0)
-        return rs;
-    if (const int32_t rs = read_point(p2, &b); rs != 0)
-        return rs;
-    int32_t g1 = 0, g2 = 0;
-    if (pile::read_int(a.equation, "DIM_ESPAC", &g1) != 0 ||
-        pile::read_int(b.equation, "DIM_ESPAC", &g2) != 0)
-        return 500;
-    if (g1 != g2)
+    // A point the caller keeps is taken in the caller's space; one it does not hold yet is
+    // read, and kept once whole.
+    std::array<PointPiece, 2> read;
+    std::array<const PointPiece*, 2> on{};
+    std::array<int32_t, 2> g{};
+    const std::array<int32_t, 2> labels{p1, p2};
+    const auto keep = [&](std::size_t k) { return known != nullptr ? known->points[k] : nullptr; };
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (keep(k) != nullptr && keep(k)->label == labels[k]) {
+            on[k] = keep(k);
+            g[k] = known->space;
+            continue;
+        }
+        if (const int32_t rs = read_point(labels[k], &read[k]); rs != 0)
+            return rs;
+        on[k] = &read[k];
+    }
+    for (std::size_t k = 0; k < 2; ++k)
+        if (on[k] == &read[k]) {
+            if (pile::read_int(read[k].equation, "DIM_ESPAC", &g[k]) != 0)
+                return 500;
+            if (keep(k) != nullptr)
+                *keep(k) = read[k];
+        }
+    if (g[0] != g[1])
         return 4;
-    dsptpt(&g1, a.x.data(), b.x.data(), d);
+    const PointPiece& a = *on[0];
+    const PointPiece& b = *on[1];
+    dsptpt(&g[0], a.x.data(), b.x.data(), d);
     *l1 = *l2 = *lc = 0;
     if (*d > r + tol[1])
         return 0;
-    const std::vector<Solution> one{{1, {a.x, {}}, {b.x, {}}}};
-    return write_solutions(mode, g1, {p1, 0, a.equation}, {p2, 0, b.equation}, one, true, l1, l2,
-                           lc);
+    const std::array<Solution, 1> one{{{1, {a.x, {}}, {b.x, {}}}}};
+    const auto kept = [&](std::size_t k) { return known != nullptr ? known->records[k] : nullptr; };
+    return write_solutions(mode, g[0], {p1, 0, a.equation, kept(0)}, {p2, 0, b.equation, kept(1)},
+                           one, true, l1, l2, lc, known != nullptr ? known->written : nullptr);
 }
 
 // The last point and the last curve piece that vdsu01 read.
@@ -140,11 +159,17 @@ struct Candidate {
     double t;
     bool continuum;
 };
+// A few feet and ends: no heap block.
+using Candidates = db::SmallVector<Candidate, 8>;
+
+void push(Candidates* out, const Candidate& c) {
+    out->append(&c, &c + 1);
+}
 
 // The candidate parameters of the point on the curve, in the order they are turned into
 // solutions: isolated feet, the ends that are one-sided minima, then the two interval kinds.
 int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>& p,
-                               double space_null, double band, std::vector<Candidate>* out) {
+                               double space_null, double band, Candidates* out) {
     const std::array<double, 2> limits{std::min(c.limits[0], c.limits[1]),
                                        std::max(c.limits[0], c.limits[1])};
     double value = 0.0;
@@ -153,7 +178,7 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
     if (st > 0)
         return passed_on(st);
     if (flag != 0) {
-        out->push_back({limits[0], true});
+        push(out, {limits[0], true});
         return 0;
     }
     constexpr int32_t capacity = 50;
@@ -166,12 +191,12 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
     if (st > 0)
         return passed_on(st);
     if (st == -2) {
-        out->push_back({limits[0], true});
+        push(out, {limits[0], true});
         return 0;
     }
     for (int32_t k = 0; k < ni; ++k) {
         isolated[k] = polished_foot(c, p, limits, isolated[k]);
-        out->push_back({isolated[k], false});
+        push(out, {isolated[k], false});
     }
     // The projection gives perpendicular feet only: an end where the distance does not
     // decrease into the piece is a closest point too.
@@ -194,13 +219,13 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
         return false;
     };
     if (squared_distance_slope(c, p, limits[0]) >= 0.0 && !returned(limits[0]))
-        out->push_back({limits[0], false});
+        push(out, {limits[0], false});
     if (squared_distance_slope(c, p, limits[1]) <= 0.0 && !returned(limits[1]))
-        out->push_back({limits[1], false});
+        push(out, {limits[1], false});
     for (int32_t k = 0; k < nf; ++k)
-        out->push_back({first[2 * k], true});
+        push(out, {first[2 * k], true});
     for (int32_t k = 0; k < ns; ++k)
-        out->push_back({second[2 * k], true});
+        push(out, {second[2 * k], true});
     return 0;
 }
 
@@ -227,15 +252,21 @@ int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
     const bool curve_is_p1 = kind1 == 1;
     const int32_t point_label = curve_is_p1 ? p2 : p1;
     const int32_t curve_label = curve_is_p1 ? p1 : p2;
-    if (memo.point.label != point_label)
+    // What the caller keeps stands for the memo's reading, and takes what the memo reads.
+    PointPiece* kept_point = known != nullptr ? known->points[curve_is_p1 ? 1 : 0] : nullptr;
+    const CurvePiece* known_curve = known != nullptr ? known->curve : nullptr;
+    const bool point_kept = kept_point != nullptr && kept_point->label == point_label;
+    if (!point_kept && memo.point.label != point_label)
         if (const int32_t st = read_point(point_label, &memo.point); st != 0)
             return st;
-    if (memo.curve.label != curve_label)
+    if (kept_point != nullptr && !point_kept)
+        *kept_point = memo.point;
+    if (known_curve == nullptr && memo.curve.label != curve_label)
         if (const int32_t st = read_curve(curve_label, &memo.curve); st != 0)
             return st;
-    const CurvePiece& c = memo.curve;
-    const PointPiece& p = memo.point;
-    std::vector<Candidate> candidates;
+    const CurvePiece& c = known_curve != nullptr ? *known_curve : memo.curve;
+    const PointPiece& p = point_kept ? *kept_point : memo.point;
+    Candidates candidates;
     if (const int32_t st = point_curve_candidates(c, p.x, space_null, tol[1], &candidates); st != 0)
         return st;
     Band<Solution> band(r, tol[1], 50);
@@ -253,11 +284,16 @@ int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
             return st;
     }
     *d = band.distance();
-    const PieceSide curve_side{c.label, 1, 0}, point_side{point_label, 0, p.equation};
+    const auto kept = [&](bool of_p1) {
+        return known != nullptr ? known->records[of_p1 ? 0 : 1] : nullptr;
+    };
+    const PieceSide curve_side{c.label, 1, 0, kept(curve_is_p1)},
+        point_side{point_label, 0, p.equation, kept(!curve_is_p1)};
+    WrittenPoints* written = known != nullptr ? known->written : nullptr;
     return curve_is_p1 ? write_solutions(mode, space, curve_side, point_side, band.kept(), false,
-                                         l1, l2, lc)
+                                         l1, l2, lc, written)
                        : write_solutions(mode, space, point_side, curve_side, band.kept(), false,
-                                         l1, l2, lc);
+                                         l1, l2, lc, written);
 }
 
 } // namespace

@@ -9,19 +9,30 @@
 // reported under the routine's name.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "distance/pair_contract.h"
 
 namespace qrk::distance {
 
 // What a caller knows of a pair's pieces: P1's parametric dimension and the space dimension of
-// both, the kinds the routine takes.
+// both, the kinds the routine takes. Where it keeps more across its pairs: the point piece of P1
+// or P2, taken when it holds that label (its EPT's DIM_ESPAC then the space), else read into it
+// as read_point reads it; the curve piece as read_curve reads it; the image records on each piece
+// (PieceSide::kept); and where the labels of the points written go, so that it need not read
+// the lists back.
 struct PairKinds {
     int32_t kind1 = 0;
     int32_t space = 0;
+    std::array<pairs::PointPiece*, 2> points{};
+    const pairs::CurvePiece* curve = nullptr;
+    std::array<pairs::PieceRecords*, 2> records{};
+    pairs::WrittenPoints* written = nullptr;
 };
 
 // vdsu00 and vdsu01 on pieces whose kinds the caller knows: the same results, statuses and
-// reports, the kinds not read again.
+// reports, the kinds, and what else the caller knows, not read again.
 void point_point_of_kinds(const PairKinds& kinds, const int32_t* p1, const int32_t* p2,
                           const double* tol, const double* r, const int32_t* iopt,
                           const int32_t* mode, double* d, int32_t* l1, int32_t* l2, int32_t* lc,

@@ -142,7 +142,8 @@ TEST_F(KeptPiecesTest, AKeptEntityAnswersAndReportsAsItsDecomposition) {
 // With images the pieces of an entity of curves are kept apart, its end points written when a
 // pair needs them: searches on the kept pieces give the images, codes and order of solutions
 // that the decomposition gives, on curves tilted, over non-unit domains, meeting at a corner
-// (a point there carries the images of both curves), in a list of composites, and one reversed.
+// (a point there carries the images of both curves), in a list of composites, one reversed, and
+// a point nearest both ends of a curve (its pairs with the curve and each end share its images).
 TEST_F(KeptPiecesTest, WithImagesAKeptEntityAnswersAsItsDecomposition) {
     // A turn of 30 degrees about z, then of 40 about x.
     const double a = 0.5235987755982988, b = 0.6981317007977318;
@@ -175,6 +176,8 @@ TEST_F(KeptPiecesTest, WithImagesAKeptEntityAnswersAsItsDecomposition) {
                                  composite({0, 2, 3}, {parabola(0, 0.5), parabola(0.5, 1)})});
     const int32_t reversed = composite({-1, 0, 1}, {parabola(-1, 0), parabola(0, 1, -1)});
     const int32_t across = composite({0, 1}, {line({-2, 0.5, 0.3}, {2, 0.5, 0.3})});
+    // From (0, 3, 0) the least of t^2 + (t^2 - 3)^2 over [-1, 1] is 5, at both ends.
+    const int32_t cup = composite({-1, 1}, {parabola(-1, 1)});
     const double sqrt_half = std::sqrt(0.5);
     const std::vector<Case> cases{
         {"three pieces", point3(turned({0, 1, 0})), three, std::sqrt(0.75)},
@@ -188,6 +191,8 @@ TEST_F(KeptPiecesTest, WithImagesAKeptEntityAnswersAsItsDecomposition) {
         {"two curves", three, across, std::hypot(0.5 - sqrt_half * sqrt_half, 0.3)},
         {"ends", corner, point3(turned({0, 0, 0})), 0.0},
         {"itself", across, across, 0.0},
+        {"both ends", point3(turned({0, 3, 0})), cup, std::sqrt(5.0)},
+        {"both ends, operand 2", cup, point3(turned({0, 3, 0})), std::sqrt(5.0)},
     };
     for (const bool arcs : {true, false})
         for (const Case& c : cases) {

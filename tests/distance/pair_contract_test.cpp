@@ -17,11 +17,18 @@ TEST(PairBand, KeepsTheCandidatesWithinTheBandOfTheBestSinceTheLastRestart) {
          {Case{{1.05, 1.0, 0.85}, 10.0, {0.85}, 0.85},
           Case{{1.0, 0.95, 0.9}, 10.0, {1.0, 0.95, 0.9}, 0.9},
           Case{{1.0, 1.2, 0.95}, 10.0, {1.0, 0.95}, 0.95}, Case{{0.5, 0.3}, 0.25, {0.3}, 0.3},
-          Case{{0.5}, 0.3, {}, no_distance()}}) {
+          Case{{0.5}, 0.3, {}, no_distance()},
+          // More than a few kept, then a restart, then more than a few again.
+          Case{
+              {1.0, 0.99, 0.98, 0.97, 0.96, 0.95}, 10.0, {1.0, 0.99, 0.98, 0.97, 0.96, 0.95}, 0.95},
+          Case{{1.0, 0.99, 0.98, 0.97, 0.96, 0.5, 0.49, 0.48, 0.47, 0.46, 0.45},
+               10.0,
+               {0.5, 0.49, 0.48, 0.47, 0.46, 0.45},
+               0.45}}) {
         Band<double> band(bound, 0.1, 50);
         for (double d : met)
             ASSERT_EQ(band.offer(d, d), 0);
-        EXPECT_EQ(band.kept(), kept);
+        EXPECT_EQ(std::vector<double>(band.kept().begin(), band.kept().end()), kept);
         EXPECT_EQ(band.distance(), best);
     }
 }
@@ -32,7 +39,7 @@ TEST(PairBand, AppendingBeyondTheCapacityIsStatusTwo) {
     EXPECT_EQ(band.offer(1.0, 2), 0);
     EXPECT_EQ(band.offer(1.0, 3), 2);
     EXPECT_EQ(band.offer(0.5, 4), 0);
-    EXPECT_EQ(band.kept(), std::vector<int>{4});
+    EXPECT_EQ(std::vector<int>(band.kept().begin(), band.kept().end()), std::vector<int>{4});
 }
 
 // A continuum of more than three feet keeps, in its order, the first pair at the widest gap and

@@ -1,12 +1,19 @@
 // Point against point and point against curve piece: distances, codes, the records and images
 // of the solutions, the checks, and the saved curve across a release.
+#include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <string_view>
 #include <tuple>
 
 #include "distance/pair_fixture.h"
 #include "distance/point_pairs.h"
 #include "eval/flush.h"
 #include "pile/marks.h"
+#include "pile/records.h"
+#include "pile/store.h"
+#include "platform/database/messages.h"
+#include "platform/database/scratch.h"
 
 namespace qrk::test {
 namespace {
@@ -124,6 +131,129 @@ TEST_F(PointPairTest, ACurveWrittenAtAReleasedLabelIsReadAfresh) {
     EXPECT_TRUE(near(call(vdsu01, p, second).d, 3.0, 1e-12));
     // The reset itself needs no labels.
     EXPECT_EQ(call(vdsu01, 0, 0, -1).status, 0);
+}
+
+// What a search hands the point routines (the point pieces it keeps, a kept curve's block, the
+// image records of each piece) gives what they answer reading the pieces: the distance, codes,
+// points and images, the points handed back as the lists hold them. The image records of a point
+// piece serve all its pairs; a kept point of another label is read again in its place.
+TEST_F(PointPairTest, WhatTheSearchKeepsGivesWhatTheRoutinesRead) {
+    // The parabola (t, t^2) turned by 30 degrees in the plane z = 0.5, reversed, over [-1, 0.8]:
+    // from its axis point at height 1 the feet lie at t = +-1/sqrt(2), at sqrt(3/4), the ends
+    // beyond the band.
+    const double c = std::cos(0.5235987755982988), s = std::sin(0.5235987755982988);
+    const int32_t parabola = curve(3, {0, 0, 0.5, c, s, 0, -s, c, 0}, -1.0, 0.8, -1);
+    const int32_t p = pnt({-s, c, 0.5}), q = pnt({-s + 0.3, c - 0.4, 0.5});
+    distance::pairs::CurvePiece block;
+    ASSERT_EQ(distance::pairs::read_curve(parabola, &block), 0);
+    distance::pairs::PointPiece kept_p, kept_q;
+    distance::pairs::PieceRecords on_p, on_q, on_curve;
+    distance::pairs::WrittenPoints written;
+    const auto kept_call = [&](bool curve_pair, int32_t p1, int32_t p2,
+                               std::array<distance::pairs::PointPiece*, 2> points,
+                               std::array<distance::pairs::PieceRecords*, 2> records) {
+        distance::PairKinds known{curve_pair && p1 == parabola ? 1 : 0, 3,       points,
+                                  curve_pair ? &block : nullptr,        records, &written};
+        PairResult res;
+        const int32_t iopt = 0, mode = 2;
+        const double r = 1e30, tol[2] = {1e-6, 1e-3};
+        (curve_pair ? distance::point_curve_of_kinds : distance::point_point_of_kinds)(
+            known, &p1, &p2, tol, &r, &iopt, &mode, &res.d, &res.l1, &res.l2, &res.lc, &res.status);
+        return res;
+    };
+    // Each solution's code, then on each side its coordinates and its image's root and values.
+    const auto answer = [&](const PairResult& res) {
+        std::vector<double> out{res.d};
+        for (const int32_t code : items(res.lc))
+            out.push_back(code);
+        for (const int32_t list : {res.l1, res.l2})
+            for (const int32_t point : items(list)) {
+                const auto x = coords(point);
+                out.insert(out.end(), x.begin(), x.end());
+                int32_t root = 0;
+                const auto at = image(point, &root);
+                out.push_back(root);
+                out.insert(out.end(), at.begin(), at.end());
+            }
+        return out;
+    };
+    const auto image_of = [](int32_t point) {
+        int32_t img = 0;
+        EXPECT_EQ(pile::read_int(point, "IDEN_IMA1", &img), 0);
+        return img;
+    };
+    const PairResult read_pq = call(vdsu00, p, q);
+    const PairResult kept_pq = kept_call(false, p, q, {&kept_p, &kept_q}, {&on_p, &on_q});
+    ASSERT_EQ(kept_pq.status, 0);
+    EXPECT_NEAR(kept_pq.d, 0.5, 1e-15);
+    EXPECT_EQ(answer(kept_pq), answer(read_pq));
+    EXPECT_EQ(kept_p.label, p);
+    EXPECT_EQ(kept_q.label, q);
+    for (const auto& [k, list] : {std::pair{0, kept_pq.l1}, {1, kept_pq.l2}})
+        EXPECT_EQ(std::vector<int32_t>(written.points[k].begin(), written.points[k].end()),
+                  items(list));
+    // Both orders of the curve pair, the point kept from the first pair.
+    for (const bool curve_first : {true, false}) {
+        SCOPED_TRACE(curve_first ? "curve first" : "point first");
+        const int32_t p1 = curve_first ? parabola : p, p2 = curve_first ? p : parabola;
+        const PairResult read = call(vdsu01, p1, p2);
+        const PairResult kept =
+            curve_first ? kept_call(true, p1, p2, {nullptr, &kept_p}, {&on_curve, &on_p})
+                        : kept_call(true, p1, p2, {&kept_p, nullptr}, {&on_p, &on_curve});
+        ASSERT_EQ(kept.status, 0);
+        EXPECT_NEAR(kept.d, std::sqrt(0.75), 1e-12);
+        EXPECT_EQ(answer(kept), answer(read));
+        const auto on_point = items(curve_first ? kept.l2 : kept.l1);
+        ASSERT_EQ(on_point.size(), 2u);
+        EXPECT_EQ(image_of(on_point[0]), image_of(items(kept_pq.l1)[0]));
+        EXPECT_EQ(written.points[curve_first ? 0 : 1].size(), 2u);
+    }
+    // A point kept under another label is read, and kept in its place.
+    const PairResult again = kept_call(false, q, p, {&kept_p, &kept_q}, {&on_q, &on_p});
+    ASSERT_EQ(again.status, 0);
+    EXPECT_EQ(answer(again), answer(call(vdsu00, q, p)));
+    EXPECT_EQ(kept_p.label, q);
+    EXPECT_EQ(kept_q.label, p);
+}
+
+// A pile that cannot grow stops a pair's writing at the record that does not fit: that record's
+// writer is reported with 2 and the routine with 500. The records of vdsu00 in MODE 2, in the
+// order written, with their headers: per point HNL 8, IMG 12, LIM 12 and PNT 20 bytes, then three
+// LST of 8.
+TEST_F(PointPairTest, APileThatCannotGrowStopsTheWritingAtItsRecordWithItsWritersReport) {
+    const int32_t a = pnt({0, 0, 0}), b = pnt({0.3, 0.4, 0});
+    const int32_t before = pile::top();
+    ASSERT_EQ(call(vdsu00, a, b).status, 0);
+    ASSERT_EQ(pile::top() - before, 128);
+    using Case = std::tuple<int32_t, const char*>;
+    for (const auto& [room, writer] :
+         {Case{0, "VWRHNL"}, Case{8, "VWRIMG"}, Case{20, "VWRLIM"}, Case{32, "VWRPNT"},
+          Case{60, "VWRIMG"}, Case{104, "VWRLST"}, Case{120, "VWRLST"}}) {
+        SCOPED_TRACE(room);
+        ASSERT_EQ(pile::push_mark("FULL"), 0);
+        // A filler record leaves room bytes under the block's end.
+        const int32_t filler = pile::allocated_size() - pile::top() - 4 - room;
+        ASSERT_GT(filler, 0);
+        const std::vector<std::byte> bytes(static_cast<std::size_t>(filler));
+        int32_t label = 0;
+        vlwrec(&filler, bytes.data(), &label);
+        ASSERT_GT(label, 0);
+        db::clear_message_trace();
+        db::set_memory_cap(db::bytes_in_use());
+        const PairResult res = call(vdsu00, a, b);
+        db::set_memory_cap(0);
+        EXPECT_EQ(res.status, 500);
+        const auto trace = db::message_trace();
+        ASSERT_GE(trace.size(), 2u);
+        EXPECT_EQ(trace.back().name, "VDSU00");
+        EXPECT_EQ(trace.back().status, 500);
+        const std::string_view name = writer;
+        const bool reported = std::any_of(trace.begin(), trace.end(), [&](const auto& m) {
+            return m.name == name && m.status == 2;
+        });
+        EXPECT_TRUE(reported) << writer;
+        ASSERT_EQ(pile::release_mark("FULL"), 0);
+    }
 }
 
 } // namespace
