@@ -40,14 +40,19 @@ PileState& state() {
     return s;
 }
 
+[[gnu::noinline]] void refresh_view(uint64_t epoch) {
+    PileState& s = state();
+    s.view = db::watched_block_bytes(s.block_offset);
+    s.view_offset = s.block_offset;
+    s.view_epoch = epoch;
+}
+
+// The refresh is out of line, so that the usual check keeps no register across a call.
 std::span<std::byte> bytes() {
     PileState& s = state();
     const uint64_t epoch = db::storage_epoch();
-    if (s.view_offset != s.block_offset || s.view_epoch != epoch) {
-        s.view = db::watched_block_bytes(s.block_offset);
-        s.view_offset = s.block_offset;
-        s.view_epoch = epoch;
-    }
+    if (s.view_offset != s.block_offset || s.view_epoch != epoch) [[unlikely]]
+        refresh_view(epoch);
     return s.view;
 }
 
