@@ -140,43 +140,46 @@ LayoutEntry entry_of(int32_t kind, int32_t number) {
 }
 
 // follow for an attribute number of the table, and also (0 for none) when it leaves each record
-// on the way as the first does, so that the same record holds both.
-[[gnu::always_inline]] inline bool quick_follow(const BlockReader& pile, int32_t label,
-                                                int32_t number, int32_t also, Found* f) {
+// on the way as the first does, so that the same record holds both; every record on the way one
+// of the view.
+[[gnu::always_inline]] inline bool quick_follow(RecordView pile, int32_t label, int32_t number,
+                                                int32_t also, Found* f) {
     int32_t current = label;
     for (int hop = 0; hop < quick_hops; ++hop) {
         int32_t word = 0;
-        if (!header_word(pile, current, &word))
+        if (!pile.header_word(current, &word))
             return false;
         const int32_t kind = word >> 24;
         if (kind < 1 || kind > kind_count)
             return false;
+        const int32_t length = word & length_mask;
         const LayoutEntry e = entry_of(kind, number);
         if (also != 0 && !same_way(e, entry_of(kind, also)))
             return false;
         if (e.value_kind != indirect) {
             f->record = current;
             f->kind = kind;
-            f->length = word & length_mask;
+            f->length = length;
             f->entry = e;
             f->together = also != 0;
             return true;
         }
-        if (!pile.read_word(current + e.offset - 1, &current))
+        if (e.offset < 1 || e.offset + 3 > length + 4)
             return false;
+        current = pile.word(current + e.offset - 1);
     }
     return false;
 }
 
-// int_at for a stored word, a count or a constant.
-[[gnu::always_inline]] inline bool quick_int_at(const BlockReader& pile, const Found& f,
-                                                int32_t number, int32_t* value) {
+// int_at for a stored word, a count or a constant of a record quick_follow reached.
+[[gnu::always_inline]] inline bool quick_int_at(RecordView pile, const Found& f, int32_t number,
+                                                int32_t* value) {
     const int32_t p = f.entry.offset;
     switch (f.entry.value_kind) {
     case stored: {
-        int32_t v = 0;
-        if (p < 5 || p + 3 > f.length + 4 || !pile.read_word(f.record + p - 1, &v))
+        if (p < 5 || p + 3 > f.length + 4)
             return false;
+        const int32_t v = pile.word(f.record + p - 1);
         *value = f.kind == ARE || f.kind == EVL_LOCAL ? decode_packed(f.kind, number, v) : v;
         return true;
     }
@@ -259,11 +262,16 @@ int32_t find_attribute(const BlockReader& pile, int32_t label, int32_t number, F
     return int_at(pile, f, number, value);
 }
 
+[[gnu::always_inline]] inline bool quick_int(RecordView pile, int32_t label, int32_t number,
+                                             int32_t* value) {
+    Found f;
+    return valid_number(number) && quick_follow(pile, label, number, 0, &f) &&
+           quick_int_at(pile, f, number, value);
+}
+
 [[gnu::always_inline]] inline int32_t int_status(const BlockReader& pile, int32_t label,
                                                  int32_t number, int32_t* value) {
-    Found f;
-    if (valid_number(number) && quick_follow(pile, label, number, 0, &f) &&
-        quick_int_at(pile, f, number, value)) [[likely]]
+    if (quick_int(pile.records(), label, number, value)) [[likely]]
         return 0;
     return general_int_status(pile, label, number, value);
 }
@@ -294,12 +302,15 @@ int32_t find_attribute(const BlockReader& pile, int32_t label, int32_t number, F
     }
 }
 
-// real_at for a stored real or a constant.
-[[gnu::always_inline]] inline bool quick_real_at(const BlockReader& pile, const Found& f,
-                                                 double* value) {
+// real_at for a stored real or a constant of a record quick_follow reached.
+[[gnu::always_inline]] inline bool quick_real_at(RecordView pile, const Found& f, double* value) {
     const int32_t p = f.entry.offset;
-    if (f.entry.value_kind == stored)
-        return p >= 5 && p + 7 <= f.length + 4 && pile.read_real(f.record + p - 1, value);
+    if (f.entry.value_kind == stored) {
+        if (p < 5 || p + 7 > f.length + 4)
+            return false;
+        *value = pile.real(f.record + p - 1);
+        return true;
+    }
     if (f.entry.value_kind == constant) {
         *value = static_cast<double>(p);
         return true;
@@ -315,10 +326,15 @@ int32_t find_attribute(const BlockReader& pile, int32_t label, int32_t number, F
     return real_at(pile, f, value);
 }
 
-int32_t real_status(const BlockReader& pile, int32_t label, int32_t number, double* value) {
+[[gnu::always_inline]] inline bool quick_real(RecordView pile, int32_t label, int32_t number,
+                                              double* value) {
     Found f;
-    if (valid_number(number) && quick_follow(pile, label, number, 0, &f) &&
-        quick_real_at(pile, f, value)) [[likely]]
+    return valid_number(number) && quick_follow(pile, label, number, 0, &f) &&
+           quick_real_at(pile, f, value);
+}
+
+int32_t real_status(const BlockReader& pile, int32_t label, int32_t number, double* value) {
+    if (quick_real(pile.records(), label, number, value)) [[likely]]
         return 0;
     return general_real_status(pile, label, number, value);
 }
@@ -369,19 +385,27 @@ int32_t equation_status(const BlockReader& pile, int32_t label, int32_t* dimensi
     return 0;
 }
 
-int32_t point_status(const BlockReader& pile, int32_t label, int32_t* dimension,
-                     double* coordinates) {
+[[gnu::always_inline]] inline bool quick_point(RecordView pile, int32_t label, int32_t* dimension,
+                                               double* coordinates) {
     constexpr int32_t dim = attribute_number("DIM_ESPAC"), coeff = attribute_number("TBD_COEFF");
     Found f;
     int32_t d = 0;
-    if (quick_follow(pile, label, dim, coeff, &f) && quick_int_at(pile, f, dim, &d) && d >= 0) {
-        const LayoutEntry c = entry_of(f.kind, coeff);
-        if (c.value_kind == array && static_cast<int64_t>(8) * d <= f.length - c.offset + 5 &&
-            (d == 0 || pile.read_bytes(f.record + c.offset - 1, 8 * d, coordinates))) [[likely]] {
-            *dimension = d;
-            return 0;
-        }
-    }
+    if (!quick_follow(pile, label, dim, coeff, &f) || !quick_int_at(pile, f, dim, &d) || d < 0)
+        return false;
+    const LayoutEntry c = entry_of(f.kind, coeff);
+    if (c.value_kind != array || c.offset < 1 ||
+        static_cast<int64_t>(8) * d > f.length - c.offset + 5)
+        return false;
+    if (d > 0)
+        pile.bytes(f.record + c.offset - 1, 8 * d, coordinates);
+    *dimension = d;
+    return true;
+}
+
+int32_t point_status(const BlockReader& pile, int32_t label, int32_t* dimension,
+                     double* coordinates) {
+    if (quick_point(pile.records(), label, dimension, coordinates)) [[likely]]
+        return 0;
     return general_point_status(pile, label, dimension, coordinates);
 }
 
@@ -422,23 +446,54 @@ int32_t point_status(const BlockReader& pile, int32_t label, int32_t* dimension,
     return 0;
 }
 
-// The count and the array in one record, not a frontier's, the usual case, in line.
-[[gnu::always_inline]] inline int32_t range_status(const BlockReader& pile, int32_t label,
-                                                   int32_t first, int32_t count,
-                                                   int32_t count_number, int32_t array_number,
-                                                   int32_t width, void* out) {
+// The count and the array in one record, not a frontier's, the usual case.
+[[gnu::always_inline]] inline bool quick_range(RecordView pile, int32_t label, int32_t first,
+                                               int32_t count, int32_t count_number,
+                                               int32_t array_number, int32_t width, void* out) {
     Found f;
     int32_t n = 0;
-    if (first >= 1 && count >= 1 && quick_follow(pile, label, count_number, array_number, &f) &&
-        f.kind != FRN && quick_int_at(pile, f, count_number, &n) &&
-        static_cast<int64_t>(first) + count - 1 <= n) {
-        const LayoutEntry a = entry_of(f.kind, array_number);
-        const int32_t start = a.offset + width * (first - 1);
-        if (a.value_kind == array && start + width * count - 1 <= f.length + 4 &&
-            pile.read_bytes(f.record + start - 1, width * count, out)) [[likely]]
-            return 0;
-    }
-    return general_range_status(pile, label, first, count, count_number, array_number, width, out);
+    if (first < 1 || count < 1 || !quick_follow(pile, label, count_number, array_number, &f) ||
+        f.kind == FRN || !quick_int_at(pile, f, count_number, &n) ||
+        static_cast<int64_t>(first) + count - 1 > n)
+        return false;
+    const LayoutEntry a = entry_of(f.kind, array_number);
+    const int32_t start = a.offset + width * (first - 1);
+    if (a.value_kind != array || a.offset < 1 || start + width * count - 1 > f.length + 4)
+        return false;
+    pile.bytes(f.record + start - 1, width * count, out);
+    return true;
+}
+
+// The readers' general ways with their reports, out of line: a quick read that did not take
+// goes here with what it was given.
+[[gnu::noinline]] int32_t reported_int(int32_t label, int32_t number, int32_t* value) {
+    const int32_t st = general_int_status(BlockReader{}, label, number, value);
+    db::report_failure("VRDINT", st);
+    return st;
+}
+
+[[gnu::noinline]] int32_t reported_int_with(const BlockReader& pile, int32_t label, int32_t number,
+                                            int32_t* value) {
+    const int32_t st = general_int_status(pile, label, number, value);
+    db::report_failure("VRDINT", st);
+    return st;
+}
+
+[[gnu::noinline]] int32_t reported_real(int32_t label, int32_t number, double* value) {
+    const int32_t st = general_real_status(BlockReader{}, label, number, value);
+    db::report_failure("VRDDBL", st);
+    return st;
+}
+
+constexpr int32_t constituent_count = attribute_number("NBR_CONST");
+constexpr int32_t constituent_labels = attribute_number("TBI_CONST");
+
+[[gnu::noinline]] int32_t reported_constituents(const BlockReader& pile, int32_t label,
+                                                int32_t first, int32_t count, int32_t* labels) {
+    const int32_t st = general_range_status(pile, label, first, count, constituent_count,
+                                            constituent_labels, 4, labels);
+    db::report_failure("VRDCNS", st);
+    return st;
 }
 
 } // namespace
@@ -453,16 +508,16 @@ int32_t read_int_with(const BlockReader& pile, int32_t label, std::string_view k
 }
 
 int32_t read_int_number(int32_t label, int32_t number, int32_t* value) {
-    const int32_t st = int_status(BlockReader{}, label, number, value);
-    db::report_failure("VRDINT", st);
-    return st;
+    if (quick_int(record_view(), label, number, value)) [[likely]]
+        return 0;
+    return reported_int(label, number, value);
 }
 
 int32_t read_int_number_with(const BlockReader& pile, int32_t label, int32_t number,
                              int32_t* value) {
-    const int32_t st = int_status(pile, label, number, value);
-    db::report_failure("VRDINT", st);
-    return st;
+    if (quick_int(pile.records(), label, number, value)) [[likely]]
+        return 0;
+    return reported_int_with(pile, label, number, value);
 }
 
 int32_t read_real(int32_t label, std::string_view key, double* value) {
@@ -470,9 +525,9 @@ int32_t read_real(int32_t label, std::string_view key, double* value) {
 }
 
 int32_t read_real_number(int32_t label, int32_t number, double* value) {
-    const int32_t st = real_status(BlockReader{}, label, number, value);
-    db::report_failure("VRDDBL", st);
-    return st;
+    if (quick_real(record_view(), label, number, value)) [[likely]]
+        return 0;
+    return reported_real(label, number, value);
 }
 
 int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates) {
@@ -494,8 +549,9 @@ int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, 
     constexpr int32_t first = attribute_number("DEB_PARAU"), last = attribute_number("FIN_PARAU");
     // Both limits usually sit in one record reached one way: that way is then followed once.
     Found f;
-    if (quick_follow(pile, label, first, last, &f) && quick_real_at(pile, f, lower) &&
-        quick_real_at(pile, f.with(last), upper)) [[likely]]
+    if (quick_follow(pile.records(), label, first, last, &f) &&
+        quick_real_at(pile.records(), f, lower) &&
+        quick_real_at(pile.records(), f.with(last), upper)) [[likely]]
         return 0;
     int32_t st = label < 1 ? 1 : follow(pile, label, first, &f, last);
     if (st == 0)
@@ -536,21 +592,27 @@ int32_t read_patch_limits(int32_t label, double* limits) {
 }
 
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels) {
-    return read_constituents_with(BlockReader{}, label, first, count, labels);
+    if (quick_range(record_view(), label, first, count, constituent_count, constituent_labels, 4,
+                    labels)) [[likely]]
+        return 0;
+    return reported_constituents(BlockReader{}, label, first, count, labels);
 }
 
 int32_t read_constituents_with(const BlockReader& pile, int32_t label, int32_t first, int32_t count,
                                int32_t* labels) {
-    const int32_t st = range_status(pile, label, first, count, attribute_number("NBR_CONST"),
-                                    attribute_number("TBI_CONST"), 4, labels);
-    db::report_failure("VRDCNS", st);
-    return st;
+    if (quick_range(pile.records(), label, first, count, constituent_count, constituent_labels, 4,
+                    labels)) [[likely]]
+        return 0;
+    return reported_constituents(pile, label, first, count, labels);
 }
 
 int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* values) {
-    const int32_t st =
-        range_status(BlockReader{}, label, first, count, attribute_number("NBR_PARAM"),
-                     attribute_number("TBD_PARAM"), 8, values);
+    const BlockReader pile;
+    int32_t st = 0;
+    if (!quick_range(pile.records(), label, first, count, attribute_number("NBR_PARAM"),
+                     attribute_number("TBD_PARAM"), 8, values))
+        st = general_range_status(pile, label, first, count, attribute_number("NBR_PARAM"),
+                                  attribute_number("TBD_PARAM"), 8, values);
     db::report_failure("VRDPAR", st);
     return st;
 }

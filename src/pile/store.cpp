@@ -300,7 +300,21 @@ bool write_real(int32_t pos, double value) {
     return write_value(pos, value);
 }
 
-BlockReader::BlockReader() : block_(bytes()), top_(state().top), floor_(state().floor) {}
+namespace {
+
+RecordView view_of(std::span<const std::byte> block, const PileState& s) {
+    return {block.data(), s.floor, static_cast<std::size_t>(s.top) <= block.size() + 1 ? s.top : 1};
+}
+
+} // namespace
+
+RecordView record_view() {
+    return view_of(bytes(), state());
+}
+
+BlockReader::BlockReader()
+    : block_(bytes()), top_(state().top), floor_(state().floor),
+      records_(view_of(block_, state())) {}
 
 void set_flush_hook(FlushHook hook) {
     state().flush = hook;

@@ -238,6 +238,13 @@ void RecordData::spill(const void* data, std::size_t n) {
 }
 
 int32_t read_tag(int32_t label, std::string* tag) {
+    // A record of a kind in the table gives its tag at once; vrdtyp reports the others.
+    int32_t word = 0;
+    if (record_view().header_word(label, &word) && (word >> 24) >= 1 &&
+        (word >> 24) <= kind_count) {
+        tag->assign(kind_tag(word >> 24));
+        return 0;
+    }
     std::array<char, 3> t{};
     int32_t status = 0;
     vrdtyp(&label, t.data(), &status, 3);
