@@ -235,7 +235,7 @@ int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t
     const int32_t header = length + kind_bits;
     std::memcpy(b.data() + (label - 1), &header, 4);
     if (data != nullptr)
-        std::memmove(b.data() + (label + 3), data, static_cast<std::size_t>(length));
+        copy_bytes(b.data() + (label + 3), data, static_cast<std::size_t>(length));
     s.top += length + 4;
     s.record_count += 1;
     return label;

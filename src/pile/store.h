@@ -148,6 +148,28 @@ bool write_word(int32_t pos, int32_t value);
 bool read_real(int32_t pos, double* value);
 bool write_real(int32_t pos, double value);
 
+// Copies n bytes as std::memmove does; the few bytes of most records without a library call.
+inline void copy_bytes(void* out, const void* in, std::size_t n) {
+    auto* o = static_cast<std::byte*>(out);
+    const auto* i = static_cast<const std::byte*>(in);
+    // Both ends are loaded before either is stored, so that overlapping ranges copy as well.
+    if (n >= 8 && n <= 16) {
+        uint64_t a = 0, b = 0;
+        std::memcpy(&a, i, 8);
+        std::memcpy(&b, i + n - 8, 8);
+        std::memcpy(o, &a, 8);
+        std::memcpy(o + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, i, 4);
+        std::memcpy(&b, i + n - 4, 4);
+        std::memcpy(o, &a, 4);
+        std::memcpy(o + n - 4, &b, 4);
+    } else if (n != 0) {
+        std::memmove(o, i, n);
+    }
+}
+
 // The records that lie whole at or above the floor and under the top, when every position under
 // the top lies inside the block: the usual case, which a reader takes in line. Their bytes are
 // read with no check but the record's own bounds and no note, as the checked reads below would
@@ -169,7 +191,7 @@ struct RecordView {
     }
     // The n bytes at pos, inside a record header_word accepted.
     void bytes(int32_t pos, int32_t n, void* out) const {
-        std::memcpy(out, data + (pos - 1), static_cast<std::size_t>(n));
+        copy_bytes(out, data + (pos - 1), static_cast<std::size_t>(n));
     }
     int32_t word(int32_t pos) const {
         int32_t v = 0;

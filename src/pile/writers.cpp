@@ -22,12 +22,16 @@ constexpr int max_hops = 64;
 // 0 when every label is >= 1 and, with a tag given, carries that tag; 1 for a bad label, 2 when a
 // tag cannot be read.
 int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
+    if (tag.empty()) {
+        for (const int32_t l : labels)
+            if (l < 1)
+                return 1;
+        return 0;
+    }
     BlockReader pile;
     for (const int32_t l : labels) {
         if (l < 1)
             return 1;
-        if (tag.empty())
-            continue;
         // A readable record of the tag passes without the reader; any other goes through it,
         // which reports the refusal.
         int32_t kind = 0, length = 0;
