@@ -11,9 +11,6 @@
 namespace qrk::pile {
 namespace {
 
-constexpr std::string_view tags = "PNTCBLCRBCALCARFACENVEVLLPTLCBLSTLPREPTECBECAHNLIMGAREFRNFACENVE"
-                                  "VLSCRLCASCALIMEVCVECPLNBASREPBTELOI";
-
 // The dictionary texts by attribute number, from 1 ("" for the arrays).
 constexpr std::array<std::string_view, attribute_count> attribute_texts = {{
     "Code gauche",
@@ -377,12 +374,6 @@ constexpr Table build_table() {
 } // namespace
 
 constinit const Table layout_table = build_table();
-
-std::string_view kind_tag(int32_t kind) {
-    if (kind < 1 || kind > kind_count)
-        return {};
-    return tags.substr(static_cast<std::size_t>(3 * (kind - 1)), 3);
-}
 
 std::string_view attribute_key(int32_t number) {
     if (number < 1 || number > attribute_count)

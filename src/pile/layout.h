@@ -81,7 +81,14 @@ struct LayoutEntry {
 };
 
 // The three-letter tag of a kind ("" outside 1 to 33).
-std::string_view kind_tag(int32_t kind);
+inline constexpr std::string_view kind_tags =
+    "PNTCBLCRBCALCARFACENVEVLLPTLCBLSTLPREPTECBECAHNLIMGAREFRNFACENVEVLSCRLCASCALIMEVCVECPLNBASREP"
+    "BTELOI";
+constexpr std::string_view kind_tag(int32_t kind) {
+    if (kind < 1 || kind > kind_count)
+        return {};
+    return kind_tags.substr(static_cast<std::size_t>(3 * (kind - 1)), 3);
+}
 
 // Key of an attribute number, and its dictionary text ("" for the arrays).
 std::string_view attribute_key(int32_t number);
