@@ -171,7 +171,7 @@ LayoutEntry entry_of(int32_t kind, int32_t number) {
     return false;
 }
 
-// int_at for a stored word, a count or a constant of a record quick_follow reached.
+// int_at for a stored word, a count, a constant or an array of a record quick_follow reached.
 [[gnu::always_inline]] inline bool quick_int_at(RecordView pile, const Found& f, int32_t number,
                                                 int32_t* value) {
     const int32_t p = f.entry.offset;
@@ -189,6 +189,15 @@ LayoutEntry entry_of(int32_t kind, int32_t number) {
     case constant:
         *value = p;
         return true;
+    case array: {
+        // The record's bytes from the array's start to its end, none when fewer than a word.
+        const int32_t n = f.length - p + 5;
+        if (p < 1)
+            return false;
+        if (n >= 4)
+            pile.bytes(f.record + p - 1, n, value);
+        return true;
+    }
     default:
         return false;
     }
@@ -302,7 +311,7 @@ int32_t find_attribute(const BlockReader& pile, int32_t label, int32_t number, F
     }
 }
 
-// real_at for a stored real or a constant of a record quick_follow reached.
+// real_at for a stored real, a constant or an array of a record quick_follow reached.
 [[gnu::always_inline]] inline bool quick_real_at(RecordView pile, const Found& f, double* value) {
     const int32_t p = f.entry.offset;
     if (f.entry.value_kind == stored) {
@@ -313,6 +322,12 @@ int32_t find_attribute(const BlockReader& pile, int32_t label, int32_t number, F
     }
     if (f.entry.value_kind == constant) {
         *value = static_cast<double>(p);
+        return true;
+    }
+    if (f.entry.value_kind == array && p >= 1) {
+        const int32_t n = f.length - p + 5;
+        if (n >= 8)
+            pile.bytes(f.record + p - 1, n, value);
         return true;
     }
     return false;
@@ -390,7 +405,8 @@ int32_t equation_status(const BlockReader& pile, int32_t label, int32_t* dimensi
     constexpr int32_t dim = attribute_number("DIM_ESPAC"), coeff = attribute_number("TBD_COEFF");
     Found f;
     int32_t d = 0;
-    if (!quick_follow(pile, label, dim, coeff, &f) || !quick_int_at(pile, f, dim, &d) || d < 0)
+    if (!quick_follow(pile, label, dim, coeff, &f) || f.entry.value_kind == array ||
+        !quick_int_at(pile, f, dim, &d) || d < 0)
         return false;
     const LayoutEntry c = entry_of(f.kind, coeff);
     if (c.value_kind != array || c.offset < 1 ||
@@ -453,7 +469,7 @@ int32_t point_status(const BlockReader& pile, int32_t label, int32_t* dimension,
     Found f;
     int32_t n = 0;
     if (first < 1 || count < 1 || !quick_follow(pile, label, count_number, array_number, &f) ||
-        f.kind == FRN || !quick_int_at(pile, f, count_number, &n) ||
+        f.kind == FRN || f.entry.value_kind == array || !quick_int_at(pile, f, count_number, &n) ||
         static_cast<int64_t>(first) + count - 1 > n)
         return false;
     const LayoutEntry a = entry_of(f.kind, array_number);

@@ -161,6 +161,13 @@ TEST_F(ReadersTest, ReadsUnderALineOrAFloorAreNoted) {
              return pile::read_limits(crb, &a, &b) == 0 && a == 0.25 && b == 0.75;
          },
          cbl_, crb + 12},
+        {"array",
+         [&] {
+             int32_t v[3] = {0, 0, -1};
+             return pile::read_int(lst, "TBI_CONST", v) == 0 && v[0] == crb && v[1] == pnt &&
+                    v[2] == -1;
+         },
+         lst, lst + 12},
         {"constituent",
          [&] {
              int32_t v = 0;
