@@ -136,19 +136,15 @@ TEST_F(ReadersTest, ReadsUnderALineOrAFloorAreNoted) {
         std::function<bool()> read; // true when it read what the records hold
         int32_t first, end;         // the positions it touches, [first, end)
     };
+    const auto word_is = [](int32_t label, std::string_view key, int32_t expected) {
+        return [=] {
+            int32_t v = 0;
+            return pile::read_int(label, key, &v) == 0 && v == expected;
+        };
+    };
     const Case cases[] = {
-        {"own word",
-         [&] {
-             int32_t v = 0;
-             return pile::read_int(ecb_, "NBR_COEFU", &v) == 0 && v == 2;
-         },
-         ecb_, ecb_ + 12},
-        {"word two labels away",
-         [&] {
-             int32_t v = 0;
-             return pile::read_int(crb, "DIM_ESPAC", &v) == 0 && v == 3;
-         },
-         ecb_, crb + 12},
+        {"own word", word_is(ecb_, "NBR_COEFU", 2), ecb_, ecb_ + 12},
+        {"word two labels away", word_is(crb, "DIM_ESPAC", 3), ecb_, crb + 12},
         {"real",
          [&] {
              double v = 0.0;
