@@ -47,10 +47,10 @@ std::size_t product(int32_t a, int32_t b, int32_t c = 1) {
 
 int32_t read_tag(int32_t label, Tag& tag) {
     // A readable record of a kind in the table gives its tag at once; vrdtyp reports the others.
-    int32_t kind = 0, length = 0;
-    if (pile::record_header(pile::BlockReader{}, label, &kind, &length) && kind >= 1 &&
-        kind <= pile::kind_count) {
-        const std::string_view text = pile::kind_tag(kind);
+    int32_t word = 0;
+    if (pile::record_view().header_word(label, &word) && (word >> 24) >= 1 &&
+        (word >> 24) <= pile::kind_count) {
+        const std::string_view text = pile::kind_tag(word >> 24);
         std::fill(std::begin(tag.text), std::end(tag.text), ' ');
         text.copy(tag.text, std::size(tag.text));
         return 0;

@@ -8,9 +8,9 @@
 namespace qrk::pile {
 namespace {
 
-// Room for every real from the record's data start to its end: the readers copy that much.
-std::size_t room_of(int32_t equation) {
-    const int32_t length = record_length(equation);
+// Room for every real from the data start of a record of that length to its end: the readers
+// copy that much.
+std::size_t room_of(int32_t length) {
     return length > 0 ? static_cast<std::size_t>(length) / 8 + 1 : 0;
 }
 
@@ -20,6 +20,17 @@ bool fits(double needed, std::size_t room) {
 }
 
 int conversion_depth = 0;
+
+// equation_record, with the equation's data length, each header read once.
+int32_t equation_of(int32_t label, int32_t kind, int32_t* length) {
+    int32_t k = 0;
+    if (record_header(label, &k, length) && k == kind)
+        return label;
+    int32_t equation = 0;
+    if (read_int(label, "IDEN_EQUA", &equation) != 0)
+        return 0;
+    return record_header(equation, &k, length) && k == kind ? equation : 0;
+}
 
 } // namespace
 
@@ -36,20 +47,17 @@ bool ConversionDepth::too_deep() const {
 }
 
 int32_t equation_record(int32_t label, int32_t kind) {
-    if (record_kind(label) == kind)
-        return label;
-    int32_t equation = 0;
-    if (read_int(label, "IDEN_EQUA", &equation) != 0)
-        return 0;
-    return record_kind(equation) == kind ? equation : 0;
+    int32_t length = 0;
+    return equation_of(label, kind, &length);
 }
 
 int32_t read_curve_equation(int32_t label, int32_t* dimension, int32_t* count,
                             std::vector<double>* coefficients) {
-    int32_t equation = equation_record(label, ECB);
+    int32_t length = 0;
+    int32_t equation = equation_of(label, ECB, &length);
     if (equation == 0)
         return 1;
-    std::vector<double> block(room_of(equation));
+    std::vector<double> block(room_of(length));
     int32_t d = 0, n = 0, status = 0;
     vrdecb(&equation, &d, &n, block.data(), &status);
     if (status != 0 || d < 0 || n < 0 || !fits(double(d) * n, block.size()))
@@ -63,10 +71,11 @@ int32_t read_curve_equation(int32_t label, int32_t* dimension, int32_t* count,
 
 int32_t read_patch_equation(int32_t label, int32_t* dimension, int32_t* count_u, int32_t* count_v,
                             std::vector<double>* coefficients) {
-    int32_t equation = equation_record(label, ECA);
+    int32_t length = 0;
+    int32_t equation = equation_of(label, ECA, &length);
     if (equation == 0)
         return 1;
-    std::vector<double> block(room_of(equation));
+    std::vector<double> block(room_of(length));
     int32_t d = 0, nu = 0, nv = 0, status = 0;
     vrdeca(&equation, &d, &nu, &nv, block.data(), &status);
     if (status != 0 || d < 0 || nu < 0 || nv < 0 || !fits(double(d) * nu * nv, block.size()))
@@ -81,10 +90,11 @@ int32_t read_patch_equation(int32_t label, int32_t* dimension, int32_t* count_u,
 }
 
 int32_t read_point_equation(int32_t label, std::vector<double>* coordinates) {
-    int32_t equation = equation_record(label, EPT);
+    int32_t length = 0;
+    int32_t equation = equation_of(label, EPT, &length);
     if (equation == 0)
         return 1;
-    std::vector<double> block(room_of(equation));
+    std::vector<double> block(room_of(length));
     int32_t d = 0, status = 0;
     vrdept(&equation, &d, block.data(), &status);
     if (status != 0 || !fits(d, block.size()))

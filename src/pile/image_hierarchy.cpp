@@ -2,18 +2,22 @@
 #include "pile/image_hierarchy.h"
 
 #include "pile/readers.h"
+#include "pile/store.h"
 
 namespace qrk::pile {
 
 HierarchyRead read_hierarchy(int32_t image, ImageHierarchy& h) {
-    if (read_int(image, "IDEN_HNOL", &h.label) != 0 || read_int(h.label, "IDEN_RACN", &h.root) != 0)
+    // Nothing is written between the reads: the block is looked up once for all four.
+    const BlockReader pile;
+    if (read_int_with(pile, image, "IDEN_HNOL", &h.label) != 0 ||
+        read_int_with(pile, h.label, "IDEN_RACN", &h.root) != 0)
         return HierarchyRead::no_root;
-    if (read_int(h.label, "NBR_NIVEA", &h.levels) != 0)
+    if (read_int_with(pile, h.label, "NBR_NIVEA", &h.levels) != 0)
         return HierarchyRead::no_levels;
     // Checked before the ranks are read: they fill the record to its end.
     if (h.levels < 0 || h.levels > max_hierarchy_levels)
         return HierarchyRead::too_deep;
-    if (h.levels > 0 && read_int(h.label, "TBI_NIVEA", h.ranks.data()) != 0)
+    if (h.levels > 0 && read_int_with(pile, h.label, "TBI_NIVEA", h.ranks.data()) != 0)
         return HierarchyRead::no_levels;
     return HierarchyRead::ok;
 }

@@ -11,71 +11,63 @@
 namespace qrk::pile {
 namespace {
 
-constexpr std::string_view tags = "PNTCBLCRBCALCARFACENVEVLLPTLCBLSTLPREPTECBECAHNLIMGAREFRNFACENVE"
-                                  "VLSCRLCASCALIMEVCVECPLNBASREPBTELOI";
-
-struct Attribute {
-    std::string_view key;
-    std::string_view text;
-};
-
-// Attribute numbers are the positions in this list, from 1.
-constexpr std::array<Attribute, attribute_count> attributes = {{
-    {"COD_GAUCH", "Code gauche"},
-    {"COD_ADJAC", "Code d adjacence"},
-    {"COD_ORDLS", "Code d ordre"},
-    {"COD_ORIEN", "Code d orientation"},
-    {"COD_CONTI", "Code de continuite interne"},
-    {"COD_FERME", "Code d existence de bord"},
-    {"COD__BORD", "Code specifiant le modele"},
-    {"COD_PARAM", "Code de parametrage"},
-    {"COD_REPAR", "Code de repart. des param."},
-    {"IDEN_ASSO", "Identificateur associe"},
-    {"IDEN_EQUA", "Identificateur d equation"},
-    {"IDEN_INIT", "Ident. pt image particulier"},
-    {"IDEN_RACN", "Identificateur de racine"},
-    {"IDEN_HNOL", "Identificateur de HNOL"},
-    {"IDEN_IMA1", "Identificateur 1ere image"},
-    {"IDEN_IMA2", "Identificateur 2eme image"},
-    {"IDEN_LPRM", "Ident. liste de parametres"},
-    {"NBR_COEFU", "Nombre de coefficients en U"},
-    {"NBR_COEFV", "Nombre de coefficients en V"},
-    {"NBR_CONST", "Nombre de constituants"},
-    {"NBR_NIVEA", "Nombre de niveaux"},
-    {"NBR_PARAM", "Nombre de parametres"},
-    {"TBD_COEFF", ""},
-    {"TBI_CONST", ""},
-    {"TBI_NIVEA", ""},
-    {"TBD_PARAM", ""},
-    {"DIM_ESPAC", "Dimension spatiale"},
-    {"DIM_PARAM", "Dimension parametrique"},
-    {"APL_NUMEN", "Numero d entite"},
-    {"DEB_PARAU", "Param. limitatif debut en U"},
-    {"FIN_PARAU", "Param. limitatif fin   en U"},
-    {"DEB_PARAV", "Param. limitatif debut en V"},
-    {"FIN_PARAV", "Param. limitatif fin   en V"},
-    {"DBL__LONG", "Longueur"},
-    {"DBL__AIRE", "Aire"},
-    {"GRILLE__U", "Nombre de carreaux en U"},
-    {"GRILLE__V", "Nombre de carreaux en V"},
-    {"UNIT_MULT", "Unitaire / multiple"},
-    {"IDEN_LPRU", "Ident. liste param. en U"},
-    {"IDEN_LPRV", "Ident. liste param. en V"},
-    {"COD_REPAU", "Code repar. des param. en U"},
-    {"COD_REPAV", "Code repar. des param. en V"},
-    {"IDEN_IMAG", "Ident. de la liste d images"},
-    {"IDEN_BASE", "Identificateur de base"},
-    {"COD_ORTHO", "Code d orthogonalite"},
-    {"COD__LONG", "Code longueur (norme)"},
-    {"DEB_POINT", "Ident. de point debut"},
-    {"FIN_POINT", "Ident. de point final"},
-    {"IDEN__REP", "Identificateur de repere"},
-    {"TYPE_BLOC", "Type de boite"},
-    {"IDEN_BLOC", "Identificateur de boite"},
-    {"IDEN__DIR", "Identificateur de direction"},
-    {"TYPE__LOI", "Type de loi de triedre"},
-    {"IDEN_TRAJ", "Ident. de trajectoire"},
-    {"RANG_PREF", "Rang de l image preferee"},
+// The dictionary texts by attribute number, from 1 ("" for the arrays).
+constexpr std::array<std::string_view, attribute_count> attribute_texts = {{
+    "Code gauche",
+    "Code d adjacence",
+    "Code d ordre",
+    "Code d orientation",
+    "Code de continuite interne",
+    "Code d existence de bord",
+    "Code specifiant le modele",
+    "Code de parametrage",
+    "Code de repart. des param.",
+    "Identificateur associe",
+    "Identificateur d equation",
+    "Ident. pt image particulier",
+    "Identificateur de racine",
+    "Identificateur de HNOL",
+    "Identificateur 1ere image",
+    "Identificateur 2eme image",
+    "Ident. liste de parametres",
+    "Nombre de coefficients en U",
+    "Nombre de coefficients en V",
+    "Nombre de constituants",
+    "Nombre de niveaux",
+    "Nombre de parametres",
+    "",
+    "",
+    "",
+    "",
+    "Dimension spatiale",
+    "Dimension parametrique",
+    "Numero d entite",
+    "Param. limitatif debut en U",
+    "Param. limitatif fin   en U",
+    "Param. limitatif debut en V",
+    "Param. limitatif fin   en V",
+    "Longueur",
+    "Aire",
+    "Nombre de carreaux en U",
+    "Nombre de carreaux en V",
+    "Unitaire / multiple",
+    "Ident. liste param. en U",
+    "Ident. liste param. en V",
+    "Code repar. des param. en U",
+    "Code repar. des param. en V",
+    "Ident. de la liste d images",
+    "Identificateur de base",
+    "Code d orthogonalite",
+    "Code longueur (norme)",
+    "Ident. de point debut",
+    "Ident. de point final",
+    "Identificateur de repere",
+    "Type de boite",
+    "Identificateur de boite",
+    "Identificateur de direction",
+    "Type de loi de triedre",
+    "Ident. de trajectoire",
+    "Rang de l image preferee",
 }};
 
 // One kind's entries: fields stored at a position, attributes reached through the label at a
@@ -96,39 +88,6 @@ struct KindLayout {
     std::initializer_list<Field> constants;
     std::initializer_list<Field> arrays;
 };
-
-constexpr bool upper(char c) {
-    return c >= 'A' && c <= 'Z';
-}
-
-// Column of a key's ninth character: A to Z, then 1 and 2; -1 for any other.
-constexpr int ninth_column(char c) {
-    return c >= 'A' && c <= 'Z' ? c - 'A' : c == '1' ? 26 : c == '2' ? 27 : -1;
-}
-
-// Attribute number by first and ninth character, the first key of the list winning as a scan of
-// it would.
-constexpr auto key_index = [] {
-    std::array<std::array<int8_t, 28>, 26> index{};
-    for (std::size_t i = attributes.size(); i-- > 0;) {
-        const std::string_view key = attributes[i].key;
-        index[static_cast<std::size_t>(key[0] - 'A')]
-             [static_cast<std::size_t>(ninth_column(key[8]))] = static_cast<int8_t>(i + 1);
-    }
-    return index;
-}();
-
-// The key's number, 0 for none.
-constexpr int32_t number_of(std::string_view key) {
-    if (key.empty())
-        return 0;
-    const char first = key[0];
-    const char ninth = key.size() >= 9 ? key[8] : ' ';
-    if (!upper(first) || ninth_column(ninth) < 0)
-        return 0;
-    return key_index[static_cast<std::size_t>(first - 'A')]
-                    [static_cast<std::size_t>(ninth_column(ninth))];
-}
 
 using Table = std::array<std::array<LayoutEntry, kind_count>, attribute_count>;
 
@@ -392,7 +351,7 @@ constexpr Table build_table() {
     };
     Table t{};
     auto set = [&](int32_t kind, std::string_view key, int32_t vk, int32_t offset) {
-        const int32_t n = number_of(key);
+        const int32_t n = attribute_number(key);
         t[static_cast<std::size_t>(n - 1)][static_cast<std::size_t>(kind - 1)] = {vk, offset};
     };
     for (const KindLayout& k : layouts) {
@@ -414,25 +373,18 @@ constexpr Table build_table() {
 
 } // namespace
 
-constinit const std::array<std::array<int8_t, 28>, 26> key_numbers = key_index;
 constinit const Table layout_table = build_table();
-
-std::string_view kind_tag(int32_t kind) {
-    if (kind < 1 || kind > kind_count)
-        return {};
-    return tags.substr(static_cast<std::size_t>(3 * (kind - 1)), 3);
-}
 
 std::string_view attribute_key(int32_t number) {
     if (number < 1 || number > attribute_count)
         return {};
-    return attributes[static_cast<std::size_t>(number - 1)].key;
+    return attribute_keys[static_cast<std::size_t>(number - 1)];
 }
 
 std::string_view attribute_text(int32_t number) {
     if (number < 1 || number > attribute_count)
         return {};
-    return attributes[static_cast<std::size_t>(number - 1)].text;
+    return attribute_texts[static_cast<std::size_t>(number - 1)];
 }
 
 } // namespace qrk::pile

@@ -88,20 +88,24 @@ int32_t follow(const BlockReader& pile, int32_t label, int32_t number, Found* ou
 }
 
 // The packed words of local edges and volumes.
-int32_t decode_packed(int32_t kind, std::string_view key, int32_t v) {
+int32_t decode_packed(int32_t kind, int32_t number, int32_t v) {
+    constexpr int32_t left = attribute_number("COD_GAUCH"),
+                      adjacency = attribute_number("COD_ADJAC"),
+                      model = attribute_number("COD__BORD"),
+                      dimension = attribute_number("DIM_PARAM");
     if (kind == ARE) {
-        if (key == "COD_GAUCH")
+        if (number == left)
             return v / 10;
-        if (key == "COD_ADJAC") {
+        if (number == adjacency) {
             const int32_t r = v % 10;
             return r == 1 ? 0 : r == 2 ? 1 : r == 3 ? -1 : r;
         }
     } else if (kind == EVL_LOCAL) {
-        if (key == "COD_GAUCH")
+        if (number == left)
             return v % 10;
-        if (key == "COD__BORD")
+        if (number == model)
             return v / 10 - 1;
-        if (key == "DIM_PARAM")
+        if (number == dimension)
             return 3 - v / 10;
     }
     return v;
@@ -114,10 +118,93 @@ int32_t bytes_to_end(const Found& f, int32_t p) {
 
 // The count attribute f reached: the elements from its offset to the record's end, of a width in
 // words given by the offset's remainder by 4.
-int32_t count_of(const Found& f) {
-    const int32_t p = f.entry.offset;
+int32_t count_of(int32_t length, int32_t p) {
     const int32_t w = p % 4;
-    return w == 0 ? 0 : (f.length + w - p) / (4 * w);
+    return w == 0 ? 0 : (length + w - p) / (4 * w);
+}
+
+int32_t count_of(const Found& f) {
+    return count_of(f.length, f.entry.offset);
+}
+
+// The usual ways, in line and without a report: the quick readers below read what the general
+// ones read, in the same order, and give false (no output written) wherever the general ones take
+// another way or fail; the caller then runs the general one, for its status and reports. A
+// position read twice leaves the floor notes as once.
+
+// A chain the quick readers follow is a few labels long; a longer one takes the general way.
+constexpr int quick_hops = 4;
+
+LayoutEntry entry_of(int32_t kind, int32_t number) {
+    return layout_table[static_cast<std::size_t>(number - 1)][static_cast<std::size_t>(kind - 1)];
+}
+
+// follow for an attribute number of the table, and also (0 for none) when it leaves each record
+// on the way as the first does, so that the same record holds both; every record on the way one
+// of the view.
+[[gnu::always_inline]] inline bool quick_follow(RecordView pile, int32_t label, int32_t number,
+                                                int32_t also, Found* f) {
+    int32_t current = label;
+    for (int hop = 0; hop < quick_hops; ++hop) {
+        int32_t word = 0;
+        if (!pile.header_word(current, &word))
+            return false;
+        const int32_t kind = word >> 24;
+        if (kind < 1 || kind > kind_count)
+            return false;
+        const int32_t length = word & length_mask;
+        const LayoutEntry e = entry_of(kind, number);
+        if (also != 0 && !same_way(e, entry_of(kind, also)))
+            return false;
+        if (e.value_kind != indirect) {
+            f->record = current;
+            f->kind = kind;
+            f->length = length;
+            f->entry = e;
+            f->together = also != 0;
+            return true;
+        }
+        if (e.offset < 1 || e.offset + 3 > length + 4)
+            return false;
+        current = pile.word(current + e.offset - 1);
+    }
+    return false;
+}
+
+// int_at for a stored word, a count, a constant or an array of a record quick_follow reached.
+[[gnu::always_inline]] inline bool quick_int_at(RecordView pile, const Found& f, int32_t number,
+                                                int32_t* value) {
+    const int32_t p = f.entry.offset;
+    switch (f.entry.value_kind) {
+    case stored: {
+        if (p < 5 || p + 3 > f.length + 4)
+            return false;
+        const int32_t v = pile.word(f.record + p - 1);
+        *value = f.kind == ARE || f.kind == EVL_LOCAL ? decode_packed(f.kind, number, v) : v;
+        return true;
+    }
+    case count:
+        *value = count_of(f.length, p);
+        return true;
+    case constant:
+        *value = p;
+        return true;
+    case array: {
+        // The record's bytes from the array's start to its end, none when fewer than a word.
+        const int32_t n = f.length - p + 5;
+        if (p < 1)
+            return false;
+        if (n >= 4)
+            pile.bytes(f.record + p - 1, n, value);
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool valid_number(int32_t number) {
+    return number >= 1 && number <= attribute_count;
 }
 
 // The integer attribute number held by the record f reached for it, for the ways other than a
@@ -163,28 +250,39 @@ int32_t count_of(const Found& f) {
     if (p < 5 || p + 3 > f.length + 4 || !pile.read_word(f.record + p - 1, &v))
         return 2;
     // Only local edges and volumes pack their words.
-    *value =
-        f.kind == ARE || f.kind == EVL_LOCAL ? decode_packed(f.kind, attribute_key(number), v) : v;
+    *value = f.kind == ARE || f.kind == EVL_LOCAL ? decode_packed(f.kind, number, v) : v;
     return 0;
 }
 
-// The record of label that holds the attribute key, and the attribute's number.
-int32_t find_attribute(const BlockReader& pile, int32_t label, std::string_view key, Found* f,
-                       int32_t* number) {
+// The record of label that holds the attribute number (0 for an invalid key).
+int32_t find_attribute(const BlockReader& pile, int32_t label, int32_t number, Found* f) {
     if (label < 1)
         return 1;
-    *number = attribute_number(key);
-    if (*number == 0)
+    if (!valid_number(number))
         return 4;
-    return follow(pile, label, *number, f);
+    return follow(pile, label, number, f);
 }
 
-int32_t int_status(const BlockReader& pile, int32_t label, std::string_view key, int32_t* value) {
+[[gnu::noinline]] int32_t general_int_status(const BlockReader& pile, int32_t label, int32_t number,
+                                             int32_t* value) {
     Found f;
-    int32_t number = 0;
-    if (int32_t st = find_attribute(pile, label, key, &f, &number); st != 0)
+    if (int32_t st = find_attribute(pile, label, number, &f); st != 0)
         return st;
     return int_at(pile, f, number, value);
+}
+
+[[gnu::always_inline]] inline bool quick_int(RecordView pile, int32_t label, int32_t number,
+                                             int32_t* value) {
+    Found f;
+    return valid_number(number) && quick_follow(pile, label, number, 0, &f) &&
+           quick_int_at(pile, f, number, value);
+}
+
+[[gnu::always_inline]] inline int32_t int_status(const BlockReader& pile, int32_t label,
+                                                 int32_t number, int32_t* value) {
+    if (quick_int(pile.records(), label, number, value)) [[likely]]
+        return 0;
+    return general_int_status(pile, label, number, value);
 }
 
 // The real attribute held by the record f reached for it, inlined into the caller.
@@ -213,12 +311,47 @@ int32_t int_status(const BlockReader& pile, int32_t label, std::string_view key,
     }
 }
 
-int32_t real_status(const BlockReader& pile, int32_t label, std::string_view key, double* value) {
+// real_at for a stored real, a constant or an array of a record quick_follow reached.
+[[gnu::always_inline]] inline bool quick_real_at(RecordView pile, const Found& f, double* value) {
+    const int32_t p = f.entry.offset;
+    if (f.entry.value_kind == stored) {
+        if (p < 5 || p + 7 > f.length + 4)
+            return false;
+        *value = pile.real(f.record + p - 1);
+        return true;
+    }
+    if (f.entry.value_kind == constant) {
+        *value = static_cast<double>(p);
+        return true;
+    }
+    if (f.entry.value_kind == array && p >= 1) {
+        const int32_t n = f.length - p + 5;
+        if (n >= 8)
+            pile.bytes(f.record + p - 1, n, value);
+        return true;
+    }
+    return false;
+}
+
+[[gnu::noinline]] int32_t general_real_status(const BlockReader& pile, int32_t label,
+                                              int32_t number, double* value) {
     Found f;
-    int32_t number = 0;
-    if (int32_t st = find_attribute(pile, label, key, &f, &number); st != 0)
+    if (int32_t st = find_attribute(pile, label, number, &f); st != 0)
         return st;
     return real_at(pile, f, value);
+}
+
+[[gnu::always_inline]] inline bool quick_real(RecordView pile, int32_t label, int32_t number,
+                                              double* value) {
+    Found f;
+    return valid_number(number) && quick_follow(pile, label, number, 0, &f) &&
+           quick_real_at(pile, f, value);
+}
+
+int32_t real_status(const BlockReader& pile, int32_t label, int32_t number, double* value) {
+    if (quick_real(pile.records(), label, number, value)) [[likely]]
+        return 0;
+    return general_real_status(pile, label, number, value);
 }
 
 // The dimension, count and coefficients of a curve equation, 1 when a read fails: the three
@@ -231,11 +364,11 @@ int32_t equation_status(const BlockReader& pile, int32_t label, int32_t* dimensi
     if (label < 1 || follow(pile, label, dim, &f, nbr) != 0 || int_at(pile, f, dim, dimension) != 0)
         return 1;
     if (f.together ? int_at(pile, f.with(nbr), nbr, count) != 0
-                   : int_status(pile, label, "NBR_COEFU", count) != 0)
+                   : int_status(pile, label, nbr, count) != 0)
         return 1;
     const bool held = f.record == label && layout(f.kind, coeff).value_kind != indirect;
     return (held ? real_at(pile, f.with(coeff), coefficients)
-                 : real_status(pile, label, "TBD_COEFF", coefficients)) != 0
+                 : real_status(pile, label, coeff, coefficients)) != 0
                ? 1
                : 0;
 }
@@ -243,9 +376,9 @@ int32_t equation_status(const BlockReader& pile, int32_t label, int32_t* dimensi
 // The DIM_ESPAC coordinates of a point, 1 when a read fails or the coefficient array holds fewer:
 // only that many are copied, so that a record other than a point (a curve's coefficient table)
 // never writes past the caller's room for its dimension.
-int32_t point_status(const BlockReader& pile, int32_t label, int32_t* dimension,
-                     double* coordinates) {
-    const int32_t dim = attribute_number("DIM_ESPAC"), coeff = attribute_number("TBD_COEFF");
+[[gnu::noinline]] int32_t general_point_status(const BlockReader& pile, int32_t label,
+                                               int32_t* dimension, double* coordinates) {
+    constexpr int32_t dim = attribute_number("DIM_ESPAC"), coeff = attribute_number("TBD_COEFF");
     Found f;
     int32_t d = 0;
     if (label < 1 || follow(pile, label, dim, &f, coeff) != 0 || int_at(pile, f, dim, &d) != 0 ||
@@ -267,18 +400,41 @@ int32_t point_status(const BlockReader& pile, int32_t label, int32_t* dimension,
     return 0;
 }
 
+[[gnu::always_inline]] inline bool quick_point(RecordView pile, int32_t label, int32_t* dimension,
+                                               double* coordinates) {
+    constexpr int32_t dim = attribute_number("DIM_ESPAC"), coeff = attribute_number("TBD_COEFF");
+    Found f;
+    int32_t d = 0;
+    if (!quick_follow(pile, label, dim, coeff, &f) || f.entry.value_kind == array ||
+        !quick_int_at(pile, f, dim, &d) || d < 0)
+        return false;
+    const LayoutEntry c = entry_of(f.kind, coeff);
+    if (c.value_kind != array || c.offset < 1 ||
+        static_cast<int64_t>(8) * d > f.length - c.offset + 5)
+        return false;
+    if (d > 0)
+        pile.bytes(f.record + c.offset - 1, 8 * d, coordinates);
+    *dimension = d;
+    return true;
+}
+
+int32_t point_status(const BlockReader& pile, int32_t label, int32_t* dimension,
+                     double* coordinates) {
+    if (quick_point(pile.records(), label, dimension, coordinates)) [[likely]]
+        return 0;
+    return general_point_status(pile, label, dimension, coordinates);
+}
+
 // Shared by the range readers: the array attribute's record and start after the count check.
-int32_t range_status(const BlockReader& pile, int32_t label, int32_t first, int32_t count,
-                     std::string_view count_key, std::string_view array_key, int32_t width,
-                     void* out) {
+[[gnu::noinline]] int32_t general_range_status(const BlockReader& pile, int32_t label,
+                                               int32_t first, int32_t count, int32_t count_number,
+                                               int32_t array_number, int32_t width, void* out) {
     if (label < 1 || first < 1 || count < 1)
         return 1;
-    const int32_t count_number = attribute_number(count_key);
-    const int32_t array_number = attribute_number(array_key);
     // The count and the array usually sit in one record: its way is then followed once.
     Found counted;
     int32_t n = 0;
-    if (count_number == 0 || follow(pile, label, count_number, &counted, array_number) != 0 ||
+    if (follow(pile, label, count_number, &counted, array_number) != 0 ||
         int_at(pile, counted, count_number, &n) != 0)
         return 2;
     if (static_cast<int64_t>(first) + count - 1 > n)
@@ -306,29 +462,95 @@ int32_t range_status(const BlockReader& pile, int32_t label, int32_t first, int3
     return 0;
 }
 
-} // namespace
-
-int32_t read_int(int32_t label, std::string_view key, int32_t* value) {
-    return read_int_with(BlockReader{}, label, key, value);
+// The count and the array in one record, not a frontier's, the usual case.
+[[gnu::always_inline]] inline bool quick_range(RecordView pile, int32_t label, int32_t first,
+                                               int32_t count, int32_t count_number,
+                                               int32_t array_number, int32_t width, void* out) {
+    Found f;
+    int32_t n = 0;
+    if (first < 1 || count < 1 || !quick_follow(pile, label, count_number, array_number, &f) ||
+        f.kind == FRN || f.entry.value_kind == array || !quick_int_at(pile, f, count_number, &n) ||
+        static_cast<int64_t>(first) + count - 1 > n)
+        return false;
+    const LayoutEntry a = entry_of(f.kind, array_number);
+    const int32_t start = a.offset + width * (first - 1);
+    if (a.value_kind != array || a.offset < 1 || start + width * count - 1 > f.length + 4)
+        return false;
+    pile.bytes(f.record + start - 1, width * count, out);
+    return true;
 }
 
-int32_t read_int_with(const BlockReader& pile, int32_t label, std::string_view key,
-                      int32_t* value) {
-    const int32_t st = int_status(pile, label, key, value);
+// The readers' general ways with their reports, out of line: a quick read that did not take
+// goes here with what it was given.
+[[gnu::noinline]] int32_t reported_int(int32_t label, int32_t number, int32_t* value) {
+    const int32_t st = general_int_status(BlockReader{}, label, number, value);
     db::report_failure("VRDINT", st);
     return st;
 }
 
-int32_t read_real(int32_t label, std::string_view key, double* value) {
-    const int32_t st = real_status(BlockReader{}, label, key, value);
+[[gnu::noinline]] int32_t reported_int_with(const BlockReader& pile, int32_t label, int32_t number,
+                                            int32_t* value) {
+    const int32_t st = general_int_status(pile, label, number, value);
+    db::report_failure("VRDINT", st);
+    return st;
+}
+
+[[gnu::noinline]] int32_t reported_real(int32_t label, int32_t number, double* value) {
+    const int32_t st = general_real_status(BlockReader{}, label, number, value);
     db::report_failure("VRDDBL", st);
     return st;
+}
+
+constexpr int32_t constituent_count = attribute_number("NBR_CONST");
+constexpr int32_t constituent_labels = attribute_number("TBI_CONST");
+
+[[gnu::noinline]] int32_t reported_constituents(const BlockReader& pile, int32_t label,
+                                                int32_t first, int32_t count, int32_t* labels) {
+    const int32_t st = general_range_status(pile, label, first, count, constituent_count,
+                                            constituent_labels, 4, labels);
+    db::report_failure("VRDCNS", st);
+    return st;
+}
+
+} // namespace
+
+int32_t read_int(int32_t label, std::string_view key, int32_t* value) {
+    return read_int_number(label, attribute_number(key), value);
+}
+
+int32_t read_int_with(const BlockReader& pile, int32_t label, std::string_view key,
+                      int32_t* value) {
+    return read_int_number_with(pile, label, attribute_number(key), value);
+}
+
+int32_t read_int_number(int32_t label, int32_t number, int32_t* value) {
+    if (quick_int(record_view(), label, number, value)) [[likely]]
+        return 0;
+    return reported_int(label, number, value);
+}
+
+int32_t read_int_number_with(const BlockReader& pile, int32_t label, int32_t number,
+                             int32_t* value) {
+    if (quick_int(pile.records(), label, number, value)) [[likely]]
+        return 0;
+    return reported_int_with(pile, label, number, value);
+}
+
+int32_t read_real(int32_t label, std::string_view key, double* value) {
+    return read_real_number(label, attribute_number(key), value);
+}
+
+int32_t read_real_number(int32_t label, int32_t number, double* value) {
+    if (quick_real(record_view(), label, number, value)) [[likely]]
+        return 0;
+    return reported_real(label, number, value);
 }
 
 int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates) {
     const BlockReader pile;
     int32_t d = 0;
-    int32_t st = int_status(pile, label, "DIM_ESPAC", &d) != 0 || d > room ? 1 : 0;
+    int32_t st =
+        int_status(pile, label, attribute_number("DIM_ESPAC"), &d) != 0 || d > room ? 1 : 0;
     if (st == 0)
         st = point_status(pile, label, dimension, coordinates);
     db::report_failure("VRDEPT", st);
@@ -340,9 +562,13 @@ int32_t read_limits(int32_t label, double* lower, double* upper) {
 }
 
 int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, double* upper) {
-    const int32_t first = attribute_number("DEB_PARAU"), last = attribute_number("FIN_PARAU");
+    constexpr int32_t first = attribute_number("DEB_PARAU"), last = attribute_number("FIN_PARAU");
     // Both limits usually sit in one record reached one way: that way is then followed once.
     Found f;
+    if (quick_follow(pile.records(), label, first, last, &f) &&
+        quick_real_at(pile.records(), f, lower) &&
+        quick_real_at(pile.records(), f.with(last), upper)) [[likely]]
+        return 0;
     int32_t st = label < 1 ? 1 : follow(pile, label, first, &f, last);
     if (st == 0)
         st = real_at(pile, f, lower);
@@ -350,7 +576,7 @@ int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, 
     if (st != 0)
         return st;
     if (!f.together) {
-        st = real_status(pile, label, "FIN_PARAU", upper);
+        st = real_status(pile, label, last, upper);
         db::report_failure("VRDDBL", st);
         return st;
     }
@@ -375,26 +601,34 @@ int32_t read_patch_limits(int32_t label, double* limits) {
     db::report_failure("VRDDBL", st);
     for (std::size_t k = 0; st == 0 && k < others.size(); ++k) {
         st = together[k] ? real_at(pile, f.with(others[k]), &limits[k + 1])
-                         : real_status(pile, label, keys[k + 1], &limits[k + 1]);
+                         : real_status(pile, label, others[k], &limits[k + 1]);
         db::report_failure("VRDDBL", st);
     }
     return st;
 }
 
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels) {
-    return read_constituents_with(BlockReader{}, label, first, count, labels);
+    if (quick_range(record_view(), label, first, count, constituent_count, constituent_labels, 4,
+                    labels)) [[likely]]
+        return 0;
+    return reported_constituents(BlockReader{}, label, first, count, labels);
 }
 
 int32_t read_constituents_with(const BlockReader& pile, int32_t label, int32_t first, int32_t count,
                                int32_t* labels) {
-    const int32_t st = range_status(pile, label, first, count, "NBR_CONST", "TBI_CONST", 4, labels);
-    db::report_failure("VRDCNS", st);
-    return st;
+    if (quick_range(pile.records(), label, first, count, constituent_count, constituent_labels, 4,
+                    labels)) [[likely]]
+        return 0;
+    return reported_constituents(pile, label, first, count, labels);
 }
 
 int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* values) {
-    const int32_t st =
-        range_status(BlockReader{}, label, first, count, "NBR_PARAM", "TBD_PARAM", 8, values);
+    const BlockReader pile;
+    int32_t st = 0;
+    if (!quick_range(pile.records(), label, first, count, attribute_number("NBR_PARAM"),
+                     attribute_number("TBD_PARAM"), 8, values))
+        st = general_range_status(pile, label, first, count, attribute_number("NBR_PARAM"),
+                                  attribute_number("TBD_PARAM"), 8, values);
     db::report_failure("VRDPAR", st);
     return st;
 }
@@ -601,12 +835,13 @@ void vrdeca(const int32_t* label, int32_t* dimension, int32_t* count_u, int32_t*
     rt::guard_status("VRDECA", status, 1, [&] {
         const BlockReader pile;
         int32_t d = 0, nu = 0, nv = 0;
-        *status = int_status(pile, *label, "DIM_ESPAC", &d) != 0 ||
-                          int_status(pile, *label, "NBR_COEFU", &nu) != 0 ||
-                          int_status(pile, *label, "NBR_COEFV", &nv) != 0 ||
-                          real_status(pile, *label, "TBD_COEFF", coefficients) != 0
-                      ? 1
-                      : 0;
+        *status =
+            int_status(pile, *label, attribute_number("DIM_ESPAC"), &d) != 0 ||
+                    int_status(pile, *label, attribute_number("NBR_COEFU"), &nu) != 0 ||
+                    int_status(pile, *label, attribute_number("NBR_COEFV"), &nv) != 0 ||
+                    real_status(pile, *label, attribute_number("TBD_COEFF"), coefficients) != 0
+                ? 1
+                : 0;
         if (*status == 0) {
             *dimension = d;
             *count_u = nu;

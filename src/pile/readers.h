@@ -12,6 +12,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "pile/layout.h"
+
 extern "C" {
 // An integer (vrdint) or real (vrddbl) attribute by its key.
 // Arguments: label in; key in; value out; status out; key length in.
@@ -52,6 +54,16 @@ namespace qrk::pile {
 // C++ forms of the readers: same statuses and reports, keys as plain text.
 int32_t read_int(int32_t label, std::string_view key, int32_t* value);
 int32_t read_real(int32_t label, std::string_view key, double* value);
+// The same by attribute number (attribute_number of the key: 0, an invalid key, gives 4).
+int32_t read_int_number(int32_t label, int32_t number, int32_t* value);
+int32_t read_real_number(int32_t label, int32_t number, double* value);
+// A key written as a literal: its number is found where it is written, not at every read.
+template <std::size_t N> int32_t read_int(int32_t label, const char (&key)[N], int32_t* value) {
+    return read_int_number(label, attribute_number(std::string_view(key)), value);
+}
+template <std::size_t N> int32_t read_real(int32_t label, const char (&key)[N], double* value) {
+    return read_real_number(label, attribute_number(std::string_view(key)), value);
+}
 int32_t read_constituents(int32_t label, int32_t first, int32_t count, int32_t* labels);
 int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* values);
 // vrdept's read into room coordinates: its status, and 1 (reported as vrdept's) when the point's
@@ -68,6 +80,13 @@ class BlockReader;
 // The same reads through a reader already holding the block, for several reads in a row that
 // nothing writes or allocates between; read_curve_equation is vrdecb's read and report.
 int32_t read_int_with(const BlockReader& pile, int32_t label, std::string_view key, int32_t* value);
+int32_t read_int_number_with(const BlockReader& pile, int32_t label, int32_t number,
+                             int32_t* value);
+template <std::size_t N>
+int32_t read_int_with(const BlockReader& pile, int32_t label, const char (&key)[N],
+                      int32_t* value) {
+    return read_int_number_with(pile, label, attribute_number(std::string_view(key)), value);
+}
 int32_t read_constituents_with(const BlockReader& pile, int32_t label, int32_t first, int32_t count,
                                int32_t* labels);
 int32_t read_limits_with(const BlockReader& pile, int32_t label, double* lower, double* upper);

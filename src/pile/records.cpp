@@ -14,8 +14,10 @@
 namespace qrk::pile {
 namespace {
 
+// The usual record through the view alone; any other through the checked reads, which note an
+// access below the floor.
 bool header(int32_t label, int32_t* word) {
-    return header_word(BlockReader{}, label, word);
+    return record_view().header_word(label, word) || header_word(BlockReader{}, label, word);
 }
 
 } // namespace

@@ -40,14 +40,19 @@ PileState& state() {
     return s;
 }
 
+[[gnu::noinline]] void refresh_view(uint64_t epoch) {
+    PileState& s = state();
+    s.view = db::watched_block_bytes(s.block_offset);
+    s.view_offset = s.block_offset;
+    s.view_epoch = epoch;
+}
+
+// The refresh is out of line, so that the usual check keeps no register across a call.
 std::span<std::byte> bytes() {
     PileState& s = state();
     const uint64_t epoch = db::storage_epoch();
-    if (s.view_offset != s.block_offset || s.view_epoch != epoch) {
-        s.view = db::watched_block_bytes(s.block_offset);
-        s.view_offset = s.block_offset;
-        s.view_epoch = epoch;
-    }
+    if (s.view_offset != s.block_offset || s.view_epoch != epoch) [[unlikely]]
+        refresh_view(epoch);
     return s.view;
 }
 
@@ -230,7 +235,7 @@ int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t
     const int32_t header = length + kind_bits;
     std::memcpy(b.data() + (label - 1), &header, 4);
     if (data != nullptr)
-        std::memmove(b.data() + (label + 3), data, static_cast<std::size_t>(length));
+        copy_bytes(b.data() + (label + 3), data, static_cast<std::size_t>(length));
     s.top += length + 4;
     s.record_count += 1;
     return label;
@@ -295,7 +300,21 @@ bool write_real(int32_t pos, double value) {
     return write_value(pos, value);
 }
 
-BlockReader::BlockReader() : block_(bytes()), top_(state().top), floor_(state().floor) {}
+namespace {
+
+RecordView view_of(std::span<const std::byte> block, const PileState& s) {
+    return {block.data(), s.floor, static_cast<std::size_t>(s.top) <= block.size() + 1 ? s.top : 1};
+}
+
+} // namespace
+
+RecordView record_view() {
+    return view_of(bytes(), state());
+}
+
+BlockReader::BlockReader()
+    : block_(bytes()), top_(state().top), floor_(state().floor),
+      records_(view_of(block_, state())) {}
 
 void set_flush_hook(FlushHook hook) {
     state().flush = hook;

@@ -148,6 +148,66 @@ bool write_word(int32_t pos, int32_t value);
 bool read_real(int32_t pos, double* value);
 bool write_real(int32_t pos, double value);
 
+// Copies n bytes as std::memmove does; the few bytes of most records without a library call.
+inline void copy_bytes(void* out, const void* in, std::size_t n) {
+    auto* o = static_cast<std::byte*>(out);
+    const auto* i = static_cast<const std::byte*>(in);
+    // Both ends are loaded before either is stored, so that overlapping ranges copy as well.
+    if (n >= 8 && n <= 16) {
+        uint64_t a = 0, b = 0;
+        std::memcpy(&a, i, 8);
+        std::memcpy(&b, i + n - 8, 8);
+        std::memcpy(o, &a, 8);
+        std::memcpy(o + n - 8, &b, 8);
+    } else if (n >= 4 && n < 8) {
+        uint32_t a = 0, b = 0;
+        std::memcpy(&a, i, 4);
+        std::memcpy(&b, i + n - 4, 4);
+        std::memcpy(o, &a, 4);
+        std::memcpy(o + n - 4, &b, 4);
+    } else if (n != 0) {
+        std::memmove(o, i, n);
+    }
+}
+
+// The records that lie whole at or above the floor and under the top, when every position under
+// the top lies inside the block: the usual case, which a reader takes in line. Their bytes are
+// read with no check but the record's own bounds and no note, as the checked reads below would
+// read them. Valid while nothing writes to the store or allocates scratch storage.
+struct RecordView {
+    const std::byte* data = nullptr;
+    int32_t floor = 1;
+    // The top, or 1 (no record) when positions under it lie outside the block.
+    int32_t end = 1;
+
+    // The header word of a readable label (as header_word finds it) whose record is one of these;
+    // false, reading nothing, for any other label.
+    bool header_word(int32_t label, int32_t* word) const {
+        if (label < floor || label >= end - 4)
+            return false;
+        std::memcpy(word, data + (label - 1), 4);
+        const int32_t length = *word & max_data_length;
+        return length >= 1 && static_cast<int64_t>(label) + 4 + length <= end;
+    }
+    // The n bytes at pos, inside a record header_word accepted.
+    void bytes(int32_t pos, int32_t n, void* out) const {
+        copy_bytes(out, data + (pos - 1), static_cast<std::size_t>(n));
+    }
+    int32_t word(int32_t pos) const {
+        int32_t v = 0;
+        std::memcpy(&v, data + (pos - 1), 4);
+        return v;
+    }
+    double real(int32_t pos) const {
+        double v = 0.0;
+        std::memcpy(&v, data + (pos - 1), 8);
+        return v;
+    }
+};
+
+// The view of the block as it is now; small enough to come back in registers.
+RecordView record_view();
+
 // The same reads, with the same checks, for several reads in a row (a record's header and its
 // words): the block is looked up once, not at every read. Valid while nothing writes to the
 // store or allocates scratch storage, either of which may move the block.
@@ -166,6 +226,9 @@ class BlockReader {
     bool read_word(int32_t pos, int32_t* value) const { return read_bytes(pos, 4, value); }
     bool read_real(int32_t pos, double* value) const { return read_bytes(pos, 8, value); }
 
+    // The records a quick read may take without further checks or notes.
+    RecordView records() const { return records_; }
+
   private:
     bool inside(int32_t pos, int32_t n) const {
         if (pos < floor_) [[unlikely]] {
@@ -179,6 +242,7 @@ class BlockReader {
     std::span<const std::byte> block_;
     int32_t top_;
     int32_t floor_;
+    RecordView records_;
 };
 
 // The evaluation layer registers here the routine that empties its caches (its status: 0, or

@@ -22,12 +22,16 @@ constexpr int max_hops = 64;
 // 0 when every label is >= 1 and, with a tag given, carries that tag; 1 for a bad label, 2 when a
 // tag cannot be read.
 int32_t check_labels(std::span<const int32_t> labels, std::string_view tag) {
+    if (tag.empty()) {
+        for (const int32_t l : labels)
+            if (l < 1)
+                return 1;
+        return 0;
+    }
     BlockReader pile;
     for (const int32_t l : labels) {
         if (l < 1)
             return 1;
-        if (tag.empty())
-            continue;
         // A readable record of the tag passes without the reader; any other goes through it,
         // which reports the refusal.
         int32_t kind = 0, length = 0;
@@ -238,6 +242,13 @@ void RecordData::spill(const void* data, std::size_t n) {
 }
 
 int32_t read_tag(int32_t label, std::string* tag) {
+    // A record of a kind in the table gives its tag at once; vrdtyp reports the others.
+    int32_t word = 0;
+    if (record_view().header_word(label, &word) && (word >> 24) >= 1 &&
+        (word >> 24) <= kind_count) {
+        tag->assign(kind_tag(word >> 24));
+        return 0;
+    }
     std::array<char, 3> t{};
     int32_t status = 0;
     vrdtyp(&label, t.data(), &status, 3);

@@ -167,8 +167,7 @@ class RecordData {
     // inline path.
     void put(const void* data, std::size_t n) {
         if (size_ + n <= inline_.size()) {
-            if (n != 0)
-                std::memcpy(inline_.data() + size_, data, n);
+            copy_bytes(inline_.data() + size_, data, n);
             size_ += n;
             return;
         }

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "pile/layout.h"
@@ -92,6 +93,112 @@ TEST_F(ReadersTest, Statuses) {
         EXPECT_EQ(db::message_trace().back().name, "VRDINT");
         EXPECT_EQ(real_of(c.label, c.key, &st), -12345.0);
         EXPECT_EQ(st, c.status) << c.label << " " << c.key;
+    }
+}
+
+TEST_F(ReadersTest, LiteralKeysReadAsTheirText) {
+    const int32_t crb = curve();
+    // The literal and the text of the same key give the same value, status and report.
+    const auto same = [&](int32_t label, const auto& literal, int32_t status) {
+        int32_t a = -7, b = -7;
+        db::clear_message_trace();
+        EXPECT_EQ(pile::read_int(label, literal, &a), status) << literal;
+        const auto literal_trace = db::message_trace();
+        db::clear_message_trace();
+        EXPECT_EQ(pile::read_int(label, std::string_view(literal), &b), status) << literal;
+        EXPECT_EQ(a, b) << literal;
+        EXPECT_EQ(literal_trace.size(), db::message_trace().size()) << literal;
+        double x = -7.0, y = -7.0;
+        EXPECT_EQ(pile::read_real(label, literal, &x),
+                  pile::read_real(label, std::string_view(literal), &y))
+            << literal;
+        EXPECT_EQ(x, y) << literal;
+    };
+    same(crb, "NBR_COEFU", 0);
+    same(crb, "COD_ORIEN", 0);
+    same(crb, "FIN_PARAU", 0);
+    same(crb, "COD_PARA ", 4);
+    same(crb, "COD_PARAM", 3);
+    same(crb, "NBR", 4);
+    same(crb, "", 4);
+    same(0, "NBR_COEFU", 1);
+}
+
+TEST_F(ReadersTest, ReadsUnderALineOrAFloorAreNoted) {
+    const int32_t crb = curve();
+    const int32_t ept = put(EPT, Data().r(1).r(2).r(3));
+    const int32_t pnt = put(PNT, Data().i(0).i(ept).i(0).i(1));
+    const int32_t lst = put(LST, Data().i(crb).i(pnt));
+    const int32_t line = pile::top();
+    put(LST, Data().i(lst)); // above the line: none of the notes
+    struct Case {
+        const char* name;
+        std::function<bool()> read; // true when it read what the records hold
+        int32_t first, end;         // the positions it touches, [first, end)
+    };
+    const auto word_is = [](int32_t label, std::string_view key, int32_t expected) {
+        return [=] {
+            int32_t v = 0;
+            return pile::read_int(label, key, &v) == 0 && v == expected;
+        };
+    };
+    const Case cases[] = {
+        {"own word", word_is(ecb_, "NBR_COEFU", 2), ecb_, ecb_ + 12},
+        {"word two labels away", word_is(crb, "DIM_ESPAC", 3), ecb_, crb + 12},
+        {"real",
+         [&] {
+             double v = 0.0;
+             return pile::read_real(cbl_, "FIN_PARAU", &v) == 0 && v == 0.75;
+         },
+         cbl_, cbl_ + 36},
+        {"limits",
+         [&] {
+             double a = 0.0, b = 0.0;
+             return pile::read_limits(crb, &a, &b) == 0 && a == 0.25 && b == 0.75;
+         },
+         cbl_, crb + 12},
+        {"array",
+         [&] {
+             int32_t v[3] = {0, 0, -1};
+             return pile::read_int(lst, "TBI_CONST", v) == 0 && v[0] == crb && v[1] == pnt &&
+                    v[2] == -1;
+         },
+         lst, lst + 12},
+        {"constituent",
+         [&] {
+             int32_t v = 0;
+             return pile::read_constituents(lst, 2, 1, &v) == 0 && v == pnt;
+         },
+         lst, lst + 12},
+        {"point",
+         [&] {
+             double xyz[3] = {};
+             int32_t d = 0, st = -1;
+             vrdept(&pnt, &d, xyz, &st);
+             return st == 0 && d == 3 && xyz[2] == 3.0;
+         },
+         ept, pnt + 12},
+        {"kind", [&] { return pile::record_kind(cbl_) == CBL; }, cbl_, cbl_ + 4},
+        {"tag",
+         [&] {
+             std::string tag;
+             return pile::read_tag(crb, &tag) == 0 && tag == "CRB";
+         },
+         crb, crb + 4},
+    };
+    for (const Case& c : cases) {
+        {
+            pile::SpanTracking span(line);
+            ASSERT_TRUE(span.intact());
+            EXPECT_TRUE(c.read()) << c.name;
+            EXPECT_TRUE(span.intact()) << c.name;
+            EXPECT_EQ(span.first(), c.first) << c.name;
+            EXPECT_EQ(span.end(), c.end) << c.name;
+        }
+        pile::set_access_floor(line);
+        EXPECT_TRUE(c.read()) << c.name;
+        EXPECT_TRUE(pile::accessed_below_floor()) << c.name;
+        pile::set_access_floor(1);
     }
 }
 

@@ -1,9 +1,11 @@
 // Pile store: creation, growth, shrink, increment, end, and the mended creation fault.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "pile/marks.h"
 #include "pile/store.h"
@@ -220,6 +222,37 @@ TEST_F(StoreTest, FailedGrowthLeavesThePileUnchanged) {
     int32_t len = 0;
     vlrrec(&first, &len, &x);
     EXPECT_EQ(x, 4.0);
+}
+
+TEST_F(StoreTest, RecordsOfEveryShortLengthReadBackWhole) {
+    // Each length copies by its own way (a few bytes, one or two words, one or two double words,
+    // the library copy): every byte must land once, none beside the record.
+    std::vector<unsigned char> source(40);
+    for (std::size_t k = 0; k < source.size(); ++k)
+        source[k] = static_cast<unsigned char>(k + 1);
+    for (int32_t n = 1; n <= 40; ++n) {
+        int32_t label = 0;
+        vlwrec(&n, source.data(), &label);
+        ASSERT_NE(label, 0);
+        std::vector<unsigned char> back(42, 0xee);
+        int32_t length = 0;
+        vlrrec(&label, &length, back.data());
+        EXPECT_EQ(length, n);
+        EXPECT_TRUE(std::equal(source.begin(), source.begin() + n, back.begin())) << n;
+        EXPECT_EQ(back[static_cast<std::size_t>(n)], 0xee) << n;
+    }
+    // Overlapping ranges copy as memmove copies them, forwards and backwards.
+    for (std::size_t n : {3u, 4u, 6u, 8u, 12u, 16u, 24u}) {
+        for (const std::ptrdiff_t shift : {-2, 2}) {
+            std::vector<unsigned char> a(40), b;
+            for (std::size_t k = 0; k < a.size(); ++k)
+                a[k] = static_cast<unsigned char>(k);
+            b = a;
+            pile::copy_bytes(a.data() + 8 + shift, a.data() + 8, n);
+            std::memmove(b.data() + 8 + shift, b.data() + 8, n);
+            EXPECT_EQ(a, b) << n << " " << shift;
+        }
+    }
 }
 
 TEST_F(StoreTest, ATrackedSpanHoldsWhatItsAccessesUnderTheLineTouched) {
