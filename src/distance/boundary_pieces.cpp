@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "distance/pair_contract.h"
 #include "eval/iso_curves.h"
 #include "eval/pile_access.h"
 #include "pile/conversion_reads.h"
@@ -66,30 +65,24 @@ struct Rooted {
 int32_t write_end_point(int32_t d, const double* x, double t, const int32_t* root,
                         std::span<const int32_t> ranks, int32_t* point, int32_t* value,
                         int32_t* equation) {
-    // The writers' records, with the checks they would fail on made here: the labels they take
-    // are those just written.
     int32_t ept = 0, image = 0;
-    if (d < 0 || !pile::record_fits(8 * static_cast<int64_t>(d)))
+    if (d < 0)
         return pile::reported("VWREPT", 1), 500;
-    if (pairs::write_reals({x, static_cast<std::size_t>(d)}, &ept) != 0)
+    if (pile::write_equation({x, static_cast<std::size_t>(d)}, &ept) != 0)
         return 500;
     if (equation != nullptr)
         *equation = ept;
     // The image first, so that the point is written with it.
     if (root != nullptr) {
         int32_t parameter = 0, hierarchy = 0;
-        if (pairs::write_reals({&t, 1}, &parameter) != 0)
-            return 500;
-        if (*root < 1 || std::any_of(ranks.begin(), ranks.end(), [](int32_t r) { return r < 1; }) ||
-            !pile::record_fits(4 + 4 * static_cast<int64_t>(ranks.size())))
-            return pile::reported("VWRHNL", 1), 500;
-        if (pairs::write_hierarchy(*root, ranks, &hierarchy) != 0 ||
-            pairs::write_image(hierarchy, parameter, &image) != 0)
+        if (pile::write_equation({&t, 1}, &parameter) != 0 ||
+            pile::write_hierarchy(*root, ranks, &hierarchy) != 0 ||
+            pile::write_image(hierarchy, parameter, &image) != 0)
             return 500;
         if (value != nullptr)
             *value = parameter;
     }
-    return pairs::write_point_on(ept, image, point) == 0 ? 0 : 500;
+    return pile::write_point(ept, image, point) == 0 ? 0 : 500;
 }
 
 namespace {

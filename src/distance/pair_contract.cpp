@@ -4,14 +4,11 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <type_traits>
 
 #include "composite/boxes.h"
 #include "eval/pile_access.h"
-#include "pile/layout.h"
 #include "pile/queries.h"
 #include "pile/readers.h"
-#include "pile/records.h"
 #include "pile/writers.h"
 #include "platform/database/numbers.h"
 #include "platform/database/objects.h"
@@ -301,54 +298,6 @@ void thin_continua(std::vector<Foot>* feet, double band, const DistanceAt& at,
 
 namespace {
 
-// A record of a few words or reals, appended with its kind as RecordData appends it.
-template <typename T>
-int32_t append_as(std::string_view writer, int32_t kind, std::span<const T> data, int32_t* label) {
-    // An empty record, or a long one, goes through RecordData: its placeholder byte, its check.
-    constexpr std::size_t few = 64;
-    if (!data.empty() && data.size_bytes() <= few) {
-        *label = pile::append_with_kind(kind, static_cast<int32_t>(data.size_bytes()), data.data());
-    } else {
-        pile::RecordData record;
-        if constexpr (std::is_same_v<T, double>)
-            record.reals(data);
-        else
-            record.words(data);
-        *label = record.append(kind);
-    }
-    return *label != 0 ? 0 : pile::reported(writer, 2);
-}
-
-} // namespace
-
-int32_t write_reals(std::span<const double> values, int32_t* label) {
-    return append_as("VWREPT", pile::EPT, values, label);
-}
-
-int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label) {
-    if (!ranks.empty()) {
-        *label = pile::RecordData().word(root).words(ranks).append(pile::HNL);
-        return *label != 0 ? 0 : pile::reported("VWRHNL", 2);
-    }
-    return append_as("VWRHNL", pile::HNL, std::span<const int32_t>(&root, 1), label);
-}
-
-int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label) {
-    const std::array<int32_t, 2> data{equation, hierarchy};
-    return append_as("VWRIMG", pile::IMG, std::span<const int32_t>(data), label);
-}
-
-int32_t write_point_on(int32_t equation, int32_t image, int32_t* label) {
-    const std::array<int32_t, 2> images{image, 0};
-    int32_t list = 0;
-    if (append_as("VWRLIM", pile::LIM, std::span<const int32_t>(images), &list) != 0)
-        return pile::reported("VWRPNT", 2);
-    const std::array<int32_t, 4> data{0, equation, list, 1};
-    return append_as("VWRPNT", pile::PNT, std::span<const int32_t>(data), label);
-}
-
-namespace {
-
 // The points of one side, and the one HNL of its piece once an image needs it.
 class SideWriter {
   public:
@@ -362,19 +311,19 @@ class SideWriter {
         }
         const auto size = [](int32_t n) { return static_cast<std::size_t>(n); };
         int32_t equation = side_.equation;
-        if (side_.kind != 0 && write_reals({s.x.data(), size(space_)}, &equation) != 0)
+        if (side_.kind != 0 && pile::write_equation({s.x.data(), size(space_)}, &equation) != 0)
             return 500;
         // The image first, so that the point is written with it.
         int32_t image = 0;
         if (mode_ >= 2) {
             int32_t image_equation = equation;
             if (side_.kind != 0 &&
-                write_reals({s.params.data(), size(side_.kind)}, &image_equation) != 0)
+                pile::write_equation({s.params.data(), size(side_.kind)}, &image_equation) != 0)
                 return 500;
             if (image_on(image_equation, &image) != 0)
                 return 500;
         }
-        if (write_point_on(equation, image, pnt) != 0)
+        if (pile::write_point(equation, image, pnt) != 0)
             return 500;
         if (side_.kind == 0)
             shared_ = *pnt;
@@ -393,12 +342,12 @@ class SideWriter {
         if (hierarchy_ == 0 && kept != nullptr)
             hierarchy_ = kept->hierarchy;
         if (hierarchy_ == 0) {
-            if (write_hierarchy(side_.label, {}, &hierarchy_) != 0)
+            if (pile::write_hierarchy(side_.label, {}, &hierarchy_) != 0)
                 return 500;
             if (kept != nullptr)
                 kept->hierarchy = hierarchy_;
         }
-        if (write_image(hierarchy_, equation, image) != 0)
+        if (pile::write_image(hierarchy_, equation, image) != 0)
             return 500;
         if (same)
             kept->image = *image;
@@ -412,16 +361,14 @@ class SideWriter {
     int32_t shared_ = 0;
 };
 
-// The codes and the points of each side as vwrlst writes them, one LST each, in that order:
-// every label is a point just written and every code 1 to 4, so its check passes.
+// The codes and the points of each side, one LST each, in that order.
 int32_t write_lists(std::span<const int32_t> lists, std::size_t count,
                     std::array<int32_t, 3>* labels) {
-    int32_t st = 0;
-    rt::guard_status("VWRLST", &st, 2, [&] {
-        for (std::size_t k = 0; k < 3 && st == 0; ++k)
-            st = append_as("VWRLST", pile::LST, lists.subspan(k * count, count), &(*labels)[k]);
-    });
-    return st;
+    for (std::size_t k = 0; k < 3; ++k)
+        if (const int32_t st = pile::write_list(lists.subspan(k * count, count), &(*labels)[k]);
+            st != 0)
+            return st;
+    return 0;
 }
 
 } // namespace

@@ -202,15 +202,6 @@ struct WrittenPoints {
     std::array<db::SmallVector<int32_t, 4>, 2> points;
 };
 
-// The records of solution points and end points as vwrept, vwrhnl, vwrimg and pile::write_point
-// write them, for arguments that pass those writers' checks (labels of records just written or
-// read, ranks of 1 or more, a few reals): only a failed append is left, reported under the
-// writer's name as there. Status 0 or 2.
-int32_t write_reals(std::span<const double> values, int32_t* label);
-int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label);
-int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label);
-int32_t write_point_on(int32_t equation, int32_t image, int32_t* label);
-
 // Writes the kept solutions (points, with images when mode is 2 or more, one HNL per piece)
 // and the lists; L1, L2 and LC are 0 when nothing is kept, or when mode is 0 unless always.
 // written, when given, gets the points' labels (none when the lists are 0).

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <type_traits>
 
 #include "pile/layout.h"
 #include "pile/readers.h"
@@ -68,6 +69,27 @@ int32_t append(const RecordData& data, int32_t kind, int32_t* label) {
     return 0;
 }
 
+// append for a record of only words or only reals, a few of them appended straight from the
+// caller's data; an empty or a long one goes through RecordData (its placeholder byte, its size
+// check).
+template <typename T> int32_t append_items(std::span<const T> items, int32_t kind, int32_t* label) {
+    constexpr std::size_t few = 64;
+    if (items.empty() || items.size_bytes() > few) {
+        RecordData data;
+        if constexpr (std::is_same_v<T, double>)
+            data.reals(items);
+        else
+            data.words(items);
+        return append(data, kind, label);
+    }
+    const int32_t written =
+        append_with_kind(kind, static_cast<int32_t>(items.size_bytes()), items.data());
+    if (written == 0)
+        return 2;
+    *label = written;
+    return 0;
+}
+
 // Records of one fixed part and an array of labels (LPT, LCB, LCA).
 int32_t write_labels(std::string_view name, int32_t kind, int32_t fixed_words,
                      std::span<const int32_t> fixed, int32_t count, const int32_t* labels,
@@ -78,6 +100,8 @@ int32_t write_labels(std::string_view name, int32_t kind, int32_t fixed_words,
     const auto list = items(labels, count);
     if (int32_t st = check_labels(list, tag); st != 0)
         return reported(name, st);
+    if (fixed.empty())
+        return reported(name, append_items(list, kind, label));
     return reported(name, append(RecordData().words(fixed).words(list), kind, label));
 }
 
@@ -87,7 +111,7 @@ int32_t write_reals(std::string_view name, int32_t kind, int32_t count, const do
     *label = 0;
     if (count < 0 || !record_fits(8 * static_cast<int64_t>(count)))
         return reported(name, 1);
-    return reported(name, append(RecordData().reals(items(values, count)), kind, label));
+    return reported(name, append_items(items(values, count), kind, label));
 }
 
 // Records of one label argument >= 1 (of the given tag when not empty) and a fixed layout.
@@ -264,9 +288,43 @@ int32_t write_image_list(std::span<const int32_t> images, int32_t* label) {
     if (images.size() < 2) {
         std::array<int32_t, 2> first{0, 0};
         std::copy(images.begin(), images.end(), first.begin());
-        return reported("VWRLIM", append(RecordData().words(first), LIM, label));
+        return reported("VWRLIM", append_items(std::span<const int32_t>(first), LIM, label));
     }
-    return reported("VWRLIM", append(RecordData().words(images), LIM, label));
+    return reported("VWRLIM", append_items(images, LIM, label));
+}
+
+int32_t write_equation(std::span<const double> values, int32_t* label) {
+    return write_reals("VWREPT", EPT, static_cast<int32_t>(values.size()), values.data(), label);
+}
+
+int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label) {
+    *label = 0;
+    if (root < 1 || !record_fits(4 + 4 * static_cast<int64_t>(ranks.size())) ||
+        std::any_of(ranks.begin(), ranks.end(), [](int32_t r) { return r < 1; }))
+        return reported("VWRHNL", 1);
+    // A root and a few ranks are gathered on the stack, in the record's order.
+    constexpr std::size_t few = 15;
+    if (ranks.size() <= few) {
+        std::array<int32_t, few + 1> words{root};
+        std::copy(ranks.begin(), ranks.end(), words.begin() + 1);
+        return reported(
+            "VWRHNL",
+            append_items(std::span<const int32_t>(words.data(), ranks.size() + 1), HNL, label));
+    }
+    return reported("VWRHNL", append(RecordData().word(root).words(ranks), HNL, label));
+}
+
+int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label) {
+    *label = 0;
+    if (hierarchy < 1 || equation < 0)
+        return reported("VWRIMG", 1);
+    const std::array<int32_t, 2> words{equation, hierarchy};
+    return reported("VWRIMG", append_items(std::span<const int32_t>(words), IMG, label));
+}
+
+int32_t write_list(std::span<const int32_t> labels, int32_t* label) {
+    return write_labels("VWRLST", LST, 0, {}, static_cast<int32_t>(labels.size()), labels.data(),
+                        "", label);
 }
 
 int32_t write_int(int32_t label, std::string_view key, int32_t value) {
@@ -439,30 +497,17 @@ void vwrhnl(const int32_t* root, const int32_t* count, const int32_t* ranks, int
             int32_t* status) {
     rt::guard_status("VWRHNL", status, 2, [&] {
         *label = 0;
-        if (*root < 1 || *count < 0 || !record_fits(4 + 4 * static_cast<int64_t>(*count))) {
+        if (*count < 0) {
             *status = reported("VWRHNL", 1);
             return;
         }
-        const auto levels = items(ranks, *count);
-        for (const int32_t r : levels)
-            if (r < 1) {
-                *status = reported("VWRHNL", 1);
-                return;
-            }
-        *status = reported("VWRHNL", append(RecordData().word(*root).words(levels), HNL, label));
+        *status = write_hierarchy(*root, items(ranks, *count), label);
     });
 }
 
 void vwrimg(const int32_t* hierarchy, const int32_t* equation, int32_t* label, int32_t* status) {
-    rt::guard_status("VWRIMG", status, 2, [&] {
-        *label = 0;
-        if (*hierarchy < 1 || *equation < 0) {
-            *status = reported("VWRIMG", 1);
-            return;
-        }
-        *status =
-            reported("VWRIMG", append(RecordData().word(*equation).word(*hierarchy), IMG, label));
-    });
+    rt::guard_status("VWRIMG", status, 2,
+                     [&] { *status = write_image(*hierarchy, *equation, label); });
 }
 
 void vwrscr(const int32_t* parameters, const int32_t* curves, int32_t* label, int32_t* status) {

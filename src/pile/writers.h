@@ -187,6 +187,12 @@ int32_t read_tag(int32_t label, std::string* tag);
 // The C++ form of vwrlim: same record, statuses and reports.
 int32_t write_image_list(std::span<const int32_t> images, int32_t* label);
 
+// The C++ forms of vwrept, vwrhnl, vwrimg and vwrlst: same records, statuses and reports.
+int32_t write_equation(std::span<const double> values, int32_t* label);
+int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* label);
+int32_t write_image(int32_t hierarchy, int32_t equation, int32_t* label);
+int32_t write_list(std::span<const int32_t> labels, int32_t* label);
+
 // C++ forms of the updaters: same statuses and reports.
 int32_t write_int(int32_t label, std::string_view key, int32_t value);
 int32_t write_real(int32_t label, std::string_view key, double value);
