@@ -69,19 +69,24 @@ int32_t append(const RecordData& data, int32_t kind, int32_t* label) {
     return 0;
 }
 
-// append for a record of only words or only reals, a few of them appended straight from the
-// caller's data; an empty or a long one goes through RecordData (its placeholder byte, its size
-// check).
+// append for an empty or a long record of only words or only reals, through RecordData (its
+// placeholder byte, its size check).
+template <typename T>
+[[gnu::noinline]] int32_t append_gathered(std::span<const T> items, int32_t kind, int32_t* label) {
+    RecordData data;
+    if constexpr (std::is_same_v<T, double>)
+        data.reals(items);
+    else
+        data.words(items);
+    return append(data, kind, label);
+}
+
+// append for a record of only words or only reals: a few of them go straight from the caller's
+// data into the pile.
 template <typename T> int32_t append_items(std::span<const T> items, int32_t kind, int32_t* label) {
     constexpr std::size_t few = 64;
-    if (items.empty() || items.size_bytes() > few) {
-        RecordData data;
-        if constexpr (std::is_same_v<T, double>)
-            data.reals(items);
-        else
-            data.words(items);
-        return append(data, kind, label);
-    }
+    if (items.empty() || items.size_bytes() > few) [[unlikely]]
+        return append_gathered(items, kind, label);
     const int32_t written =
         append_with_kind(kind, static_cast<int32_t>(items.size_bytes()), items.data());
     if (written == 0)
@@ -172,9 +177,9 @@ std::array<int32_t, 7> curve_list_fixed(const CurveListCodes& c) {
     return {c.number, 0, c.closure, c.order, c.continuity, 0, 0};
 }
 
-// A point or oriented curve record (data of its image list) made on the record at on, its image
-// list holding image (0 for none) written first: status 1 when on is below 1, 2 when the list or
-// the record cannot be written.
+// A point or oriented curve record (its words, given its image list) made on the record at on, its
+// image list holding image (0 for none) written first: status 1 when on is below 1, 2 when the list
+// or the record cannot be written.
 template <typename Data>
 int32_t write_imaged(std::string_view name, int32_t on, int32_t image, int32_t kind, int32_t* label,
                      Data data) {
@@ -191,7 +196,8 @@ int32_t write_imaged(std::string_view name, int32_t on, int32_t image, int32_t k
             status = reported(name, 2);
             return;
         }
-        status = reported(name, append(data(lim), kind, label));
+        const auto words = data(lim);
+        status = reported(name, append_items(std::span<const int32_t>(words), kind, label));
     });
     return status;
 }
@@ -217,14 +223,14 @@ int32_t write_limited_curve(int32_t equation, double lower, double upper, int32_
 
 int32_t write_point(int32_t equation, int32_t image, int32_t* label) {
     return write_imaged("VWRPNT", equation, image, PNT, label, [&](int32_t lim) {
-        return RecordData().word(0).word(equation).word(lim).word(1);
+        return std::array<int32_t, 4>{0, equation, lim, 1};
     });
 }
 
 int32_t write_oriented_curve(int32_t curve, int32_t number, int32_t orientation, int32_t* label,
                              int32_t image) {
     return write_imaged("VWRCRB", curve, image, CRB, label, [&](int32_t lim) {
-        return RecordData().word(number).word(curve).word(0).word(lim).word(1).word(orientation);
+        return std::array<int32_t, 6>{number, curve, 0, lim, 1, orientation};
     });
 }
 
@@ -302,6 +308,8 @@ int32_t write_hierarchy(int32_t root, std::span<const int32_t> ranks, int32_t* l
     if (root < 1 || !record_fits(4 + 4 * static_cast<int64_t>(ranks.size())) ||
         std::any_of(ranks.begin(), ranks.end(), [](int32_t r) { return r < 1; }))
         return reported("VWRHNL", 1);
+    if (ranks.empty())
+        return reported("VWRHNL", append_items(std::span<const int32_t>(&root, 1), HNL, label));
     // A root and a few ranks are gathered on the stack, in the record's order.
     constexpr std::size_t few = 15;
     if (ranks.size() <= few) {
