@@ -2,6 +2,7 @@
 // solution point.
 #include "distance/distance_operators.h"
 
+#include <string_view>
 #include <vector>
 
 #include "analysis/face_integration.h"
@@ -11,6 +12,7 @@
 #include "pile/context_read.h"
 #include "pile/db_to_pile.h"
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
 #include "pile/memo.h"
 #include "pile/pile_to_db.h"
 #include "pile/readers.h"
@@ -119,6 +121,14 @@ int32_t car_face(int32_t patch) {
     return st == 0 ? face : 0;
 }
 
+// An integer attribute of a record, from its kind when the kind fixes it: read_int's status.
+int32_t fixed_or_read(int32_t label, std::string_view key, int32_t* value) {
+    int32_t kind = 0;
+    if (pile::kind_constant(label, pile::attribute_number(key), value, &kind))
+        return 0;
+    return pile::read_int(label, key, value);
+}
+
 // What vrdspt reads of its entity, the same for every image on it.
 struct SupportEntity {
     bool read = false;
@@ -134,22 +144,25 @@ bool read_entity(int32_t e, SupportEntity* entity) {
 }
 
 // vrdspt's body. A caller that keeps what it read of the entity (entity, null else) or knows the
-// image is no list (single) has them not read again.
+// image is no list (single) has them not read again; one that gives read gets the image's
+// hierarchy there once it is read whole (read->image 0 otherwise).
 int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single, const double* tol,
-                     int32_t* sup, int32_t* code) {
+                     int32_t* sup, int32_t* code, pile::KnownImage* read = nullptr) {
     *sup = 0;
     *code = 0;
     int32_t mult = 0;
-    if (!single && (pile::read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2))
+    if (!single && (fixed_or_read(img, "UNIT_MULT", &mult) != 0 || mult == 2))
         return 1;
     pile::ImageHierarchy h;
     if (pile::read_hierarchy(img, h) != pile::HierarchyRead::ok)
         return 1;
+    if (read != nullptr)
+        *read = {img, h};
     SupportEntity own;
-    SupportEntity& read = entity != nullptr ? *entity : own;
-    if (!read.read && !read_entity(e, &read))
+    SupportEntity& held = entity != nullptr ? *entity : own;
+    if (!held.read && !read_entity(e, &held))
         return 1;
-    const bool face_or_volume = read.face_or_volume;
+    const bool face_or_volume = held.face_or_volume;
     int32_t s = h.root;
     if (h.levels == 0)
         s = e;
@@ -161,11 +174,11 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
             return 1;
     *sup = s;
     int32_t dim = 0;
-    if (pile::read_int(s, "UNIT_MULT", &mult) != 0)
+    if (fixed_or_read(s, "UNIT_MULT", &mult) != 0)
         return 1;
     if (mult == 2)
         return 0;
-    if (pile::read_int(s, "DIM_PARAM", &dim) != 0)
+    if (fixed_or_read(s, "DIM_PARAM", &dim) != 0)
         return 1;
     int32_t st = 0;
     if (dim == 1) {
@@ -304,25 +317,27 @@ void read_members(int32_t list, int32_t n, int32_t* out) {
     refuse_if(n > 0 && pile::read_constituents(list, 1, n, out) != 0, 15000);
 }
 
-// The image a solution point keeps; single, that it was no list (read as such already).
+// The image a solution point keeps; single, that it was no list (read as such already); its
+// hierarchy once the support code has read it.
 struct KeptImage {
     int32_t label = 0;
     bool single = false;
+    pile::KnownImage known;
 };
 
 // Replaces a list of images on the point by its first image.
 KeptImage keep_first_image(int32_t point) {
     int32_t image = 0, mult = 0;
     refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0 ||
-                  pile::read_int(image, "UNIT_MULT", &mult) != 0,
+                  fixed_or_read(image, "UNIT_MULT", &mult) != 0,
               15000);
     if (mult != 2)
-        return {image, true};
+        return {image, true, {}};
     int32_t first = 0;
     refuse_if(pile::read_constituents(image, 1, 1, &first) != 0 ||
                   pile::write_int(point, "IDEN_IMA1", first) != 0,
               15000);
-    return {first, false};
+    return {first, false, {}};
 }
 
 // vrdspt on an operand whose tag the operator reads once, at its first solution.
@@ -330,10 +345,11 @@ class SupportCodes {
   public:
     SupportCodes(int32_t operand, const double* tol) : operand_(operand), tol_(tol) {}
 
-    int32_t code(const KeptImage& image, int32_t* last) {
+    int32_t code(KeptImage& image, int32_t* last) {
         int32_t sup = 0, st = 0;
         support_entry(&st, [&] {
-            return support_code(operand_, &entity_, image.label, image.single, tol_, &sup, last);
+            return support_code(operand_, &entity_, image.label, image.single, tol_, &sup, last,
+                                &image.known);
         });
         refuse_if(st != 0, 15000);
         return *last;
@@ -403,8 +419,11 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     const int32_t warning_of[4] = {0, kiicrv, kiicar, kiiint};
     int32_t* made = points;
     for (std::size_t i = first; i < first + kept; ++i) {
-        for (const int32_t p : {pts1[i], pts2[i]}) {
-            const int32_t point = wzlpnt(&p, &flag);
+        for (const std::size_t side : {std::size_t{0}, std::size_t{1}}) {
+            // The hierarchy the support code read is not read again.
+            const pile::KnownImage& known = images[2 * i + side].known;
+            const int32_t point = pile::convert_point(side == 0 ? pts1[i] : pts2[i], flag,
+                                                      known.image != 0 ? &known : nullptr);
             refuse_if(point <= 0 || wdnerr(&point) > 0, 15000);
             if (warnings[i] > 0)
                 wdwerr(&point, &warning_of[warnings[i]]);

@@ -214,11 +214,19 @@ bool attach_on_levels(int32_t element, int32_t image, const Levels& l) {
     return !has_error(element);
 }
 
-// The hierarchy of an image record and its root's parametric dimension.
-bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension) {
+// The hierarchy of an image record and its root's parametric dimension. A root of a kind that
+// fixes its dimension, as every root but a list does, gives it without vrddmp's reads.
+bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
+                const pile::KnownImage* known) {
+    static const int32_t dimension_number = pile::attribute_number("DIM_PARAM");
     int32_t st = 0;
-    if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
+    if (known != nullptr && known->image == image)
+        *h = known->hierarchy;
+    else if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
         return false;
+    int32_t kind = 0;
+    if (pile::kind_constant(h->root, dimension_number, dimension, &kind) && kind != Kind::LST)
+        return true;
     vrddmp(&h->root, dimension, &st);
     return st == 0;
 }
@@ -380,9 +388,22 @@ struct ImageGeometry {
     Levels levels;
 };
 
+// wzldm1 on an image's root of dimension 1, converted. A composite curve the memo holds (an
+// operator's input, once the memo is reversed) is the memo's answer, as wzlscr would find it.
+int32_t curve_root(int32_t root) {
+    if (kind_of(root) == Kind::SCR) {
+        const pile::ConversionDepth depth;
+        const Lookup found = depth.too_deep() ? Lookup{0} : lookup(root, -1, KTDACV);
+        if (found.hit())
+            return converted(found.answer);
+    }
+    return converted(wzldm1(&root));
+}
+
 // The code of a failure, else 0. A point's image on a curve support converts that support first.
 int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation,
-                       const double* limits, ImageGeometry* g) {
+                       const double* limits, ImageGeometry* g,
+                       const pile::KnownImage* known = nullptr) {
     // A point is attached on both halves of a split hierarchy; a curve takes the first as support.
     g->levels.split = min_dimension == 1;
     pile::ImageHierarchy& h = g->hierarchy;
@@ -390,13 +411,13 @@ int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation
     g->skipped = image == 0;
     if (g->skipped)
         return 0;
-    if (!image_root(image, &h, &dimension))
+    if (!image_root(image, &h, &dimension, known))
         return read_failed;
     g->skipped = dimension < min_dimension;
     if (g->skipped)
         return 0;
     // The root converted here is the memo's answer to the hierarchy's own conversion of it.
-    const int32_t root = dimension == 1 ? converted(wzldm1(&h.root)) : 0;
+    const int32_t root = dimension == 1 ? curve_root(h.root) : 0;
     if (dimension == 1 && root == 0)
         return internal;
     image_converted(image, orientation, limits, &h, &g->object, &g->support, &g->second,
@@ -434,7 +455,7 @@ int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, con
 }
 
 // Attaches a point record's images (on supports of dimension 1 or more) to its point.
-int32_t attach_point_images(int32_t pnt, int32_t point) {
+int32_t attach_point_images(int32_t pnt, int32_t point, const pile::KnownImage* known) {
     ImageLabels images;
     if (!images_of(pnt, &images))
         return read_failed;
@@ -442,7 +463,7 @@ int32_t attach_point_images(int32_t pnt, int32_t point) {
     const double limits[2] = {0.0, 0.0};
     for (const int32_t image : images) {
         ImageGeometry g;
-        if (int32_t code = image_geometry(image, 1, orientation, limits, &g))
+        if (int32_t code = image_geometry(image, 1, orientation, limits, &g, known))
             return code;
         if (g.skipped)
             continue;
@@ -523,6 +544,59 @@ int32_t list_of(int32_t label, int32_t type, std::initializer_list<int32_t> kind
 }
 
 } // namespace
+
+namespace qrk::pile {
+
+bool kind_constant(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
+    int32_t length = 0;
+    *kind = 0;
+    if (!record_header(label, kind, &length))
+        return false;
+    const LayoutEntry e = layout(*kind, number);
+    if (e.value_kind != constant)
+        return false;
+    *value = e.offset;
+    return true;
+}
+
+int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
+    return rt::guard_label(
+        "WZLPNT", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
+                return error(internal, "WZLPNT");
+            const int32_t memo = memo_mode(mode);
+            int32_t result = 0;
+            bool pending = false;
+            if (!start(label, {Kind::PNT}, memo, KTDXYZ, "WZLPNT", &result, &pending))
+                return result;
+            if (pending) {
+                const Lookup found = lookup(label, -2, KTDXYZ);
+                if (!found.hit())
+                    return error(internal, "WZLPNT");
+                if (int32_t code = attach_point_images(label, found.answer, known))
+                    return error(code, "WZLPNT");
+                return saved(label, found.answer, -3);
+            }
+            std::vector<double> coordinates;
+            int32_t number = 0;
+            if (pile::read_point_equation(label, &coordinates) != 0 ||
+                !read(label, "APL_NUMEN", &number))
+                return error(read_failed, "WZLPNT");
+            const auto dim = static_cast<int32_t>(coordinates.size());
+            const int32_t point = wdlcoo(&dim, coordinates.data());
+            if (has_error(point) || !write_number(point, number))
+                return error(write_failed, "WZLPNT");
+            if (memo == -2)
+                return saved(label, point, -2);
+            if (int32_t code = attach_point_images(label, point, known))
+                return error(code, "WZLPNT");
+            return saved(label, point, -1);
+        });
+}
+
+} // namespace qrk::pile
 
 extern "C" {
 
@@ -983,40 +1057,7 @@ int32_t wzllst(const int32_t* label) {
 }
 
 int32_t wzlpnt(const int32_t* label, const int32_t* mode) {
-    return rt::guard_label(
-        "WZLPNT", internal, [&] { return wdlwerc(internal); },
-        [&]() -> int32_t {
-            const pile::ConversionDepth depth;
-            if (depth.too_deep())
-                return error(internal, "WZLPNT");
-            const int32_t memo = memo_mode(*mode);
-            int32_t result = 0;
-            bool pending = false;
-            if (!start(*label, {Kind::PNT}, memo, KTDXYZ, "WZLPNT", &result, &pending))
-                return result;
-            if (pending) {
-                const Lookup found = lookup(*label, -2, KTDXYZ);
-                if (!found.hit())
-                    return error(internal, "WZLPNT");
-                if (int32_t code = attach_point_images(*label, found.answer))
-                    return error(code, "WZLPNT");
-                return saved(*label, found.answer, -3);
-            }
-            std::vector<double> coordinates;
-            int32_t number = 0;
-            if (pile::read_point_equation(*label, &coordinates) != 0 ||
-                !read(*label, "APL_NUMEN", &number))
-                return error(read_failed, "WZLPNT");
-            const auto dim = static_cast<int32_t>(coordinates.size());
-            const int32_t point = wdlcoo(&dim, coordinates.data());
-            if (has_error(point) || !write_number(point, number))
-                return error(write_failed, "WZLPNT");
-            if (memo == -2)
-                return saved(*label, point, -2);
-            if (int32_t code = attach_point_images(*label, point))
-                return error(code, "WZLPNT");
-            return saved(*label, point, -1);
-        });
+    return qrk::pile::convert_point(*label, *mode, nullptr);
 }
 
 int32_t wzlimg(const int32_t* image, const int32_t* orientation, const double* limits,

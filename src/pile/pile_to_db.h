@@ -34,6 +34,8 @@
 
 #include <cstdint>
 
+#include "pile/image_hierarchy.h"
+
 extern "C" {
 // Any record: parameter lists, lists, and what wzluni takes.
 // Arguments: label in (pile).
@@ -128,3 +130,26 @@ int32_t wzlenv(const int32_t* label);
 // Arguments and result as wzltot.
 int32_t wzlevl(const int32_t* label);
 }
+
+namespace qrk::pile {
+
+// An image of a point record whose hierarchy its caller has read whole (read_hierarchy ok).
+struct KnownImage {
+    int32_t image = 0;
+    ImageHierarchy hierarchy;
+};
+
+// wzlpnt, the hierarchy of the known image (when the point lists it) not read again: the caller
+// has read it since anything could write it.
+// Arguments: label in (PNT); mode in; known in (null for none).
+// Returns: the point, or an error label, as wzlpnt.
+int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known);
+
+// An integer attribute that a record's kind fixes (DIM_PARAM, UNIT_MULT of most kinds), from the
+// record's header alone, as read_int gives it. False, reporting nothing, when the header cannot
+// be read or the kind does not fix the attribute: the caller then reads it with read_int.
+// Arguments: label in; number in (the attribute's number, layout.h); value out; kind out (the
+// record's kind, 0 when its header cannot be read).
+bool kind_constant(int32_t label, int32_t number, int32_t* value, int32_t* kind);
+
+} // namespace qrk::pile

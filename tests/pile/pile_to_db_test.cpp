@@ -5,11 +5,13 @@
 
 #include "conversion_fixture.h"
 #include "pile/db_to_pile.h"
+#include "pile/image_hierarchy.h"
 #include "pile/layout.h"
 #include "pile/pile_to_db.h"
 #include "pile/readers.h"
 #include "pile/records.h"
 #include "pile/writers.h"
+#include "vocabulary_builders.h"
 
 namespace {
 
@@ -150,3 +152,105 @@ TEST_F(ConversionTest, KindsNotTaken) {
 }
 
 } // namespace
+
+namespace image_on_composite {
+
+// A pile point at x whose one image lies at local parameter t on constituent rank of the pile
+// composite curve scr.
+int32_t point_on(int32_t scr, int32_t rank, double t, const std::vector<double>& x) {
+    const int32_t one = 1, three = 3;
+    int32_t ept = 0, pnt = 0, hnl = 0, local = 0, img = 0, lim = 0, st = 0;
+    vwrept(&three, x.data(), &ept, &st);
+    vwrpnt(&ept, &pnt, &st);
+    vwrhnl(&scr, &one, &rank, &hnl, &st);
+    vwrept(&one, &t, &local, &st);
+    vwrimg(&hnl, &local, &img, &st);
+    vwrlim(&one, &img, &lim, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(pile::write_int(pnt, "IDEN_IMAG", lim), 0);
+    return pnt;
+}
+
+int32_t image_of(int32_t pnt) {
+    int32_t image = 0;
+    EXPECT_EQ(pile::read_int(pnt, "IDEN_IMA1", &image), 0);
+    return image;
+}
+
+} // namespace image_on_composite
+
+// The composite's second constituent is reversed and its breaks are 0, 2, 5: local parameter
+// 0.25 lies at 5 - 0.25 * 3 = 4.25. Converted with its hierarchy read or given, the point gets
+// the same image and connection; a hierarchy given for another image is not taken.
+TEST_F(ConversionTest, PointOnACompositeConvertsAlikeWithItsHierarchyGiven) {
+    using namespace image_on_composite;
+    const int32_t first = db_segment({0, 0, 0}, {1, 1, 0});
+    const int32_t second = db_segment({1, 1, 0}, {1, 2, 2}, 0.0, 1.0, W_CST_REVERS);
+    int32_t acv = db_aggregate_curve({first, second}, {0.0, 2.0, 5.0});
+    const int32_t scr = wlzall(&acv);
+    ASSERT_EQ(pile::record_kind(scr), pile::SCR);
+    ASSERT_EQ(wzchng(), 1);
+    const std::vector<double> x{1.0, 1.75, 1.5};
+    const int32_t elsewhere = point_on(scr, 1, 0.5, {0.5, 0.5, 0.0});
+    pile::KnownImage wrong{image_of(elsewhere), {}};
+    ASSERT_EQ(pile::read_hierarchy(wrong.image, wrong.hierarchy), pile::HierarchyRead::ok);
+    struct Case {
+        const char* name;
+        bool given, other;
+    };
+    const double tol = 1e-12;
+    for (const Case& c : {Case{"read", false, false}, Case{"given", true, false},
+                          Case{"another image's", false, true}}) {
+        const int32_t pnt = point_on(scr, 2, 0.25, x);
+        pile::KnownImage known{image_of(pnt), {}};
+        ASSERT_EQ(pile::read_hierarchy(known.image, known.hierarchy), pile::HierarchyRead::ok);
+        const int32_t point = pile::convert_point(pnt, -1,
+                                                  c.given   ? &known
+                                                  : c.other ? &wrong
+                                                            : nullptr);
+        ASSERT_EQ(wdntypc(point), KTDXYZ) << c.name;
+        EXPECT_EQ(db_coordinates(point), x) << c.name;
+        const auto* p = LabelHandling::GiveObjectAs<Coordinates>(point);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->Read_W_NBR_IMAGES(), 1) << c.name;
+        ASSERT_EQ(p->Read_W_NBR_CONNEC(), 1) << c.name;
+        const auto* image = LabelHandling::GiveObjectAs<ParametricImage>(p->Read_W_ARR_IMAGES(0));
+        const auto* connection = LabelHandling::GiveObjectAs<ConnectionGS>(p->Read_W_ARR_CONNEC(0));
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(connection, nullptr);
+        EXPECT_EQ(image->Support(), second) << c.name;
+        EXPECT_EQ(image->Connection(), p->Read_W_ARR_CONNEC(0)) << c.name;
+        EXPECT_NEAR(db_coordinates(image->Geometry()).at(0), 0.25, tol) << c.name;
+        EXPECT_EQ(connection->Support(), acv) << c.name;
+        EXPECT_NEAR(db_coordinates(connection->ImagePoint()).at(0), 4.25, tol) << c.name;
+        EXPECT_EQ(connection->Read_W_ARR_IMAGES(0), p->Read_W_ARR_IMAGES(0)) << c.name;
+    }
+}
+
+// A record's kind gives UNIT_MULT and DIM_PARAM as read_int reads them; a list's dimension, a
+// local volume's packed one and an attribute reached through another record are not the kind's.
+TEST_F(ConversionTest, KindConstantsReadAsTheirReaderGivesThem) {
+    const int32_t pnt = qrk::test::point(), crb = qrk::test::curve(), car = qrk::test::patch();
+    const int32_t lst = qrk::test::lst({pnt, crb});
+    const int32_t composite = qrk::test::scr({crb});
+    for (const int32_t label : {pnt, crb, car, lst, composite}) {
+        for (const char* key : {"UNIT_MULT", "DIM_PARAM", "DIM_ESPAC"}) {
+            int32_t fixed = -7, kind = 0, read = -9;
+            const bool given =
+                pile::kind_constant(label, pile::attribute_number(key), &fixed, &kind);
+            EXPECT_EQ(kind, pile::record_kind(label));
+            if (given) {
+                ASSERT_EQ(pile::read_int(label, key, &read), 0) << label << key;
+                EXPECT_EQ(fixed, read) << label << key;
+            } else {
+                EXPECT_EQ(fixed, -7) << label << key;
+            }
+        }
+    }
+    int32_t value = -7, kind = -1;
+    EXPECT_FALSE(pile::kind_constant(pnt, pile::attribute_number("DIM_ESPAC"), &value, &kind));
+    EXPECT_TRUE(pile::kind_constant(pnt, pile::attribute_number("DIM_PARAM"), &value, &kind));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(pile::kind_constant(99999, pile::attribute_number("DIM_PARAM"), &value, &kind));
+    EXPECT_EQ(kind, 0);
+}
