@@ -292,6 +292,19 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
     return &spill_[i];
 }
 
+void AttributeTable::grow_to(std::size_t n) {
+    const std::size_t grown = std::max(n, spilled() ? 2 * std::size_t{capacity_} : first_spill);
+    auto* block = static_cast<Attribute*>(pool_allocate(grown * sizeof(Attribute)));
+    Attribute* const old = begin();
+    std::uninitialized_move_n(old, size_, block);
+    if (spilled()) {
+        std::destroy_n(old, size_);
+        pool_release(old, capacity_ * sizeof(Attribute));
+    }
+    spill_ = block;
+    capacity_ = static_cast<uint32_t>(grown);
+}
+
 void* pool_allocate(std::size_t bytes) {
     return bytes <= pool_largest ? pool_take(bytes) : ::operator new(bytes);
 }
@@ -512,6 +525,16 @@ void Store::erase(int32_t label) {
     o->changed();
     objects_[static_cast<std::size_t>(label) - 1].reset();
     --live_objects;
+}
+
+bool Store::erase_unheld(int32_t label) {
+    QrkObject* o = find(label);
+    if (o == nullptr || o->ref_count() > 0)
+        return false;
+    o->changed();
+    objects_[static_cast<std::size_t>(label) - 1].reset();
+    --live_objects;
+    return true;
 }
 
 void Store::watch(bool on) {

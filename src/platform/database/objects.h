@@ -414,6 +414,11 @@ class AttributeTable {
     Attribute* find(int32_t number) {
         return const_cast<Attribute*>(std::as_const(*this).find(number));
     }
+    // Room for n attributes in all.
+    void reserve(std::size_t n) {
+        if (n > (spilled() ? std::size_t{capacity_} : inline_count))
+            grow_to(n);
+    }
     // True when an attribute of that number would be the object's new last one.
     bool takes_last(int32_t number) const {
         return size_ == 0 || begin()[size_ - 1].number < number;
@@ -424,6 +429,7 @@ class AttributeTable {
     // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
     static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
+    void grow_to(std::size_t n);
     static constexpr std::size_t inline_count = 3;
     static constexpr std::size_t first_spill = 8;
     bool spilled() const { return spill_ != nullptr; }
@@ -581,6 +587,19 @@ class QrkObject {
     void set_new_ints(int32_t number, std::span<const int32_t> values) {
         new_slot(number, false)->assign(values.data(), values.size());
     }
+    // Several single integers at once, in increasing number, as one change of the object.
+    struct NewInt {
+        int32_t number;
+        int32_t value;
+    };
+    void set_new_ints(std::initializer_list<NewInt> values) {
+        changed();
+        (void)defaults();
+        for (const NewInt& v : values)
+            attributes_.append_empty(v.number, false)->assign(&v.value, 1);
+    }
+    // Room for n attributes, so that a creator that knows how many it writes moves none.
+    void reserve_attributes(std::size_t n) { attributes_.reserve(n); }
     void append_ints(int32_t number, std::span<const int32_t> values);
     void append_reals(int32_t number, std::span<const double> values);
     // Removes element index (0-based) of an integer array; false when there is none.
@@ -698,6 +717,8 @@ class Store {
     }
     // Removes the object; its label then names nothing.
     static void erase(int32_t label);
+    // Removes the object when nothing holds it (reference count 0 or below); true when removed.
+    static bool erase_unheld(int32_t label);
     // Deletes every object.
     static void clear();
     // Number of live objects.
