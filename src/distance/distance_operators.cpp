@@ -23,6 +23,7 @@
 #include "platform/database/geometry_readers.h"
 #include "platform/database/lists.h"
 #include "platform/database/messages.h"
+#include "platform/database/objects.h"
 #include "platform/database/queries.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/boxes.h"
@@ -121,10 +122,10 @@ int32_t car_face(int32_t patch) {
     return st == 0 ? face : 0;
 }
 
-// An integer attribute of a record, from its kind when the kind fixes it: read_int's status.
+// An integer attribute of a record, from its header when that gives it: read_int's status.
 int32_t fixed_or_read(int32_t label, std::string_view key, int32_t* value) {
     int32_t kind = 0;
-    if (pile::kind_constant(label, pile::attribute_number(key), value, &kind))
+    if (pile::header_int(label, pile::attribute_number(key), value, &kind))
         return 0;
     return pile::read_int(label, key, value);
 }
@@ -309,7 +310,7 @@ int32_t distance_value(int32_t l1, int32_t l2, int32_t opts) {
 
 int32_t member_count(int32_t list) {
     int32_t n = 0;
-    refuse_if(pile::read_int(list, "NBR_CONST", &n) != 0 || n < 0, 15000);
+    refuse_if(fixed_or_read(list, "NBR_CONST", &n) != 0 || n < 0, 15000);
     return n;
 }
 
@@ -372,8 +373,10 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     const int32_t n = member_count(lpt1);
     refuse_if(member_count(lpt2) != n || member_count(lcod) != n, 15000);
     // The solutions' labels, codes and warnings, and the grid's points, in one block.
+    // A call finds one or a few solutions: their block stays off the heap.
     const auto size = static_cast<std::size_t>(n);
-    std::vector<int32_t> block(6 * size, 0);
+    SmallVector<int32_t, 24> block;
+    block.assign(6 * size, 0);
     int32_t* const pts1 = block.data();
     int32_t* const pts2 = pts1 + size;
     int32_t* const codes = pts2 + size;

@@ -109,10 +109,13 @@ bool read(int32_t label, std::string_view key, double* value) {
     return pile::read_real(label, key, value) == 0;
 }
 
-// The labels of a record's TBI_CONST array.
+// The labels of a record's TBI_CONST array; their count from the record's header when it
+// gives it.
 template <typename Labels> bool read_labels(int32_t label, Labels* labels) {
-    int32_t n = 0;
-    if (!read(label, "NBR_CONST", &n) || n < 0)
+    static const int32_t count_number = pile::attribute_number("NBR_CONST");
+    int32_t n = 0, kind = 0;
+    if ((!pile::header_int(label, count_number, &n, &kind) && !read(label, "NBR_CONST", &n)) ||
+        n < 0)
         return false;
     labels->assign(static_cast<std::size_t>(n), 0);
     return n == 0 || pile::read_constituents(label, 1, n, labels->data()) == 0;
@@ -225,7 +228,7 @@ bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
     else if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
         return false;
     int32_t kind = 0;
-    if (pile::kind_constant(h->root, dimension_number, dimension, &kind) && kind != Kind::LST)
+    if (pile::header_int(h->root, dimension_number, dimension, &kind) && kind != Kind::LST)
         return true;
     vrddmp(&h->root, dimension, &st);
     return st == 0;
@@ -547,15 +550,22 @@ int32_t list_of(int32_t label, int32_t type, std::initializer_list<int32_t> kind
 
 namespace qrk::pile {
 
-bool kind_constant(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
+bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
     int32_t length = 0;
     *kind = 0;
     if (!record_header(label, kind, &length))
         return false;
     const LayoutEntry e = layout(*kind, number);
-    if (e.value_kind != constant)
+    if (e.value_kind == constant) {
+        *value = e.offset;
+        return true;
+    }
+    if (e.value_kind != count)
         return false;
-    *value = e.offset;
+    // The elements from the offset to the record's end, of a width in words given by the
+    // offset's remainder by 4, as the readers count them.
+    const int32_t width = e.offset % 4;
+    *value = width == 0 ? 0 : (length + width - e.offset) / (4 * width);
     return true;
 }
 

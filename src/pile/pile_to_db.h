@@ -145,11 +145,12 @@ struct KnownImage {
 // Returns: the point, or an error label, as wzlpnt.
 int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known);
 
-// An integer attribute that a record's kind fixes (DIM_PARAM, UNIT_MULT of most kinds), from the
-// record's header alone, as read_int gives it. False, reporting nothing, when the header cannot
-// be read or the kind does not fix the attribute: the caller then reads it with read_int.
+// An integer attribute that a record's header gives alone, as read_int gives it: one its kind
+// fixes (DIM_PARAM, UNIT_MULT of most kinds) or a count of the words to the record's end
+// (NBR_CONST of a list). False, reporting nothing, when the header cannot be read or does not
+// give the attribute: the caller then reads it with read_int.
 // Arguments: label in; number in (the attribute's number, layout.h); value out; kind out (the
 // record's kind, 0 when its header cannot be read).
-bool kind_constant(int32_t label, int32_t number, int32_t* value, int32_t* kind);
+bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind);
 
 } // namespace qrk::pile

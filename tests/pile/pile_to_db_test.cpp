@@ -227,17 +227,21 @@ TEST_F(ConversionTest, PointOnACompositeConvertsAlikeWithItsHierarchyGiven) {
     }
 }
 
-// A record's kind gives UNIT_MULT and DIM_PARAM as read_int reads them; a list's dimension, a
-// local volume's packed one and an attribute reached through another record are not the kind's.
-TEST_F(ConversionTest, KindConstantsReadAsTheirReaderGivesThem) {
+// A record's header gives UNIT_MULT, DIM_PARAM and a list's NBR_CONST as read_int reads them; an
+// attribute reached through another record is not the header's.
+TEST_F(ConversionTest, HeaderIntegersReadAsTheirReaderGivesThem) {
     const int32_t pnt = qrk::test::point(), crb = qrk::test::curve(), car = qrk::test::patch();
-    const int32_t lst = qrk::test::lst({pnt, crb});
-    const int32_t composite = qrk::test::scr({crb});
-    for (const int32_t label : {pnt, crb, car, lst, composite}) {
-        for (const char* key : {"UNIT_MULT", "DIM_PARAM", "DIM_ESPAC"}) {
+    const int32_t lst = qrk::test::lst({pnt, crb, car});
+    const int32_t composite = qrk::test::scr({crb, qrk::test::curve()});
+    const int32_t images[3] = {pnt, 0, crb};
+    const int32_t three = 3;
+    int32_t lim = 0, st = 0;
+    vwrlim(&three, images, &lim, &st);
+    ASSERT_EQ(st, 0);
+    for (const int32_t label : {pnt, crb, car, lst, composite, lim}) {
+        for (const char* key : {"UNIT_MULT", "DIM_PARAM", "DIM_ESPAC", "NBR_CONST"}) {
             int32_t fixed = -7, kind = 0, read = -9;
-            const bool given =
-                pile::kind_constant(label, pile::attribute_number(key), &fixed, &kind);
+            const bool given = pile::header_int(label, pile::attribute_number(key), &fixed, &kind);
             EXPECT_EQ(kind, pile::record_kind(label));
             if (given) {
                 ASSERT_EQ(pile::read_int(label, key, &read), 0) << label << key;
@@ -248,9 +252,11 @@ TEST_F(ConversionTest, KindConstantsReadAsTheirReaderGivesThem) {
         }
     }
     int32_t value = -7, kind = -1;
-    EXPECT_FALSE(pile::kind_constant(pnt, pile::attribute_number("DIM_ESPAC"), &value, &kind));
-    EXPECT_TRUE(pile::kind_constant(pnt, pile::attribute_number("DIM_PARAM"), &value, &kind));
+    EXPECT_TRUE(pile::header_int(lim, pile::attribute_number("NBR_CONST"), &value, &kind));
+    EXPECT_EQ(value, 3);
+    EXPECT_FALSE(pile::header_int(pnt, pile::attribute_number("DIM_ESPAC"), &value, &kind));
+    EXPECT_TRUE(pile::header_int(pnt, pile::attribute_number("DIM_PARAM"), &value, &kind));
     EXPECT_EQ(value, 0);
-    EXPECT_FALSE(pile::kind_constant(99999, pile::attribute_number("DIM_PARAM"), &value, &kind));
+    EXPECT_FALSE(pile::header_int(99999, pile::attribute_number("DIM_PARAM"), &value, &kind));
     EXPECT_EQ(kind, 0);
 }
