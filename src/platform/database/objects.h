@@ -583,7 +583,7 @@ class QrkObject {
     void set_new_reals(int32_t number, std::span<const double> values) {
         new_slot(number, true)->assign(values.data(), values.size());
     }
-    // The same for an array whose count attribute the creator has just written, equal to its size.
+    // The same for an array whose count attribute the creator writes beside it, equal to its size.
     void set_new_ints(int32_t number, std::span<const int32_t> values) {
         new_slot(number, false)->assign(values.data(), values.size());
     }
