@@ -2,6 +2,7 @@
 // solution point.
 #include "distance/distance_operators.h"
 
+#include <algorithm>
 #include <string_view>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "pile/pile_to_db.h"
 #include "pile/readers.h"
 #include "pile/single_patch_faces.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/codes.h"
 #include "platform/database/errors.h"
@@ -146,7 +148,7 @@ bool read_entity(int32_t e, SupportEntity* entity) {
 
 // vrdspt's body. A caller that keeps what it read of the entity (entity, null else) or knows the
 // image is no list (single) has them not read again; one that gives read gets the image's
-// hierarchy there once it is read whole (read->image 0 otherwise).
+// hierarchy there once it is read whole (read->image left as it was otherwise).
 int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single, const double* tol,
                      int32_t* sup, int32_t* code, pile::KnownImage* read = nullptr) {
     *sup = 0;
@@ -157,8 +159,10 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
     pile::ImageHierarchy h;
     if (pile::read_hierarchy(img, h) != pile::HierarchyRead::ok)
         return 1;
-    if (read != nullptr)
-        *read = {img, h};
+    if (read != nullptr) {
+        read->image = img;
+        read->hierarchy = h;
+    }
     SupportEntity own;
     SupportEntity& held = entity != nullptr ? *entity : own;
     if (!held.read && !read_entity(e, &held))
@@ -318,27 +322,50 @@ void read_members(int32_t list, int32_t n, int32_t* out) {
     refuse_if(n > 0 && pile::read_constituents(list, 1, n, out) != 0, 15000);
 }
 
-// The image a solution point keeps; single, that it was no list (read as such already); its
-// hierarchy once the support code has read it.
+// The image a solution point keeps; single, that it was no list (read as such already); what
+// the point's conversion may take as read: its image list, and the kept image's hierarchy once
+// the support code has read it.
 struct KeptImage {
     int32_t label = 0;
     bool single = false;
     pile::KnownImage known;
 };
 
-// Replaces a list of images on the point by its first image.
+// The labels of a point's image list, when the point holds it as an image list whose header
+// gives their count: the first is the point's first image (IDEN_IMA1). Count -1, nothing
+// reported, otherwise.
+pile::KnownImage image_list(int32_t point) {
+    static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
+    static const int32_t count_number = pile::attribute_number("NBR_CONST");
+    pile::KnownImage known;
+    const pile::BlockReader reader;
+    int32_t list = 0, n = 0, kind = 0;
+    if (pile::read_own_ints_with(reader, point, {list_number}, &list) && list > 0 &&
+        pile::header_int(list, count_number, &n, &kind) && kind == pile::LIM && n >= 1 &&
+        static_cast<std::size_t>(n) <= known.listed.size() &&
+        pile::read_constituents_with(reader, list, 1, n, known.listed.data()) == 0)
+        known.count = n;
+    return known;
+}
+
+// Replaces a list of images on the point by its first image. The point's image list read here
+// serves its conversion, the first image as kept.
 KeptImage keep_first_image(int32_t point) {
     int32_t image = 0, mult = 0;
-    refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0 ||
-                  fixed_or_read(image, "UNIT_MULT", &mult) != 0,
-              15000);
+    pile::KnownImage known = image_list(point);
+    if (known.count > 0)
+        image = known.listed[0];
+    else
+        refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0, 15000);
+    refuse_if(fixed_or_read(image, "UNIT_MULT", &mult) != 0, 15000);
     if (mult != 2)
-        return {image, true, {}};
+        return {image, true, known};
     int32_t first = 0;
     refuse_if(pile::read_constituents(image, 1, 1, &first) != 0 ||
                   pile::write_int(point, "IDEN_IMA1", first) != 0,
               15000);
-    return {first, false, {}};
+    known.listed[0] = first;
+    return {first, false, known};
 }
 
 // vrdspt on an operand whose tag the operator reads once, at its first solution.
@@ -391,6 +418,10 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
         images[2 * i] = keep_first_image(pts1[i]);
         images[2 * i + 1] = keep_first_image(pts2[i]);
     }
+    // A list rewritten may be another point's too: then every point's list is read again.
+    if (std::any_of(images.begin(), images.end(), [](const KeptImage& k) { return !k.single; }))
+        for (KeptImage& k : images)
+            k.known.count = -1;
     // The solutions the grid takes: all, or the one that is not isolated.
     std::size_t first = 0, kept = size;
     bool not_isolated = false;
@@ -423,10 +454,9 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     int32_t* made = points;
     for (std::size_t i = first; i < first + kept; ++i) {
         for (const std::size_t side : {std::size_t{0}, std::size_t{1}}) {
-            // The hierarchy the support code read is not read again.
-            const pile::KnownImage& known = images[2 * i + side].known;
+            // The image list and the hierarchy read above are not read again.
             const int32_t point = pile::convert_point(side == 0 ? pts1[i] : pts2[i], flag,
-                                                      known.image != 0 ? &known : nullptr);
+                                                      &images[2 * i + side].known);
             refuse_if(point <= 0 || wdnerr(&point) > 0, 15000);
             if (warnings[i] > 0)
                 wdwerr(&point, &warning_of[warnings[i]]);

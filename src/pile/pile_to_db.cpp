@@ -460,7 +460,9 @@ int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, con
 // Attaches a point record's images (on supports of dimension 1 or more) to its point.
 int32_t attach_point_images(int32_t pnt, int32_t point, const pile::KnownImage* known) {
     ImageLabels images;
-    if (!images_of(pnt, &images))
+    if (known != nullptr && known->count >= 0)
+        images.assign(known->listed.begin(), known->listed.begin() + known->count);
+    else if (!images_of(pnt, &images))
         return read_failed;
     const int32_t orientation = W_CST_SAME;
     const double limits[2] = {0.0, 0.0};

@@ -32,6 +32,8 @@
 //   APL_NUMEN -> W_ARR_APLNUM (number, 0, 0, 0) when not 0.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
 
 #include "pile/image_hierarchy.h"
@@ -133,15 +135,19 @@ int32_t wzlevl(const int32_t* label);
 
 namespace qrk::pile {
 
-// An image of a point record whose hierarchy its caller has read whole (read_hierarchy ok).
+// What the caller of a point record's conversion has read of its images, since anything could
+// write them: the labels its image list holds (count -1 when not read), and an image whose
+// hierarchy it has read whole (read_hierarchy ok; image 0 for none).
 struct KnownImage {
+    static constexpr std::size_t max_listed = 4;
+    int32_t count = -1;
+    std::array<int32_t, max_listed> listed{};
     int32_t image = 0;
     ImageHierarchy hierarchy;
 };
 
-// wzlpnt, the hierarchy of the known image (when the point lists it) not read again: the caller
-// has read it since anything could write it.
-// Arguments: label in (PNT); mode in; known in (null for none).
+// wzlpnt, what known holds not read again.
+// Arguments: label in (PNT); mode in; known in (null for nothing known).
 // Returns: the point, or an error label, as wzlpnt.
 int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known);
 

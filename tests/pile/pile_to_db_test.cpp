@@ -180,8 +180,8 @@ int32_t image_of(int32_t pnt) {
 } // namespace image_on_composite
 
 // The composite's second constituent is reversed and its breaks are 0, 2, 5: local parameter
-// 0.25 lies at 5 - 0.25 * 3 = 4.25. Converted with its hierarchy read or given, the point gets
-// the same image and connection; a hierarchy given for another image is not taken.
+// 0.25 lies at 5 - 0.25 * 3 = 4.25. Converted with its image list and hierarchy read or given,
+// the point gets the same image and connection; a hierarchy given for another image is not taken.
 TEST_F(ConversionTest, PointOnACompositeConvertsAlikeWithItsHierarchyGiven) {
     using namespace image_on_composite;
     const int32_t first = db_segment({0, 0, 0}, {1, 1, 0});
@@ -192,18 +192,25 @@ TEST_F(ConversionTest, PointOnACompositeConvertsAlikeWithItsHierarchyGiven) {
     ASSERT_EQ(wzchng(), 1);
     const std::vector<double> x{1.0, 1.75, 1.5};
     const int32_t elsewhere = point_on(scr, 1, 0.5, {0.5, 0.5, 0.0});
-    pile::KnownImage wrong{image_of(elsewhere), {}};
+    pile::KnownImage wrong;
+    wrong.image = image_of(elsewhere);
     ASSERT_EQ(pile::read_hierarchy(wrong.image, wrong.hierarchy), pile::HierarchyRead::ok);
     struct Case {
         const char* name;
-        bool given, other;
+        bool given, other, listed;
     };
     const double tol = 1e-12;
-    for (const Case& c : {Case{"read", false, false}, Case{"given", true, false},
-                          Case{"another image's", false, true}}) {
+    for (const Case& c :
+         {Case{"read", false, false, false}, Case{"given", true, false, false},
+          Case{"another image's", false, true, false}, Case{"listed", true, false, true}}) {
         const int32_t pnt = point_on(scr, 2, 0.25, x);
-        pile::KnownImage known{image_of(pnt), {}};
+        pile::KnownImage known;
+        known.image = image_of(pnt);
         ASSERT_EQ(pile::read_hierarchy(known.image, known.hierarchy), pile::HierarchyRead::ok);
+        if (c.listed) {
+            known.count = 2;
+            known.listed = {known.image, 0, 0, 0};
+        }
         const int32_t point = pile::convert_point(pnt, -1,
                                                   c.given   ? &known
                                                   : c.other ? &wrong
