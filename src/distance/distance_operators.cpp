@@ -3,6 +3,7 @@
 #include "distance/distance_operators.h"
 
 #include <algorithm>
+#include <span>
 #include <string_view>
 #include <vector>
 
@@ -39,6 +40,30 @@ using namespace qrk::db;
 
 constexpr int32_t kiicrv = -11105, kiicar = -11106, kiiint = -11107;
 
+// The common space dimension of an aggregate curve's curves when every object on the way reads
+// cleanly and they agree, as the readers below would find it without setting a status; false
+// otherwise, for the readers to say what fails.
+bool clean_aggregate_dimension(int32_t label, int32_t* dimension) {
+    const QrkObject* a = Store::find(label);
+    if (a == nullptr || a->type() != KTDACV || a->status() > 0 || a->is_open())
+        return false;
+    const QrkObject* list = Store::find(a->int_value(W_PTR_HERDAT));
+    if (list == nullptr || list->type() != KTDLIS || list->status() > 0)
+        return false;
+    const std::span<const int32_t> curves = list->ints(W_ARR_LABELS);
+    int32_t first = 0;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        const QrkObject* c = Store::find(curves[k]);
+        const Attribute* d = c != nullptr ? c->attribute(W_INT_SPADIM) : nullptr;
+        if (c == nullptr || c->status() > 0 || d == nullptr || d->ints().empty() ||
+            (k > 0 && d->ints().front() != first))
+            return false;
+        first = d->ints().front();
+    }
+    *dimension = first;
+    return !curves.empty();
+}
+
 // The type of label as wdntyp gives it, read by a caller that has it already.
 int32_t dimension_of(int32_t label, int32_t type) {
     if (type == KTDLIS) {
@@ -59,6 +84,8 @@ int32_t dimension_of(int32_t label, int32_t type) {
         return wdnerr(&label) > 0 ? fail(15000, 0) : d;
     }
     case KTDACV: {
+        if (int32_t d = 0; clean_aggregate_dimension(label, &d))
+            return d;
         int32_t curves = 0, parameters = 0;
         wdracv(&label, &curves, &parameters);
         if (wdnerr(&label) > 0 || curves <= 0)
