@@ -112,10 +112,8 @@ bool read(int32_t label, std::string_view key, double* value) {
 // The labels of a record's TBI_CONST array; their count from the record's header when it
 // gives it.
 template <typename Labels> bool read_labels(int32_t label, Labels* labels) {
-    static const int32_t count_number = pile::attribute_number("NBR_CONST");
-    int32_t n = 0, kind = 0;
-    if ((!pile::header_int(label, count_number, &n, &kind) && !read(label, "NBR_CONST", &n)) ||
-        n < 0)
+    int32_t n = 0;
+    if (pile::header_or_read_int(label, "NBR_CONST", &n) != 0 || n < 0)
         return false;
     labels->assign(static_cast<std::size_t>(n), 0);
     return n == 0 || pile::read_constituents(label, 1, n, labels->data()) == 0;
@@ -780,7 +778,7 @@ int32_t wzlequ(const int32_t* label, const double* limits) {
                 // Room for three coordinates: a longer point is refused before it is read.
                 int32_t dim = 0, st = 0;
                 std::array<double, 3> xyz{};
-                if (!read(*label, "DIM_ESPAC", &dim) || dim < 1 || dim > 3)
+                if (pile::header_or_read_int(*label, "DIM_ESPAC", &dim) != 0 || dim < 1 || dim > 3)
                     return error(read_failed, "WZLEQU");
                 vrdept(label, &dim, xyz.data(), &st);
                 if (st != 0)

@@ -35,8 +35,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
+#include "pile/readers.h"
 
 extern "C" {
 // Any record: parameter lists, lists, and what wzluni takes.
@@ -158,5 +161,14 @@ int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known);
 // Arguments: label in; number in (the attribute's number, layout.h); value out; kind out (the
 // record's kind, 0 when its header cannot be read).
 bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind);
+// read_int, from the record's header when header_int gives the attribute. Inline, so that a
+// key written out is looked up as the program is compiled.
+// Arguments and status as read_int.
+inline int32_t header_or_read_int(int32_t label, std::string_view key, int32_t* value) {
+    int32_t kind = 0;
+    if (header_int(label, attribute_number(key), value, &kind))
+        return 0;
+    return read_int(label, key, value);
+}
 
 } // namespace qrk::pile
