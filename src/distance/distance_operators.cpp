@@ -176,7 +176,7 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
     if (!single && (pile::header_or_read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2))
         return 1;
     pile::ImageHierarchy h;
-    if (pile::read_hierarchy(img, h) != pile::HierarchyRead::ok)
+    if (pile::read_image_hierarchy(img, h) != pile::HierarchyRead::ok)
         return 1;
     if (read != nullptr) {
         read->image = img;

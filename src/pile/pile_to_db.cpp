@@ -16,6 +16,7 @@
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/records.h"
+#include "pile/store.h"
 #include "platform/database/attributes.h"
 #include "platform/database/codes.h"
 #include "platform/database/errors.h"
@@ -223,7 +224,7 @@ bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
     int32_t st = 0;
     if (known != nullptr && known->image == image)
         *h = known->hierarchy;
-    else if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
+    else if (pile::read_image_hierarchy(image, *h) != pile::HierarchyRead::ok)
         return false;
     int32_t kind = 0;
     if (pile::header_int(h->root, dimension_number, dimension, &kind) && kind != Kind::LST)
@@ -604,6 +605,27 @@ int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
                 return error(code, "WZLPNT");
             return saved(label, point, -1);
         });
+}
+
+HierarchyRead read_image_hierarchy(int32_t image, ImageHierarchy& h) {
+    static const int32_t hierarchy_number = attribute_number("IDEN_HNOL");
+    static const int32_t root_number = attribute_number("IDEN_RACN");
+    static const int32_t levels_number = attribute_number("NBR_NIVEA");
+    const BlockReader reader;
+    int32_t label = 0;
+    std::array<int32_t, 2> root_and_levels{};
+    if (!read_own_ints_with(reader, image, {hierarchy_number}, &label) ||
+        !read_own_ints_with(reader, label, {root_number, levels_number}, root_and_levels.data()))
+        return read_hierarchy(image, h);
+    h.label = label;
+    h.root = root_and_levels[0];
+    h.levels = root_and_levels[1];
+    // Checked before the ranks are read, as read_hierarchy does: they fill the record to its end.
+    if (h.levels < 0 || h.levels > max_hierarchy_levels)
+        return HierarchyRead::too_deep;
+    if (h.levels > 0 && read_int(h.label, "TBI_NIVEA", h.ranks.data()) != 0)
+        return HierarchyRead::no_levels;
+    return HierarchyRead::ok;
 }
 
 } // namespace qrk::pile

@@ -1,6 +1,7 @@
 // Pile to database conversion: topology both ways, grids, hierarchies and image equations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "conversion_fixture.h"
@@ -266,4 +267,46 @@ TEST_F(ConversionTest, HeaderIntegersReadAsTheirReaderGivesThem) {
     EXPECT_EQ(value, 0);
     EXPECT_FALSE(pile::header_int(99999, pile::attribute_number("DIM_PARAM"), &value, &kind));
     EXPECT_EQ(kind, 0);
+}
+
+// The one-pass hierarchy reader answers as read_hierarchy on images whose hierarchies hold no,
+// three, seven and sixteen levels (too deep), and on an image whose hierarchy label names a
+// point.
+TEST_F(ConversionTest, ImageHierarchiesReadInOnePassAsReadHierarchyReadsThem) {
+    const int32_t root = qrk::test::scr({qrk::test::curve(), qrk::test::curve()});
+    const int32_t one = 1;
+    const double t = 0.5;
+    int32_t local = 0, st = 0;
+    vwrept(&one, &t, &local, &st);
+    std::vector<int32_t> images;
+    for (const std::vector<int32_t>& ranks :
+         {std::vector<int32_t>{}, {2, 1, 3}, {1, 1, 1, 1, 2, 1, 1}, std::vector<int32_t>(16, 1)}) {
+        const auto n = static_cast<int32_t>(ranks.size());
+        int32_t hnl = 0, img = 0;
+        vwrhnl(&root, &n, ranks.empty() ? nullptr : ranks.data(), &hnl, &st);
+        vwrimg(&hnl, &local, &img, &st);
+        ASSERT_EQ(st, 0);
+        images.push_back(img);
+    }
+    int32_t odd = 0;
+    vwrimg(&local, &local, &odd, &st);
+    ASSERT_EQ(st, 0);
+    images.push_back(odd);
+    const pile::HierarchyRead expected[] = {pile::HierarchyRead::ok, pile::HierarchyRead::ok,
+                                            pile::HierarchyRead::ok, pile::HierarchyRead::too_deep,
+                                            pile::HierarchyRead::no_root};
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        const int32_t image = images[k];
+        pile::ImageHierarchy a, b;
+        const pile::HierarchyRead ra = pile::read_hierarchy(image, a);
+        const pile::HierarchyRead rb = pile::read_image_hierarchy(image, b);
+        EXPECT_EQ(ra, expected[k]) << k;
+        EXPECT_EQ(ra, rb) << k;
+        if (ra != pile::HierarchyRead::ok)
+            continue;
+        EXPECT_EQ(a.label, b.label);
+        EXPECT_EQ(a.root, b.root);
+        ASSERT_EQ(a.levels, b.levels);
+        EXPECT_TRUE(std::equal(a.ranks.begin(), a.ranks.begin() + a.levels, b.ranks.begin()));
+    }
 }
