@@ -114,7 +114,7 @@ bool read(int32_t label, std::string_view key, double* value) {
 // gives it.
 template <typename Labels> bool read_labels(int32_t label, Labels* labels) {
     int32_t n = 0;
-    if (pile::header_or_read_int(label, "NBR_CONST", &n) != 0 || n < 0)
+    if (pile::quick_read_int(label, "NBR_CONST", &n) != 0 || n < 0)
         return false;
     labels->assign(static_cast<std::size_t>(n), 0);
     return n == 0 || pile::read_constituents(label, 1, n, labels->data()) == 0;
@@ -239,7 +239,7 @@ using ImageLabels = SmallVector<int32_t, 4>;
 // The non-zero images of a point or curve record.
 bool images_of(int32_t record, ImageLabels* images) {
     int32_t lim = 0;
-    if (!read(record, "IDEN_IMAG", &lim))
+    if (pile::quick_read_int(record, "IDEN_IMAG", &lim) != 0)
         return false;
     return read_labels(lim, images);
 }
@@ -358,7 +358,7 @@ int32_t image_converted(int32_t image, int32_t orientation, const double* limits
             if (kind_of(image) != Kind::IMG)
                 return failed(kind_of(image) < 1 ? read_failed : not_accepted);
             int32_t equation = 0, hierarchy = known != nullptr ? known->label : 0;
-            if (!read(image, "IDEN_EQUA", &equation) ||
+            if (pile::quick_read_int(image, "IDEN_EQUA", &equation) != 0 ||
                 (known == nullptr && !read(image, "IDEN_HNOL", &hierarchy)))
                 return failed(read_failed);
             int32_t object = converted(wzlequ(&equation, limits));
@@ -593,7 +593,7 @@ int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
             std::vector<double> coordinates;
             int32_t number = 0;
             if (pile::read_point_equation(label, &coordinates) != 0 ||
-                !read(label, "APL_NUMEN", &number))
+                quick_read_int(label, "APL_NUMEN", &number) != 0)
                 return error(read_failed, "WZLPNT");
             const auto dim = static_cast<int32_t>(coordinates.size());
             const int32_t point = wdlcoo(&dim, coordinates.data());
@@ -800,7 +800,7 @@ int32_t wzlequ(const int32_t* label, const double* limits) {
                 // Room for three coordinates: a longer point is refused before it is read.
                 int32_t dim = 0, st = 0;
                 std::array<double, 3> xyz{};
-                if (pile::header_or_read_int(*label, "DIM_ESPAC", &dim) != 0 || dim < 1 || dim > 3)
+                if (pile::quick_read_int(*label, "DIM_ESPAC", &dim) != 0 || dim < 1 || dim > 3)
                     return error(read_failed, "WZLEQU");
                 vrdept(label, &dim, xyz.data(), &st);
                 if (st != 0)

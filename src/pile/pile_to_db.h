@@ -40,6 +40,7 @@
 #include "pile/image_hierarchy.h"
 #include "pile/layout.h"
 #include "pile/readers.h"
+#include "pile/store.h"
 
 extern "C" {
 // Any record: parameter lists, lists, and what wzluni takes.
@@ -166,12 +167,12 @@ bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind);
 // otherwise.
 HierarchyRead read_image_hierarchy(int32_t image, ImageHierarchy& h);
 
-// read_int, from the record's header when header_int gives the attribute. Inline, so that a
-// key written out is looked up as the program is compiled.
+// read_int, in one quiet pass when the record holds the attribute itself or its header gives it;
+// read_int's reads and reports otherwise. Inline, so that a key written out is looked up as the
+// program is compiled.
 // Arguments and status as read_int.
-inline int32_t header_or_read_int(int32_t label, std::string_view key, int32_t* value) {
-    int32_t kind = 0;
-    if (header_int(label, attribute_number(key), value, &kind))
+inline int32_t quick_read_int(int32_t label, std::string_view key, int32_t* value) {
+    if (read_own_ints_with(BlockReader{}, label, {attribute_number(key)}, value))
         return 0;
     return read_int(label, key, value);
 }
