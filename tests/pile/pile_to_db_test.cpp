@@ -236,7 +236,8 @@ TEST_F(ConversionTest, PointOnACompositeConvertsAlikeWithItsHierarchyGiven) {
 }
 
 // A record's header gives UNIT_MULT, DIM_PARAM and a list's NBR_CONST as read_int reads them; an
-// attribute reached through another record is not the header's.
+// attribute reached through another record is not the header's. The quick reader answers as
+// read_int on all of them.
 TEST_F(ConversionTest, HeaderIntegersReadAsTheirReaderGivesThem) {
     const int32_t pnt = qrk::test::point(), crb = qrk::test::curve(), car = qrk::test::patch();
     const int32_t lst = qrk::test::lst({pnt, crb, car});
@@ -247,7 +248,8 @@ TEST_F(ConversionTest, HeaderIntegersReadAsTheirReaderGivesThem) {
     vwrlim(&three, images, &lim, &st);
     ASSERT_EQ(st, 0);
     for (const int32_t label : {pnt, crb, car, lst, composite, lim}) {
-        for (const char* key : {"UNIT_MULT", "DIM_PARAM", "DIM_ESPAC", "NBR_CONST"}) {
+        for (const char* key :
+             {"UNIT_MULT", "DIM_PARAM", "DIM_ESPAC", "NBR_CONST", "APL_NUMEN", "IDEN_EQUA"}) {
             int32_t fixed = -7, kind = 0, read = -9;
             const bool given = pile::header_int(label, pile::attribute_number(key), &fixed, &kind);
             EXPECT_EQ(kind, pile::record_kind(label));
@@ -257,6 +259,11 @@ TEST_F(ConversionTest, HeaderIntegersReadAsTheirReaderGivesThem) {
             } else {
                 EXPECT_EQ(fixed, -7) << label << key;
             }
+            // The quick reader answers as read_int, status and value.
+            int32_t quick = -5, plain = -5;
+            EXPECT_EQ(pile::quick_read_int(label, key, &quick), pile::read_int(label, key, &plain))
+                << label << key;
+            EXPECT_EQ(quick, plain) << label << key;
         }
     }
     int32_t value = -7, kind = -1;
