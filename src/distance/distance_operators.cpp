@@ -2,6 +2,9 @@
 // solution point.
 #include "distance/distance_operators.h"
 
+#include <algorithm>
+#include <span>
+#include <string_view>
 #include <vector>
 
 #include "analysis/face_integration.h"
@@ -11,16 +14,19 @@
 #include "pile/context_read.h"
 #include "pile/db_to_pile.h"
 #include "pile/image_hierarchy.h"
+#include "pile/layout.h"
 #include "pile/memo.h"
 #include "pile/pile_to_db.h"
 #include "pile/readers.h"
 #include "pile/single_patch_faces.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/codes.h"
 #include "platform/database/errors.h"
 #include "platform/database/geometry_readers.h"
 #include "platform/database/lists.h"
 #include "platform/database/messages.h"
+#include "platform/database/objects.h"
 #include "platform/database/queries.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/boxes.h"
@@ -33,6 +39,30 @@ namespace {
 using namespace qrk::db;
 
 constexpr int32_t kiicrv = -11105, kiicar = -11106, kiiint = -11107;
+
+// The common space dimension of an aggregate curve's curves when every object on the way reads
+// cleanly and they agree, as the readers below would find it without setting a status; false
+// otherwise, for the readers to say what fails.
+bool clean_aggregate_dimension(int32_t label, int32_t* dimension) {
+    const QrkObject* a = Store::find(label);
+    if (a == nullptr || a->type() != KTDACV || a->status() > 0 || a->is_open())
+        return false;
+    const QrkObject* list = Store::find(a->int_value(W_PTR_HERDAT));
+    if (list == nullptr || list->type() != KTDLIS || list->status() > 0)
+        return false;
+    const std::span<const int32_t> curves = list->ints(W_ARR_LABELS);
+    int32_t first = 0;
+    for (std::size_t k = 0; k < curves.size(); ++k) {
+        const QrkObject* c = Store::find(curves[k]);
+        const Attribute* d = c != nullptr ? c->attribute(W_INT_SPADIM) : nullptr;
+        if (c == nullptr || c->status() > 0 || d == nullptr || d->ints().empty() ||
+            (k > 0 && d->ints().front() != first))
+            return false;
+        first = d->ints().front();
+    }
+    *dimension = first;
+    return !curves.empty();
+}
 
 // The type of label as wdntyp gives it, read by a caller that has it already.
 int32_t dimension_of(int32_t label, int32_t type) {
@@ -54,6 +84,8 @@ int32_t dimension_of(int32_t label, int32_t type) {
         return wdnerr(&label) > 0 ? fail(15000, 0) : d;
     }
     case KTDACV: {
+        if (int32_t d = 0; clean_aggregate_dimension(label, &d))
+            return d;
         int32_t curves = 0, parameters = 0;
         wdracv(&label, &curves, &parameters);
         if (wdnerr(&label) > 0 || curves <= 0)
@@ -134,22 +166,27 @@ bool read_entity(int32_t e, SupportEntity* entity) {
 }
 
 // vrdspt's body. A caller that keeps what it read of the entity (entity, null else) or knows the
-// image is no list (single) has them not read again.
+// image is no list (single) has them not read again; one that gives read gets the image's
+// hierarchy there once it is read whole (read->image left as it was otherwise).
 int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single, const double* tol,
-                     int32_t* sup, int32_t* code) {
+                     int32_t* sup, int32_t* code, pile::KnownImage* read = nullptr) {
     *sup = 0;
     *code = 0;
     int32_t mult = 0;
-    if (!single && (pile::read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2))
+    if (!single && (pile::quick_read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2))
         return 1;
     pile::ImageHierarchy h;
-    if (pile::read_hierarchy(img, h) != pile::HierarchyRead::ok)
+    if (pile::read_image_hierarchy(img, h) != pile::HierarchyRead::ok)
         return 1;
+    if (read != nullptr) {
+        read->image = img;
+        read->hierarchy = h;
+    }
     SupportEntity own;
-    SupportEntity& read = entity != nullptr ? *entity : own;
-    if (!read.read && !read_entity(e, &read))
+    SupportEntity& held = entity != nullptr ? *entity : own;
+    if (!held.read && !read_entity(e, &held))
         return 1;
-    const bool face_or_volume = read.face_or_volume;
+    const bool face_or_volume = held.face_or_volume;
     int32_t s = h.root;
     if (h.levels == 0)
         s = e;
@@ -161,11 +198,11 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
             return 1;
     *sup = s;
     int32_t dim = 0;
-    if (pile::read_int(s, "UNIT_MULT", &mult) != 0)
+    if (pile::quick_read_int(s, "UNIT_MULT", &mult) != 0)
         return 1;
     if (mult == 2)
         return 0;
-    if (pile::read_int(s, "DIM_PARAM", &dim) != 0)
+    if (pile::quick_read_int(s, "DIM_PARAM", &dim) != 0)
         return 1;
     int32_t st = 0;
     if (dim == 1) {
@@ -296,7 +333,7 @@ int32_t distance_value(int32_t l1, int32_t l2, int32_t opts) {
 
 int32_t member_count(int32_t list) {
     int32_t n = 0;
-    refuse_if(pile::read_int(list, "NBR_CONST", &n) != 0 || n < 0, 15000);
+    refuse_if(pile::quick_read_int(list, "NBR_CONST", &n) != 0 || n < 0, 15000);
     return n;
 }
 
@@ -304,25 +341,50 @@ void read_members(int32_t list, int32_t n, int32_t* out) {
     refuse_if(n > 0 && pile::read_constituents(list, 1, n, out) != 0, 15000);
 }
 
-// The image a solution point keeps; single, that it was no list (read as such already).
+// The image a solution point keeps; single, that it was no list (read as such already); what
+// the point's conversion may take as read: its image list, and the kept image's hierarchy once
+// the support code has read it.
 struct KeptImage {
     int32_t label = 0;
     bool single = false;
+    pile::KnownImage known;
 };
 
-// Replaces a list of images on the point by its first image.
+// The labels of a point's image list, when the point holds it as an image list whose header
+// gives their count: the first is the point's first image (IDEN_IMA1). Count -1, nothing
+// reported, otherwise.
+pile::KnownImage image_list(int32_t point) {
+    static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
+    static const int32_t count_number = pile::attribute_number("NBR_CONST");
+    pile::KnownImage known;
+    const pile::BlockReader reader;
+    int32_t list = 0, n = 0, kind = 0;
+    if (pile::read_own_ints_with(reader, point, {list_number}, &list) && list > 0 &&
+        pile::header_int(list, count_number, &n, &kind) && kind == pile::LIM && n >= 1 &&
+        static_cast<std::size_t>(n) <= known.listed.size() &&
+        pile::read_constituents_with(reader, list, 1, n, known.listed.data()) == 0)
+        known.count = n;
+    return known;
+}
+
+// Replaces a list of images on the point by its first image. The point's image list read here
+// serves its conversion, the first image as kept.
 KeptImage keep_first_image(int32_t point) {
     int32_t image = 0, mult = 0;
-    refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0 ||
-                  pile::read_int(image, "UNIT_MULT", &mult) != 0,
-              15000);
+    pile::KnownImage known = image_list(point);
+    if (known.count > 0)
+        image = known.listed[0];
+    else
+        refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0, 15000);
+    refuse_if(pile::quick_read_int(image, "UNIT_MULT", &mult) != 0, 15000);
     if (mult != 2)
-        return {image, true};
+        return {image, true, known};
     int32_t first = 0;
     refuse_if(pile::read_constituents(image, 1, 1, &first) != 0 ||
                   pile::write_int(point, "IDEN_IMA1", first) != 0,
               15000);
-    return {first, false};
+    known.listed[0] = first;
+    return {first, false, known};
 }
 
 // vrdspt on an operand whose tag the operator reads once, at its first solution.
@@ -330,10 +392,11 @@ class SupportCodes {
   public:
     SupportCodes(int32_t operand, const double* tol) : operand_(operand), tol_(tol) {}
 
-    int32_t code(const KeptImage& image, int32_t* last) {
+    int32_t code(KeptImage& image, int32_t* last) {
         int32_t sup = 0, st = 0;
         support_entry(&st, [&] {
-            return support_code(operand_, &entity_, image.label, image.single, tol_, &sup, last);
+            return support_code(operand_, &entity_, image.label, image.single, tol_, &sup, last,
+                                &image.known);
         });
         refuse_if(st != 0, 15000);
         return *last;
@@ -356,8 +419,10 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     const int32_t n = member_count(lpt1);
     refuse_if(member_count(lpt2) != n || member_count(lcod) != n, 15000);
     // The solutions' labels, codes and warnings, and the grid's points, in one block.
+    // A call finds one or a few solutions: their block stays off the heap.
     const auto size = static_cast<std::size_t>(n);
-    std::vector<int32_t> block(6 * size, 0);
+    SmallVector<int32_t, 24> block;
+    block.assign(6 * size, 0);
     int32_t* const pts1 = block.data();
     int32_t* const pts2 = pts1 + size;
     int32_t* const codes = pts2 + size;
@@ -372,6 +437,10 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
         images[2 * i] = keep_first_image(pts1[i]);
         images[2 * i + 1] = keep_first_image(pts2[i]);
     }
+    // A list rewritten may be another point's too: then every point's list is read again.
+    if (std::any_of(images.begin(), images.end(), [](const KeptImage& k) { return !k.single; }))
+        for (KeptImage& k : images)
+            k.known.count = -1;
     // The solutions the grid takes: all, or the one that is not isolated.
     std::size_t first = 0, kept = size;
     bool not_isolated = false;
@@ -403,8 +472,10 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     const int32_t warning_of[4] = {0, kiicrv, kiicar, kiiint};
     int32_t* made = points;
     for (std::size_t i = first; i < first + kept; ++i) {
-        for (const int32_t p : {pts1[i], pts2[i]}) {
-            const int32_t point = wzlpnt(&p, &flag);
+        for (const std::size_t side : {std::size_t{0}, std::size_t{1}}) {
+            // The image list and the hierarchy read above are not read again.
+            const int32_t point = pile::convert_point(side == 0 ? pts1[i] : pts2[i], flag,
+                                                      &images[2 * i + side].known);
             refuse_if(point <= 0 || wdnerr(&point) > 0, 15000);
             if (warnings[i] > 0)
                 wdwerr(&point, &warning_of[warnings[i]]);

@@ -1158,10 +1158,9 @@ int32_t wlzxyz(int32_t* label, const int32_t* mode) {
                 return result;
             if (pending)
                 return complete(label, *object, pile::PNT, true, "WLZXYZ");
-            const int32_t source = *label;
             int32_t equation = 0, number = 0;
-            if (!read_attr(source, W_PTR_HERDAT, &equation) ||
-                !read_attr(source, W_ARR_APLNUM, &number))
+            if (!read_attr(*object, W_PTR_HERDAT, &equation) ||
+                !read_attr(*object, W_ARR_APLNUM, &number))
                 return fail(label, read_failed, "WLZXYZ");
             const int32_t ept = convert(equation, wlzeq0);
             if (ept == 0)

@@ -237,9 +237,20 @@ bool check_image_kinds(int32_t element, int32_t image, int32_t root, int32_t sup
     return fail(bad_first);
 }
 
+// Registers a new registry object unless its construction set the current error; the object
+// itself (null after a failure), the label in label.
+template <typename T> T* registered_object(std::unique_ptr<T> object, int32_t* label) {
+    T* const made = object.get();
+    *label = registered(std::move(object));
+    return failed() ? nullptr : made;
+}
+
+// The objects met are held from their first lookup: nothing here deletes one, and the store
+// keeps an object where it is as it grows.
 void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int32_t count,
                               const int32_t* ranks) {
-    if (LabelHandling::GiveObject(element) == nullptr) {
+    QrkObject* const element_object = LabelHandling::GiveObject(element);
+    if (element_object == nullptr) {
         fail(bad_first);
         return;
     }
@@ -247,7 +258,8 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
         fail(bad_second);
         return;
     }
-    if (LabelHandling::GiveObject(root) == nullptr) {
+    const QrkObject* const root_object = LabelHandling::GiveObject(root);
+    if (root_object == nullptr) {
         fail(bad_support);
         return;
     }
@@ -275,38 +287,42 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
     }
     if (!check_image_kinds(element, image, root, support))
         return;
-    const int32_t pim_label =
-        registered(std::make_unique<ParametricImage>(image, element, support));
-    if (failed())
+    int32_t pim_label = 0;
+    ParametricImage* const pim =
+        registered_object(std::make_unique<ParametricImage>(image, element, support), &pim_label);
+    if (pim == nullptr)
         return;
     LabelHandling::UpdateCountRef(image, 1);
-    const bool point = type_of(element) == KTDXYZ;
+    const bool point = element_object->type() == KTDXYZ;
+    const int32_t root_type = root_object->type();
     int32_t connection = 0;
+    ConnectionGS* connection_object = nullptr;
     if (point) {
         int32_t image_point = 0;
-        if (is_one_of(type_of(root), {KTDACV, KTDAPA}) &&
+        if ((root_type == KTDACV || root_type == KTDAPA) &&
             !qrk::pile::ElementaryToComposite(root, count > 0 ? ranks[0] : 0, image, &image_point))
             return;
-        connection = registered(std::make_unique<ConnectionGS>(image_point, element, root, 0));
-        if (failed())
+        connection_object = registered_object(
+            std::make_unique<ConnectionGS>(image_point, element, root, 0), &connection);
+        if (connection_object == nullptr)
             return;
         LabelHandling::UpdateCountRef(image_point, 1);
     }
-    auto* pim = LabelHandling::GiveObjectAs<ParametricImage>(pim_label);
     if (point) {
-        auto* p = LabelHandling::GiveObjectAs<Coordinates>(element);
-        p->Complete_W_ARR_IMAGES(pim_label);
-        p->Complete_W_ARR_CONNEC(connection);
-    } else if (auto* c = LabelHandling::GiveObjectAs<OrientedCurve>(element)) {
-        c->Complete_W_ARR_IMAGES(pim_label);
+        if (Coordinates::is(*element_object)) {
+            auto* p = static_cast<Coordinates*>(element_object);
+            p->Complete_W_ARR_IMAGES(pim_label);
+            p->Complete_W_ARR_CONNEC(connection);
+        }
+    } else if (OrientedCurve::is(*element_object)) {
+        static_cast<OrientedCurve*>(element_object)->Complete_W_ARR_IMAGES(pim_label);
     }
     if (!add_supported_image(support, pim_label))
         return;
     if (point) {
         add_supported_connection(root, connection);
         pim->SetConnection(connection);
-        if (auto* c = LabelHandling::GiveObjectAs<ConnectionGS>(connection))
-            c->Complete_W_ARR_IMAGES(pim_label);
+        connection_object->Complete_W_ARR_IMAGES(pim_label);
         return;
     }
     const int32_t hierarchy = wdlhprc(root, count, ranks);

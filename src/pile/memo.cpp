@@ -139,9 +139,30 @@ bool grow_block() {
     return false;
 }
 
+// A stable sort on the source. An operator's memo holds a few entries, which an insertion sort
+// orders in place; a long one goes to the general sort.
 void sort_entries() {
-    const int32_t width = 3, key = 1;
-    vsheli(&memo().count, &width, entries().data(), &key);
+    constexpr int32_t few = 16;
+    const int32_t n = memo().count;
+    const auto e = entries();
+    if (n > few) {
+        const int32_t width = 3, key = 1;
+        vsheli(&n, &width, e.data(), &key);
+        return;
+    }
+    for (int32_t k = 1; k < n; ++k) {
+        const auto at = static_cast<std::size_t>(3 * k);
+        const int32_t entry[3] = {e[at], e[at + 1], e[at + 2]};
+        std::size_t to = at;
+        for (; to > 0 && e[to - 3] > entry[0]; to -= 3) {
+            e[to] = e[to - 3];
+            e[to + 1] = e[to - 2];
+            e[to + 2] = e[to - 1];
+        }
+        e[to] = entry[0];
+        e[to + 1] = entry[1];
+        e[to + 2] = entry[2];
+    }
 }
 
 // The result type of a result label in a direction: its pile kind, or its database type.

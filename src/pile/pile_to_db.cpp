@@ -16,6 +16,7 @@
 #include "pile/queries.h"
 #include "pile/readers.h"
 #include "pile/records.h"
+#include "pile/store.h"
 #include "platform/database/attributes.h"
 #include "platform/database/codes.h"
 #include "platform/database/errors.h"
@@ -109,10 +110,11 @@ bool read(int32_t label, std::string_view key, double* value) {
     return pile::read_real(label, key, value) == 0;
 }
 
-// The labels of a record's TBI_CONST array.
+// The labels of a record's TBI_CONST array; their count from the record's header when it
+// gives it.
 template <typename Labels> bool read_labels(int32_t label, Labels* labels) {
     int32_t n = 0;
-    if (!read(label, "NBR_CONST", &n) || n < 0)
+    if (pile::quick_read_int(label, "NBR_CONST", &n) != 0 || n < 0)
         return false;
     labels->assign(static_cast<std::size_t>(n), 0);
     return n == 0 || pile::read_constituents(label, 1, n, labels->data()) == 0;
@@ -214,11 +216,19 @@ bool attach_on_levels(int32_t element, int32_t image, const Levels& l) {
     return !has_error(element);
 }
 
-// The hierarchy of an image record and its root's parametric dimension.
-bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension) {
+// The hierarchy of an image record and its root's parametric dimension. A root of a kind that
+// fixes its dimension, as every root but a list does, gives it without vrddmp's reads.
+bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
+                const pile::KnownImage* known) {
+    static const int32_t dimension_number = pile::attribute_number("DIM_PARAM");
     int32_t st = 0;
-    if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
+    if (known != nullptr && known->image == image)
+        *h = known->hierarchy;
+    else if (pile::read_image_hierarchy(image, *h) != pile::HierarchyRead::ok)
         return false;
+    int32_t kind = 0;
+    if (pile::header_int(h->root, dimension_number, dimension, &kind) && kind != Kind::LST)
+        return true;
     vrddmp(&h->root, dimension, &st);
     return st == 0;
 }
@@ -229,7 +239,7 @@ using ImageLabels = SmallVector<int32_t, 4>;
 // The non-zero images of a point or curve record.
 bool images_of(int32_t record, ImageLabels* images) {
     int32_t lim = 0;
-    if (!read(record, "IDEN_IMAG", &lim))
+    if (pile::quick_read_int(record, "IDEN_IMAG", &lim) != 0)
         return false;
     return read_labels(lim, images);
 }
@@ -348,7 +358,7 @@ int32_t image_converted(int32_t image, int32_t orientation, const double* limits
             if (kind_of(image) != Kind::IMG)
                 return failed(kind_of(image) < 1 ? read_failed : not_accepted);
             int32_t equation = 0, hierarchy = known != nullptr ? known->label : 0;
-            if (!read(image, "IDEN_EQUA", &equation) ||
+            if (pile::quick_read_int(image, "IDEN_EQUA", &equation) != 0 ||
                 (known == nullptr && !read(image, "IDEN_HNOL", &hierarchy)))
                 return failed(read_failed);
             int32_t object = converted(wzlequ(&equation, limits));
@@ -380,9 +390,22 @@ struct ImageGeometry {
     Levels levels;
 };
 
+// wzldm1 on an image's root of dimension 1, converted. A composite curve the memo holds (an
+// operator's input, once the memo is reversed) is the memo's answer, as wzlscr would find it.
+int32_t curve_root(int32_t root) {
+    if (kind_of(root) == Kind::SCR) {
+        const pile::ConversionDepth depth;
+        const Lookup found = depth.too_deep() ? Lookup{0} : lookup(root, -1, KTDACV);
+        if (found.hit())
+            return converted(found.answer);
+    }
+    return converted(wzldm1(&root));
+}
+
 // The code of a failure, else 0. A point's image on a curve support converts that support first.
 int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation,
-                       const double* limits, ImageGeometry* g) {
+                       const double* limits, ImageGeometry* g,
+                       const pile::KnownImage* known = nullptr) {
     // A point is attached on both halves of a split hierarchy; a curve takes the first as support.
     g->levels.split = min_dimension == 1;
     pile::ImageHierarchy& h = g->hierarchy;
@@ -390,13 +413,13 @@ int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation
     g->skipped = image == 0;
     if (g->skipped)
         return 0;
-    if (!image_root(image, &h, &dimension))
+    if (!image_root(image, &h, &dimension, known))
         return read_failed;
     g->skipped = dimension < min_dimension;
     if (g->skipped)
         return 0;
     // The root converted here is the memo's answer to the hierarchy's own conversion of it.
-    const int32_t root = dimension == 1 ? converted(wzldm1(&h.root)) : 0;
+    const int32_t root = dimension == 1 ? curve_root(h.root) : 0;
     if (dimension == 1 && root == 0)
         return internal;
     image_converted(image, orientation, limits, &h, &g->object, &g->support, &g->second,
@@ -434,15 +457,17 @@ int32_t attach_curve_images(int32_t crb, int32_t curve, int32_t orientation, con
 }
 
 // Attaches a point record's images (on supports of dimension 1 or more) to its point.
-int32_t attach_point_images(int32_t pnt, int32_t point) {
+int32_t attach_point_images(int32_t pnt, int32_t point, const pile::KnownImage* known) {
     ImageLabels images;
-    if (!images_of(pnt, &images))
+    if (known != nullptr && known->count >= 0)
+        images.assign(known->listed.begin(), known->listed.begin() + known->count);
+    else if (!images_of(pnt, &images))
         return read_failed;
     const int32_t orientation = W_CST_SAME;
     const double limits[2] = {0.0, 0.0};
     for (const int32_t image : images) {
         ImageGeometry g;
-        if (int32_t code = image_geometry(image, 1, orientation, limits, &g))
+        if (int32_t code = image_geometry(image, 1, orientation, limits, &g, known))
             return code;
         if (g.skipped)
             continue;
@@ -523,6 +548,87 @@ int32_t list_of(int32_t label, int32_t type, std::initializer_list<int32_t> kind
 }
 
 } // namespace
+
+namespace qrk::pile {
+
+bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
+    int32_t length = 0;
+    *kind = 0;
+    if (!record_header(label, kind, &length))
+        return false;
+    const LayoutEntry e = layout(*kind, number);
+    if (e.value_kind == constant) {
+        *value = e.offset;
+        return true;
+    }
+    if (e.value_kind != count)
+        return false;
+    // The elements from the offset to the record's end, of a width in words given by the
+    // offset's remainder by 4, as the readers count them.
+    const int32_t width = e.offset % 4;
+    *value = width == 0 ? 0 : (length + width - e.offset) / (4 * width);
+    return true;
+}
+
+int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
+    return rt::guard_label(
+        "WZLPNT", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const pile::ConversionDepth depth;
+            if (depth.too_deep())
+                return error(internal, "WZLPNT");
+            const int32_t memo = memo_mode(mode);
+            int32_t result = 0;
+            bool pending = false;
+            if (!start(label, {Kind::PNT}, memo, KTDXYZ, "WZLPNT", &result, &pending))
+                return result;
+            if (pending) {
+                const Lookup found = lookup(label, -2, KTDXYZ);
+                if (!found.hit())
+                    return error(internal, "WZLPNT");
+                if (int32_t code = attach_point_images(label, found.answer, known))
+                    return error(code, "WZLPNT");
+                return saved(label, found.answer, -3);
+            }
+            std::vector<double> coordinates;
+            int32_t number = 0;
+            if (pile::read_point_equation(label, &coordinates) != 0 ||
+                quick_read_int(label, "APL_NUMEN", &number) != 0)
+                return error(read_failed, "WZLPNT");
+            const auto dim = static_cast<int32_t>(coordinates.size());
+            const int32_t point = wdlcoo(&dim, coordinates.data());
+            if (has_error(point) || !write_number(point, number))
+                return error(write_failed, "WZLPNT");
+            if (memo == -2)
+                return saved(label, point, -2);
+            if (int32_t code = attach_point_images(label, point, known))
+                return error(code, "WZLPNT");
+            return saved(label, point, -1);
+        });
+}
+
+HierarchyRead read_image_hierarchy(int32_t image, ImageHierarchy& h) {
+    static const int32_t hierarchy_number = attribute_number("IDEN_HNOL");
+    static const int32_t root_number = attribute_number("IDEN_RACN");
+    static const int32_t levels_number = attribute_number("NBR_NIVEA");
+    const BlockReader reader;
+    int32_t label = 0;
+    std::array<int32_t, 2> root_and_levels{};
+    if (!read_own_ints_with(reader, image, {hierarchy_number}, &label) ||
+        !read_own_ints_with(reader, label, {root_number, levels_number}, root_and_levels.data()))
+        return read_hierarchy(image, h);
+    h.label = label;
+    h.root = root_and_levels[0];
+    h.levels = root_and_levels[1];
+    // Checked before the ranks are read, as read_hierarchy does: they fill the record to its end.
+    if (h.levels < 0 || h.levels > max_hierarchy_levels)
+        return HierarchyRead::too_deep;
+    if (h.levels > 0 && read_int(h.label, "TBI_NIVEA", h.ranks.data()) != 0)
+        return HierarchyRead::no_levels;
+    return HierarchyRead::ok;
+}
+
+} // namespace qrk::pile
 
 extern "C" {
 
@@ -694,7 +800,7 @@ int32_t wzlequ(const int32_t* label, const double* limits) {
                 // Room for three coordinates: a longer point is refused before it is read.
                 int32_t dim = 0, st = 0;
                 std::array<double, 3> xyz{};
-                if (!read(*label, "DIM_ESPAC", &dim) || dim < 1 || dim > 3)
+                if (pile::quick_read_int(*label, "DIM_ESPAC", &dim) != 0 || dim < 1 || dim > 3)
                     return error(read_failed, "WZLEQU");
                 vrdept(label, &dim, xyz.data(), &st);
                 if (st != 0)
@@ -983,40 +1089,7 @@ int32_t wzllst(const int32_t* label) {
 }
 
 int32_t wzlpnt(const int32_t* label, const int32_t* mode) {
-    return rt::guard_label(
-        "WZLPNT", internal, [&] { return wdlwerc(internal); },
-        [&]() -> int32_t {
-            const pile::ConversionDepth depth;
-            if (depth.too_deep())
-                return error(internal, "WZLPNT");
-            const int32_t memo = memo_mode(*mode);
-            int32_t result = 0;
-            bool pending = false;
-            if (!start(*label, {Kind::PNT}, memo, KTDXYZ, "WZLPNT", &result, &pending))
-                return result;
-            if (pending) {
-                const Lookup found = lookup(*label, -2, KTDXYZ);
-                if (!found.hit())
-                    return error(internal, "WZLPNT");
-                if (int32_t code = attach_point_images(*label, found.answer))
-                    return error(code, "WZLPNT");
-                return saved(*label, found.answer, -3);
-            }
-            std::vector<double> coordinates;
-            int32_t number = 0;
-            if (pile::read_point_equation(*label, &coordinates) != 0 ||
-                !read(*label, "APL_NUMEN", &number))
-                return error(read_failed, "WZLPNT");
-            const auto dim = static_cast<int32_t>(coordinates.size());
-            const int32_t point = wdlcoo(&dim, coordinates.data());
-            if (has_error(point) || !write_number(point, number))
-                return error(write_failed, "WZLPNT");
-            if (memo == -2)
-                return saved(*label, point, -2);
-            if (int32_t code = attach_point_images(*label, point))
-                return error(code, "WZLPNT");
-            return saved(*label, point, -1);
-        });
+    return qrk::pile::convert_point(*label, *mode, nullptr);
 }
 
 int32_t wzlimg(const int32_t* image, const int32_t* orientation, const double* limits,

@@ -32,7 +32,15 @@
 //   APL_NUMEN -> W_ARR_APLNUM (number, 0, 0, 0) when not 0.
 #pragma once
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string_view>
+
+#include "pile/image_hierarchy.h"
+#include "pile/layout.h"
+#include "pile/readers.h"
+#include "pile/store.h"
 
 extern "C" {
 // Any record: parameter lists, lists, and what wzluni takes.
@@ -128,3 +136,45 @@ int32_t wzlenv(const int32_t* label);
 // Arguments and result as wzltot.
 int32_t wzlevl(const int32_t* label);
 }
+
+namespace qrk::pile {
+
+// What the caller of a point record's conversion has read of its images, since anything could
+// write them: the labels its image list holds (count -1 when not read), and an image whose
+// hierarchy it has read whole (read_hierarchy ok; image 0 for none).
+struct KnownImage {
+    static constexpr std::size_t max_listed = 4;
+    int32_t count = -1;
+    std::array<int32_t, max_listed> listed{};
+    int32_t image = 0;
+    ImageHierarchy hierarchy;
+};
+
+// wzlpnt, what known holds not read again.
+// Arguments: label in (PNT); mode in; known in (null for nothing known).
+// Returns: the point, or an error label, as wzlpnt.
+int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known);
+
+// An integer attribute that a record's header gives alone, as read_int gives it: one its kind
+// fixes (DIM_PARAM, UNIT_MULT of most kinds) or a count of the words to the record's end
+// (NBR_CONST of a list). False, reporting nothing, when the header cannot be read or does not
+// give the attribute: the caller then reads it with read_int.
+// Arguments: label in; number in (the attribute's number, layout.h); value out; kind out (the
+// record's kind, 0 when its header cannot be read).
+bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind);
+// read_hierarchy, with the image's hierarchy label, its root and level count read quietly in one
+// pass on each record where the records hold them themselves; read_hierarchy's reads and reports
+// otherwise.
+HierarchyRead read_image_hierarchy(int32_t image, ImageHierarchy& h);
+
+// read_int, in one quiet pass when the record holds the attribute itself or its header gives it;
+// read_int's reads and reports otherwise. Inline, so that a key written out is looked up as the
+// program is compiled.
+// Arguments and status as read_int.
+inline int32_t quick_read_int(int32_t label, std::string_view key, int32_t* value) {
+    if (read_own_ints_with(BlockReader{}, label, {attribute_number(key)}, value))
+        return 0;
+    return read_int(label, key, value);
+}
+
+} // namespace qrk::pile

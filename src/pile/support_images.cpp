@@ -2,6 +2,7 @@
 #include "pile/support_images.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <iterator>
 #include <span>
@@ -416,6 +417,20 @@ bool point_coordinates(int32_t image, int32_t dimension, std::vector<double>* x)
     return static_cast<int32_t>(x->size()) == dimension || fail(bad_input);
 }
 
+// The same into room for the two parameters of a point on an aggregate, without a heap block.
+bool point_parameters(int32_t image, int32_t dimension, std::array<double, 2>* x) {
+    const auto* point = LabelHandling::GiveObjectAs<Coordinates>(image);
+    if (point == nullptr)
+        return fail(bad_input);
+    const QrkObject* equation = Store::find(point->int_value(W_PTR_HERDAT));
+    const std::span<const double> values =
+        equation != nullptr ? equation->reals(W_EQU_PARAME) : std::span<const double>();
+    if (static_cast<int32_t>(values.size()) != dimension || values.size() > x->size())
+        return fail(bad_input);
+    std::copy(values.begin(), values.end(), x->begin());
+    return true;
+}
+
 bool read_curve_image(int32_t image, CurveImage* curve) {
     int32_t lcv = 0, equation = 0, dimension = 0;
     if (!read_attribute(image, W_PTR_RELDAT, &lcv) ||
@@ -659,8 +674,8 @@ void elementary_to_composite(int32_t hierarchy, int32_t root, int32_t rank, int3
     }
     int32_t result = 0;
     if (image_type == KTDXYZ) {
-        std::vector<double> x;
-        if (!point_coordinates(image, dimension, &x))
+        std::array<double, 2> x{};
+        if (!point_parameters(image, dimension, &x))
             return;
         double global[2] = {0.0, 0.0};
         int32_t flags[2] = {0, 0};

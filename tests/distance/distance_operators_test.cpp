@@ -507,6 +507,10 @@ TEST_F(DistanceOperators, DimensionOfAnInput) {
         aggregate({curve_of(2, {0, 1, 1, 0}), curve_of(2, {1, 0, 0, 1})}, {0.0, 1.0, 2.0});
     const int32_t mixed = mixed_aggregate();
     const int32_t solid = db_solid_of({db_envelope_of(block_faces)});
+    // An aggregate whose second curve carries an error: the first curve's dimension, refused.
+    const int32_t hurt_curve = curve_of(2, {1, 0, 0, 1}), error = 7;
+    const int32_t hurt = aggregate({curve_of(2, {0, 1, 1, 0}), hurt_curve}, {0.0, 1.0, 3.0});
+    wdwerr(&hurt_curve, &error);
     struct Case {
         int32_t label, dimension, status;
     };
@@ -514,6 +518,7 @@ TEST_F(DistanceOperators, DimensionOfAnInput) {
                           {point({1, 2}), 2, 0},
                           {flat, 2, 0},
                           {mixed, 2, 1022},
+                          {hurt, 2, 15000},
                           {one_patch(2, 2, {0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 0}), 3, 0},
                           {db_shell_of(block_faces), 3, 0},
                           {solid, 0, 101}};

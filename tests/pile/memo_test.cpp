@@ -280,5 +280,42 @@ TEST_F(MemoTest, ReversalMapsInputRecordsBackOntoTheirLabels) {
     EXPECT_EQ(lookup(rc, -1, type + 1), 0);
 }
 
+// Reversed, a memo of a few entries and one of many are ordered on their new sources alike: every
+// result maps back, and of two database labels converted to one record the first saved answers.
+TEST_F(MemoTest, ReversalOrdersFewAndManyEntriesStably) {
+    for (const int32_t n : {5, 40}) {
+        wzclos();
+        std::vector<int32_t> sources, results;
+        for (int32_t k = 0; k < n; ++k) {
+            sources.push_back(db_point(static_cast<double>(k)));
+            results.push_back(pile_point());
+        }
+        // Sources saved in increasing order map to results in a shuffled one (a stride prime to
+        // n), and one more source to a result already taken.
+        lookup(sources[0], 1, pile::EPT);
+        for (int32_t k = 0; k < n; ++k)
+            ASSERT_TRUE(save(sources[static_cast<std::size_t>(k)],
+                             results[static_cast<std::size_t>((7 * k + 3) % n)], 1));
+        const int32_t extra = db_point(-1.0);
+        ASSERT_TRUE(save(extra, results[3], 1));
+        ASSERT_EQ(wzchng(), 1);
+        const int32_t type = wdntyp(&sources[0]);
+        for (int32_t k = 0; k < n; ++k)
+            EXPECT_EQ(lookup(results[static_cast<std::size_t>((7 * k + 3) % n)], -1, type),
+                      sources[static_cast<std::size_t>(k)])
+                << n << " " << k;
+        const pile::MemoImage image = pile::memo_image();
+        ASSERT_EQ(image.words.size(), 3 * static_cast<std::size_t>(n + 1));
+        for (std::size_t k = 3; k < image.words.size(); k += 3)
+            EXPECT_LE(image.words[k - 3], image.words[k]) << n;
+        // results[3] was saved for sources[0] first, then for extra.
+        std::vector<int32_t> of_shared;
+        for (std::size_t k = 0; k < image.words.size(); k += 3)
+            if (image.words[k] == results[3])
+                of_shared.push_back(image.words[k + 1]);
+        EXPECT_EQ(of_shared, (std::vector<int32_t>{sources[0], extra})) << n;
+    }
+}
+
 } // namespace
 } // namespace qrk::test

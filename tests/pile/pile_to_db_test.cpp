@@ -1,15 +1,18 @@
 // Pile to database conversion: topology both ways, grids, hierarchies and image equations.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 #include "conversion_fixture.h"
 #include "pile/db_to_pile.h"
+#include "pile/image_hierarchy.h"
 #include "pile/layout.h"
 #include "pile/pile_to_db.h"
 #include "pile/readers.h"
 #include "pile/records.h"
 #include "pile/writers.h"
+#include "vocabulary_builders.h"
 
 namespace {
 
@@ -150,3 +153,167 @@ TEST_F(ConversionTest, KindsNotTaken) {
 }
 
 } // namespace
+
+namespace image_on_composite {
+
+// A pile point at x whose one image lies at local parameter t on constituent rank of the pile
+// composite curve scr.
+int32_t point_on(int32_t scr, int32_t rank, double t, const std::vector<double>& x) {
+    const int32_t one = 1, three = 3;
+    int32_t ept = 0, pnt = 0, hnl = 0, local = 0, img = 0, lim = 0, st = 0;
+    vwrept(&three, x.data(), &ept, &st);
+    vwrpnt(&ept, &pnt, &st);
+    vwrhnl(&scr, &one, &rank, &hnl, &st);
+    vwrept(&one, &t, &local, &st);
+    vwrimg(&hnl, &local, &img, &st);
+    vwrlim(&one, &img, &lim, &st);
+    EXPECT_EQ(st, 0);
+    EXPECT_EQ(pile::write_int(pnt, "IDEN_IMAG", lim), 0);
+    return pnt;
+}
+
+int32_t image_of(int32_t pnt) {
+    int32_t image = 0;
+    EXPECT_EQ(pile::read_int(pnt, "IDEN_IMA1", &image), 0);
+    return image;
+}
+
+} // namespace image_on_composite
+
+// The composite's second constituent is reversed and its breaks are 0, 2, 5: local parameter
+// 0.25 lies at 5 - 0.25 * 3 = 4.25. Converted with its image list and hierarchy read or given,
+// the point gets the same image and connection; a hierarchy given for another image is not taken.
+TEST_F(ConversionTest, PointOnACompositeConvertsAlikeWithItsHierarchyGiven) {
+    using namespace image_on_composite;
+    const int32_t first = db_segment({0, 0, 0}, {1, 1, 0});
+    const int32_t second = db_segment({1, 1, 0}, {1, 2, 2}, 0.0, 1.0, W_CST_REVERS);
+    int32_t acv = db_aggregate_curve({first, second}, {0.0, 2.0, 5.0});
+    const int32_t scr = wlzall(&acv);
+    ASSERT_EQ(pile::record_kind(scr), pile::SCR);
+    ASSERT_EQ(wzchng(), 1);
+    const std::vector<double> x{1.0, 1.75, 1.5};
+    const int32_t elsewhere = point_on(scr, 1, 0.5, {0.5, 0.5, 0.0});
+    pile::KnownImage wrong;
+    wrong.image = image_of(elsewhere);
+    ASSERT_EQ(pile::read_hierarchy(wrong.image, wrong.hierarchy), pile::HierarchyRead::ok);
+    struct Case {
+        const char* name;
+        bool given, other, listed;
+    };
+    const double tol = 1e-12;
+    for (const Case& c :
+         {Case{"read", false, false, false}, Case{"given", true, false, false},
+          Case{"another image's", false, true, false}, Case{"listed", true, false, true}}) {
+        const int32_t pnt = point_on(scr, 2, 0.25, x);
+        pile::KnownImage known;
+        known.image = image_of(pnt);
+        ASSERT_EQ(pile::read_hierarchy(known.image, known.hierarchy), pile::HierarchyRead::ok);
+        if (c.listed) {
+            known.count = 2;
+            known.listed = {known.image, 0, 0, 0};
+        }
+        const int32_t point = pile::convert_point(pnt, -1,
+                                                  c.given   ? &known
+                                                  : c.other ? &wrong
+                                                            : nullptr);
+        ASSERT_EQ(wdntypc(point), KTDXYZ) << c.name;
+        EXPECT_EQ(db_coordinates(point), x) << c.name;
+        const auto* p = LabelHandling::GiveObjectAs<Coordinates>(point);
+        ASSERT_NE(p, nullptr);
+        ASSERT_EQ(p->Read_W_NBR_IMAGES(), 1) << c.name;
+        ASSERT_EQ(p->Read_W_NBR_CONNEC(), 1) << c.name;
+        const auto* image = LabelHandling::GiveObjectAs<ParametricImage>(p->Read_W_ARR_IMAGES(0));
+        const auto* connection = LabelHandling::GiveObjectAs<ConnectionGS>(p->Read_W_ARR_CONNEC(0));
+        ASSERT_NE(image, nullptr);
+        ASSERT_NE(connection, nullptr);
+        EXPECT_EQ(image->Support(), second) << c.name;
+        EXPECT_EQ(image->Connection(), p->Read_W_ARR_CONNEC(0)) << c.name;
+        EXPECT_NEAR(db_coordinates(image->Geometry()).at(0), 0.25, tol) << c.name;
+        EXPECT_EQ(connection->Support(), acv) << c.name;
+        EXPECT_NEAR(db_coordinates(connection->ImagePoint()).at(0), 4.25, tol) << c.name;
+        EXPECT_EQ(connection->Read_W_ARR_IMAGES(0), p->Read_W_ARR_IMAGES(0)) << c.name;
+    }
+}
+
+// A record's header gives UNIT_MULT, DIM_PARAM and a list's NBR_CONST as read_int reads them; an
+// attribute reached through another record is not the header's. The quick reader answers as
+// read_int on all of them.
+TEST_F(ConversionTest, HeaderIntegersReadAsTheirReaderGivesThem) {
+    const int32_t pnt = qrk::test::point(), crb = qrk::test::curve(), car = qrk::test::patch();
+    const int32_t lst = qrk::test::lst({pnt, crb, car});
+    const int32_t composite = qrk::test::scr({crb, qrk::test::curve()});
+    const int32_t images[3] = {pnt, 0, crb};
+    const int32_t three = 3;
+    int32_t lim = 0, st = 0;
+    vwrlim(&three, images, &lim, &st);
+    ASSERT_EQ(st, 0);
+    for (const int32_t label : {pnt, crb, car, lst, composite, lim}) {
+        for (const char* key :
+             {"UNIT_MULT", "DIM_PARAM", "DIM_ESPAC", "NBR_CONST", "APL_NUMEN", "IDEN_EQUA"}) {
+            int32_t fixed = -7, kind = 0, read = -9;
+            const bool given = pile::header_int(label, pile::attribute_number(key), &fixed, &kind);
+            EXPECT_EQ(kind, pile::record_kind(label));
+            if (given) {
+                ASSERT_EQ(pile::read_int(label, key, &read), 0) << label << key;
+                EXPECT_EQ(fixed, read) << label << key;
+            } else {
+                EXPECT_EQ(fixed, -7) << label << key;
+            }
+            // The quick reader answers as read_int, status and value.
+            int32_t quick = -5, plain = -5;
+            EXPECT_EQ(pile::quick_read_int(label, key, &quick), pile::read_int(label, key, &plain))
+                << label << key;
+            EXPECT_EQ(quick, plain) << label << key;
+        }
+    }
+    int32_t value = -7, kind = -1;
+    EXPECT_TRUE(pile::header_int(lim, pile::attribute_number("NBR_CONST"), &value, &kind));
+    EXPECT_EQ(value, 3);
+    EXPECT_FALSE(pile::header_int(pnt, pile::attribute_number("DIM_ESPAC"), &value, &kind));
+    EXPECT_TRUE(pile::header_int(pnt, pile::attribute_number("DIM_PARAM"), &value, &kind));
+    EXPECT_EQ(value, 0);
+    EXPECT_FALSE(pile::header_int(99999, pile::attribute_number("DIM_PARAM"), &value, &kind));
+    EXPECT_EQ(kind, 0);
+}
+
+// The one-pass hierarchy reader answers as read_hierarchy on images whose hierarchies hold no,
+// three, seven and sixteen levels (too deep), and on an image whose hierarchy label names a
+// point.
+TEST_F(ConversionTest, ImageHierarchiesReadInOnePassAsReadHierarchyReadsThem) {
+    const int32_t root = qrk::test::scr({qrk::test::curve(), qrk::test::curve()});
+    const int32_t one = 1;
+    const double t = 0.5;
+    int32_t local = 0, st = 0;
+    vwrept(&one, &t, &local, &st);
+    std::vector<int32_t> images;
+    for (const std::vector<int32_t>& ranks :
+         {std::vector<int32_t>{}, {2, 1, 3}, {1, 1, 1, 1, 2, 1, 1}, std::vector<int32_t>(16, 1)}) {
+        const auto n = static_cast<int32_t>(ranks.size());
+        int32_t hnl = 0, img = 0;
+        vwrhnl(&root, &n, ranks.empty() ? nullptr : ranks.data(), &hnl, &st);
+        vwrimg(&hnl, &local, &img, &st);
+        ASSERT_EQ(st, 0);
+        images.push_back(img);
+    }
+    int32_t odd = 0;
+    vwrimg(&local, &local, &odd, &st);
+    ASSERT_EQ(st, 0);
+    images.push_back(odd);
+    const pile::HierarchyRead expected[] = {pile::HierarchyRead::ok, pile::HierarchyRead::ok,
+                                            pile::HierarchyRead::ok, pile::HierarchyRead::too_deep,
+                                            pile::HierarchyRead::no_root};
+    for (std::size_t k = 0; k < images.size(); ++k) {
+        const int32_t image = images[k];
+        pile::ImageHierarchy a, b;
+        const pile::HierarchyRead ra = pile::read_hierarchy(image, a);
+        const pile::HierarchyRead rb = pile::read_image_hierarchy(image, b);
+        EXPECT_EQ(ra, expected[k]) << k;
+        EXPECT_EQ(ra, rb) << k;
+        if (ra != pile::HierarchyRead::ok)
+            continue;
+        EXPECT_EQ(a.label, b.label);
+        EXPECT_EQ(a.root, b.root);
+        ASSERT_EQ(a.levels, b.levels);
+        EXPECT_TRUE(std::equal(a.ranks.begin(), a.ranks.begin() + a.levels, b.ranks.begin()));
+    }
+}

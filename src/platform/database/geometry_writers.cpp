@@ -74,15 +74,22 @@ int32_t make_equation(int32_t type, int32_t dim, int32_t nu, int32_t nv,
     return m.label;
 }
 
+// The point and its equation made together, each written whole as it is made: an operator's
+// result makes a few at each call.
 int32_t make_point(int32_t dim, const double* coordinates) {
     if (!valid_dim(dim))
         return error_label(101);
-    const int32_t equation = make_equation(KTDEQ0, dim, 1, 1, coordinates);
+    const Made e = make(KTDEQ0);
+    if (e.object != nullptr) {
+        set_new_dims(*e.object, dim, 0);
+        e.object->set_new_reals(W_EQU_PARAME, {coordinates, static_cast<std::size_t>(dim)});
+    }
     const Made m = make(KTDXYZ);
-    if (m.object == nullptr || !has_type(equation, KTDEQ0))
+    if (m.object == nullptr || e.object == nullptr)
         return error_label(write_failure);
     set_new_dims(*m.object, dim, 0);
-    hold(*m.object, W_PTR_HERDAT, equation);
+    m.object->set_new_int(W_PTR_HERDAT, e.label);
+    e.object->change_ref_count(1);
     return m.label;
 }
 

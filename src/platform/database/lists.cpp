@@ -113,11 +113,12 @@ int32_t make_grid(int32_t rows, int32_t columns, const int32_t* labels) {
     if (o == nullptr)
         return error_label(write_failure);
     o->set_open(true);
-    // The sizes first, each landing last; the empty labels then go in front of them at once.
-    o->set_int(W_TYP_COMPON, 0);
-    o->set_int(W_NBR_ROWS, rows);
-    o->set_int(W_NBR_COLUMN, columns);
-    o->set_ints(W_ARR_LABELS, {});
+    // The empty labels, the sizes and the labels' count, in increasing number: each lands last,
+    // in room taken for all five.
+    o->reserve_attributes(5);
+    o->set_new_ints(W_ARR_LABELS, {});
+    o->set_new_ints(
+        {{W_TYP_COMPON, 0}, {W_NBR_ROWS, rows}, {W_NBR_COLUMN, columns}, {W_NBR_ELEMEN, 0}});
     if (labels == nullptr)
         return label;
     if (!append_elements(

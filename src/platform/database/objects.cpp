@@ -264,8 +264,9 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
         return &local_[i];
     }
     if (!spilled() || size_ == capacity_) {
-        // The first move out takes room for twice the inline attributes; then it doubles.
-        const std::size_t grown = spilled() ? 2 * std::size_t{capacity_} : 2 * inline_count;
+        // The first move out takes room for a point with its images and connections, or an
+        // image or connection object, whole; then it doubles.
+        const std::size_t grown = spilled() ? 2 * std::size_t{capacity_} : first_spill;
         auto* block = static_cast<Attribute*>(pool_allocate(grown * sizeof(Attribute)));
         Attribute* const old = begin();
         std::uninitialized_move_n(old, i, block);
@@ -289,6 +290,19 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
     }
     ++size_;
     return &spill_[i];
+}
+
+void AttributeTable::grow_to(std::size_t n) {
+    const std::size_t grown = std::max(n, spilled() ? 2 * std::size_t{capacity_} : first_spill);
+    auto* block = static_cast<Attribute*>(pool_allocate(grown * sizeof(Attribute)));
+    Attribute* const old = begin();
+    std::uninitialized_move_n(old, size_, block);
+    if (spilled()) {
+        std::destroy_n(old, size_);
+        pool_release(old, capacity_ * sizeof(Attribute));
+    }
+    spill_ = block;
+    capacity_ = static_cast<uint32_t>(grown);
 }
 
 void* pool_allocate(std::size_t bytes) {
@@ -387,13 +401,55 @@ template <typename T> void QrkObject::write_values(int32_t number, std::span<con
         add_last_count(number, a->size());
         return;
     }
+    // An attribute without a count rewritten in place (an image's connection set after it).
+    if (count_attribute_of(number) == 0)
+        if (Attribute* a = attributes_.find(number)) {
+            changed_attribute(number);
+            a->assign(values.data(), values.size());
+            return;
+        }
     Attribute& a = slot(number, real, false);
     a.assign(values.data(), values.size());
     sync_count(number);
 }
 
 template <typename T> void QrkObject::append_values(int32_t number, std::span<const T> values) {
-    Attribute& a = slot(number, std::is_same_v<T, double>, true);
+    constexpr bool real = std::is_same_v<T, double>;
+    // An array already held grows in place, and its count with it: a support's or a point's
+    // list of images takes one more label at each image.
+    Attribute* held = attributes_.find(number);
+    if (held != nullptr && held->real == real) {
+        const int32_t count = count_attribute_of(number);
+        Attribute* c = count != 0 ? attributes_.find(count) : nullptr;
+        if (count == 0 || (c != nullptr && !c->real)) {
+            changed_attribute(number);
+            held->append(values.data(), values.size());
+            if (c != nullptr) {
+                changed_attribute(count);
+                const auto n = static_cast<int32_t>(held->size());
+                c->assign(&n, 1);
+            }
+            return;
+        }
+    }
+    // The first values of an array whose count comes just before it, both new last attributes:
+    // the count and the array land last in turn, as the general path would place them.
+    const int32_t count = count_attribute_of(number);
+    const Attribute* initial = held == nullptr ? default_of(number) : nullptr;
+    if (held == nullptr && count != 0 && count < number && attributes_.takes_last(count) &&
+        (initial == nullptr || initial->empty())) {
+        changed_attribute(number);
+        // The count follows the values in, so that a refused append leaves the two agreeing.
+        const int32_t none = 0;
+        attributes_.append_empty(count, false)->assign(&none, 1);
+        Attribute* a = attributes_.append_empty(number, real);
+        a->append(values.data(), values.size());
+        changed_attribute(count);
+        const auto n = static_cast<int32_t>(a->size());
+        attributes_.find(count)->assign(&n, 1);
+        return;
+    }
+    Attribute& a = slot(number, real, true);
     a.append(values.data(), values.size());
     sync_count(number);
 }
@@ -417,6 +473,21 @@ void QrkObject::append_reals(int32_t number, std::span<const double> values) {
 bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     if (index >= ints(number).size())
         return false;
+    // An array the object holds, with its count, loses the element in place: a support gives
+    // back an image or connection at each deletion.
+    Attribute* held = attributes_.find(number);
+    const int32_t count = count_attribute_of(number);
+    Attribute* c = count != 0 ? attributes_.find(count) : nullptr;
+    if (held != nullptr && !held->real && (count == 0 || (c != nullptr && !c->real))) {
+        changed_attribute(number);
+        held->erase_int(index);
+        if (c != nullptr) {
+            changed_attribute(count);
+            const auto n = static_cast<int32_t>(held->size());
+            c->assign(&n, 1);
+        }
+        return true;
+    }
     Attribute& a = slot(number, false, true);
     a.erase_int(index);
     sync_count(number);
@@ -454,6 +525,16 @@ void Store::erase(int32_t label) {
     o->changed();
     objects_[static_cast<std::size_t>(label) - 1].reset();
     --live_objects;
+}
+
+bool Store::erase_unheld(int32_t label) {
+    QrkObject* o = find(label);
+    if (o == nullptr || o->ref_count() > 0)
+        return false;
+    o->changed();
+    objects_[static_cast<std::size_t>(label) - 1].reset();
+    --live_objects;
+    return true;
 }
 
 void Store::watch(bool on) {

@@ -411,6 +411,14 @@ class AttributeTable {
                 return first[k].number == number ? &first[k] : nullptr;
         return nullptr;
     }
+    Attribute* find(int32_t number) {
+        return const_cast<Attribute*>(std::as_const(*this).find(number));
+    }
+    // Room for n attributes in all.
+    void reserve(std::size_t n) {
+        if (n > (spilled() ? std::size_t{capacity_} : inline_count))
+            grow_to(n);
+    }
     // True when an attribute of that number would be the object's new last one.
     bool takes_last(int32_t number) const {
         return size_ == 0 || begin()[size_ - 1].number < number;
@@ -421,7 +429,9 @@ class AttributeTable {
     // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
     static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
+    void grow_to(std::size_t n);
     static constexpr std::size_t inline_count = 3;
+    static constexpr std::size_t first_spill = 8;
     bool spilled() const { return spill_ != nullptr; }
 
     std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
@@ -457,6 +467,9 @@ inline uint64_t clears = 0;
 class QrkObject {
   public:
     explicit QrkObject(int32_t type) : type_(type) {}
+    // The registry class that made the object (registry.h numbers them), 0 for a plain object:
+    // what a cast to that class asks, without the run-time type search.
+    QrkObject(int32_t type, uint8_t registry_class) : type_(type), class_(registry_class) {}
     QrkObject(const QrkObject&) = delete;
     QrkObject& operator=(const QrkObject&) = delete;
     virtual ~QrkObject() = default;
@@ -466,6 +479,7 @@ class QrkObject {
     static void operator delete(void* object, std::size_t size) noexcept;
 
     int32_t type() const { return type_; }
+    uint8_t registry_class() const { return class_; }
     // The option set this object is, or null: what a cast answers, for one virtual call.
     virtual OptionSet* as_option_set() { return nullptr; }
     virtual const OptionSet* as_option_set() const { return nullptr; }
@@ -569,6 +583,23 @@ class QrkObject {
     void set_new_reals(int32_t number, std::span<const double> values) {
         new_slot(number, true)->assign(values.data(), values.size());
     }
+    // The same for an array whose count attribute the creator writes beside it, equal to its size.
+    void set_new_ints(int32_t number, std::span<const int32_t> values) {
+        new_slot(number, false)->assign(values.data(), values.size());
+    }
+    // Several single integers at once, in increasing number, as one change of the object.
+    struct NewInt {
+        int32_t number;
+        int32_t value;
+    };
+    void set_new_ints(std::initializer_list<NewInt> values) {
+        changed();
+        (void)defaults();
+        for (const NewInt& v : values)
+            attributes_.append_empty(v.number, false)->assign(&v.value, 1);
+    }
+    // Room for n attributes, so that a creator that knows how many it writes moves none.
+    void reserve_attributes(std::size_t n) { attributes_.reserve(n); }
     void append_ints(int32_t number, std::span<const int32_t> values);
     void append_reals(int32_t number, std::span<const double> values);
     // Removes element index (0-based) of an integer array; false when there is none.
@@ -633,6 +664,7 @@ class QrkObject {
     int32_t status_ = 0;
     int32_t refs_ = 0;
     int32_t base_ = 0;
+    uint8_t class_ = 0;
     bool open_ = false;
     bool watched_ = false; // found while the store watched: its changes move the generation
     uint64_t version_ = 0; // its changes, counted (but for its back references)
@@ -685,6 +717,8 @@ class Store {
     }
     // Removes the object; its label then names nothing.
     static void erase(int32_t label);
+    // Removes the object when nothing holds it (reference count 0 or below); true when removed.
+    static bool erase_unheld(int32_t label);
     // Deletes every object.
     static void clear();
     // Number of live objects.

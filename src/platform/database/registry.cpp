@@ -90,13 +90,8 @@ void LabelHandling::UpdateCountRef(int32_t label, int32_t delta) noexcept {
 }
 
 bool LabelHandling::DeleteObject(int32_t label) noexcept {
-    return guarded("LabelHandling::DeleteObject", false, [&]() -> bool {
-        QrkObject* o = Store::find(label);
-        if (o == nullptr || o->ref_count() > 0)
-            return false;
-        Store::erase(label);
-        return true;
-    });
+    return guarded("LabelHandling::DeleteObject", false,
+                   [&]() -> bool { return Store::erase_unheld(label); });
 }
 
 int32_t LabelHandling::GiveBaseLabel(int32_t label) noexcept {
@@ -285,17 +280,18 @@ void ShellGS::Complete_W_ARR_SUPCON(int32_t connection) noexcept {
 }
 
 ParametricImage::ParametricImage(int32_t image, int32_t element, int32_t support) noexcept
-    : QrkObject(KTDPIM) {
+    : QrkObject(KTDPIM, parametric_image_class) {
     guard_registry("ParametricImage::ParametricImage", [&] {
         require(image, 4);
         require(element, 3);
         require(support, 5);
         // In increasing number, so that each lands last.
-        set_int(W_PTR_HERDAT, image);
-        set_int(W_PTR_SUPPOR, support);
-        set_int(W_PTR_AUXIL, 0);
-        set_int(W_LBL_ELEMEN, element);
-        set_int(W_LBL_CONNEX, 0);
+        reserve_attributes(5);
+        set_new_ints({{W_PTR_HERDAT, image},
+                      {W_PTR_SUPPOR, support},
+                      {W_PTR_AUXIL, 0},
+                      {W_LBL_ELEMEN, element},
+                      {W_LBL_CONNEX, 0}});
     });
 }
 int32_t ParametricImage::Geometry() const noexcept {
@@ -326,18 +322,17 @@ void ParametricImage::SetHierarchy(int32_t hierarchy) noexcept {
 
 ConnectionGS::ConnectionGS(int32_t image_point, int32_t element, int32_t support,
                            int32_t count) noexcept
-    : QrkObject(KTDCON), count_(count) {
+    : QrkObject(KTDCON, connection_class), count_(count) {
     guard_registry("ConnectionGS::ConnectionGS", [&] {
         if (image_point != 0)
             require(image_point, 4);
         require(element, 3);
         require(support, 5);
         // In increasing number, so that each lands last; the count first, found by the array.
-        set_int(W_PTR_HERDAT, image_point);
-        set_int(W_PTR_SUPPOR, support);
-        set_int(W_NBR_IMAGES, 0);
-        set_ints(W_ARR_IMAGES, {});
-        set_int(W_LBL_ELEMEN, element);
+        reserve_attributes(5);
+        set_new_ints({{W_PTR_HERDAT, image_point}, {W_PTR_SUPPOR, support}, {W_NBR_IMAGES, 0}});
+        set_new_ints(W_ARR_IMAGES, {});
+        set_new_int(W_LBL_ELEMEN, element);
     });
 }
 int32_t ConnectionGS::ImagePoint() const noexcept {

@@ -74,6 +74,25 @@ template <typename Body> bool guard_registry(std::string_view name, Body&& body)
     return done;
 }
 
+// The registry classes, as each object records the one that made it (QrkObject::registry_class).
+enum RegistryClass : uint8_t {
+    coordinates_class = 1,
+    oriented_curve_class,
+    oriented_patch_class,
+    face_class,
+    edge_class,
+    aggregate_curve_class,
+    aggregate_patch_class,
+    shell_class,
+    parametric_image_class,
+    connection_class,
+};
+
+// Whether an object is of a registry class (or derives from it), as a dynamic_cast would answer.
+template <uint8_t Class> struct OfRegistryClass {
+    static bool is(const QrkObject& o) noexcept { return o.registry_class() == Class; }
+};
+
 } // namespace qrk::db
 
 class LabelHandling {
@@ -82,7 +101,8 @@ class LabelHandling {
     static qrk::db::QrkObject* GiveObject(int32_t label) noexcept;
     // Returns: the object when it is of class T, or null.
     template <typename T> static T* GiveObjectAs(int32_t label) noexcept {
-        return dynamic_cast<T*>(GiveObject(label));
+        qrk::db::QrkObject* o = GiveObject(label);
+        return o != nullptr && T::is(*o) ? static_cast<T*>(o) : nullptr;
     }
     // Registers an object in the store and in the kernel base.
     // Returns: its new label; 0 when the store is full, the object then being destroyed.
@@ -102,9 +122,10 @@ class Base {
     static void Remove_entity(int32_t label) noexcept;
 };
 
-class Coordinates : public qrk::db::QrkObject {
+class Coordinates : public qrk::db::QrkObject,
+                    public qrk::db::OfRegistryClass<qrk::db::coordinates_class> {
   public:
-    Coordinates() : QrkObject(qrk::db::KTDXYZ) {}
+    Coordinates() : QrkObject(qrk::db::KTDXYZ, qrk::db::coordinates_class) {}
     int32_t Read_W_NBR_IMAGES() const noexcept;
     int32_t Read_W_ARR_IMAGES(int32_t index) const noexcept;
     int32_t Read_W_NBR_CONNEC() const noexcept;
@@ -118,9 +139,10 @@ class Coordinates : public qrk::db::QrkObject {
     bool RemoveAssociatedImageByIndex(int32_t index) noexcept;
 };
 
-class OrientedCurve : public qrk::db::QrkObject {
+class OrientedCurve : public qrk::db::QrkObject,
+                      public qrk::db::OfRegistryClass<qrk::db::oriented_curve_class> {
   public:
-    OrientedCurve() : QrkObject(qrk::db::KTDOCV) {}
+    OrientedCurve() : QrkObject(qrk::db::KTDOCV, qrk::db::oriented_curve_class) {}
     int32_t Read_W_NBR_IMAGES() const noexcept;
     int32_t Read_W_ARR_IMAGES(int32_t index) const noexcept;
     void Complete_W_ARR_IMAGES(int32_t image) noexcept;
@@ -131,26 +153,27 @@ class OrientedCurve : public qrk::db::QrkObject {
     bool RemoveSupportedImageByIndex(int32_t index) noexcept;
 };
 
-class OrientedPatch : public qrk::db::QrkObject {
+class OrientedPatch : public qrk::db::QrkObject,
+                      public qrk::db::OfRegistryClass<qrk::db::oriented_patch_class> {
   public:
-    OrientedPatch() : QrkObject(qrk::db::KTDOPA) {}
+    OrientedPatch() : QrkObject(qrk::db::KTDOPA, qrk::db::oriented_patch_class) {}
     int32_t Read_W_NBR_SUPIMA() const noexcept;
     int32_t Read_W_ARR_SUPIMA(int32_t index) const noexcept;
     void Complete_W_ARR_SUPIMA(int32_t image) noexcept;
     bool RemoveSupportedImageByIndex(int32_t index) noexcept;
 };
 
-class FaceGS : public qrk::db::QrkObject {
+class FaceGS : public qrk::db::QrkObject, public qrk::db::OfRegistryClass<qrk::db::face_class> {
   public:
-    FaceGS() : QrkObject(qrk::db::KTCFAC) {}
+    FaceGS() : QrkObject(qrk::db::KTCFAC, qrk::db::face_class) {}
     int32_t Read_W_NBR_SUPIMA() const noexcept;
     int32_t Read_W_ARR_SUPIMA(int32_t index) const noexcept;
     void Complete_W_ARR_SUPIMA(int32_t image) noexcept;
 };
 
-class EdgeGS : public qrk::db::QrkObject {
+class EdgeGS : public qrk::db::QrkObject, public qrk::db::OfRegistryClass<qrk::db::edge_class> {
   public:
-    EdgeGS() : QrkObject(qrk::db::KTCEDG) {}
+    EdgeGS() : QrkObject(qrk::db::KTCEDG, qrk::db::edge_class) {}
     int32_t Read_W_NBR_SUPIMA() const noexcept;
     int32_t Read_W_ARR_SUPIMA(int32_t index) const noexcept;
     void Complete_W_ARR_SUPIMA(int32_t image) noexcept;
@@ -159,6 +182,10 @@ class EdgeGS : public qrk::db::QrkObject {
 // What aggregate curves (120008) and aggregate patches (120014) share.
 class AggregateSupport : public qrk::db::QrkObject {
   public:
+    static bool is(const qrk::db::QrkObject& o) noexcept {
+        return o.registry_class() == qrk::db::aggregate_curve_class ||
+               o.registry_class() == qrk::db::aggregate_patch_class;
+    }
     int32_t Read_W_NBR_SUPCON() const noexcept;
     int32_t Read_W_ARR_SUPCON(int32_t index) const noexcept;
     void Complete_W_ARR_SUPCON(int32_t connection) noexcept;
@@ -170,25 +197,31 @@ class AggregateSupport : public qrk::db::QrkObject {
     int32_t Read_W_LBL_U_PARA() const noexcept;
 
   protected:
-    explicit AggregateSupport(int32_t type) : QrkObject(type) {}
+    AggregateSupport(int32_t type, uint8_t registry_class) : QrkObject(type, registry_class) {}
 };
 
 class AggregateCurve : public AggregateSupport {
   public:
-    AggregateCurve() : AggregateSupport(qrk::db::KTDACV) {}
+    static bool is(const qrk::db::QrkObject& o) noexcept {
+        return o.registry_class() == qrk::db::aggregate_curve_class;
+    }
+    AggregateCurve() : AggregateSupport(qrk::db::KTDACV, qrk::db::aggregate_curve_class) {}
 };
 
 class AggregatePatch : public AggregateSupport {
   public:
-    AggregatePatch() : AggregateSupport(qrk::db::KTDAPA) {}
+    static bool is(const qrk::db::QrkObject& o) noexcept {
+        return o.registry_class() == qrk::db::aggregate_patch_class;
+    }
+    AggregatePatch() : AggregateSupport(qrk::db::KTDAPA, qrk::db::aggregate_patch_class) {}
     int32_t Read_W_LBL_V_PARA() const noexcept;
     // Constituents per row (along U).
     int32_t Read_W_NBR_ROWS() const noexcept;
 };
 
-class ShellGS : public qrk::db::QrkObject {
+class ShellGS : public qrk::db::QrkObject, public qrk::db::OfRegistryClass<qrk::db::shell_class> {
   public:
-    ShellGS() : QrkObject(qrk::db::KTCSHL) {}
+    ShellGS() : QrkObject(qrk::db::KTCSHL, qrk::db::shell_class) {}
     int32_t Read_W_NBR_SUPCON() const noexcept;
     int32_t Read_W_ARR_SUPCON(int32_t index) const noexcept;
     void Complete_W_ARR_SUPCON(int32_t connection) noexcept;
@@ -197,7 +230,8 @@ class ShellGS : public qrk::db::QrkObject {
 // An image (120001): the element (a point or an oriented curve) given by its geometry in the
 // parameters of an elementary support. The constructor sets the current error when a label
 // names no object: 4 the geometry, 3 the element, 5 the support.
-class ParametricImage : public qrk::db::QrkObject {
+class ParametricImage : public qrk::db::QrkObject,
+                        public qrk::db::OfRegistryClass<qrk::db::parametric_image_class> {
   public:
     ParametricImage(int32_t image, int32_t element, int32_t support) noexcept;
     int32_t Geometry() const noexcept;
@@ -216,7 +250,8 @@ class ParametricImage : public qrk::db::QrkObject {
 // images of that point. count is the number of elementary images it is made for. The
 // constructor sets the current error: 3 no element, 4 an image point naming no object,
 // 5 no support.
-class ConnectionGS : public qrk::db::QrkObject {
+class ConnectionGS : public qrk::db::QrkObject,
+                     public qrk::db::OfRegistryClass<qrk::db::connection_class> {
   public:
     ConnectionGS(int32_t image_point, int32_t element, int32_t support, int32_t count) noexcept;
     int32_t ImagePoint() const noexcept;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "heap_fault_new.h"
+#include "platform/database/attributes.h"
 #include "platform/database/db_fixture.h"
 #include "platform/database/geometry_readers.h"
 #include "platform/database/images.h"
@@ -135,6 +136,118 @@ TEST_F(Registry, ObjectsStillHeldAreNotDeleted) {
     EXPECT_GT(q, list); // labels are not reused
     Base::Remove_entity(q);
     EXPECT_EQ(LabelHandling::GiveBaseLabel(q), 0);
+}
+
+// A cast to a registry class answers for the class that made the object, not for its type code:
+// an object of the same type made without the class (Store::create gives a plain image object)
+// is none of them.
+TEST_F(Registry, CastsFollowTheClassThatMadeTheObject) {
+    const int32_t p = point({1.0, 2.0, 3.0});
+    const int32_t curve = segment({0, 0, 0}, {1, 0, 0});
+    const int32_t acv = two_segment_curve();
+    const int32_t patch = unit_patch(0.0);
+    const int32_t image = LabelHandling::GiveLabel(std::make_unique<ParametricImage>(p, p, curve));
+    const int32_t connection =
+        LabelHandling::GiveLabel(std::make_unique<ConnectionGS>(0, p, acv, 0));
+    const int32_t plain_image = Store::create(KTDPIM);
+    const int32_t plain_point = Store::add(std::make_unique<QrkObject>(KTDXYZ));
+    ASSERT_EQ(wdntypc(plain_image), KTDPIM);
+    struct Case {
+        int32_t label;
+        bool coordinates, curve, patch, aggregate, aggregate_curve, image, connection;
+    };
+    for (const Case& c : {Case{p, true, false, false, false, false, false, false},
+                          Case{curve, false, true, false, false, false, false, false},
+                          Case{patch, false, false, true, false, false, false, false},
+                          Case{acv, false, false, false, true, true, false, false},
+                          Case{image, false, false, false, false, false, true, false},
+                          Case{connection, false, false, false, false, false, false, true},
+                          Case{plain_image, false, false, false, false, false, false, false},
+                          Case{plain_point, false, false, false, false, false, false, false},
+                          Case{p + 1000, false, false, false, false, false, false, false}}) {
+        EXPECT_EQ(LabelHandling::GiveObjectAs<Coordinates>(c.label) != nullptr, c.coordinates)
+            << c.label;
+        EXPECT_EQ(LabelHandling::GiveObjectAs<OrientedCurve>(c.label) != nullptr, c.curve)
+            << c.label;
+        EXPECT_EQ(LabelHandling::GiveObjectAs<OrientedPatch>(c.label) != nullptr, c.patch)
+            << c.label;
+        EXPECT_EQ(LabelHandling::GiveObjectAs<AggregateSupport>(c.label) != nullptr, c.aggregate)
+            << c.label;
+        EXPECT_EQ(LabelHandling::GiveObjectAs<AggregateCurve>(c.label) != nullptr,
+                  c.aggregate_curve)
+            << c.label;
+        EXPECT_EQ(LabelHandling::GiveObjectAs<AggregatePatch>(c.label), nullptr) << c.label;
+        EXPECT_EQ(LabelHandling::GiveObjectAs<ParametricImage>(c.label) != nullptr, c.image)
+            << c.label;
+        EXPECT_EQ(LabelHandling::GiveObjectAs<ConnectionGS>(c.label) != nullptr, c.connection)
+            << c.label;
+        EXPECT_EQ(LabelHandling::GiveObjectAs<ShellGS>(c.label), nullptr) << c.label;
+    }
+    // The cast gives the object itself.
+    EXPECT_EQ(static_cast<QrkObject*>(LabelHandling::GiveObjectAs<AggregateSupport>(acv)),
+              LabelHandling::GiveObject(acv));
+}
+
+// Images and connections appended to a point and taken off a support keep each array's count
+// equal to its size; the point's own changes count, a support's back references do not.
+TEST_F(Registry, AppendsAndRemovalsKeepTheCountsAndTheChanges) {
+    const int32_t p = point({1.0, 2.0, 3.0});
+    const int32_t curve = segment({0, 0, 0}, {1, 0, 0});
+    auto* point_object = LabelHandling::GiveObjectAs<Coordinates>(p);
+    auto* support = LabelHandling::GiveObjectAs<OrientedCurve>(curve);
+    ASSERT_NE(point_object, nullptr);
+    ASSERT_NE(support, nullptr);
+    const auto version = [](int32_t label) {
+        uint64_t v = 0;
+        EXPECT_TRUE(Store::version_of(label, &v));
+        return v;
+    };
+    const auto count = [](int32_t label, int32_t attr) {
+        int32_t n = -1;
+        wriattc(label, attr, &n);
+        return n;
+    };
+    std::vector<int32_t> images, connections, supported;
+    for (int32_t k = 1; k <= 11; ++k) {
+        const uint64_t before = version(p), support_before = version(curve);
+        point_object->Complete_W_ARR_IMAGES(100 + k);
+        images.push_back(100 + k);
+        if (k % 2 == 1) {
+            point_object->Complete_W_ARR_CONNEC(200 + k);
+            connections.push_back(200 + k);
+        }
+        support->Complete_W_ARR_SUPIMA(300 + k);
+        supported.push_back(300 + k);
+        EXPECT_GT(version(p), before) << k;
+        EXPECT_EQ(version(curve), support_before) << k;
+    }
+    // Every third taken off, from the back as from the front.
+    for (const std::size_t at : {std::size_t{10}, std::size_t{0}, std::size_t{4}}) {
+        const uint64_t support_before = version(curve);
+        EXPECT_TRUE(point_object->RemoveAssociatedImageByIndex(static_cast<int32_t>(at)));
+        images.erase(images.begin() + static_cast<std::ptrdiff_t>(at));
+        EXPECT_TRUE(support->RemoveSupportedImageByIndex(static_cast<int32_t>(at)));
+        supported.erase(supported.begin() + static_cast<std::ptrdiff_t>(at));
+        EXPECT_EQ(version(curve), support_before);
+    }
+    EXPECT_FALSE(support->RemoveSupportedImageByIndex(static_cast<int32_t>(supported.size())));
+    EXPECT_TRUE(point_object->RemoveAssociatedConnectionNOFOGByIndex(1));
+    connections.erase(connections.begin() + 1);
+    const struct {
+        int32_t label, count_attr, array_attr;
+        const std::vector<int32_t>& values;
+    } arrays[] = {{p, W_NBR_IMAGES, W_ARR_IMAGES, images},
+                  {p, W_NBR_CONNEC, W_ARR_CONNEC, connections},
+                  {curve, W_NBR_SUPIMA, W_ARR_SUPIMA, supported}};
+    for (const auto& a : arrays) {
+        const auto n = static_cast<int32_t>(a.values.size());
+        EXPECT_EQ(count(a.label, a.count_attr), n) << a.array_attr;
+        std::vector<int32_t> back(a.values.size(), 0);
+        wriaatc(a.label, a.array_attr, 1, n, back.data());
+        EXPECT_EQ(back, a.values) << a.array_attr;
+    }
+    EXPECT_EQ(point_object->Read_W_EQU_PARAME(), (std::vector<double>{1.0, 2.0, 3.0}));
+    EXPECT_EQ(wdnerr(&p), 0);
 }
 
 // A heap that refuses one allocation inside a member: the member stops the exception, sets the
