@@ -3,6 +3,7 @@
 #include "distance/distance_operators.h"
 
 #include <algorithm>
+#include <array>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -353,11 +354,10 @@ struct KeptImage {
 // The labels of a point's image list, when the point holds it as an image list whose header
 // gives their count: the first is the point's first image (IDEN_IMA1). Count -1, nothing
 // reported, otherwise.
-pile::KnownImage image_list(int32_t point) {
+pile::KnownImage image_list(const pile::BlockReader& reader, int32_t point) {
     static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
     static const int32_t count_number = pile::attribute_number("NBR_CONST");
     pile::KnownImage known;
-    const pile::BlockReader reader;
     int32_t list = 0, n = 0, kind = 0;
     if (pile::read_own_ints_with(reader, point, {list_number}, &list) && list > 0 &&
         pile::header_int(list, count_number, &n, &kind) && kind == pile::LIM && n >= 1 &&
@@ -370,13 +370,17 @@ pile::KnownImage image_list(int32_t point) {
 // Replaces a list of images on the point by its first image. The point's image list read here
 // serves its conversion, the first image as kept.
 KeptImage keep_first_image(int32_t point) {
+    static const int32_t mult_number = pile::attribute_number("UNIT_MULT");
     int32_t image = 0, mult = 0;
-    pile::KnownImage known = image_list(point);
+    // One reader serves the point's list and its first image: nothing is written between.
+    const pile::BlockReader reader;
+    pile::KnownImage known = image_list(reader, point);
     if (known.count > 0)
         image = known.listed[0];
     else
         refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0, 15000);
-    refuse_if(pile::quick_read_int(image, "UNIT_MULT", &mult) != 0, 15000);
+    if (!pile::read_own_ints_with(reader, image, {mult_number}, &mult))
+        refuse_if(pile::read_int(image, "UNIT_MULT", &mult) != 0, 15000);
     if (mult != 2)
         return {image, true, known};
     int32_t first = 0;
@@ -432,7 +436,13 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     read_members(lpt1, n, pts1);
     read_members(lpt2, n, pts2);
     read_members(lcod, n, codes);
-    std::vector<KeptImage> images(2 * size);
+    // A call usually finds one solution: its two images stay off the heap.
+    std::array<KeptImage, 2> one_pair;
+    std::vector<KeptImage> pairs;
+    if (size > 1)
+        pairs.resize(2 * size);
+    const std::span<KeptImage> images =
+        size > 1 ? std::span<KeptImage>(pairs) : std::span<KeptImage>(one_pair.data(), 2 * size);
     for (std::size_t i = 0; i < size; ++i) {
         images[2 * i] = keep_first_image(pts1[i]);
         images[2 * i + 1] = keep_first_image(pts2[i]);

@@ -9,6 +9,7 @@
 #include "pile/records.h"
 #include "platform/database/errors.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/database/scratch.h"
 #include "platform/math/search.h"
 #include "platform/runtime/entry_barrier.h"
@@ -173,7 +174,8 @@ bool result_type(int32_t direction, int32_t result, int32_t* type) {
             return false;
         *type = kind;
     } else {
-        *type = wdntyp(&result);
+        // wdntyp's answer, without its barrier: a lookup cannot throw.
+        *type = db::type_of(result);
     }
     return true;
 }

@@ -570,6 +570,36 @@ bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
     return true;
 }
 
+namespace {
+
+// How a point record reads on the short road below.
+enum class SmallPoint { read, unread, failed };
+
+// The coordinates (three at most) and number of a point record that holds its equation's label
+// and its number itself, the equation holding its dimension itself: an operator's solution point.
+// Unread, with nothing reported, for any other, which the general readers then read; failed when
+// the equation's coordinates do not read, as the general readers would find them.
+SmallPoint read_small_point(int32_t pnt, int32_t* dim, double* xyz, int32_t* number) {
+    static const int32_t equation_number = attribute_number("IDEN_EQUA");
+    static const int32_t numbering = attribute_number("APL_NUMEN");
+    static const int32_t dimension_number = attribute_number("DIM_ESPAC");
+    const BlockReader reader;
+    std::array<int32_t, 2> own{};
+    int32_t kind = 0, length = 0, d = 0;
+    if (!read_own_ints_with(reader, pnt, {equation_number, numbering}, own.data()) ||
+        !record_header(reader, own[0], &kind, &length) || kind != EPT ||
+        !read_own_ints_with(reader, own[0], {dimension_number}, &d) || d < 1 || d > 3)
+        return SmallPoint::unread;
+    int32_t st = 0;
+    vrdept(&own[0], dim, xyz, &st);
+    if (st != 0)
+        return SmallPoint::failed;
+    *number = own[1];
+    return SmallPoint::read;
+}
+
+} // namespace
+
 int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
     return rt::guard_label(
         "WZLPNT", internal, [&] { return wdlwerc(internal); },
@@ -590,13 +620,21 @@ int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
                     return error(code, "WZLPNT");
                 return saved(label, found.answer, -3);
             }
+            std::array<double, 3> xyz{};
             std::vector<double> coordinates;
-            int32_t number = 0;
-            if (pile::read_point_equation(label, &coordinates) != 0 ||
-                quick_read_int(label, "APL_NUMEN", &number) != 0)
+            int32_t number = 0, dim = 0;
+            const double* at = xyz.data();
+            const SmallPoint small = read_small_point(label, &dim, xyz.data(), &number);
+            if (small == SmallPoint::failed)
                 return error(read_failed, "WZLPNT");
-            const auto dim = static_cast<int32_t>(coordinates.size());
-            const int32_t point = wdlcoo(&dim, coordinates.data());
+            if (small == SmallPoint::unread) {
+                if (pile::read_point_equation(label, &coordinates) != 0 ||
+                    quick_read_int(label, "APL_NUMEN", &number) != 0)
+                    return error(read_failed, "WZLPNT");
+                dim = static_cast<int32_t>(coordinates.size());
+                at = coordinates.data();
+            }
+            const int32_t point = wdlcoo(&dim, at);
             if (has_error(point) || !write_number(point, number))
                 return error(write_failed, "WZLPNT");
             if (memo == -2)

@@ -48,12 +48,17 @@ struct CurveRank {
 // The constituent span [lo, hi], its curve, range and orientation at rank.
 bool read_curve_rank(int32_t acv, int32_t rank, CurveRank* c) {
     int32_t list = 0, parametrisation = 0, orientation = 0;
-    if (type_of(acv) != KTDACV || !read_attribute(acv, W_LBL_U_PARA, &list) ||
+    // The aggregate and its constituent are each found once for their reads.
+    const QrkObject* a = Store::find(acv);
+    if (a == nullptr || a->type() != KTDACV || !read_elements(*a, W_LBL_U_PARA, 1, 1, &list) ||
         !read_elements(list, W_ARR_FLOAT, rank, 2, c->span) ||
-        !read_attribute(acv, W_COD_PARAME, &parametrisation) || parametrisation != W_CST_CANONI ||
-        !read_element(acv, W_ARR_LABELS, rank, &c->constituent) ||
-        !read_elements(c->constituent, W_ARR_U_BOX, 1, 2, c->range) ||
-        !read_attribute(c->constituent, W_COD_ORIENT, &orientation))
+        !read_elements(*a, W_COD_PARAME, 1, 1, &parametrisation) ||
+        parametrisation != W_CST_CANONI ||
+        !read_elements(*a, W_ARR_LABELS, rank, 1, &c->constituent))
+        return fail(bad_input);
+    const QrkObject* k = Store::find(c->constituent);
+    if (k == nullptr || !read_elements(*k, W_ARR_U_BOX, 1, 2, c->range) ||
+        !read_elements(*k, W_COD_ORIENT, 1, 1, &orientation))
         return fail(bad_input);
     c->orientation = orientation == W_CST_SAME ? 1 : -1;
     return true;

@@ -138,6 +138,47 @@ TEST_F(ConversionTest, PointImageEquationOfMoreThanThreeCoordinates) {
     EXPECT_EQ(wdntypc(wzlequ(&eca, limits)), KTDOPA);
 }
 
+// A point record converts to its coordinates and number whatever its dimension; one of more than
+// three coordinates is refused as the database refuses it (write failure), one whose equation is
+// no point equation as unreadable.
+TEST_F(ConversionTest, PointRecordsOfEachDimensionAndTheirRefusals) {
+    struct Case {
+        const char* name;
+        std::vector<double> x;
+        int32_t number;
+        bool curve_equation;
+        int32_t error;
+    };
+    const Case cases[] = {
+        {"one coordinate", {-2.5}, 0, false, 0},
+        {"two, numbered", {1e-3, 7.25}, 41, false, 0},
+        {"three, numbered", {-1.0, 0.5, 3.0e4}, 7, false, 0},
+        {"four", {1, 2, 3, 4}, 0, false, 1},
+        {"a curve equation", {1, 2, 3, 4, 5, 6}, 0, true, 2},
+    };
+    for (const Case& c : cases) {
+        const auto n = static_cast<int32_t>(c.x.size());
+        const int32_t three = 3, two = 2;
+        int32_t equation = 0, pnt = 0, st = 0;
+        if (c.curve_equation)
+            vwrecb(&three, &two, c.x.data(), &equation, &st);
+        else
+            vwrept(&n, c.x.data(), &equation, &st);
+        vwrpnt(&equation, &pnt, &st);
+        ASSERT_EQ(st, 0) << c.name;
+        if (c.number != 0)
+            ASSERT_EQ(pile::write_int(pnt, "APL_NUMEN", c.number), 0) << c.name;
+        const int32_t point = pile::convert_point(pnt, -1, nullptr);
+        EXPECT_EQ(wdnerrc(point), c.error) << c.name;
+        if (c.error != 0)
+            continue;
+        ASSERT_EQ(wdntypc(point), KTDXYZ) << c.name;
+        EXPECT_EQ(db_coordinates(point), c.x) << c.name;
+        const auto numbers = Store::find(point)->ints(W_ARR_APLNUM);
+        EXPECT_EQ(numbers.empty() ? 0 : numbers.front(), c.number) << c.name;
+    }
+}
+
 TEST_F(ConversionTest, KindsNotTaken) {
     const std::vector<double> v{1.0, 2.0};
     const int32_t two = 2;

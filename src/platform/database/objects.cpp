@@ -244,9 +244,7 @@ std::size_t live_objects = 0;
 // Built before any code runs, so a label lookup tests no first-use guard.
 constinit std::vector<std::unique_ptr<QrkObject>> Store::objects_;
 
-AttributeTable::~AttributeTable() {
-    if (!spilled())
-        return;
+void AttributeTable::release_spill() noexcept {
     std::destroy_n(spill_, size_);
     pool_release(spill_, capacity_ * sizeof(Attribute));
 }
@@ -471,11 +469,13 @@ void QrkObject::append_reals(int32_t number, std::span<const double> values) {
 }
 
 bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
-    if (index >= ints(number).size())
+    // The array held is found once, for the bound and the removal.
+    Attribute* held = attributes_.find(number);
+    const Attribute* read = held != nullptr ? held : attribute(number);
+    if (read == nullptr || index >= read->ints().size())
         return false;
     // An array the object holds, with its count, loses the element in place: a support gives
     // back an image or connection at each deletion.
-    Attribute* held = attributes_.find(number);
     const int32_t count = count_attribute_of(number);
     Attribute* c = count != 0 ? attributes_.find(count) : nullptr;
     if (held != nullptr && !held->real && (count == 0 || (c != nullptr && !c->real))) {

@@ -367,7 +367,11 @@ class AttributeTable {
     AttributeTable() = default;
     AttributeTable(const AttributeTable&) = delete;
     AttributeTable& operator=(const AttributeTable&) = delete;
-    ~AttributeTable();
+    // Inline: most objects keep their attributes inside and give back no block.
+    ~AttributeTable() {
+        if (spilled())
+            release_spill();
+    }
 
     Attribute* begin() { return spilled() ? spill_ : local_.data(); }
     Attribute* end() { return begin() + size_; }
@@ -426,6 +430,7 @@ class AttributeTable {
 
   private:
     const Attribute* find_sorted(int32_t number) const;
+    void release_spill() noexcept;
     // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
     static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);

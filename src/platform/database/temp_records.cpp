@@ -27,6 +27,15 @@ std::vector<std::optional<Store>>& stores() {
     return s;
 }
 
+// The bytes of the last small store closed, kept for the next opening: a search opens and closes
+// one at each call. Above the bound, a closed store's bytes go back to the system.
+constexpr std::size_t max_spare_bytes = std::size_t{64} << 10;
+
+std::vector<std::byte>& spare_bytes() {
+    static std::vector<std::byte> b;
+    return b;
+}
+
 Store* find(int32_t handle) {
     auto& s = stores();
     if (handle < 1 || static_cast<std::size_t>(handle) > s.size())
@@ -81,7 +90,8 @@ void qgmuop(const int32_t* record_length, const int32_t* block_records, int32_t*
             *status = 1;
             return;
         }
-        Store store{*record_length, *block_records, 0, {}};
+        Store store{*record_length, *block_records, 0, std::move(spare_bytes())};
+        store.bytes.clear();
         auto& s = stores();
         try {
             for (std::size_t i = 0; i < s.size(); ++i)
@@ -166,7 +176,11 @@ void qgmucl(int32_t* handle, int32_t* status) {
             *status = 1;
             return;
         }
-        stores()[static_cast<std::size_t>(*handle) - 1].reset();
+        auto& slot = stores()[static_cast<std::size_t>(*handle) - 1];
+        if (slot->bytes.capacity() <= max_spare_bytes &&
+            slot->bytes.capacity() > spare_bytes().capacity())
+            spare_bytes() = std::move(slot->bytes);
+        slot.reset();
         *handle = 0;
     });
 }

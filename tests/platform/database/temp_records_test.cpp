@@ -118,4 +118,36 @@ TEST(TempRecords, RequestsOutsideTheStore) {
     qgmucl(&store, &st);
 }
 
+// A store opened after others were closed starts empty, whatever record length they had: none of
+// their records reads in it, and a record written short reads zero beyond its bytes.
+TEST(TempRecords, StoreOpenedAfterACloseStartsEmpty) {
+    const int32_t per_block = 4;
+    const int32_t lengths[] = {24, 16, 40};
+    for (const int32_t length : lengths) {
+        int32_t store = 0, st = 0, number = 0;
+        qgmuop(&length, &per_block, &store, &st);
+        ASSERT_EQ(st, 0) << length;
+        EXPECT_EQ(inquire(store, "NBDATA ", 7), 0) << length;
+        const int32_t first = 1;
+        std::array<double, 5> out{-1.0, -1.0, -1.0, -1.0, -1.0};
+        qgmbre(&store, &first, &length, out.data(), &st);
+        EXPECT_EQ(st, 2) << length;
+        const double t = 0.25 * length;
+        const int32_t eight = 8;
+        for (int32_t i = 1; i <= 6; ++i) {
+            qgmbws(&store, &t, &eight, &number, &st);
+            ASSERT_EQ(st, 0) << length;
+            EXPECT_EQ(number, i) << length;
+        }
+        const int32_t last = 6;
+        qgmbre(&store, &last, &length, out.data(), &st);
+        ASSERT_EQ(st, 0) << length;
+        EXPECT_EQ(out[0], t) << length;
+        for (int32_t k = 1; k < length / 8; ++k)
+            EXPECT_EQ(out[static_cast<std::size_t>(k)], 0.0) << length << " word " << k;
+        qgmucl(&store, &st);
+        EXPECT_EQ(st, 0) << length;
+    }
+}
+
 } // namespace
