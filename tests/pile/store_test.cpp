@@ -93,6 +93,12 @@ TEST_F(StoreTest, ReleasingAMarkGivesTheStorageBack) {
 
 TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
     const int32_t first = put(12, Data().r(1.5).r(-2.25));
+    // The first record's second real through a view taken at the call, -1 when it holds none.
+    const auto second_real = [first] {
+        const pile::RecordView view = pile::record_view();
+        int32_t word = 0;
+        return view.header_word(first, &word) ? view.real(first + 12) : -1.0;
+    };
     int32_t st = 0;
     constexpr std::string_view mark = "MOVES";
     vlbmem(mark.data(), &st, static_cast<int>(mark.size()));
@@ -106,6 +112,11 @@ TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
     vlrrec(&first, &len, p);
     EXPECT_EQ(len, 16);
     EXPECT_EQ(p[1], -2.25);
+    EXPECT_EQ(second_real(), -2.25);
+    int32_t word = 0;
+    ASSERT_TRUE(pile::record_view().header_word(label, &word));
+    EXPECT_EQ(pile::record_view().word(label + n), 0x5a5a5a5a);
+    EXPECT_EQ(pile::record_view().end, pile::top());
     vlbbak(mark.data(), &st, static_cast<int>(mark.size()));
     ASSERT_EQ(allocated_size(), 512000);
     p[0] = p[1] = 0.0;
@@ -113,48 +124,19 @@ TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
     EXPECT_EQ(len, 16);
     EXPECT_EQ(p[0], 1.5);
     EXPECT_EQ(p[1], -2.25);
+    EXPECT_EQ(second_real(), -2.25);
+    EXPECT_FALSE(pile::record_view().header_word(label, &word));
     // Above the shrunken block nothing is readable any more.
     EXPECT_FALSE(pile::read_word(512000 - 3 + 1, &len));
-}
-
-TEST_F(StoreTest, RecordViewFollowsTheBlockThroughGrowthShrinkAndEnd) {
-    const int32_t first = put(12, Data().r(0.6).r(-0.8));
-    // Reads the first record's second real through a view taken now.
-    const auto second_real = [first] {
-        const pile::RecordView view = pile::record_view();
-        int32_t word = 0;
-        return view.header_word(first, &word) ? view.real(first + 12) : -1.0;
-    };
-    ASSERT_EQ(second_real(), -0.8);
-    int32_t st = 0;
-    constexpr std::string_view mark = "VIEW";
-    vlbmem(mark.data(), &st, static_cast<int>(mark.size()));
-    // A growth moves the storage: a view taken after it reads the old record and the new one.
-    std::vector<unsigned char> big(3 * 512000, 0x3c);
-    int32_t n = static_cast<int32_t>(big.size()), label = 0;
-    vlwrec(&n, big.data(), &label);
-    ASSERT_NE(label, 0);
-    EXPECT_EQ(second_real(), -0.8);
-    pile::RecordView view = pile::record_view();
-    int32_t word = 0;
-    ASSERT_TRUE(view.header_word(label, &word));
-    EXPECT_EQ(view.word(label + 4 + n - 4), 0x3c3c3c3c);
-    EXPECT_EQ(view.end, pile::top());
-    // The release gives the storage back and moves it again.
-    vlbbak(mark.data(), &st, static_cast<int>(mark.size()));
-    ASSERT_EQ(allocated_size(), 512000);
-    EXPECT_EQ(second_real(), -0.8);
-    EXPECT_FALSE(pile::record_view().header_word(label, &word));
     // After the end no view holds a record; a new pile's view holds its own.
     vlbend(&st);
     ASSERT_EQ(st, 0);
     EXPECT_EQ(pile::record_view().end, 1);
-    EXPECT_FALSE(pile::record_view().header_word(first, &word));
+    EXPECT_EQ(second_real(), -1.0);
     vlbini(&st);
     ASSERT_EQ(st, 0);
-    const int32_t again = put(12, Data().r(1.5).r(2.5));
-    EXPECT_EQ(again, first);
-    EXPECT_EQ(second_real(), 2.5);
+    EXPECT_EQ(put(12, Data().r(0.6).r(-0.8)), first);
+    EXPECT_EQ(second_real(), -0.8);
 }
 
 TEST_F(StoreTest, IncrementModes) {
