@@ -225,6 +225,34 @@ void restore_top(int32_t top, int32_t record_count) {
 
 namespace {
 
+// copy_bytes, the data of up to 64 bytes of an appended record also without a library call.
+// Here rather than in copy_bytes, so that the readers' copies stay short.
+[[gnu::always_inline]] inline void copy_record_data(std::byte* o, const void* in, std::size_t n) {
+    const auto* i = static_cast<const std::byte*>(in);
+    if (n <= 16 || n > 64) {
+        copy_bytes(o, i, n);
+        return;
+    }
+    // Both ends are loaded before either is stored, as copy_bytes does.
+    struct Chunk {
+        std::byte b[16];
+    };
+    Chunk a[2], z[2];
+    const bool four = n > 32;
+    std::memcpy(&a[0], i, 16);
+    std::memcpy(&z[0], i + n - 16, 16);
+    if (four) {
+        std::memcpy(&a[1], i + 16, 16);
+        std::memcpy(&z[1], i + n - 32, 16);
+    }
+    std::memcpy(o, &a[0], 16);
+    std::memcpy(o + n - 16, &z[0], 16);
+    if (four) {
+        std::memcpy(o + 16, &a[1], 16);
+        std::memcpy(o + n - 32, &z[1], 16);
+    }
+}
+
 // Writes the record's header and data at the top, which the caller found room for.
 [[gnu::always_inline]] inline int32_t put_record(PileState& s, int32_t length, const void* data,
                                                  int32_t kind_bits) {
@@ -233,7 +261,7 @@ namespace {
     const int32_t header = length + kind_bits;
     std::memcpy(at, &header, 4);
     if (data != nullptr)
-        copy_bytes(at + 4, data, static_cast<std::size_t>(length));
+        copy_record_data(at + 4, data, static_cast<std::size_t>(length));
     s.top = label + length + 4;
     s.record_count += 1;
     s.records.end = s.top;

@@ -148,31 +148,12 @@ bool write_word(int32_t pos, int32_t value);
 bool read_real(int32_t pos, double* value);
 bool write_real(int32_t pos, double value);
 
-// Copies n bytes as std::memmove does; the few bytes of most records (up to 64) without a
-// library call.
+// Copies n bytes as std::memmove does; the few bytes of most records without a library call.
 inline void copy_bytes(void* out, const void* in, std::size_t n) {
     auto* o = static_cast<std::byte*>(out);
     const auto* i = static_cast<const std::byte*>(in);
     // Both ends are loaded before either is stored, so that overlapping ranges copy as well.
-    if (n > 16 && n <= 64) {
-        struct Chunk {
-            std::byte b[16];
-        };
-        Chunk a[2], z[2];
-        const std::size_t half = n > 32 ? 2 : 1;
-        std::memcpy(&a[0], i, 16);
-        std::memcpy(&z[0], i + n - 16, 16);
-        if (half == 2) {
-            std::memcpy(&a[1], i + 16, 16);
-            std::memcpy(&z[1], i + n - 32, 16);
-        }
-        std::memcpy(o, &a[0], 16);
-        std::memcpy(o + n - 16, &z[0], 16);
-        if (half == 2) {
-            std::memcpy(o + 16, &a[1], 16);
-            std::memcpy(o + n - 32, &z[1], 16);
-        }
-    } else if (n >= 8 && n <= 16) {
+    if (n >= 8 && n <= 16) {
         uint64_t a = 0, b = 0;
         std::memcpy(&a, i, 8);
         std::memcpy(&b, i + n - 8, 8);
