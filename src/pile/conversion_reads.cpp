@@ -1,6 +1,9 @@
 // Equation blocks read into arrays sized from their records; the conversions' nesting guard.
 #include "pile/conversion_reads.h"
 
+#include <algorithm>
+#include <array>
+
 #include "pile/layout.h"
 #include "pile/readers.h"
 #include "pile/records.h"
@@ -22,14 +25,24 @@ bool fits(double needed, std::size_t room) {
 int conversion_depth = 0;
 
 // equation_record, with the equation's data length, each header read once.
+// record_header, the usual record through the view in line.
+bool header_of(int32_t label, int32_t* kind, int32_t* length) {
+    int32_t word = 0;
+    if (!record_view().header_word(label, &word)) [[unlikely]]
+        return record_header(label, kind, length);
+    *kind = word >> 24;
+    *length = word & length_mask;
+    return true;
+}
+
 int32_t equation_of(int32_t label, int32_t kind, int32_t* length) {
     int32_t k = 0;
-    if (record_header(label, &k, length) && k == kind)
+    if (header_of(label, &k, length) && k == kind)
         return label;
     int32_t equation = 0;
     if (read_int(label, "IDEN_EQUA", &equation) != 0)
         return 0;
-    return record_header(equation, &k, length) && k == kind ? equation : 0;
+    return header_of(equation, &k, length) && k == kind ? equation : 0;
 }
 
 } // namespace
@@ -89,17 +102,56 @@ int32_t read_patch_equation(int32_t label, int32_t* dimension, int32_t* count_u,
     return 0;
 }
 
-int32_t read_point_equation(int32_t label, std::vector<double>* coordinates) {
+namespace {
+
+// vrdept's read of the point equation record of that data length, into a block sized from it.
+int32_t read_point_block(int32_t equation, int32_t length, std::vector<double>* block) {
+    block->assign(room_of(length), 0.0);
+    int32_t d = 0, status = 0;
+    vrdept(&equation, &d, block->data(), &status);
+    if (status != 0 || !fits(d, block->size()))
+        return 1;
+    block->resize(static_cast<std::size_t>(d));
+    return 0;
+}
+
+} // namespace
+
+// The usual small point is read in one quick pass (as vrdept reads it, its dimension then
+// fitting the record's length); any other through vrdept, for its status and report.
+int32_t read_point_equation(int32_t label, std::span<double> room, int32_t* dimension) {
     int32_t length = 0;
-    int32_t equation = equation_of(label, EPT, &length);
+    const int32_t equation = equation_of(label, EPT, &length);
     if (equation == 0)
         return 1;
-    std::vector<double> block(room_of(length));
-    int32_t d = 0, status = 0;
-    vrdept(&equation, &d, block.data(), &status);
-    if (status != 0 || !fits(d, block.size()))
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(room.size(), INT32_MAX));
+    if (const int32_t st = read_own_point(equation, n, dimension, room.data()); st != 1) [[likely]]
+        return st;
+    std::vector<double> block;
+    if (read_point_block(equation, length, &block) != 0)
         return 1;
-    block.resize(static_cast<std::size_t>(d));
+    *dimension = static_cast<int32_t>(block.size());
+    if (block.size() > room.size())
+        return 2;
+    std::copy(block.begin(), block.end(), room.begin());
+    return 0;
+}
+
+int32_t read_point_equation(int32_t label, std::vector<double>* coordinates) {
+    int32_t length = 0;
+    const int32_t equation = equation_of(label, EPT, &length);
+    if (equation == 0)
+        return 1;
+    std::array<double, 4> small{};
+    int32_t d = 0;
+    if (read_own_point(equation, static_cast<int32_t>(small.size()), &d, small.data()) == 0)
+        [[likely]] {
+        coordinates->assign(small.data(), small.data() + d);
+        return 0;
+    }
+    std::vector<double> block;
+    if (read_point_block(equation, length, &block) != 0)
+        return 1;
     *coordinates = std::move(block);
     return 0;
 }

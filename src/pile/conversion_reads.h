@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace qrk::pile {
@@ -25,6 +26,10 @@ int32_t read_patch_equation(int32_t label, int32_t* dimension, int32_t* count_u,
 
 // The point equation (EPT) label reaches: its DIM_ESPAC coordinates. 0, or 1 when unreadable.
 int32_t read_point_equation(int32_t label, std::vector<double>* coordinates);
+// The same read into the caller's room, without a heap block for the usual small point: 0 with
+// dimension and its coordinates in room; 1 as above, with the same reports; 2, reporting
+// nothing and copying nothing, when the point reads but its dimension (set) passes room.size().
+int32_t read_point_equation(int32_t label, std::span<double> room, int32_t* dimension);
 
 // Counts the conversions in progress. They nest as deep as the objects do (hierarchy root,
 // aggregate, curve, image, support...); a nesting beyond max_conversion_depth can only come from

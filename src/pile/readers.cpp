@@ -400,20 +400,33 @@ int32_t equation_status(const BlockReader& pile, int32_t label, int32_t* dimensi
     return 0;
 }
 
-[[gnu::always_inline]] inline bool quick_point(RecordView pile, int32_t label, int32_t* dimension,
-                                               double* coordinates) {
+// The point's dimension and coordinates when they read quickly: 0 read; 1 not read; 2 the
+// dimension (set) passes room, no coordinate copied.
+[[gnu::always_inline]] inline int32_t quick_point_in(RecordView pile, int32_t label, int32_t room,
+                                                     int32_t* dimension, double* coordinates) {
     constexpr int32_t dim = attribute_number("DIM_ESPAC"), coeff = attribute_number("TBD_COEFF");
     Found f;
     int32_t d = 0;
     if (!quick_follow(pile, label, dim, coeff, &f) || f.entry.value_kind == array ||
         !quick_int_at(pile, f, dim, &d) || d < 0)
-        return false;
+        return 1;
     const LayoutEntry c = entry_of(f.kind, coeff);
     if (c.value_kind != array || c.offset < 1 ||
         static_cast<int64_t>(8) * d > f.length - c.offset + 5)
-        return false;
+        return 1;
+    *dimension = d;
+    if (d > room)
+        return 2;
     if (d > 0)
         pile.bytes(f.record + c.offset - 1, 8 * d, coordinates);
+    return 0;
+}
+
+[[gnu::always_inline]] inline bool quick_point(RecordView pile, int32_t label, int32_t* dimension,
+                                               double* coordinates) {
+    int32_t d = 0;
+    if (quick_point_in(pile, label, INT32_MAX, &d, coordinates) != 0)
+        return false;
     *dimension = d;
     return true;
 }
@@ -546,7 +559,11 @@ int32_t read_real_number(int32_t label, int32_t number, double* value) {
     return reported_real(label, number, value);
 }
 
-int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates) {
+namespace {
+
+// read_coordinates through the checked reads, which say what fails.
+[[gnu::noinline]] int32_t read_coordinates_checked(int32_t label, int32_t room, int32_t* dimension,
+                                                   double* coordinates) {
     const BlockReader pile;
     int32_t d = 0;
     int32_t st =
@@ -555,6 +572,25 @@ int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double
         st = point_status(pile, label, dimension, coordinates);
     db::report_failure("VRDEPT", st);
     return st;
+}
+
+} // namespace
+
+int32_t read_own_point(int32_t label, int32_t room, int32_t* dimension, double* coordinates) {
+    int32_t d = 0;
+    const int32_t st = quick_point_in(record_view(), label, room, &d, coordinates);
+    if (st != 1)
+        *dimension = d;
+    return st;
+}
+
+int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates) {
+    int32_t d = 0;
+    if (quick_point_in(record_view(), label, room, &d, coordinates) == 0) [[likely]] {
+        *dimension = d;
+        return 0;
+    }
+    return read_coordinates_checked(label, room, dimension, coordinates);
 }
 
 int32_t read_limits(int32_t label, double* lower, double* upper) {
@@ -678,6 +714,25 @@ bool real_word(int32_t kind) {
 
 bool read_own_ints_with(const BlockReader& pile, int32_t label,
                         std::initializer_list<int32_t> numbers, int32_t* values) {
+    // A record of the view is read with no check but its own bounds.
+    const RecordView view = pile.records();
+    int32_t word = 0;
+    if (view.header_word(label, &word)) [[likely]] {
+        Found f;
+        f.record = label;
+        f.kind = word >> 24;
+        f.length = word & length_mask;
+        bool read = true;
+        int32_t* out = values;
+        for (const int32_t number : numbers) {
+            f.entry = layout(f.kind, number);
+            read = int_word(f.entry.value_kind) && quick_int_at(view, f, number, out++);
+            if (!read)
+                break;
+        }
+        if (read)
+            return true;
+    }
     Found own;
     if (!own_record(pile, label, &own))
         return false;

@@ -69,6 +69,10 @@ int32_t read_parameters(int32_t label, int32_t first, int32_t count, double* val
 // vrdept's read into room coordinates: its status, and 1 (reported as vrdept's) when the point's
 // dimension passes room, found before any coordinate is copied.
 int32_t read_coordinates(int32_t label, int32_t room, int32_t* dimension, double* coordinates);
+// The point (DIM_ESPAC and its coordinates) that the record at label holds, or reaches through
+// labels, when it reads quickly: 0 read as vrdept gives it; 2 its dimension (set) passes room, no
+// coordinate copied; 1 not read that way, nothing written. Reports nothing.
+int32_t read_own_point(int32_t label, int32_t room, int32_t* dimension, double* coordinates);
 // The U limits (DEB_PARAU, FIN_PARAU) of a record: the status of the first read that fails, else 0.
 int32_t read_limits(int32_t label, double* lower, double* upper);
 // The limits DEB_PARAU, FIN_PARAU, DEB_PARAV, FIN_PARAV of a record into limits [4], as the four

@@ -14,10 +14,15 @@
 namespace qrk::pile {
 namespace {
 
+// Apart, so that the usual header read saves no registers.
+[[gnu::noinline]] bool checked_header(int32_t label, int32_t* word) {
+    return header_word(BlockReader{}, label, word);
+}
+
 // The usual record through the view alone; any other through the checked reads, which note an
 // access below the floor.
 bool header(int32_t label, int32_t* word) {
-    return record_view().header_word(label, word) || header_word(BlockReader{}, label, word);
+    return record_view().header_word(label, word) || checked_header(label, word);
 }
 
 } // namespace
@@ -50,17 +55,22 @@ int32_t append_typed(int32_t kind, int32_t length, const void* data) {
     return status == 0 ? label : 0;
 }
 
-int32_t append_with_kind(int32_t kind, int32_t length, const void* data) {
-    const bool typed = kind >= 1 && kind <= 127;
+int32_t report_failed_append() {
+    rt::guard_void("VLWREC", 1, [] { format_error("VLWREC", 1); });
+    return 0;
+}
+
+// vwrtyp refuses such a kind with its status and report, after vlwrec appended the record.
+int32_t append_with_other_kind(int32_t kind, int32_t length, const void* data) {
     int32_t label = 0;
     rt::guard_void("VLWREC", 1, [&] {
         int32_t status = 0;
-        label = append_record(length, data, &status, typed ? kind * kind_unit : 0);
+        label = append_record(length, data, &status);
         if (label == 0)
             format_error("VLWREC", 1);
     });
-    if (label == 0 || typed)
-        return label;
+    if (label == 0)
+        return 0;
     int32_t status = 0;
     vwrtyp(&label, &kind, &status);
     return status == 0 ? label : 0;

@@ -87,8 +87,20 @@ inline bool record_header(const BlockReader& pile, int32_t label, int32_t* kind,
 // Appends a record with the given data and kind; returns its label, 0 on failure.
 int32_t append_typed(int32_t kind, int32_t length, const void* data);
 
+// append_with_kind's report of a typed record that could not be appended (vlwrec's), and its
+// whole work for a kind outside 1 to 127.
+int32_t report_failed_append();
+int32_t append_with_other_kind(int32_t kind, int32_t length, const void* data);
+
 // The same as vlwrec followed by vwrtyp, with their statuses and reports, in one step: a record
 // just appended is untyped and readable, so a kind of 1 to 127 goes straight into its header.
-int32_t append_with_kind(int32_t kind, int32_t length, const void* data);
+// In line, so that the usual record costs the caller one call.
+inline int32_t append_with_kind(int32_t kind, int32_t length, const void* data) {
+    if (kind < 1 || kind > 127) [[unlikely]]
+        return append_with_other_kind(kind, length, data);
+    int32_t status = 0;
+    const int32_t label = append_record(length, data, &status, kind * kind_unit);
+    return label != 0 ? label : report_failed_append();
+}
 
 } // namespace qrk::pile

@@ -28,11 +28,11 @@ struct PileState {
     int32_t watch_line = 1;
     uint64_t writes_below_line = 0;
     FlushHook flush = nullptr;
-    // The block's bytes as last looked up, with what named them then: the allocator is asked
-    // again only after its storage changed, not at every read.
+    // The block's bytes and the records a quick read takes, set anew by each call that may move,
+    // resize or free the block and by each change of the top or the floor. The block's offset
+    // never leaves this file, so those calls are the store's own: no read asks the allocator.
     std::span<std::byte> view;
-    int64_t view_offset = 0;
-    uint64_t view_epoch = 0;
+    RecordView records;
 };
 
 PileState& state() {
@@ -40,21 +40,31 @@ PileState& state() {
     return s;
 }
 
-[[gnu::noinline]] void refresh_view(uint64_t epoch) {
+void set_records_end() {
     PileState& s = state();
-    s.view = db::watched_block_bytes(s.block_offset);
-    s.view_offset = s.block_offset;
-    s.view_epoch = epoch;
+    s.records.floor = s.floor;
+    s.records.end = static_cast<std::size_t>(s.top) <= s.view.size() + 1 ? s.top : 1;
 }
 
-// The refresh is out of line, so that the usual check keeps no register across a call.
-std::span<std::byte> bytes() {
+// After every allocator call on the block, whatever its outcome (a refused growth may still
+// have moved it, an exception may have stopped it midway).
+void refresh_view() {
     PileState& s = state();
-    const uint64_t epoch = db::storage_epoch();
-    if (s.view_offset != s.block_offset || s.view_epoch != epoch) [[unlikely]]
-        refresh_view(epoch);
-    return s.view;
+    s.view = s.block_offset != 0 ? db::block_bytes(s.block_offset) : std::span<std::byte>();
+    s.records.data = s.view.data();
+    set_records_end();
 }
+
+std::span<std::byte> bytes() {
+    return state().view;
+}
+
+struct RefreshViewOnExit {
+    RefreshViewOnExit() = default;
+    RefreshViewOnExit(const RefreshViewOnExit&) = delete;
+    RefreshViewOnExit& operator=(const RefreshViewOnExit&) = delete;
+    ~RefreshViewOnExit() { refresh_view(); }
+};
 
 // Before a write of n bytes at pos into the block b.
 void note_write(int32_t pos, int32_t n, std::span<const std::byte> b) {
@@ -136,6 +146,7 @@ void set_access_floor(int32_t floor) {
     }
     s.floor = std::max(floor, 1);
     s.below_floor = false;
+    set_records_end();
 }
 
 bool accessed_below_floor() {
@@ -159,6 +170,7 @@ SpanTracking::SpanTracking(int32_t line) : line_(line) {
     s.floor = line;
     s.below_floor = false;
     s.tracking = this;
+    set_records_end();
 }
 
 SpanTracking::~SpanTracking() {
@@ -168,6 +180,7 @@ SpanTracking::~SpanTracking() {
     s.tracking = nullptr;
     s.floor = 1;
     s.below_floor = false;
+    set_records_end();
 }
 
 void SpanTracking::note(int32_t pos, int32_t n) {
@@ -207,17 +220,68 @@ void restore_top(int32_t top, int32_t record_count) {
     }
     s.top = top;
     s.record_count = record_count;
+    set_records_end();
 }
 
-int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t kind_bits) {
+namespace {
+
+// copy_bytes, the data of up to 64 bytes of an appended record also without a library call.
+// Here rather than in copy_bytes, so that the readers' copies stay short.
+[[gnu::always_inline]] inline void copy_record_data(std::byte* o, const void* in, std::size_t n) {
+    const auto* i = static_cast<const std::byte*>(in);
+    if (n <= 16 || n > 64) {
+        copy_bytes(o, i, n);
+        return;
+    }
+    // Both ends are loaded before either is stored, as copy_bytes does.
+    struct Chunk {
+        std::byte b[16];
+    };
+    Chunk a[2], z[2];
+    const bool four = n > 32;
+    std::memcpy(&a[0], i, 16);
+    std::memcpy(&z[0], i + n - 16, 16);
+    if (four) {
+        std::memcpy(&a[1], i + 16, 16);
+        std::memcpy(&z[1], i + n - 32, 16);
+    }
+    std::memcpy(o, &a[0], 16);
+    std::memcpy(o + n - 16, &z[0], 16);
+    if (four) {
+        std::memcpy(o + 16, &a[1], 16);
+        std::memcpy(o + n - 32, &z[1], 16);
+    }
+}
+
+// Writes the record's header and data at the top, which the caller found room for.
+[[gnu::always_inline]] inline int32_t put_record(PileState& s, int32_t length, const void* data,
+                                                 int32_t kind_bits) {
+    const int32_t label = s.top;
+    std::byte* at = s.view.data() + (label - 1);
+    const int32_t header = length + kind_bits;
+    std::memcpy(at, &header, 4);
+    if (data != nullptr)
+        copy_record_data(at + 4, data, static_cast<std::size_t>(length));
+    s.top = label + length + 4;
+    s.record_count += 1;
+    s.records.end = s.top;
+    return label;
+}
+
+// append_record when the record does not go straight in: a bad length, a growth, a top under
+// the floor or a block smaller than its claimed size. Apart, so that the usual append saves no
+// registers.
+[[gnu::noinline]] int32_t append_record_slowly(int32_t length, const void* data, int32_t* status,
+                                               int32_t kind_bits) {
     PileState& s = state();
-    *status = 0;
     // The header keeps the data length in 24 bits: a longer record would spill into its kind.
     if (length <= 0 || length > max_data_length) {
         *status = 1;
         return 0;
     }
-    if (static_cast<int64_t>(s.top) + length + 4 > s.allocated) {
+    const int32_t label = s.top;
+    const int64_t end = static_cast<int64_t>(label) + length + 4;
+    if (end > s.allocated) {
         const int32_t need = length + 4;
         vlbinc(&need, status);
         if (*status != 0) {
@@ -225,20 +289,35 @@ int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t
             return 0;
         }
     }
-    const int32_t label = s.top;
-    // The block is looked up once for the header and the data.
-    const auto b = s.block_offset != 0 ? bytes() : std::span<std::byte>();
-    if (b.empty() || !inside(label, length + 4, b.size())) {
+    if (label < s.floor) {
+        if (label < 1) {
+            *status = 1;
+            return 0;
+        }
+        note_access_below_floor(label, length + 4);
+    }
+    // The allocated size may claim more than a block that failed to follow it holds.
+    if (end - 1 > static_cast<int64_t>(s.view.size())) {
         *status = 1;
         return 0;
     }
-    const int32_t header = length + kind_bits;
-    std::memcpy(b.data() + (label - 1), &header, 4);
-    if (data != nullptr)
-        copy_bytes(b.data() + (label + 3), data, static_cast<std::size_t>(length));
-    s.top += length + 4;
-    s.record_count += 1;
-    return label;
+    return put_record(s, length, data, kind_bits);
+}
+
+} // namespace
+
+int32_t append_record(int32_t length, const void* data, int32_t* status, int32_t kind_bits) {
+    PileState& s = state();
+    *status = 0;
+    const int32_t label = s.top;
+    const int64_t end = static_cast<int64_t>(label) + length + 4;
+    // One test for the usual record: a length of 1 to 64 (an unsigned compare), room under the
+    // allocated size held by the block, and a top at or above the floor.
+    if (static_cast<uint32_t>(length - 1) >= 64u || end > s.allocated ||
+        end - 1 > static_cast<int64_t>(s.view.size()) || label < s.floor || data == nullptr)
+        [[unlikely]]
+        return append_record_slowly(length, data, status, kind_bits);
+    return put_record(s, length, data, kind_bits);
 }
 
 bool read_bytes(int32_t pos, int32_t n, void* out) {
@@ -300,21 +379,12 @@ bool write_real(int32_t pos, double value) {
     return write_value(pos, value);
 }
 
-namespace {
-
-RecordView view_of(std::span<const std::byte> block, const PileState& s) {
-    return {block.data(), s.floor, static_cast<std::size_t>(s.top) <= block.size() + 1 ? s.top : 1};
-}
-
-} // namespace
-
 RecordView record_view() {
-    return view_of(bytes(), state());
+    return state().records;
 }
 
 BlockReader::BlockReader()
-    : block_(bytes()), top_(state().top), floor_(state().floor),
-      records_(view_of(block_, state())) {}
+    : block_(bytes()), top_(state().top), floor_(state().floor), records_(state().records) {}
 
 void set_flush_hook(FlushHook hook) {
     state().flush = hook;
@@ -332,14 +402,17 @@ using pile::state;
 extern "C" {
 
 void vlbini(int32_t* status) {
+    const pile::RefreshViewOnExit refresh;
     rt::guard_status("VLBINI", status, 2, [&] { *status = pile::create(); });
 }
 
 void vlbin2(int32_t* status) {
+    const pile::RefreshViewOnExit refresh;
     rt::guard_status("VLBIN2", status, 2, [&] { *status = pile::create(); });
 }
 
 void vlbinc(const int32_t* count, int32_t* status) {
+    const pile::RefreshViewOnExit refresh;
     rt::guard_status("VLBINC", status, 1, [&] {
         auto& s = state();
         *status = 0;
@@ -368,6 +441,7 @@ void vlbinc(const int32_t* count, int32_t* status) {
 }
 
 void vlbdan(int32_t* status) {
+    const pile::RefreshViewOnExit refresh;
     rt::guard_status("VLBDAN", status, 1, [&] {
         auto& s = state();
         *status = 0;
@@ -386,6 +460,7 @@ void vlbdan(int32_t* status) {
 }
 
 void vlbend(int32_t* status) {
+    const pile::RefreshViewOnExit refresh;
     rt::guard_status("VLBEND", status, 1, [&] {
         auto& s = state();
         *status = 0;

@@ -93,6 +93,12 @@ TEST_F(StoreTest, ReleasingAMarkGivesTheStorageBack) {
 
 TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
     const int32_t first = put(12, Data().r(1.5).r(-2.25));
+    // The first record's second real through a view taken at the call, -1 when it holds none.
+    const auto second_real = [first] {
+        const pile::RecordView view = pile::record_view();
+        int32_t word = 0;
+        return view.header_word(first, &word) ? view.real(first + 12) : -1.0;
+    };
     int32_t st = 0;
     constexpr std::string_view mark = "MOVES";
     vlbmem(mark.data(), &st, static_cast<int>(mark.size()));
@@ -106,6 +112,11 @@ TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
     vlrrec(&first, &len, p);
     EXPECT_EQ(len, 16);
     EXPECT_EQ(p[1], -2.25);
+    EXPECT_EQ(second_real(), -2.25);
+    int32_t word = 0;
+    ASSERT_TRUE(pile::record_view().header_word(label, &word));
+    EXPECT_EQ(pile::record_view().word(label + n), 0x5a5a5a5a);
+    EXPECT_EQ(pile::record_view().end, pile::top());
     vlbbak(mark.data(), &st, static_cast<int>(mark.size()));
     ASSERT_EQ(allocated_size(), 512000);
     p[0] = p[1] = 0.0;
@@ -113,8 +124,19 @@ TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
     EXPECT_EQ(len, 16);
     EXPECT_EQ(p[0], 1.5);
     EXPECT_EQ(p[1], -2.25);
+    EXPECT_EQ(second_real(), -2.25);
+    EXPECT_FALSE(pile::record_view().header_word(label, &word));
     // Above the shrunken block nothing is readable any more.
     EXPECT_FALSE(pile::read_word(512000 - 3 + 1, &len));
+    // After the end no view holds a record; a new pile's view holds its own.
+    vlbend(&st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(pile::record_view().end, 1);
+    EXPECT_EQ(second_real(), -1.0);
+    vlbini(&st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(put(12, Data().r(0.6).r(-0.8)), first);
+    EXPECT_EQ(second_real(), -0.8);
 }
 
 TEST_F(StoreTest, IncrementModes) {
@@ -227,14 +249,14 @@ TEST_F(StoreTest, FailedGrowthLeavesThePileUnchanged) {
 TEST_F(StoreTest, RecordsOfEveryShortLengthReadBackWhole) {
     // Each length copies by its own way (a few bytes, one or two words, one or two double words,
     // the library copy): every byte must land once, none beside the record.
-    std::vector<unsigned char> source(40);
+    std::vector<unsigned char> source(72);
     for (std::size_t k = 0; k < source.size(); ++k)
         source[k] = static_cast<unsigned char>(k + 1);
-    for (int32_t n = 1; n <= 40; ++n) {
+    for (int32_t n = 1; n <= 72; ++n) {
         int32_t label = 0;
         vlwrec(&n, source.data(), &label);
         ASSERT_NE(label, 0);
-        std::vector<unsigned char> back(42, 0xee);
+        std::vector<unsigned char> back(74, 0xee);
         int32_t length = 0;
         vlrrec(&label, &length, back.data());
         EXPECT_EQ(length, n);
@@ -242,9 +264,9 @@ TEST_F(StoreTest, RecordsOfEveryShortLengthReadBackWhole) {
         EXPECT_EQ(back[static_cast<std::size_t>(n)], 0xee) << n;
     }
     // Overlapping ranges copy as memmove copies them, forwards and backwards.
-    for (std::size_t n : {3u, 4u, 6u, 8u, 12u, 16u, 24u}) {
-        for (const std::ptrdiff_t shift : {-2, 2}) {
-            std::vector<unsigned char> a(40), b;
+    for (std::size_t n : {3u, 4u, 6u, 8u, 12u, 16u, 24u, 33u, 48u, 64u}) {
+        for (const std::ptrdiff_t shift : {-2, 2, 20}) {
+            std::vector<unsigned char> a(96), b;
             for (std::size_t k = 0; k < a.size(); ++k)
                 a[k] = static_cast<unsigned char>(k);
             b = a;
