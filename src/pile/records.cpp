@@ -117,12 +117,13 @@ void vlrrec(const int32_t* label, int32_t* length, void* data) {
             return;
         }
         const int32_t n = word & length_mask;
-        if (n < 1 || static_cast<int64_t>(*label) + 4 + n > top()) {
+        // A block shrunk under the top by a caller holds no record above its end.
+        if (n < 1 || static_cast<int64_t>(*label) + 4 + n > top() ||
+            !read_bytes(*label + 4, n, data)) {
             *length = 0;
             format_error("VLRREC", 2);
             return;
         }
-        read_bytes(*label + 4, n, data);
         *length = n;
     });
 }

@@ -47,10 +47,11 @@ void set_records_end() {
 }
 
 // After every allocator call on the block, whatever its outcome (a refused growth may still
-// have moved it, an exception may have stopped it midway).
+// have moved it, an exception may have stopped it midway); the allocator also calls it after a
+// call made on the block from outside the pile (a caller's release of the pile's offset).
 void refresh_view() {
     PileState& s = state();
-    s.view = s.block_offset != 0 ? db::block_bytes(s.block_offset) : std::span<std::byte>();
+    s.view = s.block_offset != 0 ? db::watched_block_bytes(s.block_offset) : std::span<std::byte>();
     s.records.data = s.view.data();
     set_records_end();
 }
@@ -102,6 +103,7 @@ int32_t create() {
     ++s.writes_below_line;
     forget_conversion_replays();
     reset_marks_on_creation();
+    db::set_watch_notice(&refresh_view);
     const int32_t one = 1;
     crprot(&one, &status);
     if (status != 0)

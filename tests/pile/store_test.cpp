@@ -139,6 +139,49 @@ TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
     EXPECT_EQ(second_real(), -0.8);
 }
 
+// A caller that names the pile's own block to the allocator (a guessed offset) shrinks or frees
+// it under the pile: the pile's reads and writes then fail with their statuses, never touching
+// storage that is gone, and a new pile works.
+TEST_F(StoreTest, TheBlockShrunkOrFreedFromOutsideLeavesNoReadOfStorageGone) {
+    const int32_t first = put(12, Data().r(1.5).r(-2.25));
+    // The offset whose bytes are the pile's, found as a hostile caller would, by trying them.
+    int64_t offset = 0;
+    for (uint64_t generation = 0; generation < 8 && offset == 0; ++generation)
+        for (uint64_t slot = 1; slot < 256 && offset == 0; ++slot) {
+            const auto candidate = static_cast<int64_t>(generation << 32 | slot);
+            if (db::block_bytes(candidate).data() == pile::record_view().data)
+                offset = candidate;
+        }
+    ASSERT_NE(offset, 0);
+    const int32_t one = 1, size = allocated_size(), keep = 8;
+    int32_t st = 0, len = 0;
+    double p[2] = {};
+    const int32_t amount = size - keep;
+    acrdan(&one, &size, &amount, nullptr, &offset, &st);
+    ASSERT_EQ(st, 0);
+    vlrrec(&first, &len, p);
+    EXPECT_EQ(len, 0);
+    int32_t word = 0;
+    EXPECT_FALSE(pile::record_view().header_word(first, &word));
+    crdelt(&one, &size, nullptr, &offset, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(pile::record_view().data, nullptr);
+    EXPECT_FALSE(pile::record_view().header_word(first, &word));
+    EXPECT_FALSE(pile::read_word(first, &word));
+    std::vector<unsigned char> data(4 * 1024, 0x5a);
+    int32_t n = static_cast<int32_t>(data.size()), label = 0;
+    vlwrec(&n, data.data(), &label);
+    EXPECT_EQ(label, 0);
+    vlbend(&st);
+    vlbini(&st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(put(12, Data().r(0.6).r(-0.8)), first);
+    p[0] = p[1] = 0.0;
+    vlrrec(&first, &len, p);
+    EXPECT_EQ(len, 16);
+    EXPECT_EQ(p[1], -0.8);
+}
+
 TEST_F(StoreTest, IncrementModes) {
     struct Case {
         int32_t mode, value, status, increment_after, value_after;

@@ -49,7 +49,7 @@ struct Allocator {
     std::size_t reserved = 0;
     std::size_t cap = 0;
     CapFailure cap_failure = CapFailure::status;
-    uint64_t epoch = 0;
+    WatchNotice notice = nullptr;
 };
 
 // Built before any code runs, so the reads of every block test no first-use guard.
@@ -58,6 +58,22 @@ constinit Allocator the_allocator;
 Allocator& allocator() {
     return the_allocator;
 }
+
+// Tells the holder of a watched block, once the allocator's call on it is over (an exception
+// may stop it midway), that its storage may have moved, changed size or gone.
+class NoticeOnExit {
+  public:
+    explicit NoticeOnExit(const Block& b) : due_(b.watched) {}
+    NoticeOnExit(const NoticeOnExit&) = delete;
+    NoticeOnExit& operator=(const NoticeOnExit&) = delete;
+    ~NoticeOnExit() {
+        if (due_ && allocator().notice != nullptr)
+            allocator().notice();
+    }
+
+  private:
+    bool due_;
+};
 
 Block* find(int64_t offset) {
     auto& a = allocator();
@@ -152,8 +168,7 @@ int32_t resize(Block& b, std::size_t n) {
     if (n == b.size)
         return 0;
     auto& a = allocator();
-    if (b.watched)
-        ++a.epoch;
+    const NoticeOnExit notice(b);
     if (n < b.size) {
         a.in_use -= b.size - n;
         b.size = n;
@@ -180,8 +195,7 @@ int32_t release(int64_t* offset) {
     if (b == nullptr)
         return 1;
     auto& a = allocator();
-    if (b->watched)
-        ++a.epoch;
+    const NoticeOnExit notice(*b);
     b->watched = false;
     a.in_use -= b->size;
     a.reserved -= b->capacity;
@@ -231,8 +245,8 @@ std::span<std::byte> watched_block_bytes(int64_t offset) {
     return {b->bytes.get(), b->size};
 }
 
-uint64_t storage_epoch() {
-    return allocator().epoch;
+void set_watch_notice(WatchNotice notice) {
+    allocator().notice = notice;
 }
 
 std::span<int32_t> int_block(int64_t offset) {

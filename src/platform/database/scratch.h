@@ -82,10 +82,11 @@ namespace qrk::db {
 // The bytes of a block; empty for an offset that names no block.
 std::span<std::byte> block_bytes(int64_t offset);
 // The bytes of a block, as block_bytes, for a holder that keeps them: the block is watched from
-// then on, and storage_epoch changes whenever a watched block's storage moves, its size changes
-// or it is released, so the span stays valid while that value is unchanged.
+// then on, and the notice set is called after every call that may move its storage, change its
+// size or release it (whoever made the call), so that the holder takes its bytes again.
 std::span<std::byte> watched_block_bytes(int64_t offset);
-uint64_t storage_epoch();
+using WatchNotice = void (*)();
+void set_watch_notice(WatchNotice notice);
 std::span<int32_t> int_block(int64_t offset);
 std::span<double> real_block(int64_t offset);
 
