@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <memory_resource>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -127,6 +128,9 @@ struct Outputs {
 };
 
 class Search {
+    struct Piece;
+    using PieceList = std::pmr::vector<Piece>;
+
   public:
     Search(int32_t e1, int32_t e2, const double* tol, double dmax, int32_t mode, Outputs out)
         : e1_(e1), e2_(e2), tol_{tol[0], tol[1]}, dmax_(dmax), mode_(mode),
@@ -234,7 +238,9 @@ class Search {
         int32_t value = 0;
     };
     struct Pieces {
-        std::vector<Piece> points, curves, patches;
+        explicit Pieces(std::pmr::memory_resource* room)
+            : points(room), curves(room), patches(room) {}
+        PieceList points, curves, patches;
         // With images, the kept end points, and the list of the kept curves their images are
         // rooted on, once written.
         const std::vector<KeptPiece>* ends = nullptr;
@@ -259,7 +265,9 @@ class Search {
     class PointsFoundOn {
       public:
         using Entry = std::pair<int32_t, FoundOn>;
-        using Iterator = std::vector<Entry>::const_iterator;
+        using Iterator = std::pmr::vector<Entry>::const_iterator;
+
+        explicit PointsFoundOn(std::pmr::memory_resource* room) : entries_(room) {}
 
         Iterator find(int32_t point) const {
             const Iterator at = place(point);
@@ -285,7 +293,7 @@ class Search {
                                     [](const Entry& e, int32_t p) { return e.first < p; });
         }
 
-        std::vector<Entry> entries_;
+        std::pmr::vector<Entry> entries_;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -936,7 +944,7 @@ class Search {
 
     // The tree over a list's boxes, built the first time a group walks it (a kept decomposition
     // holds its own).
-    const PieceTree& tree_of(const std::vector<Piece>& list) {
+    const PieceTree& tree_of(const PieceList& list) {
         if (const PieceTree* t = tree_taken(list))
             return *t;
         std::vector<const double*> lower, upper;
@@ -953,11 +961,11 @@ class Search {
     }
 
     // The tree of a list for a walk that needs one.
-    auto trees(const std::vector<Piece>& list) {
+    auto trees(const PieceList& list) {
         return [this, &list]() -> const PieceTree& { return tree_of(list); };
     }
 
-    const PieceTree* tree_taken(const std::vector<Piece>& list) const {
+    const PieceTree* tree_taken(const PieceList& list) const {
         for (std::size_t k = 0; k < tree_count_; ++k)
             if (trees_[k].first == &list)
                 return trees_[k].second;
@@ -965,7 +973,7 @@ class Search {
     }
 
     // Each of the six lists takes one tree at most.
-    void take_tree(const std::vector<Piece>& list, const PieceTree& tree) {
+    void take_tree(const PieceList& list, const PieceTree& tree) {
         for (std::size_t k = 0; k < tree_count_; ++k)
             if (trees_[k].first == &list) {
                 trees_[k].second = &tree;
@@ -980,8 +988,7 @@ class Search {
         take_tree(out->patches, k.patch_tree);
     }
 
-    int32_t examine(std::vector<Piece>& outer, std::vector<Piece>& inner, PairRoutine routine,
-                    Side side, Box boxes) {
+    int32_t examine(PieceList& outer, PieceList& inner, PairRoutine routine, Side side, Box boxes) {
         if (boxes == Box::none)
             return examine_points(outer, inner, routine);
         for (Piece& o : outer)
@@ -1025,8 +1032,7 @@ class Search {
     // kept curve piece of the other, by more than twice TOL(2) and the rounding, is beyond the
     // band of the minimum the search reaches: its candidate would leave the store, and only its
     // distance and the bound the store would take from it are kept.
-    int32_t examine_points(std::vector<Piece>& outer, std::vector<Piece>& inner,
-                           PairRoutine routine) {
+    int32_t examine_points(PieceList& outer, PieceList& inner, PairRoutine routine) {
         double reach = std::numeric_limits<double>::infinity();
         if (mode_ == 2)
             reach = std::min(reach_of(a_, b_), reach_of(b_, a_));
@@ -1178,6 +1184,9 @@ class Search {
         return 0;
     }
 
+    // What the lists of one call take, given back whole when the search ends.
+    alignas(std::max_align_t) std::array<std::byte, 2048> arena_;
+    std::pmr::monotonic_buffer_resource room_{arena_.data(), arena_.size()};
     int32_t e1_, e2_;
     double tol_[2];
     double dmax_;
@@ -1185,18 +1194,18 @@ class Search {
     int32_t images_;
     Outputs out_;
     double bound_ = 0.0;
-    Pieces a_, b_;
+    Pieces a_{&room_}, b_{&room_};
     // What the pieces' boxes point into: the values read this call and the kept entries used.
     // (an inner vector keeps its storage as the outer one grows)
-    std::vector<std::vector<double>> held_;
-    std::vector<std::shared_ptr<const KeptPieces>> kept_;
-    PointsFoundOn piece_of_;
+    std::pmr::vector<std::vector<double>> held_{&room_};
+    std::pmr::vector<std::shared_ptr<const KeptPieces>> kept_{&room_};
+    PointsFoundOn piece_of_{&room_};
     // What the point routines keep of the pieces they took.
-    std::vector<KnownPiece> known_;
+    std::pmr::vector<KnownPiece> known_{&room_};
     // The points of the last pair, on operands 1 and 2, and a list read.
     pairs::WrittenPoints written_;
     std::vector<int32_t> noted_;
-    std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
+    std::array<std::pair<const PieceList*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;
     std::vector<std::unique_ptr<PieceTree>> built_;
     db::TempRecordStore store_;
