@@ -409,14 +409,22 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
         for (int i = 1; i < count; ++i)
             for (int r = 0; r < dim; ++r)
                 velocity[r + dim * (i - 1)] = i * c[r + dim * i];
+        // The length at t of a block of n coefficients, its components summed side by side.
+        const auto length_at = [dim](int n, const double* block, double t) {
+            std::array<double, 3> v{};
+            if (dim == 3)
+                qrk::math::horner_derivative_fixed<3>(n, block, dim, 0, t, v.data());
+            else if (dim == 2)
+                qrk::math::horner_derivative_fixed<2>(n, block, dim, 0, t, v.data());
+            else
+                qrk::math::horner_derivative_fixed<1>(n, block, dim, 0, t, v.data());
+            return vector_norm(dim, v.data());
+        };
         // The fastest speed on the piece turns the space tolerance into one on f = (C - P).C'.
         double fastest = 0.0;
         for (int s = 0, samples = 4 * count; s <= samples && count > 1; ++s) {
             const double t = lo + (hi - lo) * s / samples;
-            std::array<double, 3> v{};
-            for (int r = 0; r < dim; ++r)
-                v[r] = horner_derivative(count - 1, velocity.data() + r, dim, 0, t);
-            fastest = std::max(fastest, vector_norm(dim, v.data()));
+            fastest = std::max(fastest, length_at(count - 1, velocity.data(), t));
         }
         auto put_pair = [&](int32_t* counter, double* out, double a, double b) {
             if (*counter >= *k)
@@ -454,10 +462,7 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
             }
         std::sort(stretches.begin(), stretches.end());
         for (const auto& [a, b] : stretches) {
-            std::array<double, 3> v{};
-            for (int r = 0; r < dim; ++r)
-                v[r] = horner_derivative(count - 1, velocity.data() + r, dim, 0, 0.5 * (a + b));
-            const bool still = vector_norm(dim, v.data()) <= *dtol;
+            const bool still = length_at(count - 1, velocity.data(), 0.5 * (a + b)) <= *dtol;
             if (!put_pair(still ? nsecond : nfirst, still ? second : first, a, b)) {
                 *status = 3;
                 return;
@@ -470,11 +475,8 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
             return;
         }
         for (double t : found.roots) {
-            std::array<double, 3> p{};
-            for (int r = 0; r < dim; ++r)
-                p[r] = horner_derivative(count, offset.data() + r, dim, 0, t);
             isolated[*nisolated] = t;
-            work[*nisolated] = vector_norm(dim, p.data());
+            work[*nisolated] = length_at(count, offset.data(), t);
             ++*nisolated;
         }
     });
