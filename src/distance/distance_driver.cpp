@@ -5,9 +5,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <memory_resource>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -117,6 +119,37 @@ int32_t walk_pairs(std::size_t na, std::size_t nb, TreeA tree_a, TreeB tree_b, G
     }
     return 0;
 }
+
+// Blocks from a room of the caller's while they fit, from the heap beyond it: the lists of a
+// search against a few pieces take no heap block, those of a large entity the blocks a vector
+// would take, each given back as it is left.
+class FirstRoom final : public std::pmr::memory_resource {
+  public:
+    FirstRoom(std::byte* room, std::size_t size) : room_(room), size_(size) {}
+
+  private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        const std::size_t at = (used_ + alignment - 1) / alignment * alignment;
+        if (at <= size_ && bytes <= size_ - at) {
+            used_ = at + bytes;
+            return room_ + at;
+        }
+        return ::operator new(bytes, std::align_val_t(alignment));
+    }
+    void do_deallocate(void* p, std::size_t, std::size_t alignment) override {
+        const auto* b = static_cast<std::byte*>(p);
+        if (std::less_equal<>()(room_, b) && std::less<>()(b, room_ + size_))
+            return;
+        ::operator delete(p, std::align_val_t(alignment));
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::byte* room_;
+    std::size_t size_;
+    std::size_t used_ = 0;
+};
 
 enum class Step12 { merge_arcs, face_parameters };
 
@@ -1186,7 +1219,7 @@ class Search {
 
     // What the lists of one call take, given back whole when the search ends.
     alignas(std::max_align_t) std::array<std::byte, 2048> arena_;
-    std::pmr::monotonic_buffer_resource room_{arena_.data(), arena_.size()};
+    FirstRoom room_{arena_.data(), arena_.size()};
     int32_t e1_, e2_;
     double tol_[2];
     double dmax_;
