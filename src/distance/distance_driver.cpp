@@ -864,12 +864,17 @@ class Search {
             return st;
         if (st = examine(b_.patches, a_.points, vdsu02, Side::outer_on_e2, Box::outer); st != 0)
             return st;
-        if (st = clear(vds111); st != 0)
-            return st;
+        // The curve-curve and curve-patch resets read nothing and their memos follow the
+        // stores: a group without pairs leaves them as they are.
+        if (!a_.curves.empty() && !b_.curves.empty())
+            if (st = clear(vds111); st != 0)
+                return st;
         if (st = examine(a_.curves, b_.curves, vds111, Side::outer_on_e1, Box::both); st != 0)
             return st;
-        if (st = clear(vdsu12); st != 0)
-            return st;
+        if ((!a_.patches.empty() && !b_.curves.empty()) ||
+            (!b_.patches.empty() && !a_.curves.empty()))
+            if (st = clear(vdsu12); st != 0)
+                return st;
         if (st = examine(a_.patches, b_.curves, vdsu12, Side::outer_on_e1, Box::both); st != 0)
             return st;
         if (st = examine(b_.patches, a_.curves, vdsu12, Side::outer_on_e2, Box::both); st != 0)
