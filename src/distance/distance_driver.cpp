@@ -220,14 +220,7 @@ class Search {
                     const auto found = piece_of_.find(point);
                     return found == piece_of_.end() ? -1 : found->second.kind;
                 },
-                mode_ == 2 ? &sorted : nullptr,
-                [&](int32_t point, std::array<double, 3>* x) {
-                    const auto found = piece_of_.find(point);
-                    if (found == piece_of_.end() || found->second.d < 1)
-                        return 0;
-                    *x = found->second.x;
-                    return found->second.d;
-                });
+                mode_ == 2 ? &sorted : nullptr);
         }
         if (st != 0)
             return passed_on(st);
@@ -299,10 +292,6 @@ class Search {
         int32_t label = 0;
         int32_t kind = 0;
         const Piece* piece = nullptr;
-        // The point's coordinates as its EPT holds them, where the search knows them: their
-        // dimension, else 0.
-        int32_t d = 0;
-        std::array<double, 3> x{};
     };
     // Which piece each solution point was found on, by label: the points are noted pair by pair
     // as they are written, so nearly always after those noted before.
@@ -504,32 +493,11 @@ class Search {
 
     // Which piece each solution point was found on, and the piece's parametric dimension (the
     // kind its pair routine takes, which checks it): the support of the point's image.
-    // From a point routine (sure), the coordinates too: a point on a point piece is written on
-    // that piece's EPT, as the routine read it; one on a curve with the coordinates handed back.
-    void note_pieces(const pairs::WrittenPoints& written, std::array<const Piece*, 2> on,
-                     std::array<int32_t, 2> kinds, bool sure) {
-        for (std::size_t k = 0; k < 2; ++k) {
-            const pairs::PointPiece* point = nullptr;
-            if (sure && kinds[k] == 0 && on[k]->known >= 0)
-                point = &known_[static_cast<std::size_t>(on[k]->known)].point;
-            const bool from_point = point != nullptr && point->label == on[k]->label &&
-                                    point->equation != 0 && on[k]->d >= 1 && on[k]->d <= 3;
-            const bool from_curve = sure && kinds[k] != 0 && written.space >= 1 &&
-                                    written.space <= 3 &&
-                                    written.x[k].size() == written.points[k].size();
-            for (std::size_t j = 0; j < written.points[k].size(); ++j) {
-                FoundOn found{on[k]->label, kinds[k], on[k]};
-                if (from_point) {
-                    found.d = on[k]->d;
-                    found.x = point->x;
-                } else if (from_curve) {
-                    found.d = written.space;
-                    found.x = written.x[k][j];
-                    std::fill(found.x.begin() + found.d, found.x.end(), 0.0);
-                }
-                piece_of_.note(written.points[k][j], found);
-            }
-        }
+    void note_pieces(const decltype(pairs::WrittenPoints::points)& points,
+                     std::array<const Piece*, 2> on, std::array<int32_t, 2> kinds) {
+        for (std::size_t k = 0; k < 2; ++k)
+            for (const int32_t p : points[k])
+                piece_of_.note(p, {on[k]->label, kinds[k], on[k]});
     }
 
     // A solution point found on a kept curve (its image written on it by the pair routine) or on
@@ -1250,7 +1218,7 @@ class Search {
                 return st;
             written_.points[k].assign(noted_.begin(), noted_.end());
         }
-        note_pieces(written_, {&q1, &q2}, kinds, sure);
+        note_pieces(written_.points, {&q1, &q2}, kinds);
         return 0;
     }
 

@@ -200,15 +200,11 @@ struct PieceSide {
 // read the lists back; a few take no heap block.
 struct WrittenPoints {
     std::array<db::SmallVector<int32_t, 4>, 2> points;
-    // Beside them the coordinates the solutions gave each point, space of them (0 beyond): on
-    // a curve or patch side those its EPT was written with.
-    std::array<db::SmallVector<std::array<double, 3>, 4>, 2> x;
-    int32_t space = 0;
 };
 
 // Writes the kept solutions (points, with images when mode is 2 or more, one HNL per piece)
 // and the lists; L1, L2 and LC are 0 when nothing is kept, or when mode is 0 unless always.
-// written, when given, gets the points' labels and coordinates (none when the lists are 0).
+// written, when given, gets the points' labels (none when the lists are 0).
 int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, const PieceSide& side2,
                         std::span<const Solution> kept, bool always, int32_t* l1, int32_t* l2,
                         int32_t* lc, WrittenPoints* written = nullptr);

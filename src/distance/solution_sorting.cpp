@@ -255,14 +255,13 @@ using Points = Short<SolutionPoints, 2>;
 
 // The points of each solution, read once for both operands' merges, with the distance between
 // them where contacts are looked for (the merges compare it only then).
-int32_t read_points(const Solutions& solutions, bool distances, const KnownCoordinates& coordinates,
-                    Points& out) {
+int32_t read_points(const Solutions& solutions, bool distances, Points& out) {
     for (const Solution& s : solutions) {
         SolutionPoints p;
         for (std::size_t k = 0; k < 2; ++k) {
+            int32_t d = 0;
             p.label[k] = s.p[k];
-            int32_t d = coordinates ? coordinates(s.p[k], &p.x[k]) : 0;
-            if (d < 1 && (pile::read_coordinates(s.p[k], 3, &d, p.x[k].data()) != 0 || d < 1))
+            if (pile::read_coordinates(s.p[k], 3, &d, p.x[k].data()) != 0 || d < 1)
                 return 500;
             p.dimension = d;
         }
@@ -437,8 +436,7 @@ int32_t write_list(int32_t n, const int32_t* labels, int32_t* out) {
 
 int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
                        const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod,
-                       const SupportDimension& known, SortedPoints* written,
-                       const KnownCoordinates& coordinates) {
+                       const SupportDimension& known, SortedPoints* written) {
     Solutions solutions;
     if (const int32_t st = read_candidates(store, solutions); st != 0)
         return st;
@@ -451,8 +449,8 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
     int32_t m = 0;
     if (n > 0) {
         Points points;
-        if (const int32_t st = read_points(
-                solutions, contacts_possible(tol[0], radius, one_contact), coordinates, points);
+        if (const int32_t st =
+                read_points(solutions, contacts_possible(tol[0], radius, one_contact), points);
             st != 0)
             return st;
         const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);

@@ -33,10 +33,6 @@ using OneContact = std::function<bool(const SolutionPoints&, const SolutionPoint
 // knows it (the piece its pair routine wrote it on), else -1.
 using SupportDimension = std::function<int32_t(int32_t point)>;
 
-// The coordinates of a solution point, when the caller knows them as its EPT holds them (0
-// beyond the dimension): the point's space dimension, else 0.
-using KnownCoordinates = std::function<int32_t(int32_t point, std::array<double, 3>* x)>;
-
 // The points of the two lists a sort wrote, in their order, for a caller that reads them next.
 struct SortedPoints {
     std::array<db::SmallVector<int32_t, 8>, 2> points;
@@ -49,12 +45,11 @@ struct SortedPoints {
 // lie within radius (>= TOL(1)) of each other on both operands and that one_contact takes as one
 // contact are merged, the points of the lower one representing both (unless MODE 2 keeps a
 // point of lower parametric dimension). An empty one_contact merges as vdstri does; the support
-// dimensions and coordinates known are not read again; written, when given, receives the points
-// of the lists. Statuses as vdstri's.
+// dimensions known are not read again; written, when given, receives the points of the lists.
+// Statuses as vdstri's.
 int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
                        const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod,
-                       const SupportDimension& known = {}, SortedPoints* written = nullptr,
-                       const KnownCoordinates& coordinates = {});
+                       const SupportDimension& known = {}, SortedPoints* written = nullptr);
 
 } // namespace qrk::distance
 

@@ -207,14 +207,6 @@ TEST_F(PointPairTest, WhatTheSearchKeepsGivesWhatTheRoutinesRead) {
         ASSERT_EQ(on_point.size(), 2u);
         EXPECT_EQ(image_of(on_point[0]), image_of(items(kept_pq.l1)[0]));
         EXPECT_EQ(written.points[curve_first ? 0 : 1].size(), 2u);
-        // The feet's coordinates handed back are those their EPTs hold, to the last bit.
-        const std::size_t on_curve = curve_first ? 0 : 1;
-        ASSERT_EQ(written.space, 3);
-        ASSERT_EQ(written.x[on_curve].size(), written.points[on_curve].size());
-        for (std::size_t j = 0; j < written.points[on_curve].size(); ++j) {
-            const auto& x = written.x[on_curve][j];
-            EXPECT_EQ(std::vector<double>(x.begin(), x.end()), coords(written.points[on_curve][j]));
-        }
     }
     // A point kept under another label is read, and kept in its place.
     const PairResult again = kept_call(false, q, p, {&kept_p, &kept_q}, {&on_q, &on_p});
