@@ -5,8 +5,11 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <memory>
+#include <memory_resource>
+#include <new>
 #include <optional>
 #include <string_view>
 #include <utility>
@@ -117,6 +120,37 @@ int32_t walk_pairs(std::size_t na, std::size_t nb, TreeA tree_a, TreeB tree_b, G
     return 0;
 }
 
+// Blocks from a room of the caller's while they fit, from the heap beyond it: the lists of a
+// search against a few pieces take no heap block, those of a large entity the blocks a vector
+// would take, each given back as it is left.
+class FirstRoom final : public std::pmr::memory_resource {
+  public:
+    FirstRoom(std::byte* room, std::size_t size) : room_(room), size_(size) {}
+
+  private:
+    void* do_allocate(std::size_t bytes, std::size_t alignment) override {
+        const std::size_t at = (used_ + alignment - 1) / alignment * alignment;
+        if (at <= size_ && bytes <= size_ - at) {
+            used_ = at + bytes;
+            return room_ + at;
+        }
+        return ::operator new(bytes, std::align_val_t(alignment));
+    }
+    void do_deallocate(void* p, std::size_t, std::size_t alignment) override {
+        const auto* b = static_cast<std::byte*>(p);
+        if (std::less_equal<>()(room_, b) && std::less<>()(b, room_ + size_))
+            return;
+        ::operator delete(p, std::align_val_t(alignment));
+    }
+    bool do_is_equal(const std::pmr::memory_resource& other) const noexcept override {
+        return this == &other;
+    }
+
+    std::byte* room_;
+    std::size_t size_;
+    std::size_t used_ = 0;
+};
+
 enum class Step12 { merge_arcs, face_parameters };
 
 struct Outputs {
@@ -127,6 +161,9 @@ struct Outputs {
 };
 
 class Search {
+    struct Piece;
+    using PieceList = std::pmr::vector<Piece>;
+
   public:
     Search(int32_t e1, int32_t e2, const double* tol, double dmax, int32_t mode, Outputs out)
         : e1_(e1), e2_(e2), tol_{tol[0], tol[1]}, dmax_(dmax), mode_(mode),
@@ -234,7 +271,9 @@ class Search {
         int32_t value = 0;
     };
     struct Pieces {
-        std::vector<Piece> points, curves, patches;
+        explicit Pieces(std::pmr::memory_resource* room)
+            : points(room), curves(room), patches(room) {}
+        PieceList points, curves, patches;
         // With images, the kept end points, and the list of the kept curves their images are
         // rooted on, once written.
         const std::vector<KeptPiece>* ends = nullptr;
@@ -259,7 +298,9 @@ class Search {
     class PointsFoundOn {
       public:
         using Entry = std::pair<int32_t, FoundOn>;
-        using Iterator = std::vector<Entry>::const_iterator;
+        using Iterator = std::pmr::vector<Entry>::const_iterator;
+
+        explicit PointsFoundOn(std::pmr::memory_resource* room) : entries_(room) {}
 
         Iterator find(int32_t point) const {
             const Iterator at = place(point);
@@ -285,7 +326,7 @@ class Search {
                                     [](const Entry& e, int32_t p) { return e.first < p; });
         }
 
-        std::vector<Entry> entries_;
+        std::pmr::vector<Entry> entries_;
     };
 
     // Whether the sample point of a part of other lies inside or on volume; the one solution
@@ -823,12 +864,17 @@ class Search {
             return st;
         if (st = examine(b_.patches, a_.points, vdsu02, Side::outer_on_e2, Box::outer); st != 0)
             return st;
-        if (st = clear(vds111); st != 0)
-            return st;
+        // The curve-curve and curve-patch resets read nothing and their memos follow the
+        // stores: a group without pairs leaves them as they are.
+        if (!a_.curves.empty() && !b_.curves.empty())
+            if (st = clear(vds111); st != 0)
+                return st;
         if (st = examine(a_.curves, b_.curves, vds111, Side::outer_on_e1, Box::both); st != 0)
             return st;
-        if (st = clear(vdsu12); st != 0)
-            return st;
+        if ((!a_.patches.empty() && !b_.curves.empty()) ||
+            (!b_.patches.empty() && !a_.curves.empty()))
+            if (st = clear(vdsu12); st != 0)
+                return st;
         if (st = examine(a_.patches, b_.curves, vdsu12, Side::outer_on_e1, Box::both); st != 0)
             return st;
         if (st = examine(b_.patches, a_.curves, vdsu12, Side::outer_on_e2, Box::both); st != 0)
@@ -936,7 +982,7 @@ class Search {
 
     // The tree over a list's boxes, built the first time a group walks it (a kept decomposition
     // holds its own).
-    const PieceTree& tree_of(const std::vector<Piece>& list) {
+    const PieceTree& tree_of(const PieceList& list) {
         if (const PieceTree* t = tree_taken(list))
             return *t;
         std::vector<const double*> lower, upper;
@@ -953,11 +999,11 @@ class Search {
     }
 
     // The tree of a list for a walk that needs one.
-    auto trees(const std::vector<Piece>& list) {
+    auto trees(const PieceList& list) {
         return [this, &list]() -> const PieceTree& { return tree_of(list); };
     }
 
-    const PieceTree* tree_taken(const std::vector<Piece>& list) const {
+    const PieceTree* tree_taken(const PieceList& list) const {
         for (std::size_t k = 0; k < tree_count_; ++k)
             if (trees_[k].first == &list)
                 return trees_[k].second;
@@ -965,7 +1011,7 @@ class Search {
     }
 
     // Each of the six lists takes one tree at most.
-    void take_tree(const std::vector<Piece>& list, const PieceTree& tree) {
+    void take_tree(const PieceList& list, const PieceTree& tree) {
         for (std::size_t k = 0; k < tree_count_; ++k)
             if (trees_[k].first == &list) {
                 trees_[k].second = &tree;
@@ -980,8 +1026,7 @@ class Search {
         take_tree(out->patches, k.patch_tree);
     }
 
-    int32_t examine(std::vector<Piece>& outer, std::vector<Piece>& inner, PairRoutine routine,
-                    Side side, Box boxes) {
+    int32_t examine(PieceList& outer, PieceList& inner, PairRoutine routine, Side side, Box boxes) {
         if (boxes == Box::none)
             return examine_points(outer, inner, routine);
         for (Piece& o : outer)
@@ -1025,8 +1070,7 @@ class Search {
     // kept curve piece of the other, by more than twice TOL(2) and the rounding, is beyond the
     // band of the minimum the search reaches: its candidate would leave the store, and only its
     // distance and the bound the store would take from it are kept.
-    int32_t examine_points(std::vector<Piece>& outer, std::vector<Piece>& inner,
-                           PairRoutine routine) {
+    int32_t examine_points(PieceList& outer, PieceList& inner, PairRoutine routine) {
         double reach = std::numeric_limits<double>::infinity();
         if (mode_ == 2)
             reach = std::min(reach_of(a_, b_), reach_of(b_, a_));
@@ -1178,6 +1222,9 @@ class Search {
         return 0;
     }
 
+    // What the lists of one call take, given back whole when the search ends.
+    alignas(std::max_align_t) std::array<std::byte, 2048> arena_;
+    FirstRoom room_{arena_.data(), arena_.size()};
     int32_t e1_, e2_;
     double tol_[2];
     double dmax_;
@@ -1185,18 +1232,18 @@ class Search {
     int32_t images_;
     Outputs out_;
     double bound_ = 0.0;
-    Pieces a_, b_;
+    Pieces a_{&room_}, b_{&room_};
     // What the pieces' boxes point into: the values read this call and the kept entries used.
     // (an inner vector keeps its storage as the outer one grows)
-    std::vector<std::vector<double>> held_;
-    std::vector<std::shared_ptr<const KeptPieces>> kept_;
-    PointsFoundOn piece_of_;
+    std::pmr::vector<std::vector<double>> held_{&room_};
+    std::pmr::vector<std::shared_ptr<const KeptPieces>> kept_{&room_};
+    PointsFoundOn piece_of_{&room_};
     // What the point routines keep of the pieces they took.
-    std::vector<KnownPiece> known_;
+    std::pmr::vector<KnownPiece> known_{&room_};
     // The points of the last pair, on operands 1 and 2, and a list read.
     pairs::WrittenPoints written_;
     std::vector<int32_t> noted_;
-    std::array<std::pair<const std::vector<Piece>*, const PieceTree*>, 6> trees_{};
+    std::array<std::pair<const PieceList*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;
     std::vector<std::unique_ptr<PieceTree>> built_;
     db::TempRecordStore store_;

@@ -776,7 +776,8 @@ int32_t curve_on_sphere(int d, int n, const double* c, const double* point, doub
                         int32_t* flag) {
     if (d < 1 || d > 3 || !counts_fit(n))
         return 1;
-    std::vector<double> offset(c, c + static_cast<std::size_t>(d) * n);
+    std::array<double, space_curve_area> offset;
+    std::copy(c, c + static_cast<std::size_t>(d) * n, offset.begin());
     for (int r = 0; r < d; ++r)
         offset[r] -= point[r];
     double start = 0.0, size = 0.0;

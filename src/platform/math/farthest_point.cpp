@@ -42,7 +42,7 @@ std::optional<std::vector<double>> zeros(const Poly& p, double ptol, double vtol
         math::find_polynomial_roots(std::span<const double>(p), 0.0, 1.0, ptol, vtol);
     if (!found.settled)
         return std::nullopt;
-    std::vector<double> places = found.roots;
+    std::vector<double> places(found.roots.begin(), found.roots.end());
     for (const auto* pairs : {&found.crossings, &found.touchings})
         for (std::size_t k = 0; k + 1 < pairs->size(); k += 2) {
             places.push_back((*pairs)[k]);

@@ -5,8 +5,10 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 #include "platform/database/messages.h"
+#include "platform/math/block_limits.h"
 #include "platform/math/power_basis.h"
 #include "platform/runtime/entry_barrier.h"
 
@@ -26,11 +28,14 @@ double horner(std::span<const double> a, double s) {
     return sum;
 }
 
+template <class T, std::size_t N> void push(db::SmallVector<T, N>& list, const T& v) {
+    list.append(&v, &v + 1);
+}
+
 // Taylor coefficients of p at m: p(m + x) = sum_k d_k x^k.
-std::vector<double> taylor_at(std::span<const double> c, double m) {
-    std::vector<double> d(c.begin(), c.end());
+template <class Out> void taylor_at(std::span<const double> c, double m, Out& d) {
+    d.assign(c.begin(), c.end());
     substitute_affine(static_cast<int>(d.size()), d.data(), 1, m, 1.0);
-    return d;
 }
 
 // A sign change of p on [a, b] narrowed by regula falsi with the Illinois correction; every
@@ -87,19 +92,23 @@ PolynomialRoots find_polynomial_roots(std::span<const double> c, double lo, doub
                                       double vtol) {
     PolynomialRoots result;
     const int n = static_cast<int>(c.size());
-    std::vector<double> roots;
-    std::vector<std::array<double, 2>> flat;
-    std::vector<Piece> stack{{lo, hi, 0}};
+    // Work room inline for the few roots and pieces of a search; the depth first walk holds
+    // one pending piece a level at most.
+    db::SmallVector<double, 16> roots;
+    db::SmallVector<std::array<double, 2>, 4> flat;
+    db::SmallVector<double, max_root_count> d;
+    std::array<Piece, max_halvings + 2> stack;
+    std::size_t pending = 0;
+    stack[pending++] = {lo, hi, 0};
     int pieces = 0;
-    while (!stack.empty()) {
-        const Piece piece = stack.back();
-        stack.pop_back();
+    while (pending > 0) {
+        const Piece piece = stack[--pending];
         if (++pieces > max_pieces) {
             result.settled = false;
             break;
         }
         const double m = 0.5 * (piece.a + piece.b), r = 0.5 * (piece.b - piece.a);
-        const auto d = taylor_at(c, m);
+        taylor_at(c, m, d);
         // |p(m + x) - d_0| <= r sum |d_k| r^(k-1) and |p'(m + x) - d_1| <= sum k |d_k| r^(k-1)
         // on the piece; the rounding of Horner sums in the caller's basis widens both, and
         // values within that rounding count as zero.
@@ -123,58 +132,58 @@ PolynomialRoots find_polynomial_roots(std::span<const double> c, double lo, doub
         const bool change = (fa < 0.0) != (fb < 0.0) || fa == 0.0 || fb == 0.0;
         const bool monotone = n > 1 && std::abs(d[1]) > bend + unit * slope_size;
         if (monotone && change) { // exactly one crossing
-            roots.push_back(refine_root(c, piece.a, piece.b, 0.25 * ptol));
+            push(roots, refine_root(c, piece.a, piece.b, 0.25 * ptol));
             continue;
         }
         if (std::abs(d[0]) + spread <= vtol + rounding) {
-            flat.push_back({piece.a, piece.b});
+            push(flat, {piece.a, piece.b});
             continue;
         }
         if (monotone && std::min(std::abs(fa), std::abs(fb)) > vtol)
             continue;
         if (piece.b - piece.a <= ptol || piece.depth >= max_halvings) {
             if (change)
-                roots.push_back(refine_root(c, piece.a, piece.b, 0.25 * ptol));
+                push(roots, refine_root(c, piece.a, piece.b, 0.25 * ptol));
             else if (std::abs(d[0]) <= vtol)
-                flat.push_back({piece.a, piece.b});
+                push(flat, {piece.a, piece.b});
             continue;
         }
-        stack.push_back({m, piece.b, piece.depth + 1});
-        stack.push_back({piece.a, m, piece.depth + 1});
+        stack.at(pending++) = {m, piece.b, piece.depth + 1};
+        stack.at(pending++) = {piece.a, m, piece.depth + 1};
     }
 
     // Flat pieces joined into stretches; short ones are roots at their middle.
     std::sort(flat.begin(), flat.end());
-    std::vector<std::array<double, 2>> stretches;
+    db::SmallVector<std::array<double, 2>, 4> stretches;
     for (const auto& f : flat) {
-        if (!stretches.empty() && f[0] <= stretches.back()[1])
-            stretches.back()[1] = std::max(stretches.back()[1], f[1]);
+        if (!stretches.empty() && f[0] <= stretches[stretches.size() - 1][1])
+            stretches[stretches.size() - 1][1] = std::max(stretches[stretches.size() - 1][1], f[1]);
         else
-            stretches.push_back(f);
+            push(stretches, f);
     }
-    std::vector<std::array<double, 2>> kept;
+    db::SmallVector<std::array<double, 2>, 4> kept;
     for (const auto& [t0, t1] : stretches) {
         if (t1 - t0 <= 4.0 * ptol) {
-            roots.push_back(0.5 * (t0 + t1));
+            push(roots, 0.5 * (t0 + t1));
             continue;
         }
-        kept.push_back({t0, t1});
+        push(kept, {t0, t1});
         const bool at_end = t0 <= lo + ptol || t1 >= hi - ptol;
         const double before = horner(c, std::max(lo, t0 - ptol));
         const double after = horner(c, std::min(hi, t1 + ptol));
         const bool same_side = before != 0.0 && after != 0.0 && (before < 0.0) == (after < 0.0);
         auto& list = !at_end && same_side ? result.touchings : result.crossings;
-        list.push_back(t0);
-        list.push_back(t1);
+        push(list, t0);
+        push(list, t1);
     }
     std::sort(roots.begin(), roots.end());
     for (double t : roots) {
         const bool inside = std::any_of(kept.begin(), kept.end(), [&](const auto& k) {
             return t >= k[0] - ptol && t <= k[1] + ptol;
         });
-        if (inside || (!result.roots.empty() && t - result.roots.back() <= ptol))
+        if (inside || (!result.roots.empty() && t - result.roots[result.roots.size() - 1] <= ptol))
             continue;
-        result.roots.push_back(t);
+        push(result.roots, t);
     }
     return result;
 }
@@ -189,17 +198,8 @@ bool finite_interval(const double* interval) {
     return std::isfinite(interval[0]) && std::isfinite(interval[1]) && interval[0] < interval[1];
 }
 
-// Coefficients of the dot product (or the cross product, dimension 3) of two polynomial
-// vectors held c(d, na) and c(d, nb).
-std::vector<double> dot_product(int d, const double* a, int na, const double* b, int nb) {
-    std::vector<double> out(static_cast<std::size_t>(std::max(na + nb - 1, 1)), 0.0);
-    for (int i = 0; i < na; ++i)
-        for (int j = 0; j < nb; ++j)
-            for (int r = 0; r < d; ++r)
-                out[i + j] += a[r + d * i] * b[r + d * j];
-    return out;
-}
-
+// Coefficients of the cross product of two polynomial vectors of dimension 3 held c(3, na) and
+// c(3, nb).
 std::vector<double> cross_product(const double* a, int na, const double* b, int nb) {
     std::vector<double> out(3 * static_cast<std::size_t>(std::max(na + nb - 1, 1)), 0.0);
     for (int i = 0; i < na; ++i)
@@ -316,7 +316,7 @@ void mflx31(const double* c, const int32_t* n, const double* interval, const dou
             *code = 2;
             return;
         }
-        std::vector<double> candidates = found.roots;
+        std::vector<double> candidates(found.roots.begin(), found.roots.end());
         for (std::size_t i = 0; i < found.crossings.size(); i += 2)
             candidates.push_back(0.5 * (found.crossings[i] + found.crossings[i + 1]));
         std::sort(candidates.begin(), candidates.end());
@@ -400,18 +400,31 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
             return;
         }
         const double lo = limits[0], hi = limits[1];
-        std::vector<double> offset(c, c + dim * count);
+        // The blocks of a space curve of at most max_coefficients, kept on the stack.
+        std::array<double, qrk::math::space_curve_area> offset;
+        std::copy(c, c + dim * count, offset.begin());
         for (int r = 0; r < dim; ++r)
             offset[r] -= point[r];
-        const auto velocity = derivative_block(dim, count, c, 1);
+        std::array<double, qrk::math::space_curve_area> velocity;
+        for (int i = 1; i < count; ++i)
+            for (int r = 0; r < dim; ++r)
+                velocity[r + dim * (i - 1)] = i * c[r + dim * i];
+        // The length at t of a block of n coefficients, its components summed side by side.
+        const auto length_at = [dim](int n, const double* block, double t) {
+            std::array<double, 3> v{};
+            if (dim == 3)
+                qrk::math::horner_derivative_fixed<3>(n, block, dim, 0, t, v.data());
+            else if (dim == 2)
+                qrk::math::horner_derivative_fixed<2>(n, block, dim, 0, t, v.data());
+            else
+                qrk::math::horner_derivative_fixed<1>(n, block, dim, 0, t, v.data());
+            return vector_norm(dim, v.data());
+        };
         // The fastest speed on the piece turns the space tolerance into one on f = (C - P).C'.
         double fastest = 0.0;
         for (int s = 0, samples = 4 * count; s <= samples && count > 1; ++s) {
             const double t = lo + (hi - lo) * s / samples;
-            std::array<double, 3> v{};
-            for (int r = 0; r < dim; ++r)
-                v[r] = horner_derivative(count - 1, velocity.data() + r, dim, 0, t);
-            fastest = std::max(fastest, vector_norm(dim, v.data()));
+            fastest = std::max(fastest, length_at(count - 1, velocity.data(), t));
         }
         auto put_pair = [&](int32_t* counter, double* out, double a, double b) {
             if (*counter >= *k)
@@ -428,22 +441,28 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
                 *status = -2;
             return;
         }
-        const auto f = dot_product(dim, offset.data(), count, velocity.data(), count - 1);
-        const auto found = qrk::math::find_polynomial_roots(f, lo, hi, *ptol, *stol * fastest);
+        std::array<double, 2 * qrk::math::max_coefficients> f{};
+        const int nf = 2 * count - 2;
+        for (int i = 0; i < count; ++i)
+            for (int j = 0; j + 1 < count; ++j)
+                for (int r = 0; r < dim; ++r)
+                    f[i + j] += offset[r + dim * i] * velocity[r + dim * j];
+        const auto found = qrk::math::find_polynomial_roots(
+            std::span<const double>(f.data(), static_cast<std::size_t>(nf)), lo, hi, *ptol,
+            *stol * fastest);
         if (!found.settled) {
             *status = 2;
             return;
         }
-        std::vector<std::array<double, 2>> stretches;
+        qrk::db::SmallVector<std::array<double, 2>, 4> stretches;
         for (const auto* list : {&found.crossings, &found.touchings})
-            for (std::size_t i = 0; i < list->size(); i += 2)
-                stretches.push_back({(*list)[i], (*list)[i + 1]});
+            for (std::size_t i = 0; i < list->size(); i += 2) {
+                const std::array<double, 2> s{(*list)[i], (*list)[i + 1]};
+                stretches.append(&s, &s + 1);
+            }
         std::sort(stretches.begin(), stretches.end());
         for (const auto& [a, b] : stretches) {
-            std::array<double, 3> v{};
-            for (int r = 0; r < dim; ++r)
-                v[r] = horner_derivative(count - 1, velocity.data() + r, dim, 0, 0.5 * (a + b));
-            const bool still = vector_norm(dim, v.data()) <= *dtol;
+            const bool still = length_at(count - 1, velocity.data(), 0.5 * (a + b)) <= *dtol;
             if (!put_pair(still ? nsecond : nfirst, still ? second : first, a, b)) {
                 *status = 3;
                 return;
@@ -456,11 +475,8 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
             return;
         }
         for (double t : found.roots) {
-            std::array<double, 3> p{};
-            for (int r = 0; r < dim; ++r)
-                p[r] = horner_derivative(count, offset.data() + r, dim, 0, t);
             isolated[*nisolated] = t;
-            work[*nisolated] = vector_norm(dim, p.data());
+            work[*nisolated] = length_at(count, offset.data(), t);
             ++*nisolated;
         }
     });

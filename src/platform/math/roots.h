@@ -15,7 +15,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
+
+#include "platform/database/objects.h"
 
 extern "C" {
 // Real roots of p(t) = sum_k c(k) t^k within an interval.
@@ -114,11 +115,13 @@ void mpjpc3(const int32_t* d, const int32_t* n, const int32_t* m, const double* 
 
 namespace qrk::math {
 
-// The real roots of a polynomial on [lo, hi], as mrs1d0 defines them.
+// The real roots of a polynomial on [lo, hi], as mrs1d0 defines them. A search finds a few,
+// so they stay inline.
+using RootList = db::SmallVector<double, 8>;
 struct PolynomialRoots {
-    std::vector<double> roots;
-    std::vector<double> crossings; // pairs
-    std::vector<double> touchings; // pairs
+    RootList roots;
+    RootList crossings; // pairs
+    RootList touchings; // pairs
     bool settled = true;
 };
 
