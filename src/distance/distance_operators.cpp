@@ -174,10 +174,10 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
     *sup = 0;
     *code = 0;
     int32_t mult = 0;
-    if (!single && (pile::quick_read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2))
+    if (!single && (pile::read_int(img, "UNIT_MULT", &mult) != 0 || mult == 2))
         return 1;
     pile::ImageHierarchy h;
-    if (pile::read_image_hierarchy(img, h) != pile::HierarchyRead::ok)
+    if (pile::read_hierarchy(img, h) != pile::HierarchyRead::ok)
         return 1;
     if (read != nullptr) {
         read->image = img;
@@ -199,11 +199,11 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
             return 1;
     *sup = s;
     int32_t dim = 0;
-    if (pile::quick_read_int(s, "UNIT_MULT", &mult) != 0)
+    if (pile::read_int(s, "UNIT_MULT", &mult) != 0)
         return 1;
     if (mult == 2)
         return 0;
-    if (pile::quick_read_int(s, "DIM_PARAM", &dim) != 0)
+    if (pile::read_int(s, "DIM_PARAM", &dim) != 0)
         return 1;
     int32_t st = 0;
     if (dim == 1) {
@@ -334,7 +334,7 @@ int32_t distance_value(int32_t l1, int32_t l2, int32_t opts) {
 
 int32_t member_count(int32_t list) {
     int32_t n = 0;
-    refuse_if(pile::quick_read_int(list, "NBR_CONST", &n) != 0 || n < 0, 15000);
+    refuse_if(pile::read_int(list, "NBR_CONST", &n) != 0 || n < 0, 15000);
     return n;
 }
 

@@ -114,7 +114,7 @@ bool read(int32_t label, std::string_view key, double* value) {
 // gives it.
 template <typename Labels> bool read_labels(int32_t label, Labels* labels) {
     int32_t n = 0;
-    if (pile::quick_read_int(label, "NBR_CONST", &n) != 0 || n < 0)
+    if (pile::read_int(label, "NBR_CONST", &n) != 0 || n < 0)
         return false;
     labels->assign(static_cast<std::size_t>(n), 0);
     return n == 0 || pile::read_constituents(label, 1, n, labels->data()) == 0;
@@ -224,7 +224,7 @@ bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
     int32_t st = 0;
     if (known != nullptr && known->image == image)
         *h = known->hierarchy;
-    else if (pile::read_image_hierarchy(image, *h) != pile::HierarchyRead::ok)
+    else if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
         return false;
     int32_t kind = 0;
     if (pile::header_int(h->root, dimension_number, dimension, &kind) && kind != Kind::LST)
@@ -239,7 +239,7 @@ using ImageLabels = SmallVector<int32_t, 4>;
 // The non-zero images of a point or curve record.
 bool images_of(int32_t record, ImageLabels* images) {
     int32_t lim = 0;
-    if (pile::quick_read_int(record, "IDEN_IMAG", &lim) != 0)
+    if (pile::read_int(record, "IDEN_IMAG", &lim) != 0)
         return false;
     return read_labels(lim, images);
 }
@@ -358,7 +358,7 @@ int32_t image_converted(int32_t image, int32_t orientation, const double* limits
             if (kind_of(image) != Kind::IMG)
                 return failed(kind_of(image) < 1 ? read_failed : not_accepted);
             int32_t equation = 0, hierarchy = known != nullptr ? known->label : 0;
-            if (pile::quick_read_int(image, "IDEN_EQUA", &equation) != 0 ||
+            if (pile::read_int(image, "IDEN_EQUA", &equation) != 0 ||
                 (known == nullptr && !read(image, "IDEN_HNOL", &hierarchy)))
                 return failed(read_failed);
             int32_t object = converted(wzlequ(&equation, limits));
@@ -570,36 +570,6 @@ bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
     return true;
 }
 
-namespace {
-
-// How a point record reads on the short road below.
-enum class SmallPoint { read, unread, failed };
-
-// The coordinates (three at most) and number of a point record that holds its equation's label
-// and its number itself, the equation holding its dimension itself: an operator's solution point.
-// Unread, with nothing reported, for any other, which the general readers then read; failed when
-// the equation's coordinates do not read, as the general readers would find them.
-SmallPoint read_small_point(int32_t pnt, int32_t* dim, double* xyz, int32_t* number) {
-    static const int32_t equation_number = attribute_number("IDEN_EQUA");
-    static const int32_t numbering = attribute_number("APL_NUMEN");
-    static const int32_t dimension_number = attribute_number("DIM_ESPAC");
-    const BlockReader reader;
-    std::array<int32_t, 2> own{};
-    int32_t kind = 0, length = 0, d = 0;
-    if (!read_own_ints_with(reader, pnt, {equation_number, numbering}, own.data()) ||
-        !record_header(reader, own[0], &kind, &length) || kind != EPT ||
-        !read_own_ints_with(reader, own[0], {dimension_number}, &d) || d < 1 || d > 3)
-        return SmallPoint::unread;
-    int32_t st = 0;
-    vrdept(&own[0], dim, xyz, &st);
-    if (st != 0)
-        return SmallPoint::failed;
-    *number = own[1];
-    return SmallPoint::read;
-}
-
-} // namespace
-
 int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
     return rt::guard_label(
         "WZLPNT", internal, [&] { return wdlwerc(internal); },
@@ -624,16 +594,15 @@ int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
             std::vector<double> coordinates;
             int32_t number = 0, dim = 0;
             const double* at = xyz.data();
-            const SmallPoint small = read_small_point(label, &dim, xyz.data(), &number);
-            if (small == SmallPoint::failed)
-                return error(read_failed, "WZLPNT");
-            if (small == SmallPoint::unread) {
-                if (pile::read_point_equation(label, &coordinates) != 0 ||
-                    quick_read_int(label, "APL_NUMEN", &number) != 0)
-                    return error(read_failed, "WZLPNT");
+            // A larger point than the usual one takes a heap block.
+            int32_t st = pile::read_point_equation(label, xyz, &dim);
+            if (st == 2) {
+                st = pile::read_point_equation(label, &coordinates);
                 dim = static_cast<int32_t>(coordinates.size());
                 at = coordinates.data();
             }
+            if (st != 0 || read_int(label, "APL_NUMEN", &number) != 0)
+                return error(read_failed, "WZLPNT");
             const int32_t point = wdlcoo(&dim, at);
             if (has_error(point) || !write_number(point, number))
                 return error(write_failed, "WZLPNT");
@@ -643,27 +612,6 @@ int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
                 return error(code, "WZLPNT");
             return saved(label, point, -1);
         });
-}
-
-HierarchyRead read_image_hierarchy(int32_t image, ImageHierarchy& h) {
-    static const int32_t hierarchy_number = attribute_number("IDEN_HNOL");
-    static const int32_t root_number = attribute_number("IDEN_RACN");
-    static const int32_t levels_number = attribute_number("NBR_NIVEA");
-    const BlockReader reader;
-    int32_t label = 0;
-    std::array<int32_t, 2> root_and_levels{};
-    if (!read_own_ints_with(reader, image, {hierarchy_number}, &label) ||
-        !read_own_ints_with(reader, label, {root_number, levels_number}, root_and_levels.data()))
-        return read_hierarchy(image, h);
-    h.label = label;
-    h.root = root_and_levels[0];
-    h.levels = root_and_levels[1];
-    // Checked before the ranks are read, as read_hierarchy does: they fill the record to its end.
-    if (h.levels < 0 || h.levels > max_hierarchy_levels)
-        return HierarchyRead::too_deep;
-    if (h.levels > 0 && read_int(h.label, "TBI_NIVEA", h.ranks.data()) != 0)
-        return HierarchyRead::no_levels;
-    return HierarchyRead::ok;
 }
 
 } // namespace qrk::pile
@@ -838,7 +786,7 @@ int32_t wzlequ(const int32_t* label, const double* limits) {
                 // Room for three coordinates: a longer point is refused before it is read.
                 int32_t dim = 0, st = 0;
                 std::array<double, 3> xyz{};
-                if (pile::quick_read_int(*label, "DIM_ESPAC", &dim) != 0 || dim < 1 || dim > 3)
+                if (pile::read_int(*label, "DIM_ESPAC", &dim) != 0 || dim < 1 || dim > 3)
                     return error(read_failed, "WZLEQU");
                 vrdept(label, &dim, xyz.data(), &st);
                 if (st != 0)

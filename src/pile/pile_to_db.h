@@ -162,19 +162,5 @@ int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known);
 // Arguments: label in; number in (the attribute's number, layout.h); value out; kind out (the
 // record's kind, 0 when its header cannot be read).
 bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind);
-// read_hierarchy, with the image's hierarchy label, its root and level count read quietly in one
-// pass on each record where the records hold them themselves; read_hierarchy's reads and reports
-// otherwise.
-HierarchyRead read_image_hierarchy(int32_t image, ImageHierarchy& h);
-
-// read_int, in one quiet pass when the record holds the attribute itself or its header gives it;
-// read_int's reads and reports otherwise. Inline, so that a key written out is looked up as the
-// program is compiled.
-// Arguments and status as read_int.
-inline int32_t quick_read_int(int32_t label, std::string_view key, int32_t* value) {
-    if (read_own_ints_with(BlockReader{}, label, {attribute_number(key)}, value))
-        return 0;
-    return read_int(label, key, value);
-}
 
 } // namespace qrk::pile

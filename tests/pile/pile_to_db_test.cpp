@@ -300,11 +300,6 @@ TEST_F(ConversionTest, HeaderIntegersReadAsTheirReaderGivesThem) {
             } else {
                 EXPECT_EQ(fixed, -7) << label << key;
             }
-            // The quick reader answers as read_int, status and value.
-            int32_t quick = -5, plain = -5;
-            EXPECT_EQ(pile::quick_read_int(label, key, &quick), pile::read_int(label, key, &plain))
-                << label << key;
-            EXPECT_EQ(quick, plain) << label << key;
         }
     }
     int32_t value = -7, kind = -1;
@@ -317,10 +312,9 @@ TEST_F(ConversionTest, HeaderIntegersReadAsTheirReaderGivesThem) {
     EXPECT_EQ(kind, 0);
 }
 
-// The one-pass hierarchy reader answers as read_hierarchy on images whose hierarchies hold no,
-// three, seven and sixteen levels (too deep), and on an image whose hierarchy label names a
-// point.
-TEST_F(ConversionTest, ImageHierarchiesReadInOnePassAsReadHierarchyReadsThem) {
+// read_hierarchy on images whose hierarchies hold no, three, seven and sixteen levels (too
+// deep), and on an image whose hierarchy label names a point.
+TEST_F(ConversionTest, ImageHierarchiesReadWithTheirLevelsOrTheirRefusal) {
     const int32_t root = qrk::test::scr({qrk::test::curve(), qrk::test::curve()});
     const int32_t one = 1;
     const double t = 0.5;
@@ -343,18 +337,15 @@ TEST_F(ConversionTest, ImageHierarchiesReadInOnePassAsReadHierarchyReadsThem) {
     const pile::HierarchyRead expected[] = {pile::HierarchyRead::ok, pile::HierarchyRead::ok,
                                             pile::HierarchyRead::ok, pile::HierarchyRead::too_deep,
                                             pile::HierarchyRead::no_root};
+    const std::vector<int32_t> levels[] = {{}, {2, 1, 3}, {1, 1, 1, 1, 2, 1, 1}};
     for (std::size_t k = 0; k < images.size(); ++k) {
-        const int32_t image = images[k];
-        pile::ImageHierarchy a, b;
-        const pile::HierarchyRead ra = pile::read_hierarchy(image, a);
-        const pile::HierarchyRead rb = pile::read_image_hierarchy(image, b);
+        pile::ImageHierarchy a;
+        const pile::HierarchyRead ra = pile::read_hierarchy(images[k], a);
         EXPECT_EQ(ra, expected[k]) << k;
-        EXPECT_EQ(ra, rb) << k;
         if (ra != pile::HierarchyRead::ok)
             continue;
-        EXPECT_EQ(a.label, b.label);
-        EXPECT_EQ(a.root, b.root);
-        ASSERT_EQ(a.levels, b.levels);
-        EXPECT_TRUE(std::equal(a.ranks.begin(), a.ranks.begin() + a.levels, b.ranks.begin()));
+        EXPECT_EQ(a.root, root);
+        ASSERT_EQ(a.levels, static_cast<int32_t>(levels[k].size()));
+        EXPECT_TRUE(std::equal(levels[k].begin(), levels[k].end(), a.ranks.begin()));
     }
 }
