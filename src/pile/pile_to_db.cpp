@@ -556,18 +556,9 @@ bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
     *kind = 0;
     if (!record_header(label, kind, &length))
         return false;
-    const LayoutEntry e = layout(*kind, number);
-    if (e.value_kind == constant) {
-        *value = e.offset;
-        return true;
-    }
-    if (e.value_kind != count)
-        return false;
-    // The elements from the offset to the record's end, of a width in words given by the
-    // offset's remainder by 4, as the readers count them.
-    const int32_t width = e.offset % 4;
-    *value = width == 0 ? 0 : (length + width - e.offset) / (4 * width);
-    return true;
+    const int32_t way = layout(*kind, number).value_kind;
+    return (way == constant || way == count) &&
+           read_own_ints_with(BlockReader{}, label, {number}, value);
 }
 
 int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
