@@ -138,6 +138,9 @@ int32_t growth_increment() {
 bool has_block() {
     return state().block_offset != 0 && !bytes().empty();
 }
+int64_t block_offset() {
+    return state().block_offset;
+}
 
 void set_access_floor(int32_t floor) {
     PileState& s = state();

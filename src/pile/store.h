@@ -75,6 +75,9 @@ int32_t record_count();
 int32_t allocated_size();
 int32_t growth_increment();
 bool has_block();
+// The allocator's offset of the pile's block (0 without one): what a caller that releases
+// blocks by offset could name.
+int64_t block_offset();
 
 // Moves the top and record count back to a saved state (mark release).
 void restore_top(int32_t top, int32_t record_count);

@@ -139,20 +139,16 @@ TEST_F(StoreTest, RecordsBelowAMarkReadBackAfterTheStorageMovesBothWays) {
     EXPECT_EQ(second_real(), -0.8);
 }
 
-// A caller that names the pile's own block to the allocator (a guessed offset) shrinks or frees
-// it under the pile: the pile's reads and writes then fail with their statuses, never touching
-// storage that is gone, and a new pile works.
+// A caller that names the pile's own block to the allocator shrinks or frees it under the pile:
+// the pile's reads and writes then fail with their statuses, never touching storage that is gone,
+// and a new pile works.
 TEST_F(StoreTest, TheBlockShrunkOrFreedFromOutsideLeavesNoReadOfStorageGone) {
     const int32_t first = put(12, Data().r(1.5).r(-2.25));
-    // The offset whose bytes are the pile's, found as a hostile caller would, by trying them.
-    int64_t offset = 0;
-    for (uint64_t generation = 0; generation < 8 && offset == 0; ++generation)
-        for (uint64_t slot = 1; slot < 256 && offset == 0; ++slot) {
-            const auto candidate = static_cast<int64_t>(generation << 32 | slot);
-            if (db::block_bytes(candidate).data() == pile::record_view().data)
-                offset = candidate;
-        }
+    // The offset a caller releasing blocks by offset would name: the one whose bytes are the
+    // pile's.
+    int64_t offset = pile::block_offset();
     ASSERT_NE(offset, 0);
+    ASSERT_EQ(db::block_bytes(offset).data(), pile::record_view().data);
     const int32_t one = 1, size = allocated_size(), keep = 8;
     int32_t st = 0, len = 0;
     double p[2] = {};
