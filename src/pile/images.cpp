@@ -274,12 +274,6 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
         }
     int32_t support = root;
     for (int32_t r = 0; r < count; ++r) {
-        // The usual rank reads quietly; any other as the list read gives it.
-        int32_t next = 0;
-        if (read_element(support, W_ARR_LABELS, ranks[r], &next) && wdnerrc(next) <= 0) {
-            support = next;
-            continue;
-        }
         // A rank past a container's end is the caller's error, not the container's.
         QrkObject* container = LabelHandling::GiveObject(support);
         const int32_t saved = container != nullptr ? container->status() : 0;

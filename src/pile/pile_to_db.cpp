@@ -232,9 +232,10 @@ bool attach_on_levels(int32_t element, int32_t image, const Levels& l,
     return !has_error(element);
 }
 
-// The hierarchy of an image record and its root's parametric dimension. A root of a kind that
-// fixes its dimension, as every root but a list does, gives it without vrddmp's reads.
-bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
+// The hierarchy of an image record, its root's parametric dimension and kind (0 when its header
+// cannot be read). A root of a kind that fixes its dimension, as every root but a list does,
+// gives it without vrddmp's reads.
+bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension, int32_t* kind,
                 const pile::KnownImage* known) {
     static const int32_t dimension_number = pile::attribute_number("DIM_PARAM");
     int32_t st = 0;
@@ -242,8 +243,7 @@ bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
         *h = known->hierarchy;
     else if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
         return false;
-    int32_t kind = 0;
-    if (pile::header_int(h->root, dimension_number, dimension, &kind) && kind != Kind::LST)
+    if (pile::header_int(h->root, dimension_number, dimension, kind) && *kind != Kind::LST)
         return true;
     vrddmp(&h->root, dimension, &st);
     return st == 0;
@@ -407,10 +407,11 @@ struct ImageGeometry {
     MadePoint made;
 };
 
-// wzldm1 on an image's root of dimension 1, converted. A composite curve the memo holds (an
-// operator's input, once the memo is reversed) is the memo's answer, as wzlscr would find it.
-int32_t curve_root(int32_t root) {
-    if (kind_of(root) == Kind::SCR) {
+// wzldm1 on an image's root of dimension 1 and that kind, converted. A composite curve the memo
+// holds (an operator's input, once the memo is reversed) is the memo's answer, as wzlscr would
+// find it.
+int32_t curve_root(int32_t root, int32_t kind) {
+    if (kind == Kind::SCR) {
         const pile::ConversionDepth depth;
         const Lookup found = depth.too_deep() ? Lookup{0} : lookup(root, -1, KTDACV);
         if (found.hit())
@@ -426,17 +427,17 @@ int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation
     // A point is attached on both halves of a split hierarchy; a curve takes the first as support.
     g->levels.split = min_dimension == 1;
     pile::ImageHierarchy& h = g->hierarchy;
-    int32_t dimension = 0;
+    int32_t dimension = 0, kind = 0;
     g->skipped = image == 0;
     if (g->skipped)
         return 0;
-    if (!image_root(image, &h, &dimension, known))
+    if (!image_root(image, &h, &dimension, &kind, known))
         return read_failed;
     g->skipped = dimension < min_dimension;
     if (g->skipped)
         return 0;
     // The root converted here is the memo's answer to the hierarchy's own conversion of it.
-    const int32_t root = dimension == 1 ? curve_root(h.root) : 0;
+    const int32_t root = dimension == 1 ? curve_root(h.root, kind) : 0;
     if (dimension == 1 && root == 0)
         return internal;
     image_converted(image, orientation, limits, &h, &g->object, &g->support, &g->second,

@@ -47,11 +47,13 @@ struct CurveRank {
 
 // The span [lo, hi] at rank of an aggregate curve, as canonical parameters.
 bool read_curve_span(const QrkObject& a, int32_t rank, CurveRank* c) {
-    int32_t list = 0, parametrisation = 0;
-    return a.type() == KTDACV && read_elements(a, W_LBL_U_PARA, 1, 1, &list) &&
-           read_elements(list, W_ARR_FLOAT, rank, 2, c->span) &&
-           read_elements(a, W_COD_PARAME, 1, 1, &parametrisation) &&
-           parametrisation == W_CST_CANONI;
+    // Both integers in one walk of the aggregate's attributes.
+    int32_t ints[2] = {0, 0};
+    if (a.type() != KTDACV || (!a.first_ints({W_LBL_U_PARA, W_COD_PARAME}, ints) &&
+                               (!read_elements(a, W_LBL_U_PARA, 1, 1, &ints[0]) ||
+                                !read_elements(a, W_COD_PARAME, 1, 1, &ints[1]))))
+        return false;
+    return read_elements(ints[0], W_ARR_FLOAT, rank, 2, c->span) && ints[1] == W_CST_CANONI;
 }
 
 // The range and orientation of the constituent c names.
