@@ -137,6 +137,24 @@ int32_t read_point_equation(int32_t label, std::span<double> room, int32_t* dime
     return 0;
 }
 
+int32_t read_point_and_int(int32_t label, int32_t number, std::span<double> room,
+                           int32_t* dimension, int32_t* value) {
+    static constexpr int32_t equation_number = attribute_number("IDEN_EQUA");
+    // Nothing is written between the reads: the block is looked up once for all.
+    const BlockReader pile;
+    const RecordView view = pile.records();
+    int32_t word = 0, ints[2] = {0, 0};
+    if (!view.header_word(label, &word) || word >> 24 == EPT ||
+        !read_own_ints_with(pile, label, {equation_number, number}, ints) ||
+        !view.header_word(ints[0], &word) || word >> 24 != EPT)
+        return 1;
+    const auto n = static_cast<int32_t>(std::min<std::size_t>(room.size(), INT32_MAX));
+    if (read_own_point(ints[0], n, dimension, room.data()) != 0)
+        return 1;
+    *value = ints[1];
+    return 0;
+}
+
 int32_t read_point_equation(int32_t label, std::vector<double>* coordinates) {
     int32_t length = 0;
     const int32_t equation = equation_of(label, EPT, &length);

@@ -31,6 +31,14 @@ int32_t read_point_equation(int32_t label, std::vector<double>* coordinates);
 // nothing and copying nothing, when the point reads but its dimension (set) passes room.size().
 int32_t read_point_equation(int32_t label, std::span<double> room, int32_t* dimension);
 
+// The point equation of a point record (as read_point_equation reads it into room) and an
+// integer attribute (by number) the record holds itself, in one pass: 0 as both reads give them;
+// 1, reporting nothing and leaving value untouched, when they do not read that way (the record is
+// an equation itself, a value is reached through a label, or the point passes room): the caller
+// then reads them one by one.
+int32_t read_point_and_int(int32_t label, int32_t number, std::span<double> room,
+                           int32_t* dimension, int32_t* value);
+
 // Counts the conversions in progress. They nest as deep as the objects do (hierarchy root,
 // aggregate, curve, image, support...); a nesting beyond max_conversion_depth can only come from
 // objects or records that reach themselves, and the converter then fails instead of recursing.

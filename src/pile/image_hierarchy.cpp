@@ -1,6 +1,7 @@
 // The image hierarchy reader and walker.
 #include "pile/image_hierarchy.h"
 
+#include "pile/layout.h"
 #include "pile/readers.h"
 #include "pile/store.h"
 
@@ -8,12 +9,21 @@ namespace qrk::pile {
 
 HierarchyRead read_hierarchy(int32_t image, ImageHierarchy& h) {
     // Nothing is written between the reads: the block is looked up once for all four.
+    static constexpr int32_t root_number = attribute_number("IDEN_RACN");
+    static constexpr int32_t count_number = attribute_number("NBR_NIVEA");
     const BlockReader pile;
-    if (read_int_with(pile, image, "IDEN_HNOL", &h.label) != 0 ||
-        read_int_with(pile, h.label, "IDEN_RACN", &h.root) != 0)
+    if (read_int_with(pile, image, "IDEN_HNOL", &h.label) != 0)
         return HierarchyRead::no_root;
-    if (read_int_with(pile, h.label, "NBR_NIVEA", &h.levels) != 0)
+    // The root and the count the record holds itself are read in one pass.
+    int32_t own[2] = {0, 0};
+    if (read_own_ints_with(pile, h.label, {root_number, count_number}, own)) {
+        h.root = own[0];
+        h.levels = own[1];
+    } else if (read_int_with(pile, h.label, "IDEN_RACN", &h.root) != 0) {
+        return HierarchyRead::no_root;
+    } else if (read_int_with(pile, h.label, "NBR_NIVEA", &h.levels) != 0) {
         return HierarchyRead::no_levels;
+    }
     // Checked before the ranks are read: they fill the record to its end.
     if (h.levels < 0 || h.levels > max_hierarchy_levels)
         return HierarchyRead::too_deep;

@@ -248,7 +248,7 @@ template <typename T> T* registered_object(std::unique_ptr<T> object, int32_t* l
 // The objects met are held from their first lookup: nothing here deletes one, and the store
 // keeps an object where it is as it grows.
 void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int32_t count,
-                              const int32_t* ranks) {
+                              const int32_t* ranks, const double* parameter = nullptr) {
     QrkObject* const element_object = LabelHandling::GiveObject(element);
     if (element_object == nullptr) {
         fail(bad_first);
@@ -300,7 +300,8 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
     if (point) {
         int32_t image_point = 0;
         if ((root_type == KTDACV || root_type == KTDAPA) &&
-            !qrk::pile::ElementaryToComposite(root, count > 0 ? ranks[0] : 0, image, &image_point))
+            !qrk::pile::ElementaryToComposite(root, count > 0 ? ranks[0] : 0, image, &image_point,
+                                              count == 1 ? support : 0, parameter))
             return;
         connection_object = registered_object(
             std::make_unique<ConnectionGS>(image_point, element, root, 0), &connection);
@@ -660,6 +661,19 @@ void wdwimhc(int32_t element, int32_t image, int32_t root, int32_t count, const 
     service("WDWIMHC", element,
             [&] { write_image_on_hierarchy(element, image, root, count, ranks); });
 }
+}
+
+namespace qrk::pile {
+
+void write_made_image_on_hierarchy(int32_t element, int32_t image, double parameter, int32_t root,
+                                   int32_t count, const int32_t* ranks) {
+    service("WDWIMH", element,
+            [&] { write_image_on_hierarchy(element, image, root, count, ranks, &parameter); });
+}
+
+} // namespace qrk::pile
+
+extern "C" {
 
 void wdwpcn(const int32_t* point, const int32_t* image_point, const int32_t* support) {
     service("WDWPCN", *point, [&] { write_connection(*point, *image_point, *support); });

@@ -52,6 +52,16 @@ void wdrimc(const int32_t* point, const int32_t* k, const int32_t* j, int32_t* i
 void wdwimh(const int32_t* element, const int32_t* image, const int32_t* root, const int32_t* count,
             const int32_t* ranks);
 void wdwimhc(int32_t element, int32_t image, int32_t root, int32_t count, const int32_t* ranks);
+}
+
+namespace qrk::pile {
+// wdwimh of a point's image point that its caller has just made, of dimension 1 and without error,
+// at parameter: the point is not read back.
+void write_made_image_on_hierarchy(int32_t element, int32_t image, double parameter, int32_t root,
+                                   int32_t count, const int32_t* ranks);
+} // namespace qrk::pile
+
+extern "C" {
 
 // The parameter connection of a point on an aggregate curve or patch through an image point in
 // its global parameters, with an elementary image on every constituent that holds it (two at a

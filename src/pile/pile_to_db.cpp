@@ -210,15 +210,32 @@ struct Levels {
     const int32_t* ranks = nullptr;
 };
 
-// Attaches an image object on a hierarchy (wdwimh).
-bool attach_on_levels(int32_t element, int32_t image, const Levels& l) {
-    wdwimh(&element, &image, &l.root, &l.count, l.ranks);
+// A point an equation's conversion has just made (label 0 for none: the memo answered, or the
+// equation is no point's), and its coordinates.
+struct MadePoint {
+    int32_t label = 0;
+    int32_t dimension = 0;
+    std::array<double, 3> xyz{};
+};
+
+// wzlequ, telling the point it makes.
+int32_t equation_converted(int32_t label, const double* limits, MadePoint* made);
+
+// Attaches an image object on a hierarchy (wdwimh); an image point just made (made) is not read
+// back.
+bool attach_on_levels(int32_t element, int32_t image, const Levels& l,
+                      const MadePoint* made = nullptr) {
+    if (made != nullptr && made->label == image && made->dimension == 1)
+        pile::write_made_image_on_hierarchy(element, image, made->xyz[0], l.root, l.count, l.ranks);
+    else
+        wdwimh(&element, &image, &l.root, &l.count, l.ranks);
     return !has_error(element);
 }
 
-// The hierarchy of an image record and its root's parametric dimension. A root of a kind that
-// fixes its dimension, as every root but a list does, gives it without vrddmp's reads.
-bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
+// The hierarchy of an image record, its root's parametric dimension and kind (0 when its header
+// cannot be read). A root of a kind that fixes its dimension, as every root but a list does,
+// gives it without vrddmp's reads.
+bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension, int32_t* kind,
                 const pile::KnownImage* known) {
     static const int32_t dimension_number = pile::attribute_number("DIM_PARAM");
     int32_t st = 0;
@@ -226,8 +243,7 @@ bool image_root(int32_t image, pile::ImageHierarchy* h, int32_t* dimension,
         *h = known->hierarchy;
     else if (pile::read_hierarchy(image, *h) != pile::HierarchyRead::ok)
         return false;
-    int32_t kind = 0;
-    if (pile::header_int(h->root, dimension_number, dimension, &kind) && kind != Kind::LST)
+    if (pile::header_int(h->root, dimension_number, dimension, kind) && *kind != Kind::LST)
         return true;
     vrddmp(&h->root, dimension, &st);
     return st == 0;
@@ -343,7 +359,7 @@ int32_t hierarchy_converted(int32_t hierarchy, const pile::ImageHierarchy* known
 int32_t image_converted(int32_t image, int32_t orientation, const double* limits,
                         const pile::ImageHierarchy* known, int32_t* image_object, int32_t* support,
                         int32_t* second_support, int32_t* case_code, Levels* levels_out = nullptr,
-                        int32_t known_root = 0) {
+                        int32_t known_root = 0, MadePoint* made = nullptr) {
     return rt::guard_label(
         "WZLIMG", internal, [&] { return *image_object = *support = wdlwerc(internal); },
         [&]() -> int32_t {
@@ -361,7 +377,7 @@ int32_t image_converted(int32_t image, int32_t orientation, const double* limits
             if (pile::read_int(image, "IDEN_EQUA", &equation) != 0 ||
                 (known == nullptr && !read(image, "IDEN_HNOL", &hierarchy)))
                 return failed(read_failed);
-            int32_t object = converted(wzlequ(&equation, limits));
+            int32_t object = converted(equation_converted(equation, limits, made));
             if (object == 0)
                 return failed(internal);
             if (wdntypc(object) == KTDLCV) {
@@ -388,12 +404,14 @@ struct ImageGeometry {
     int32_t case_code = 0;
     pile::ImageHierarchy hierarchy;
     Levels levels;
+    MadePoint made;
 };
 
-// wzldm1 on an image's root of dimension 1, converted. A composite curve the memo holds (an
-// operator's input, once the memo is reversed) is the memo's answer, as wzlscr would find it.
-int32_t curve_root(int32_t root) {
-    if (kind_of(root) == Kind::SCR) {
+// wzldm1 on an image's root of dimension 1 and that kind, converted. A composite curve the memo
+// holds (an operator's input, once the memo is reversed) is the memo's answer, as wzlscr would
+// find it.
+int32_t curve_root(int32_t root, int32_t kind) {
+    if (kind == Kind::SCR) {
         const pile::ConversionDepth depth;
         const Lookup found = depth.too_deep() ? Lookup{0} : lookup(root, -1, KTDACV);
         if (found.hit())
@@ -409,21 +427,21 @@ int32_t image_geometry(int32_t image, int32_t min_dimension, int32_t orientation
     // A point is attached on both halves of a split hierarchy; a curve takes the first as support.
     g->levels.split = min_dimension == 1;
     pile::ImageHierarchy& h = g->hierarchy;
-    int32_t dimension = 0;
+    int32_t dimension = 0, kind = 0;
     g->skipped = image == 0;
     if (g->skipped)
         return 0;
-    if (!image_root(image, &h, &dimension, known))
+    if (!image_root(image, &h, &dimension, &kind, known))
         return read_failed;
     g->skipped = dimension < min_dimension;
     if (g->skipped)
         return 0;
     // The root converted here is the memo's answer to the hierarchy's own conversion of it.
-    const int32_t root = dimension == 1 ? curve_root(h.root) : 0;
+    const int32_t root = dimension == 1 ? curve_root(h.root, kind) : 0;
     if (dimension == 1 && root == 0)
         return internal;
     image_converted(image, orientation, limits, &h, &g->object, &g->support, &g->second,
-                    &g->case_code, &g->levels, root);
+                    &g->case_code, &g->levels, root, &g->made);
     return has_error(g->object) || has_error(g->support) ? internal : 0;
 }
 
@@ -478,8 +496,8 @@ int32_t attach_point_images(int32_t pnt, int32_t point, const pile::KnownImage* 
         } else if (g.case_code == 1 || g.case_code == 4) {
             Levels second = g.levels;
             second.ranks += second.count;
-            attached = attach_on_levels(point, g.object, g.levels) &&
-                       (g.case_code == 1 || attach_on_levels(point, g.object, second));
+            attached = attach_on_levels(point, g.object, g.levels, &g.made) &&
+                       (g.case_code == 1 || attach_on_levels(point, g.object, second, &g.made));
         } else {
             wdwima(&point, &g.object, &g.support);
             attached = !has_error(point);
@@ -547,12 +565,80 @@ int32_t list_of(int32_t label, int32_t type, std::initializer_list<int32_t> kind
     return saved(label, list, -1);
 }
 
+int32_t equation_converted(int32_t label, const double* limits, MadePoint* made) {
+    return rt::guard_label(
+        "WZLEQU", internal, [&] { return wdlwerc(internal); },
+        [&]() -> int32_t {
+            const int32_t kind = kind_of(label);
+            if (kind < 1)
+                return error(read_failed, "WZLEQU");
+            const int32_t type = kind == Kind::EPT   ? KTDXYZ
+                                 : kind == Kind::ECB ? KTDOCV
+                                 : kind == Kind::ECA ? KTDOPA
+                                                     : 0;
+            if (type == 0)
+                return error(not_accepted, "WZLEQU");
+            const Lookup found = lookup(label, -1, type);
+            if (found.hit())
+                return found.answer;
+            if (found.answer < 0)
+                return error(internal, "WZLEQU");
+            int32_t object = 0;
+            if (kind == Kind::EPT) {
+                // Room for three coordinates: a longer point is refused before it is read.
+                int32_t dim = 0, st = 0;
+                std::array<double, 3> xyz{};
+                // The usual point reads in one pass; any other as vrdept reads and reports it.
+                if (pile::read_own_point(label, 3, &dim, xyz.data()) != 0 || dim < 1) {
+                    if (pile::read_int(label, "DIM_ESPAC", &dim) != 0 || dim < 1 || dim > 3)
+                        return error(read_failed, "WZLEQU");
+                    vrdept(&label, &dim, xyz.data(), &st);
+                    if (st != 0)
+                        return error(read_failed, "WZLEQU");
+                }
+                object = wdlxyz(&dim, &xyz[0], &xyz[1], &xyz[2]);
+                if (made != nullptr && !has_error(object)) {
+                    made->dimension = dim;
+                    made->xyz = xyz;
+                }
+            } else {
+                const int32_t equation =
+                    converted(kind == Kind::ECB ? wzlecb(&label) : wzleca(&label));
+                if (equation == 0)
+                    return error(read_failed, "WZLEQU");
+                if (kind == Kind::ECB) {
+                    object = wdllcv(&limits[0], &limits[1], &equation);
+                } else {
+                    const double unit[2] = {0.0, 1.0};
+                    const int32_t same = W_CST_SAME;
+                    const int32_t lpa = wdllpa(unit, unit, &equation);
+                    object = has_error(lpa) ? lpa : wdlopa(&lpa, &same);
+                }
+            }
+            if (has_error(object))
+                return error(write_failed, "WZLEQU");
+            const int32_t result = saved(label, object, -1);
+            if (made != nullptr && made->dimension > 0 && result == object)
+                made->label = object;
+            return result;
+        });
+}
+
 } // namespace
 
 namespace qrk::pile {
 
 bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
-    int32_t length = 0;
+    int32_t length = 0, word = 0;
+    // A constant is the layout's own value: the header word alone gives it.
+    if (record_view().header_word(label, &word)) [[likely]] {
+        *kind = word >> 24;
+        const LayoutEntry entry = layout(*kind, number);
+        if (entry.value_kind == constant) {
+            *value = entry.offset;
+            return true;
+        }
+    }
     *kind = 0;
     if (!record_header(label, kind, &length))
         return false;
@@ -581,19 +667,22 @@ int32_t convert_point(int32_t label, int32_t mode, const KnownImage* known) {
                     return error(code, "WZLPNT");
                 return saved(label, found.answer, -3);
             }
+            static constexpr int32_t number_attribute = attribute_number("APL_NUMEN");
             std::array<double, 3> xyz{};
             std::vector<double> coordinates;
             int32_t number = 0, dim = 0;
             const double* at = xyz.data();
-            // A larger point than the usual one takes a heap block.
-            int32_t st = pile::read_point_equation(label, xyz, &dim);
-            if (st == 2) {
-                st = pile::read_point_equation(label, &coordinates);
-                dim = static_cast<int32_t>(coordinates.size());
-                at = coordinates.data();
+            if (pile::read_point_and_int(label, number_attribute, xyz, &dim, &number) != 0) {
+                // A larger point than the usual one takes a heap block.
+                int32_t st = pile::read_point_equation(label, xyz, &dim);
+                if (st == 2) {
+                    st = pile::read_point_equation(label, &coordinates);
+                    dim = static_cast<int32_t>(coordinates.size());
+                    at = coordinates.data();
+                }
+                if (st != 0 || read_int(label, "APL_NUMEN", &number) != 0)
+                    return error(read_failed, "WZLPNT");
             }
-            if (st != 0 || read_int(label, "APL_NUMEN", &number) != 0)
-                return error(read_failed, "WZLPNT");
             const int32_t point = wdlcoo(&dim, at);
             if (has_error(point) || !write_number(point, number))
                 return error(write_failed, "WZLPNT");
@@ -755,52 +844,7 @@ int32_t wzleca(const int32_t* label) {
 }
 
 int32_t wzlequ(const int32_t* label, const double* limits) {
-    return rt::guard_label(
-        "WZLEQU", internal, [&] { return wdlwerc(internal); },
-        [&]() -> int32_t {
-            const int32_t kind = kind_of(*label);
-            if (kind < 1)
-                return error(read_failed, "WZLEQU");
-            const int32_t type = kind == Kind::EPT   ? KTDXYZ
-                                 : kind == Kind::ECB ? KTDOCV
-                                 : kind == Kind::ECA ? KTDOPA
-                                                     : 0;
-            if (type == 0)
-                return error(not_accepted, "WZLEQU");
-            const Lookup found = lookup(*label, -1, type);
-            if (found.hit())
-                return found.answer;
-            if (found.answer < 0)
-                return error(internal, "WZLEQU");
-            int32_t object = 0;
-            if (kind == Kind::EPT) {
-                // Room for three coordinates: a longer point is refused before it is read.
-                int32_t dim = 0, st = 0;
-                std::array<double, 3> xyz{};
-                if (pile::read_int(*label, "DIM_ESPAC", &dim) != 0 || dim < 1 || dim > 3)
-                    return error(read_failed, "WZLEQU");
-                vrdept(label, &dim, xyz.data(), &st);
-                if (st != 0)
-                    return error(read_failed, "WZLEQU");
-                object = wdlxyz(&dim, &xyz[0], &xyz[1], &xyz[2]);
-            } else {
-                const int32_t equation =
-                    converted(kind == Kind::ECB ? wzlecb(label) : wzleca(label));
-                if (equation == 0)
-                    return error(read_failed, "WZLEQU");
-                if (kind == Kind::ECB) {
-                    object = wdllcv(&limits[0], &limits[1], &equation);
-                } else {
-                    const double unit[2] = {0.0, 1.0};
-                    const int32_t same = W_CST_SAME;
-                    const int32_t lpa = wdllpa(unit, unit, &equation);
-                    object = has_error(lpa) ? lpa : wdlopa(&lpa, &same);
-                }
-            }
-            if (has_error(object))
-                return error(write_failed, "WZLEQU");
-            return saved(*label, object, -1);
-        });
+    return equation_converted(*label, limits, nullptr);
 }
 
 int32_t wzlcbl(const int32_t* label) {

@@ -45,22 +45,61 @@ struct CurveRank {
     int32_t orientation = 1;
 };
 
-// The constituent span [lo, hi], its curve, range and orientation at rank.
-bool read_curve_rank(int32_t acv, int32_t rank, CurveRank* c) {
-    int32_t list = 0, parametrisation = 0, orientation = 0;
-    // The aggregate and its constituent are each found once for their reads.
-    const QrkObject* a = Store::find(acv);
-    if (a == nullptr || a->type() != KTDACV || !read_elements(*a, W_LBL_U_PARA, 1, 1, &list) ||
-        !read_elements(list, W_ARR_FLOAT, rank, 2, c->span) ||
-        !read_elements(*a, W_COD_PARAME, 1, 1, &parametrisation) ||
-        parametrisation != W_CST_CANONI ||
-        !read_elements(*a, W_ARR_LABELS, rank, 1, &c->constituent))
-        return fail(bad_input);
+// The span [lo, hi] at rank of an aggregate curve, as canonical parameters.
+bool read_curve_span(const QrkObject& a, int32_t rank, CurveRank* c) {
+    // Both integers in one walk of the aggregate's attributes.
+    int32_t ints[2] = {0, 0};
+    if (a.type() != KTDACV || (!a.first_ints({W_LBL_U_PARA, W_COD_PARAME}, ints) &&
+                               (!read_elements(a, W_LBL_U_PARA, 1, 1, &ints[0]) ||
+                                !read_elements(a, W_COD_PARAME, 1, 1, &ints[1]))))
+        return false;
+    return read_elements(ints[0], W_ARR_FLOAT, rank, 2, c->span) && ints[1] == W_CST_CANONI;
+}
+
+// The range and orientation of the constituent c names.
+bool read_constituent_range(CurveRank* c) {
+    int32_t orientation = 0;
     const QrkObject* k = Store::find(c->constituent);
     if (k == nullptr || !read_elements(*k, W_ARR_U_BOX, 1, 2, c->range) ||
         !read_elements(*k, W_COD_ORIENT, 1, 1, &orientation))
-        return fail(bad_input);
+        return false;
     c->orientation = orientation == W_CST_SAME ? 1 : -1;
+    return true;
+}
+
+// The constituent span [lo, hi], its curve, range and orientation at rank.
+bool read_curve_rank(int32_t acv, int32_t rank, CurveRank* c) {
+    // The aggregate and its constituent are each found once for their reads.
+    const QrkObject* a = Store::find(acv);
+    return (a != nullptr && read_curve_span(*a, rank, c) &&
+            read_elements(*a, W_ARR_LABELS, rank, 1, &c->constituent) &&
+            read_constituent_range(c)) ||
+           fail(bad_input);
+}
+
+// The global parameter of local x on the constituent c describes, and its end flag; false when
+// the constituent's range is not wider than the offset.
+bool constituent_to_curve(const CurveRank& c, double x, double offset, double* global,
+                          int32_t* flag) {
+    const double lo = c.span[0], hi = c.span[1], a = c.range[0], b = c.range[1];
+    const double e = std::abs(offset);
+    const bool reversed = c.orientation < 0;
+    if (x == a) {
+        *global = reversed ? hi : lo;
+        *flag = reversed ? 2 : 1;
+    } else if (x == b) {
+        *global = reversed ? lo : hi;
+        *flag = reversed ? 1 : 2;
+    } else if (e < b - a) {
+        *global = ((x - a) / (b - a) - 0.5) * (hi - lo) * c.orientation + (lo + hi) / 2.0;
+        *flag = 0;
+        if (*global <= lo + e)
+            *flag = 1;
+        if (*global >= hi - e)
+            *flag = 2;
+    } else {
+        return fail(unmappable);
+    }
     return true;
 }
 
@@ -336,28 +375,7 @@ bool ConstituentPointToCurve(int32_t acv, int32_t rank, double x, double offset,
     if (failed())
         return false;
     CurveRank c;
-    if (!read_curve_rank(acv, rank, &c))
-        return false;
-    const double lo = c.span[0], hi = c.span[1], a = c.range[0], b = c.range[1];
-    const double e = std::abs(offset);
-    const bool reversed = c.orientation < 0;
-    if (x == a) {
-        *global = reversed ? hi : lo;
-        *flag = reversed ? 2 : 1;
-    } else if (x == b) {
-        *global = reversed ? lo : hi;
-        *flag = reversed ? 1 : 2;
-    } else if (e < b - a) {
-        *global = ((x - a) / (b - a) - 0.5) * (hi - lo) * c.orientation + (lo + hi) / 2.0;
-        *flag = 0;
-        if (*global <= lo + e)
-            *flag = 1;
-        if (*global >= hi - e)
-            *flag = 2;
-    } else {
-        return fail(unmappable);
-    }
-    return true;
+    return read_curve_rank(acv, rank, &c) && constituent_to_curve(c, x, offset, global, flag);
 }
 
 bool ConstituentPointToPatch(int32_t apa, int32_t rank, const double* x, const double* offsets,
@@ -423,17 +441,19 @@ bool point_coordinates(int32_t image, int32_t dimension, std::vector<double>* x)
 }
 
 // The same into room for the two parameters of a point on an aggregate, without a heap block.
-bool point_parameters(int32_t image, int32_t dimension, std::array<double, 2>* x) {
-    const auto* point = LabelHandling::GiveObjectAs<Coordinates>(image);
-    if (point == nullptr)
-        return fail(bad_input);
-    const QrkObject* equation = Store::find(point->int_value(W_PTR_HERDAT));
+bool read_point_parameters(const Coordinates& point, int32_t dimension, std::array<double, 2>* x) {
+    const QrkObject* equation = Store::find(point.int_value(W_PTR_HERDAT));
     const std::span<const double> values =
         equation != nullptr ? equation->reals(W_EQU_PARAME) : std::span<const double>();
     if (static_cast<int32_t>(values.size()) != dimension || values.size() > x->size())
-        return fail(bad_input);
+        return false;
     std::copy(values.begin(), values.end(), x->begin());
     return true;
+}
+
+bool point_parameters(int32_t image, int32_t dimension, std::array<double, 2>* x) {
+    const auto* point = LabelHandling::GiveObjectAs<Coordinates>(image);
+    return (point != nullptr && read_point_parameters(*point, dimension, x)) || fail(bad_input);
 }
 
 bool read_curve_image(int32_t image, CurveImage* curve) {
@@ -715,16 +735,55 @@ void elementary_to_composite(int32_t hierarchy, int32_t root, int32_t rank, int3
     *image_out = result;
 }
 
+// elementary_to_composite for a point of one parameter on an aggregate curve, the constituent at
+// rank known (and the point's parameter when its maker gives it): the objects are found once and
+// nothing is read again. False, having done nothing, when a check or read does not pass: the
+// general road then gives its failure.
+bool curve_point_to_composite(int32_t root, int32_t rank, int32_t image, int32_t constituent,
+                              const double* parameter, int32_t* image_out) {
+    const QrkObject* aggregate = Store::find(root);
+    int32_t dimension = 1;
+    std::array<double, 2> x{};
+    CurveRank c;
+    c.constituent = constituent;
+    if (parameter != nullptr) {
+        x[0] = *parameter;
+    } else {
+        const auto* point = LabelHandling::GiveObjectAs<Coordinates>(image);
+        if (point == nullptr || point->type() != KTDXYZ || point->status() > 0 ||
+            !read_elements(*point, W_INT_SPADIM, 1, 1, &dimension) || dimension != 1 ||
+            !read_point_parameters(*point, dimension, &x))
+            return false;
+    }
+    if (aggregate == nullptr || rank < 1 || !read_curve_span(*aggregate, rank, &c) ||
+        !read_constituent_range(&c))
+        return false;
+    double global[2] = {0.0, 0.0};
+    int32_t flag = 0;
+    if (!constituent_to_curve(c, x[0], 0.0, global, &flag))
+        return true;
+    const int32_t result = wdlcooc(dimension, global);
+    if (wdnerrc(result) > 0) {
+        fail(unmappable);
+        return true;
+    }
+    *image_out = result;
+    return true;
+}
+
 } // namespace
 
 namespace qrk::pile {
 
-bool ElementaryToComposite(int32_t root, int32_t rank, int32_t image, int32_t* composite_image) {
+bool ElementaryToComposite(int32_t root, int32_t rank, int32_t image, int32_t* composite_image,
+                           int32_t constituent, const double* parameter) {
     if (failed())
         return false;
     int32_t support = 0;
     guard_registry("ElementaryToCompositeSupport", [&] {
-        elementary_to_composite(0, root, rank, image, &support, composite_image);
+        if (constituent == 0 ||
+            !curve_point_to_composite(root, rank, image, constituent, parameter, composite_image))
+            elementary_to_composite(0, root, rank, image, &support, composite_image);
     });
     return !failed();
 }

@@ -79,8 +79,11 @@ bool ConstituentCurveToPatch(int32_t apa, int32_t rank, const double* coefficien
 
 // What ElementaryToCompositeSupport gives for a hierarchy of root whose first rank is rank,
 // without such a hierarchy: root (aggregate curve or patch), rank, image in; composite image out
-// (as there). Errors 1, 2, 3 as there.
-bool ElementaryToComposite(int32_t root, int32_t rank, int32_t image, int32_t* composite_image);
+// (as there); constituent in, the element at rank of root when the caller has read it, else 0;
+// parameter in, with a constituent, the one coordinate of image when the caller has just made it
+// (a point of dimension 1 without error), else null. Errors 1, 2, 3 as there.
+bool ElementaryToComposite(int32_t root, int32_t rank, int32_t image, int32_t* composite_image,
+                           int32_t constituent = 0, const double* parameter = nullptr);
 
 } // namespace qrk::pile
 

@@ -1,12 +1,14 @@
 // The point equation reads of the conversions: into a vector and into the caller's room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <string>
 #include <vector>
 
 #include "pile/conversion_reads.h"
 #include "pile/layout.h"
+#include "pile/readers.h"
 #include "pile_fixture.h"
 #include "platform/database/messages.h"
 
@@ -84,6 +86,51 @@ TEST_F(ConversionReadsTest, PointEquationIntoRoomReadsAsTheVectorForm) {
         }
         // Nothing is written past the dimension read.
         EXPECT_EQ(room[3], -9.0) << c.name;
+    }
+}
+
+// The one-pass read of a point's equation and number gives what the two reads give, or leaves
+// both to them (1), reporting nothing either way.
+TEST_F(ConversionReadsTest, PointAndItsNumberInOnePassReadAsTheTwoReads) {
+    const int32_t tilted = put(EPT, Data().r(0.6).r(-0.8).r(0.0));
+    const int32_t plane = put(EPT, Data().r(-1.0e6).r(3.25e-7));
+    const int32_t five = put(EPT, Data().r(1).r(2).r(3).r(4).r(5));
+    const int32_t ecb = put(ECB, Data().i(3).i(2).r(0).r(0).r(0).r(3).r(4).r(0));
+    struct Case {
+        const char* name;
+        int32_t label;
+        int32_t status;
+    };
+    const Case cases[] = {
+        {"PNT numbered 7", put(PNT, Data().i(7).i(tilted).i(0).i(1)), 0},
+        {"plane PNT numbered -3", put(PNT, Data().i(-3).i(plane).i(0).i(1)), 0},
+        {"PNT of five", put(PNT, Data().i(7).i(five).i(0).i(1)), 1},
+        {"PNT on a curve equation", put(PNT, Data().i(7).i(ecb).i(0).i(1)), 1},
+        {"an EPT", tilted, 1},
+        {"label 0", 0, 1},
+        {"beyond the top", top() + 8, 1},
+    };
+    constexpr int32_t number = attribute_number("APL_NUMEN");
+    for (const Case& c : cases) {
+        db::clear_message_trace();
+        std::array<double, 4> room{-9.0, -9.0, -9.0, -9.0};
+        int32_t d = -1, value = -99;
+        EXPECT_EQ(read_point_and_int(c.label, number, std::span(room).first(3), &d, &value),
+                  c.status)
+            << c.name;
+        EXPECT_EQ(last_report(), "") << c.name;
+        EXPECT_EQ(room[3], -9.0) << c.name;
+        if (c.status != 0) {
+            EXPECT_EQ(value, -99) << c.name;
+            continue;
+        }
+        std::vector<double> expected;
+        int32_t expected_value = 0;
+        ASSERT_EQ(read_point_equation(c.label, &expected), 0) << c.name;
+        ASSERT_EQ(read_int(c.label, "APL_NUMEN", &expected_value), 0) << c.name;
+        EXPECT_EQ(value, expected_value) << c.name;
+        ASSERT_EQ(d, static_cast<int32_t>(expected.size())) << c.name;
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), room.begin())) << c.name;
     }
 }
 

@@ -94,6 +94,44 @@ TEST_F(Connections, DetachOnlyTheGivenSupport) {
     EXPECT_EQ(ErrorHandling::CurrentError(), 13);
 }
 
+// A point's image on a constituent, reversed and of a range other than [0, 1], connects at its
+// global parameter, whether the image point is read back or given by its maker.
+TEST_F(Connections, AnImageOnAConstituentConnectsAtItsGlobalParameter) {
+    const int32_t head = db_segment({0, 0, 0}, {1, 0, 0}, 0.0, 2.0);
+    const int32_t tail = db_segment({1, 0, 0}, {1, 2, 0}, 5.0, 6.0, W_CST_REVERS);
+    const int32_t aggregate = db_aggregate_curve({head, tail}, {0.0, 1.0, 3.0});
+    struct Case {
+        int32_t rank;
+        double x, global;
+    };
+    // On the span [1, 3] the reversed range runs from 3 down to 1; the last case at the break.
+    const Case cases[] = {{2, 5.25, 2.5}, {1, 0.5, 0.25}, {2, 6.0, 1.0}};
+    for (const Case& c : cases) {
+        for (const bool made : {false, true}) {
+            const int32_t p = db_point({1, 1, 0});
+            const int32_t local = db_point({c.x});
+            const std::vector<int32_t> ranks{c.rank};
+            if (made)
+                qrk::pile::write_made_image_on_hierarchy(p, local, c.x, aggregate, 1, ranks.data());
+            else
+                wdwimhc(p, local, aggregate, 1, ranks.data());
+            ASSERT_EQ(ErrorHandling::CurrentError(), 0) << "x " << c.x << " made " << made;
+            const auto* on = LabelHandling::GiveObjectAs<Coordinates>(p);
+            ASSERT_EQ(on->Read_W_NBR_IMAGES(), 1);
+            ASSERT_EQ(on->Read_W_NBR_CONNEC(), 1);
+            const auto* c1 = LabelHandling::GiveObjectAs<ConnectionGS>(on->Read_W_ARR_CONNEC(0));
+            EXPECT_EQ(c1->Support(), aggregate);
+            const std::vector<double> global = db_coordinates(c1->ImagePoint());
+            ASSERT_EQ(global.size(), 1u);
+            EXPECT_NEAR(global[0], c.global, 1e-12) << "x " << c.x << " made " << made;
+            int32_t image = 0, support = 0;
+            wdrimac(p, 1, &image, &support);
+            EXPECT_EQ(image, local);
+            EXPECT_EQ(db_int(support, W_ARR_BRANCH), c.rank);
+        }
+    }
+}
+
 TEST_F(Connections, ImageOnAPatchThroughAHierarchy) {
     const int32_t patch = db_aggregate_patch(2, 2, {0, 1, 2}, {0, 10, 20});
     const std::vector<int32_t> ranks{4};

@@ -274,6 +274,57 @@ TEST_F(SupportServices, ConstituentPointToCurve) {
     EXPECT_EQ(ErrorHandling::CurrentError(), 3);
 }
 
+// The road that takes the constituent (and the image's parameter) from its caller answers as the
+// general one: the same global parameter, and the same refusals.
+TEST_F(SupportServices, ElementaryToCompositeAnswersAlikeOnEveryRoad) {
+    struct Case {
+        int32_t rank;
+        double x, global;
+    };
+    // Ranges [0, 2] and reversed [5, 6] on the spans [0, 1] and [1, 3].
+    const Case cases[] = {{2, 5.75, 1.5}, {2, 5.0, 3.0}, {2, 6.0, 1.0},
+                          {1, 0.5, 0.25}, {1, 2.0, 1.0}, {2, 5.1, 2.8}};
+    for (const Case& c : cases) {
+        const int32_t image = db_point({c.x});
+        const int32_t constituent = c.rank == 1 ? first : second;
+        for (const int road : {0, 1, 2}) {
+            ErrorHandling::ResetError();
+            int32_t composite = 0;
+            ASSERT_TRUE(ElementaryToComposite(curve, c.rank, image, &composite,
+                                              road > 0 ? constituent : 0,
+                                              road == 2 ? &c.x : nullptr))
+                << "road " << road << " x " << c.x;
+            const std::vector<double> global = db_coordinates(composite);
+            ASSERT_EQ(global.size(), 1u);
+            EXPECT_NEAR(global[0], c.global, tol) << "road " << road << " x " << c.x;
+        }
+    }
+    // A point of two parameters, an image carrying an error and a parametrisation other than
+    // canonical are refused alike (3), and nothing is made.
+    const int32_t plane = db_point({5.5, 0.0});
+    const int32_t marked = db_point({5.5});
+    wdwerrc(marked, 7);
+    for (const int32_t image : {plane, marked}) {
+        for (const int32_t constituent : {0, second}) {
+            ErrorHandling::ResetError();
+            int32_t composite = -1;
+            EXPECT_FALSE(ElementaryToComposite(curve, 2, image, &composite, constituent));
+            EXPECT_EQ(ErrorHandling::CurrentError(), 3);
+            EXPECT_EQ(composite, -1);
+        }
+    }
+    db_set(curve, W_COD_PARAME, W_CST_LOCCUR);
+    const double x = 5.5;
+    for (const int road : {0, 1, 2}) {
+        ErrorHandling::ResetError();
+        int32_t composite = -1;
+        EXPECT_FALSE(ElementaryToComposite(curve, 2, db_point({x}), &composite,
+                                           road > 0 ? second : 0, road == 2 ? &x : nullptr));
+        EXPECT_EQ(ErrorHandling::CurrentError(), 3) << "road " << road;
+        EXPECT_EQ(composite, -1);
+    }
+}
+
 TEST_F(SupportServices, PatchPointsBothWays) {
     const double inside[2] = {1.5, 5.0}, corner[2] = {1.0, 10.0}, none[2] = {0.0, 0.0};
     int32_t index[2] = {}, flags[2] = {}, constituent = 0;
