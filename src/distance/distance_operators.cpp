@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,14 @@
 #include "eval/arc_length.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
+#include "pile/context_store.h"
 #include "pile/db_to_pile.h"
 #include "pile/image_hierarchy.h"
 #include "pile/layout.h"
 #include "pile/memo.h"
 #include "pile/pile_to_db.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "pile/single_patch_faces.h"
 #include "pile/store.h"
 #include "pile/writers.h"
@@ -76,6 +79,13 @@ int32_t dimension_of(int32_t label, int32_t type) {
         wdwerr(&label, &code);
         return value;
     };
+    // A point read cleanly gives its own dimension, as wdndim would.
+    if (const QrkObject* o = type == KTDXYZ ? Store::find(label) : nullptr;
+        o != nullptr && o->status() <= 0) {
+        const Attribute* d = o->attribute(W_INT_SPADIM);
+        if (d != nullptr && !d->ints().empty())
+            return d->ints().front();
+    }
     switch (type) {
     case KTDXYZ:
     case KTDOCV:
@@ -152,6 +162,20 @@ int32_t car_face(int32_t patch) {
     return st == 0 ? face : 0;
 }
 
+// The length vlnmg0 gives a single curve that holds its length measured already, with the report
+// its call makes; false, for vlnmg0 to measure (and report) it.
+bool measured_length(int32_t curve, double* length) {
+    eval::Tag tag;
+    double stored = 0.0;
+    if (eval::read_tag(curve, tag) != 0 || !(tag.is("CRB") || tag.is("CBL") || tag.is("ARE")) ||
+        pile::read_real(curve, "DBL__LONG", &stored) != 0 || !(stored >= 0.0) ||
+        !std::isfinite(stored))
+        return false;
+    *length = stored;
+    db::report("VLNMG0", 0);
+    return true;
+}
+
 // What vrdspt reads of its entity, the same for every image on it.
 struct SupportEntity {
     bool read = false;
@@ -209,9 +233,11 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
     if (dim == 1) {
         double length = 0.0, error = 0.0;
         int32_t flag = 0;
-        vlnmg0(&s, tol, &length, &error, &flag, &st);
-        if (st != 0)
-            return 1;
+        if (!measured_length(s, &length)) {
+            vlnmg0(&s, tol, &length, &error, &flag, &st);
+            if (st != 0)
+                return 1;
+        }
         *code = length < tol[0] ? 1 : 0;
         return 0;
     }
@@ -291,8 +317,10 @@ Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
     refuse_if(d1 != d2, 1022);
     o.p1 = converted(l1);
     o.p2 = converted(l2);
-    refuse_if(tol::read_real("DRRACSPA", &o.tol[0]) != 0 ||
-                  tol::read_real("ACSPACRB", &o.tol[1]) != 0,
+    // Both keys are read at every call: their places in the context are found once.
+    static tol::KnownKey resolution, chord;
+    refuse_if(tol::read_real("DRRACSPA", &resolution, &o.tol[0]) != 0 ||
+                  tol::read_real("ACSPACRB", &chord, &o.tol[1]) != 0,
               15000);
     return o;
 }
@@ -358,9 +386,11 @@ pile::KnownImage image_list(const pile::BlockReader& reader, int32_t point) {
     static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
     static const int32_t count_number = pile::attribute_number("NBR_CONST");
     pile::KnownImage known;
-    int32_t list = 0, n = 0, kind = 0;
+    int32_t list = 0, n = 0;
+    // An image list's count is the one its length gives.
     if (pile::read_own_ints_with(reader, point, {list_number}, &list) && list > 0 &&
-        pile::header_int(list, count_number, &n, &kind) && kind == pile::LIM && n >= 1 &&
+        pile::record_kind(list) == pile::LIM &&
+        pile::read_own_ints_with(reader, list, {count_number}, &n) && n >= 1 &&
         static_cast<std::size_t>(n) <= known.listed.size() &&
         pile::read_constituents_with(reader, list, 1, n, known.listed.data()) == 0)
         known.count = n;
