@@ -32,6 +32,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/objects.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/boxes.h"
 #include "platform/math/patch_blocks.h"
@@ -43,6 +44,12 @@ namespace {
 using namespace qrk::db;
 
 constexpr int32_t kiicrv = -11105, kiicar = -11106, kiiint = -11107;
+
+// wdnerr's answer without its two barriers, for the checks at each step: a lookup cannot throw.
+int32_t status_of(int32_t label) {
+    const QrkObject* o = Store::find(label);
+    return o != nullptr ? o->status() : read_failure;
+}
 
 // The common space dimension of an aggregate curve's curves when every object on the way reads
 // cleanly and they agree, as the readers below would find it without setting a status; false
@@ -165,9 +172,9 @@ int32_t car_face(int32_t patch) {
 // The length vlnmg0 gives a single curve that holds its length measured already, with the report
 // its call makes; false, for vlnmg0 to measure (and report) it.
 bool measured_length(int32_t curve, double* length) {
-    eval::Tag tag;
+    const int32_t kind = pile::record_kind(curve);
     double stored = 0.0;
-    if (eval::read_tag(curve, tag) != 0 || !(tag.is("CRB") || tag.is("CBL") || tag.is("ARE")) ||
+    if ((kind != pile::CRB && kind != pile::CBL && kind != pile::ARE) ||
         pile::read_real(curve, "DBL__LONG", &stored) != 0 || !(stored >= 0.0) ||
         !std::isfinite(stored))
         return false;
@@ -207,9 +214,11 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
         read->image = img;
         read->hierarchy = h;
     }
+    // An operator's own operand, kept by the caller, reads cleanly: its tag matters only to a
+    // hierarchy of two levels.
     SupportEntity own;
     SupportEntity& held = entity != nullptr ? *entity : own;
-    if (!held.read && !read_entity(e, &held))
+    if ((entity == nullptr || h.levels == 2) && !held.read && !read_entity(e, &held))
         return 1;
     const bool face_or_volume = held.face_or_volume;
     int32_t s = h.root;
@@ -282,7 +291,7 @@ bool accepted(int32_t type) {
 int32_t converted(int32_t label) {
     int32_t copy = label;
     const int32_t pile_label = wlzall(&copy);
-    const int32_t left = wdnerr(&copy);
+    const int32_t left = status_of(copy);
     refuse_if(left == 2, 10002);
     refuse_if(left == 1, 10001);
     refuse_if(left > 0 || pile_label <= 0, 15000);
@@ -298,9 +307,10 @@ struct Operands {
 
 Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
     Operands o;
-    const int32_t t1 = wdntyp(&l1);
+    // wdntyp's answers, read without its barriers.
+    const int32_t t1 = type_of(l1);
     refuse_if(!accepted(t1), 101);
-    const int32_t t2 = wdntyp(&l2);
+    const int32_t t2 = type_of(l2);
     refuse_if(!accepted(t2), 102);
     refuse_if(opts != 0, 1500);
     o.point1 = t1 == KTDXYZ;
@@ -311,9 +321,9 @@ Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
         return rt::guard("WRDIMG", int32_t{0}, [&] { return dimension_of(label, type); });
     };
     const int32_t d1 = dimension(l1, t1);
-    refuse_if(wdnerr(&l1) > 0, 15000);
+    refuse_if(status_of(l1) > 0, 15000);
     const int32_t d2 = dimension(l2, t2);
-    refuse_if(wdnerr(&l2) > 0, 15000);
+    refuse_if(status_of(l2) > 0, 15000);
     refuse_if(d1 != d2, 1022);
     o.p1 = converted(l1);
     o.p2 = converted(l2);
@@ -356,7 +366,7 @@ int32_t distance_value(int32_t l1, int32_t l2, int32_t opts) {
     refuse_if(st != 0, 15000);
     const int32_t one = 1;
     const int32_t list = wdlflt(&one, &dmin);
-    refuse_if(wdnerr(&list) != 0, 15000);
+    refuse_if(status_of(list) != 0, 15000);
     return list;
 }
 
@@ -379,13 +389,12 @@ struct KeptImage {
     pile::KnownImage known;
 };
 
-// The labels of a point's image list, when the point holds it as an image list whose header
-// gives their count: the first is the point's first image (IDEN_IMA1). Count -1, nothing
-// reported, otherwise.
-pile::KnownImage image_list(const pile::BlockReader& reader, int32_t point) {
+// The labels of a point's image list into known (as made), when the point holds it as an image
+// list whose header gives their count: the first is the point's first image (IDEN_IMA1). Count
+// -1, nothing reported, otherwise.
+void image_list(const pile::BlockReader& reader, int32_t point, pile::KnownImage& known) {
     static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
     static const int32_t count_number = pile::attribute_number("NBR_CONST");
-    pile::KnownImage known;
     int32_t list = 0, n = 0;
     // An image list's count is the one its length gives.
     if (pile::read_own_ints_with(reader, point, {list_number}, &list) && list > 0 &&
@@ -394,31 +403,34 @@ pile::KnownImage image_list(const pile::BlockReader& reader, int32_t point) {
         static_cast<std::size_t>(n) <= known.listed.size() &&
         pile::read_constituents_with(reader, list, 1, n, known.listed.data()) == 0)
         known.count = n;
-    return known;
 }
 
-// Replaces a list of images on the point by its first image. The point's image list read here
-// serves its conversion, the first image as kept.
-KeptImage keep_first_image(int32_t point) {
+// Replaces a list of images on the point by its first image, into kept (as made). The point's
+// image list read here serves its conversion, the first image as kept.
+void keep_first_image(int32_t point, KeptImage& kept) {
     static const int32_t mult_number = pile::attribute_number("UNIT_MULT");
     int32_t image = 0, mult = 0;
     // One reader serves the point's list and its first image: nothing is written between.
     const pile::BlockReader reader;
-    pile::KnownImage known = image_list(reader, point);
+    pile::KnownImage& known = kept.known;
+    image_list(reader, point, known);
     if (known.count > 0)
         image = known.listed[0];
     else
         refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0, 15000);
     if (!pile::read_own_ints_with(reader, image, {mult_number}, &mult))
         refuse_if(pile::read_int(image, "UNIT_MULT", &mult) != 0, 15000);
-    if (mult != 2)
-        return {image, true, known};
+    kept.single = mult != 2;
+    if (kept.single) {
+        kept.label = image;
+        return;
+    }
     int32_t first = 0;
     refuse_if(pile::read_constituents(image, 1, 1, &first) != 0 ||
                   pile::write_int(point, "IDEN_IMA1", first) != 0,
               15000);
     known.listed[0] = first;
-    return {first, false, known};
+    kept.label = first;
 }
 
 // vrdspt on an operand whose tag the operator reads once, at its first solution.
@@ -474,8 +486,8 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     const std::span<KeptImage> images =
         size > 1 ? std::span<KeptImage>(pairs) : std::span<KeptImage>(one_pair.data(), 2 * size);
     for (std::size_t i = 0; i < size; ++i) {
-        images[2 * i] = keep_first_image(pts1[i]);
-        images[2 * i + 1] = keep_first_image(pts2[i]);
+        keep_first_image(pts1[i], images[2 * i]);
+        keep_first_image(pts2[i], images[2 * i + 1]);
     }
     // A list rewritten may be another point's too: then every point's list is read again.
     if (std::any_of(images.begin(), images.end(), [](const KeptImage& k) { return !k.single; }))
@@ -507,7 +519,7 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     const int32_t rows = 2, columns = static_cast<int32_t>(kept);
     int32_t grid = 0;
     wdomxl(&rows, &columns, &grid);
-    refuse_if(wdnerr(&grid) != 0, 15000);
+    refuse_if(status_of(grid) != 0, 15000);
     const int32_t flag = -1, count = 2 * columns;
     const int32_t warning_of[4] = {0, kiicrv, kiicar, kiiint};
     int32_t* made = points;
@@ -516,7 +528,7 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
             // The image list and the hierarchy read above are not read again.
             const int32_t point = pile::convert_point(side == 0 ? pts1[i] : pts2[i], flag,
                                                       &images[2 * i + side].known);
-            refuse_if(point <= 0 || wdnerr(&point) > 0, 15000);
+            refuse_if(point <= 0 || status_of(point) > 0, 15000);
             if (warnings[i] > 0)
                 wdwerr(&point, &warning_of[warnings[i]]);
             *made++ = point;
@@ -524,9 +536,9 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     }
     // The grid takes its points in one append, in the order they were made.
     wdwmxl(&grid, &count, points);
-    refuse_if(wdnerr(&grid) != 0, 15000);
+    refuse_if(status_of(grid) != 0, 15000);
     wdxmxl(&grid);
-    refuse_if(wdnerr(&grid) != 0, 15000);
+    refuse_if(status_of(grid) != 0, 15000);
     if (not_isolated)
         wdwerr(&grid, &kiiint);
     if (last == 1 || last == 2)

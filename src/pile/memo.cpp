@@ -175,7 +175,7 @@ void sort_entries() {
         return;
     }
     if (const int32_t mid = second_run(e, n); mid < n) {
-        std::array<int32_t, 3 * few> first{};
+        std::array<int32_t, 3 * few> first;
         const auto split = static_cast<std::size_t>(3 * mid);
         std::copy(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(split), first.begin());
         std::size_t i = 0, j = split, out = 0;

@@ -1,7 +1,6 @@
 // Conversion label memo: lookups, pending entries, growth, direction changes and reversal.
 #include <gtest/gtest.h>
 
-#include <tuple>
 #include <vector>
 
 #include "pile/layout.h"
@@ -293,8 +292,11 @@ TEST_F(MemoTest, ReversalMapsInputRecordsBackOntoTheirLabels) {
 // results shuffled or in two ascending runs (objects converted in turn): every result maps back,
 // and of two database labels converted to one record the first saved answers.
 TEST_F(MemoTest, ReversalOrdersFewAndManyEntriesStably) {
-    for (const auto& [n, stride, shift] :
-         {std::tuple{5, 7, 3}, std::tuple{40, 7, 3}, std::tuple{5, 1, 2}, std::tuple{12, 1, 2}}) {
+    struct Shape {
+        int32_t n, stride, shift;
+    };
+    for (const Shape& shape : {Shape{5, 7, 3}, Shape{40, 7, 3}, Shape{5, 1, 2}, Shape{12, 1, 2}}) {
+        const int32_t n = shape.n, stride = shape.stride, shift = shape.shift;
         SCOPED_TRACE(testing::Message() << n << " " << stride << " " << shift);
         const auto mapped = [&](int32_t k) {
             return static_cast<std::size_t>((stride * k + shift) % n);
