@@ -376,8 +376,11 @@ int32_t member_count(int32_t list) {
     return n;
 }
 
-void read_members(int32_t list, int32_t n, int32_t* out) {
-    refuse_if(n > 0 && pile::read_constituents(list, 1, n, out) != 0, 15000);
+// A search's lists hold one member mostly: it is read in one pass where the list holds it.
+void read_members(const pile::BlockReader& reader, int32_t list, int32_t n, int32_t* out) {
+    if (n == 1 && pile::read_own_constituent_with(reader, list, 1, out))
+        return;
+    refuse_if(n > 0 && pile::read_constituents_with(reader, list, 1, n, out) != 0, 15000);
 }
 
 // The image a solution point keeps; single, that it was no list (read as such already); what
@@ -475,9 +478,11 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     // One warning per solution, however many the search found.
     int32_t* const warnings = codes + size;
     int32_t* const points = warnings + size;
-    read_members(lpt1, n, pts1);
-    read_members(lpt2, n, pts2);
-    read_members(lcod, n, codes);
+    // Nothing is written while the three lists are read.
+    const pile::BlockReader reader;
+    read_members(reader, lpt1, n, pts1);
+    read_members(reader, lpt2, n, pts2);
+    read_members(reader, lcod, n, codes);
     // A call usually finds one solution: its two images stay off the heap.
     std::array<KeptImage, 2> one_pair;
     std::vector<KeptImage> pairs;

@@ -625,7 +625,8 @@ int32_t read_name(int32_t context, std::string_view raw, Value* value) {
 
 int32_t read_name(int32_t context, std::string_view name, KnownKey* known, Value* value) {
     const Store& s = store();
-    if (known->index > 0 && known->opening == s.openings && is_open() && s.last_loaded == context) {
+    if (known->index > 0 && known->opening == s.openings && s.open_word == open_mark &&
+        s.last_loaded == context) {
         ++context_reads;
         *value = s.cache[static_cast<std::size_t>(known->index - 1)];
         return 0;
