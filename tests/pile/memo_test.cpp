@@ -289,14 +289,17 @@ TEST_F(MemoTest, ReversalMapsInputRecordsBackOntoTheirLabels) {
 }
 
 // Reversed, a memo of a few entries and one of many are ordered on their new sources alike, the
-// results shuffled or in two ascending runs (objects converted in turn): every result maps back,
-// and of two database labels converted to one record the first saved answers.
+// results shuffled or in two ascending runs (objects converted in turn), the second below the first
+// or among it, one source shared across them: every result maps back, and of two database labels
+// converted to one record the first saved answers.
 TEST_F(MemoTest, ReversalOrdersFewAndManyEntriesStably) {
     struct Shape {
-        int32_t n, stride, shift;
+        int32_t n, stride, shift, shared;
     };
-    for (const Shape& shape : {Shape{5, 7, 3}, Shape{40, 7, 3}, Shape{5, 1, 2}, Shape{12, 1, 2}}) {
+    for (const Shape& shape : {Shape{5, 7, 3, 3}, Shape{40, 7, 3, 3}, Shape{5, 1, 2, 3},
+                               Shape{12, 1, 2, 3}, Shape{8, 1, 5, 4}, Shape{8, 1, 5, 5}}) {
         const int32_t n = shape.n, stride = shape.stride, shift = shape.shift;
+        const auto shared = static_cast<std::size_t>(shape.shared);
         SCOPED_TRACE(testing::Message() << n << " " << stride << " " << shift);
         const auto mapped = [&](int32_t k) {
             return static_cast<std::size_t>((stride * k + shift) % n);
@@ -313,7 +316,7 @@ TEST_F(MemoTest, ReversalOrdersFewAndManyEntriesStably) {
         for (int32_t k = 0; k < n; ++k)
             ASSERT_TRUE(save(sources[static_cast<std::size_t>(k)], results[mapped(k)], 1));
         const int32_t extra = db_point(-1.0);
-        ASSERT_TRUE(save(extra, results[3], 1));
+        ASSERT_TRUE(save(extra, results[shared], 1));
         ASSERT_EQ(wzchng(), 1);
         const int32_t type = wdntyp(&sources[0]);
         for (int32_t k = 0; k < n; ++k)
@@ -323,14 +326,14 @@ TEST_F(MemoTest, ReversalOrdersFewAndManyEntriesStably) {
         ASSERT_EQ(image.words.size(), 3 * static_cast<std::size_t>(n + 1));
         for (std::size_t k = 3; k < image.words.size(); k += 3)
             EXPECT_LE(image.words[k - 3], image.words[k]) << n;
-        // results[3] was saved for the source mapped to it first, then for extra.
+        // results[shared] was saved for the source mapped to it first, then for extra.
         int32_t first = 0;
         for (int32_t k = 0; k < n; ++k)
-            if (mapped(k) == 3)
+            if (mapped(k) == shared)
                 first = sources[static_cast<std::size_t>(k)];
         std::vector<int32_t> of_shared;
         for (std::size_t k = 0; k < image.words.size(); k += 3)
-            if (image.words[k] == results[3])
+            if (image.words[k] == results[shared])
                 of_shared.push_back(image.words[k + 1]);
         EXPECT_EQ(of_shared, (std::vector<int32_t>{first, extra}));
     }
