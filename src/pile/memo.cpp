@@ -500,13 +500,15 @@ int32_t wzchng() {
             spoil_log();
             m.direction = m.direction > 0 ? -1 : 1;
             const auto e = entries();
-            for (int32_t k = 0; k < m.count; ++k) {
+            // Held apart from the entries, which the loop writes.
+            const int32_t n = m.count, direction = m.direction;
+            for (int32_t k = 0; k < n; ++k) {
                 const auto at = static_cast<std::size_t>(3 * k);
                 const int32_t old_source = e[at];
                 const int32_t new_source = std::abs(e[at + 1]);
                 const int32_t new_result = std::abs(old_source);
                 int32_t type = 0;
-                if (!result_type(m.direction, new_result, &type))
+                if (!result_type(direction, new_result, &type))
                     return 0;
                 e[at] = new_source;
                 e[at + 1] = new_result;
