@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -13,12 +14,14 @@
 #include "eval/arc_length.h"
 #include "eval/pile_access.h"
 #include "pile/context_read.h"
+#include "pile/context_store.h"
 #include "pile/db_to_pile.h"
 #include "pile/image_hierarchy.h"
 #include "pile/layout.h"
 #include "pile/memo.h"
 #include "pile/pile_to_db.h"
 #include "pile/readers.h"
+#include "pile/records.h"
 #include "pile/single_patch_faces.h"
 #include "pile/store.h"
 #include "pile/writers.h"
@@ -29,6 +32,7 @@
 #include "platform/database/messages.h"
 #include "platform/database/objects.h"
 #include "platform/database/queries.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/math/block_limits.h"
 #include "platform/math/boxes.h"
 #include "platform/math/patch_blocks.h"
@@ -40,6 +44,12 @@ namespace {
 using namespace qrk::db;
 
 constexpr int32_t kiicrv = -11105, kiicar = -11106, kiiint = -11107;
+
+// wdnerr's answer without its two barriers, for the checks at each step: a lookup cannot throw.
+int32_t status_of(int32_t label) {
+    const QrkObject* o = Store::find(label);
+    return o != nullptr ? o->status() : read_failure;
+}
 
 // The common space dimension of an aggregate curve's curves when every object on the way reads
 // cleanly and they agree, as the readers below would find it without setting a status; false
@@ -76,6 +86,13 @@ int32_t dimension_of(int32_t label, int32_t type) {
         wdwerr(&label, &code);
         return value;
     };
+    // A point read cleanly gives its own dimension, as wdndim would.
+    if (const QrkObject* o = type == KTDXYZ ? Store::find(label) : nullptr;
+        o != nullptr && o->status() <= 0) {
+        const Attribute* d = o->attribute(W_INT_SPADIM);
+        if (d != nullptr && !d->ints().empty())
+            return d->ints().front();
+    }
     switch (type) {
     case KTDXYZ:
     case KTDOCV:
@@ -152,6 +169,20 @@ int32_t car_face(int32_t patch) {
     return st == 0 ? face : 0;
 }
 
+// The length vlnmg0 gives a single curve that holds its length measured already, with the report
+// its call makes; false, for vlnmg0 to measure (and report) it.
+bool measured_length(int32_t curve, double* length) {
+    const int32_t kind = pile::record_kind(curve);
+    double stored = 0.0;
+    if ((kind != pile::CRB && kind != pile::CBL && kind != pile::ARE) ||
+        pile::read_real(curve, "DBL__LONG", &stored) != 0 || !(stored >= 0.0) ||
+        !std::isfinite(stored))
+        return false;
+    *length = stored;
+    db::report("VLNMG0", 0);
+    return true;
+}
+
 // What vrdspt reads of its entity, the same for every image on it.
 struct SupportEntity {
     bool read = false;
@@ -183,9 +214,11 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
         read->image = img;
         read->hierarchy = h;
     }
+    // An operator's own operand, kept by the caller, reads cleanly: its tag matters only to a
+    // hierarchy of two levels.
     SupportEntity own;
     SupportEntity& held = entity != nullptr ? *entity : own;
-    if (!held.read && !read_entity(e, &held))
+    if ((entity == nullptr || h.levels == 2) && !held.read && !read_entity(e, &held))
         return 1;
     const bool face_or_volume = held.face_or_volume;
     int32_t s = h.root;
@@ -209,9 +242,11 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
     if (dim == 1) {
         double length = 0.0, error = 0.0;
         int32_t flag = 0;
-        vlnmg0(&s, tol, &length, &error, &flag, &st);
-        if (st != 0)
-            return 1;
+        if (!measured_length(s, &length)) {
+            vlnmg0(&s, tol, &length, &error, &flag, &st);
+            if (st != 0)
+                return 1;
+        }
         *code = length < tol[0] ? 1 : 0;
         return 0;
     }
@@ -256,7 +291,7 @@ bool accepted(int32_t type) {
 int32_t converted(int32_t label) {
     int32_t copy = label;
     const int32_t pile_label = wlzall(&copy);
-    const int32_t left = wdnerr(&copy);
+    const int32_t left = status_of(copy);
     refuse_if(left == 2, 10002);
     refuse_if(left == 1, 10001);
     refuse_if(left > 0 || pile_label <= 0, 15000);
@@ -272,9 +307,10 @@ struct Operands {
 
 Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
     Operands o;
-    const int32_t t1 = wdntyp(&l1);
+    // wdntyp's answers, read without its barriers.
+    const int32_t t1 = type_of(l1);
     refuse_if(!accepted(t1), 101);
-    const int32_t t2 = wdntyp(&l2);
+    const int32_t t2 = type_of(l2);
     refuse_if(!accepted(t2), 102);
     refuse_if(opts != 0, 1500);
     o.point1 = t1 == KTDXYZ;
@@ -285,14 +321,16 @@ Operands common_entry(int32_t l1, int32_t l2, int32_t opts) {
         return rt::guard("WRDIMG", int32_t{0}, [&] { return dimension_of(label, type); });
     };
     const int32_t d1 = dimension(l1, t1);
-    refuse_if(wdnerr(&l1) > 0, 15000);
+    refuse_if(status_of(l1) > 0, 15000);
     const int32_t d2 = dimension(l2, t2);
-    refuse_if(wdnerr(&l2) > 0, 15000);
+    refuse_if(status_of(l2) > 0, 15000);
     refuse_if(d1 != d2, 1022);
     o.p1 = converted(l1);
     o.p2 = converted(l2);
-    refuse_if(tol::read_real("DRRACSPA", &o.tol[0]) != 0 ||
-                  tol::read_real("ACSPACRB", &o.tol[1]) != 0,
+    // Both keys are read at every call: their places in the context are found once.
+    static tol::KnownKey resolution, chord;
+    refuse_if(tol::read_real("DRRACSPA", &resolution, &o.tol[0]) != 0 ||
+                  tol::read_real("ACSPACRB", &chord, &o.tol[1]) != 0,
               15000);
     return o;
 }
@@ -328,7 +366,7 @@ int32_t distance_value(int32_t l1, int32_t l2, int32_t opts) {
     refuse_if(st != 0, 15000);
     const int32_t one = 1;
     const int32_t list = wdlflt(&one, &dmin);
-    refuse_if(wdnerr(&list) != 0, 15000);
+    refuse_if(status_of(list) != 0, 15000);
     return list;
 }
 
@@ -338,8 +376,11 @@ int32_t member_count(int32_t list) {
     return n;
 }
 
-void read_members(int32_t list, int32_t n, int32_t* out) {
-    refuse_if(n > 0 && pile::read_constituents(list, 1, n, out) != 0, 15000);
+// A search's lists hold one member mostly: it is read in one pass where the list holds it.
+void read_members(const pile::BlockReader& reader, int32_t list, int32_t n, int32_t* out) {
+    if (n == 1 && pile::read_own_constituent_with(reader, list, 1, out))
+        return;
+    refuse_if(n > 0 && pile::read_constituents_with(reader, list, 1, n, out) != 0, 15000);
 }
 
 // The image a solution point keeps; single, that it was no list (read as such already); what
@@ -351,44 +392,48 @@ struct KeptImage {
     pile::KnownImage known;
 };
 
-// The labels of a point's image list, when the point holds it as an image list whose header
-// gives their count: the first is the point's first image (IDEN_IMA1). Count -1, nothing
-// reported, otherwise.
-pile::KnownImage image_list(const pile::BlockReader& reader, int32_t point) {
+// The labels of a point's image list into known (as made), when the point holds it as an image
+// list whose header gives their count: the first is the point's first image (IDEN_IMA1). Count
+// -1, nothing reported, otherwise.
+void image_list(const pile::BlockReader& reader, int32_t point, pile::KnownImage& known) {
     static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
     static const int32_t count_number = pile::attribute_number("NBR_CONST");
-    pile::KnownImage known;
-    int32_t list = 0, n = 0, kind = 0;
+    int32_t list = 0, n = 0;
+    // An image list's count is the one its length gives.
     if (pile::read_own_ints_with(reader, point, {list_number}, &list) && list > 0 &&
-        pile::header_int(list, count_number, &n, &kind) && kind == pile::LIM && n >= 1 &&
+        pile::record_kind(list) == pile::LIM &&
+        pile::read_own_ints_with(reader, list, {count_number}, &n) && n >= 1 &&
         static_cast<std::size_t>(n) <= known.listed.size() &&
         pile::read_constituents_with(reader, list, 1, n, known.listed.data()) == 0)
         known.count = n;
-    return known;
 }
 
-// Replaces a list of images on the point by its first image. The point's image list read here
-// serves its conversion, the first image as kept.
-KeptImage keep_first_image(int32_t point) {
+// Replaces a list of images on the point by its first image, into kept (as made). The point's
+// image list read here serves its conversion, the first image as kept.
+void keep_first_image(int32_t point, KeptImage& kept) {
     static const int32_t mult_number = pile::attribute_number("UNIT_MULT");
     int32_t image = 0, mult = 0;
     // One reader serves the point's list and its first image: nothing is written between.
     const pile::BlockReader reader;
-    pile::KnownImage known = image_list(reader, point);
+    pile::KnownImage& known = kept.known;
+    image_list(reader, point, known);
     if (known.count > 0)
         image = known.listed[0];
     else
         refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0, 15000);
     if (!pile::read_own_ints_with(reader, image, {mult_number}, &mult))
         refuse_if(pile::read_int(image, "UNIT_MULT", &mult) != 0, 15000);
-    if (mult != 2)
-        return {image, true, known};
+    kept.single = mult != 2;
+    if (kept.single) {
+        kept.label = image;
+        return;
+    }
     int32_t first = 0;
     refuse_if(pile::read_constituents(image, 1, 1, &first) != 0 ||
                   pile::write_int(point, "IDEN_IMA1", first) != 0,
               15000);
     known.listed[0] = first;
-    return {first, false, known};
+    kept.label = first;
 }
 
 // vrdspt on an operand whose tag the operator reads once, at its first solution.
@@ -433,9 +478,11 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     // One warning per solution, however many the search found.
     int32_t* const warnings = codes + size;
     int32_t* const points = warnings + size;
-    read_members(lpt1, n, pts1);
-    read_members(lpt2, n, pts2);
-    read_members(lcod, n, codes);
+    // Nothing is written while the three lists are read.
+    const pile::BlockReader reader;
+    read_members(reader, lpt1, n, pts1);
+    read_members(reader, lpt2, n, pts2);
+    read_members(reader, lcod, n, codes);
     // A call usually finds one solution: its two images stay off the heap.
     std::array<KeptImage, 2> one_pair;
     std::vector<KeptImage> pairs;
@@ -444,8 +491,8 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     const std::span<KeptImage> images =
         size > 1 ? std::span<KeptImage>(pairs) : std::span<KeptImage>(one_pair.data(), 2 * size);
     for (std::size_t i = 0; i < size; ++i) {
-        images[2 * i] = keep_first_image(pts1[i]);
-        images[2 * i + 1] = keep_first_image(pts2[i]);
+        keep_first_image(pts1[i], images[2 * i]);
+        keep_first_image(pts2[i], images[2 * i + 1]);
     }
     // A list rewritten may be another point's too: then every point's list is read again.
     if (std::any_of(images.begin(), images.end(), [](const KeptImage& k) { return !k.single; }))
@@ -477,7 +524,7 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     const int32_t rows = 2, columns = static_cast<int32_t>(kept);
     int32_t grid = 0;
     wdomxl(&rows, &columns, &grid);
-    refuse_if(wdnerr(&grid) != 0, 15000);
+    refuse_if(status_of(grid) != 0, 15000);
     const int32_t flag = -1, count = 2 * columns;
     const int32_t warning_of[4] = {0, kiicrv, kiicar, kiiint};
     int32_t* made = points;
@@ -486,7 +533,7 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
             // The image list and the hierarchy read above are not read again.
             const int32_t point = pile::convert_point(side == 0 ? pts1[i] : pts2[i], flag,
                                                       &images[2 * i + side].known);
-            refuse_if(point <= 0 || wdnerr(&point) > 0, 15000);
+            refuse_if(point <= 0 || status_of(point) > 0, 15000);
             if (warnings[i] > 0)
                 wdwerr(&point, &warning_of[warnings[i]]);
             *made++ = point;
@@ -494,9 +541,9 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     }
     // The grid takes its points in one append, in the order they were made.
     wdwmxl(&grid, &count, points);
-    refuse_if(wdnerr(&grid) != 0, 15000);
+    refuse_if(status_of(grid) != 0, 15000);
     wdxmxl(&grid);
-    refuse_if(wdnerr(&grid) != 0, 15000);
+    refuse_if(status_of(grid) != 0, 15000);
     if (not_isolated)
         wdwerr(&grid, &kiiint);
     if (last == 1 || last == 2)

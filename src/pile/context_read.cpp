@@ -239,6 +239,15 @@ int32_t read_real(std::string_view key, double* value) {
     return st;
 }
 
+int32_t read_real(std::string_view key, KnownKey* known, double* value) {
+    Value v;
+    int32_t st = 2;
+    if (read_name(current_context(), key, known, &v) == 0)
+        st = v.type == real_type ? 0 : 3;
+    *value = st == 0 ? v.real : 0.0;
+    return st;
+}
+
 int32_t read_integer(std::string_view key, int32_t* value) {
     Value v;
     const int32_t st = read_typed(key, integer_type, &v);

@@ -66,6 +66,9 @@ inline constexpr int override_capacity = 15;
 
 // The C++ forms of scxrdd, scxrdi and scxrda: the status, the value through the pointer.
 int32_t read_real(std::string_view key, double* value);
+struct KnownKey;
+// read_real for a key read at every call, whose index known keeps (context_store.h).
+int32_t read_real(std::string_view key, KnownKey* known, double* value);
 int32_t read_integer(std::string_view key, int32_t* value);
 int32_t read_angle(std::string_view key, double* radians);
 

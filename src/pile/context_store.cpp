@@ -98,6 +98,8 @@ struct Store {
     };
     std::array<FoundKey, 8> found_keys{};
     std::size_t next_found = 0;
+    // Openings so far: a key index a caller keeps holds for the opening it was found in.
+    uint64_t openings = 0;
     std::optional<int32_t> last_sent;
     int32_t current = 0;
     Dictionary dictionary;
@@ -514,6 +516,7 @@ int32_t open_store(int32_t* root) {
     s.last_loaded.reset();
     s.found_keys = {};
     s.next_found = 0;
+    ++s.openings;
     // A new file numbers its records afresh: a context of the old file is no longer the one the
     // mathematics layer holds.
     s.last_sent.reset();
@@ -618,6 +621,23 @@ int32_t read_name(int32_t context, std::string_view raw, Value* value) {
         return st;
     *value = Value{integer_type, number, 0.0};
     return 0;
+}
+
+int32_t read_name(int32_t context, std::string_view name, KnownKey* known, Value* value) {
+    const Store& s = store();
+    if (known->index > 0 && known->opening == s.openings && s.open_word == open_mark &&
+        s.last_loaded == context) {
+        ++context_reads;
+        *value = s.cache[static_cast<std::size_t>(known->index - 1)];
+        return 0;
+    }
+    const int32_t st = read_name(context, name, value);
+    // A group's name has no index: it is read by name each time.
+    if (st == 0) {
+        known->index = key_index(name);
+        known->opening = s.openings;
+    }
+    return st;
 }
 
 int32_t key_index(std::string_view key) {

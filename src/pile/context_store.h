@@ -128,6 +128,14 @@ struct Value {
 
 // The C++ form of scxuru.
 int32_t read_name(int32_t context, std::string_view name, Value* value);
+// A key a caller reads at every call, with its dictionary index once found (0 before).
+struct KnownKey {
+    int32_t index = 0;
+    uint64_t opening = 0;
+};
+// read_name for such a key: its value comes from the cache by the index while the store stays
+// in the opening and the context it was found in.
+int32_t read_name(int32_t context, std::string_view name, KnownKey* known, Value* value);
 // How many reads of the context were made since the start; note_context_read counts one made
 // from elsewhere than read_name.
 uint64_t context_reads_made();

@@ -43,8 +43,8 @@ struct Kept {
     int32_t result = 0;
     int32_t added_records = 0;
     std::vector<std::byte> bytes;
-    // The memo sources it looked up or saved (none held by the memo it started from), and the
-    // entries it added, in the direction it left.
+    // The memo sources it looked up or saved (none held by the memo it started from), sorted and
+    // each once, and the entries it added, in the direction it left.
     std::vector<int32_t> memo_sources;
     std::vector<int32_t> memo_added;
     int32_t memo_end_direction = 0;
@@ -70,9 +70,10 @@ struct Replays {
     int depth = 0;
 };
 
+constinit Replays replay_state;
+
 Replays& replays() {
-    static Replays r;
-    return r;
+    return replay_state;
 }
 
 // Whether the conversion starting now may be replayed or recorded.
@@ -233,6 +234,9 @@ void ConversionRecording::keep(int32_t label, int32_t result) noexcept {
         if (k.memo_added.size() != 3 * static_cast<std::size_t>(log.saves))
             return;
         k.memo_sources = log.sources;
+        std::sort(k.memo_sources.begin(), k.memo_sources.end());
+        k.memo_sources.erase(std::unique(k.memo_sources.begin(), k.memo_sources.end()),
+                             k.memo_sources.end());
         k.memo_end_direction = memo_direction();
         k.top = top_;
         k.records = records_;

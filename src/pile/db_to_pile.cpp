@@ -19,6 +19,8 @@
 #include "pile/local_topology.h"
 #include "pile/memo.h"
 #include "pile/readers.h"
+#include "pile/records.h"
+#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/codes.h"
 #include "platform/database/conversion_support.h"
@@ -686,6 +688,66 @@ int32_t convert_all(int32_t* label) {
     }
 }
 
+// What write_int(pnt, "IDEN_IMAG", lim) writes on a point record whose layout stores the word,
+// found by its number; false, nothing written, for write_int to write it or say why not.
+bool set_image_list(int32_t pnt, int32_t lim) {
+    constexpr int32_t number = pile::attribute_number("IDEN_IMAG");
+    const pile::LayoutEntry e = pile::layout(pile::PNT, number);
+    int32_t kind = 0, length = 0;
+    return e.value_kind == pile::stored && pile::record_header(pnt, &kind, &length) &&
+           kind == pile::PNT && e.offset >= 5 && e.offset + 3 <= length + 4 &&
+           pile::write_word(pnt + e.offset - 1, lim);
+}
+
+// A point of three coordinates without images that the memo has not met, converted outside any
+// recording: wlzone's records, memo entries, reports and failures, without its dispatch or the
+// recording that such a point never gets. False, having done nothing, for any other object.
+bool fresh_point(int32_t* label, int32_t* result) {
+    const QrkObject* o = Store::find(*label);
+    if (o == nullptr || o->type() != KTDXYZ || o->status() > 0 || !o->ints(W_ARR_IMAGES).empty() ||
+        pile::memo_logging() || pile::memo_direction() < 0 ||
+        pile::memo_holds_any(std::span(label, 1)))
+        return false;
+    int32_t equation = 0, number = 0;
+    if (!read_attr(*o, W_PTR_HERDAT, &equation) || !read_attr(*o, W_ARR_APLNUM, &number))
+        return false;
+    const QrkObject* e = Store::find(equation);
+    const Attribute* dimension = e != nullptr ? e->attribute(W_INT_SPADIM) : nullptr;
+    std::array<double, 3> xyz{};
+    const int32_t dim = 3, complete = 1;
+    if (e == nullptr || e->type() != KTDEQ0 || e->status() > 0 || dimension == nullptr ||
+        dimension->ints().empty() || dimension->ints().front() != dim ||
+        !read_elements(*e, W_EQU_PARAME, 1, dim, xyz.data()) ||
+        pile::memo_holds_any(std::span(&equation, 1)))
+        return false;
+    const pile::ConversionDepth nest;
+    if (nest.too_deep() || (pile::memo_direction() == 0 && !wzopen(&complete)))
+        return false;
+    *result = rt::guard_label(
+        "WLZXYZ", internal, [&] { return refuse(label); },
+        [&]() -> int32_t {
+            // wlzeq0's part, then wlzxyz's, each failure as theirs.
+            int32_t variable = equation, ept = 0, pnt = 0, st = 0;
+            vwrept(&dim, xyz.data(), &ept, &st);
+            if (st != 0)
+                fail(&variable, write_failed, "WLZEQ0");
+            else if (!save(&variable, ept, 1))
+                ept = 0;
+            if (st != 0 || ept <= 0)
+                return fail(label, internal, "WLZXYZ");
+            vwrpnt(&ept, &pnt, &st);
+            if (st != 0 || (number != 0 && pile::write_int(pnt, "APL_NUMEN", number) != 0))
+                return fail(label, write_failed, "WLZXYZ");
+            int32_t lim = 0;
+            if (pile::write_image_list({}, &lim) != 0 ||
+                (!set_image_list(pnt, lim) && pile::write_int(pnt, "IDEN_IMAG", lim) != 0))
+                return fail(label, write_failed, "WLZXYZ");
+            return save(label, pnt, 1) ? pnt : 0;
+        });
+    *result = dispatched(label, *result);
+    return true;
+}
+
 } // namespace
 
 extern "C" {
@@ -694,6 +756,8 @@ int32_t wlzall(int32_t* label) {
     return rt::guard_label(
         "WLZALL", internal, [&] { return refuse(label); },
         [&]() -> int32_t {
+            if (int32_t point = 0; fresh_point(label, &point))
+                return point;
             pile::ConversionRecording recording(*label);
             if (recording.replayed() != 0)
                 return recording.replayed();

@@ -2,6 +2,7 @@
 #include "pile/memo.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <cstdlib>
 #include <span>
@@ -30,9 +31,11 @@ struct Memo {
     std::span<int32_t> view;
 };
 
+// Both blocks are constant-initialised: their reads at each lookup and save need no guard.
+constinit Memo memo_state;
+
 Memo& memo() {
-    static Memo m;
-    return m;
+    return memo_state;
 }
 
 struct Log {
@@ -40,15 +43,22 @@ struct Log {
     MemoLog log;
 };
 
+constinit Log log_state;
+
 Log& memo_log() {
-    static Log l;
-    return l;
+    return log_state;
 }
 
-void log_source(int32_t source) {
+void list_source(int32_t source);
+
+// Every lookup and save passes here: only a recording's are listed.
+inline void log_source(int32_t source) {
+    if (log_state.on)
+        list_source(source);
+}
+
+void list_source(int32_t source) {
     Log& l = memo_log();
-    if (!l.on)
-        return;
     // A conversion looks a source up, then those below it, then saves them in turn: a source
     // met among the last few is not listed again.
     auto& sources = l.log.sources;
@@ -140,8 +150,21 @@ bool grow_block() {
     return false;
 }
 
-// A stable sort on the source. An operator's memo holds a few entries, which an insertion sort
-// orders in place; a long one goes to the general sort.
+// Where the second ascending run of the entries starts, when they are two (n otherwise: one run,
+// or more than two).
+int32_t second_run(std::span<const int32_t> e, int32_t n) {
+    int32_t k = 1;
+    while (k < n && source_of(e, k - 1) <= source_of(e, k))
+        ++k;
+    for (int32_t j = k + 1; j < n; ++j)
+        if (source_of(e, j - 1) > source_of(e, j))
+            return n;
+    return k;
+}
+
+// A stable sort on the source. An operator's memo holds a few entries: two runs, as a reversal
+// leaves the entries of objects converted in turn, merge through a small buffer, others are
+// ordered in place by an insertion sort; a long memo goes to the general sort.
 void sort_entries() {
     constexpr int32_t few = 16;
     const int32_t n = memo().count;
@@ -149,6 +172,24 @@ void sort_entries() {
     if (n > few) {
         const int32_t width = 3, key = 1;
         vsheli(&n, &width, e.data(), &key);
+        return;
+    }
+    if (const int32_t mid = second_run(e, n); mid < n) {
+        std::array<int32_t, 3 * few> first;
+        const auto split = static_cast<std::size_t>(3 * mid);
+        std::copy(e.begin(), e.begin() + static_cast<std::ptrdiff_t>(split), first.begin());
+        std::size_t i = 0, j = split, out = 0;
+        const auto end = static_cast<std::size_t>(3 * n);
+        // An entry of the first run goes before an equal source of the second: the sort is stable.
+        while (i < split) {
+            const bool take_second = j < end && e[j] < first[i];
+            const int32_t* from = take_second ? &e[j] : &first[i];
+            e[out] = from[0];
+            e[out + 1] = from[1];
+            e[out + 2] = from[2];
+            (take_second ? j : i) += 3;
+            out += 3;
+        }
         return;
     }
     for (int32_t k = 1; k < n; ++k) {
@@ -218,16 +259,35 @@ void start_memo_log() {
     l.log.saves = 0;
 }
 
+bool memo_logging() {
+    return log_state.on;
+}
+
 const MemoLog& stop_memo_log() {
     Log& l = memo_log();
     l.on = false;
     return l.log;
 }
 
-bool memo_holds_any(const std::vector<int32_t>& sources) {
+bool memo_holds_any(std::span<const int32_t> sources) {
+    const int32_t n = memo().count;
+    if (n == 0 || sources.empty())
+        return false;
     const auto e = entries();
-    return std::any_of(sources.begin(), sources.end(),
-                       [&](int32_t s) { return first_of(e, s) >= 0; });
+    // Both sorted: outside each other's range they share nothing, else one merge pass tells.
+    if (source_of(e, n - 1) < sources.front() || source_of(e, 0) > sources.back())
+        return false;
+    std::size_t j = 0;
+    for (int32_t k = 0; k < n && j < sources.size();) {
+        const int32_t s = source_of(e, k);
+        if (s == sources[j])
+            return true;
+        if (s < sources[j])
+            ++k;
+        else
+            ++j;
+    }
+    return false;
 }
 
 std::vector<int32_t> memo_entries_of(std::vector<int32_t> sources) {
@@ -264,8 +324,13 @@ bool add_memo_entries(int32_t direction, const std::vector<int32_t>& words) {
     // go: inserting them one by one moves the tail at each. Entries above all those held, as into
     // an empty memo, are one copy.
     const auto e = entries();
+    const auto held = e.begin() + 3 * m.count;
     if (added > 0 && above_all(e, words[0])) {
-        std::copy(words.begin(), words.end(), e.begin() + 3 * m.count);
+        std::copy(words.begin(), words.end(), held);
+    } else if (added > 0 && words[words.size() - 3] < e[0]) {
+        // All below those held, as a replayed object met after a newer one: one move and a copy.
+        std::copy_backward(e.begin(), held, held + static_cast<std::ptrdiff_t>(words.size()));
+        std::copy(words.begin(), words.end(), e.begin());
     } else {
         int64_t i = m.count - 1, j = added - 1, out = m.count + added - 1;
         while (j >= 0) {
@@ -435,13 +500,15 @@ int32_t wzchng() {
             spoil_log();
             m.direction = m.direction > 0 ? -1 : 1;
             const auto e = entries();
-            for (int32_t k = 0; k < m.count; ++k) {
+            // Held apart from the entries, which the loop writes.
+            const int32_t n = m.count, direction = m.direction;
+            for (int32_t k = 0; k < n; ++k) {
                 const auto at = static_cast<std::size_t>(3 * k);
                 const int32_t old_source = e[at];
                 const int32_t new_source = std::abs(e[at + 1]);
                 const int32_t new_result = std::abs(old_source);
                 int32_t type = 0;
-                if (!result_type(m.direction, new_result, &type))
+                if (!result_type(direction, new_result, &type))
                     return 0;
                 e[at] = new_source;
                 e[at + 1] = new_result;

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 extern "C" {
@@ -65,11 +66,13 @@ struct MemoLog {
     int32_t saves = 0;            // entries added (modes 1 and 2)
 };
 void start_memo_log();
+// Whether a recording's log is on.
+bool memo_logging();
 // The log, valid until the next start.
 const MemoLog& stop_memo_log();
 
-// Whether the memo holds an entry of any of the sources.
-bool memo_holds_any(const std::vector<int32_t>& sources);
+// Whether the memo holds an entry of any of the sources (sorted, each once).
+bool memo_holds_any(std::span<const int32_t> sources);
 // The entries (three words each, in the memo's order) of the sources, each taken once.
 std::vector<int32_t> memo_entries_of(std::vector<int32_t> sources);
 // Adds entries of sources the memo holds none of, sorted on their source as the memo holds them

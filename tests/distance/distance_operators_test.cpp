@@ -9,6 +9,7 @@
 #include <cmath>
 #include <numbers>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "analysis/db_faces_fixture.h"
@@ -571,11 +572,22 @@ TEST_F(SupportCode, SoundOrDegenerateSupports) {
     const Case cases[] = {{sound, {}, sound, 0}, {tiny, {}, tiny, 1},  {chain, {1}, sound, 0},
                           {chain, {2}, tiny, 1}, {bowl, {}, bowl, 0},  {whole, {}, whole, 0},
                           {half, {}, half, 2},   {speck, {}, speck, 2}};
+    // A curve's length is measured at the first call and kept: the second call gives the same
+    // code and reports as the first.
     for (const auto& c : cases) {
-        const Result r = run(c.e, img(c.e, c.ranks, {0.25, 0.25}));
-        EXPECT_EQ(r.status, 0);
-        EXPECT_EQ(r.sup, c.sup);
-        EXPECT_EQ(r.code, c.code) << "support " << c.sup;
+        const int32_t image = img(c.e, c.ranks, {0.25, 0.25});
+        std::vector<std::vector<std::string>> traces;
+        for (int call = 0; call < 2; ++call) {
+            db::clear_message_trace();
+            const Result r = run(c.e, image);
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(r.sup, c.sup);
+            EXPECT_EQ(r.code, c.code) << "support " << c.sup << " call " << call;
+            traces.emplace_back();
+            for (const auto& m : db::message_trace())
+                traces.back().push_back(m.name + ' ' + std::to_string(m.status));
+        }
+        EXPECT_EQ(traces[0], traces[1]) << testing::PrintToString(traces);
     }
 }
 

@@ -339,6 +339,43 @@ TEST_F(ContextStore, SwitchingContextsReloadsTheCacheAndThenReadsNoFile) {
     EXPECT_EQ(db::scratch_file_reads(), reads);
 }
 
+// A key read through the index it keeps reads what its name reads: in each context in turn, with
+// an override in the cache, for a group or no item (no index kept), on a closed store, and in a
+// store opened anew.
+TEST_F(ContextStore, AKeptKeyIndexReadsWhatTheNameReads) {
+    const int32_t copy = copy_context(root_);
+    tol::KnownKey key, group, none;
+    int32_t st = 0;
+    const auto same = [&](int32_t context, std::string_view name, tol::KnownKey* known) {
+        tol::Value kept;
+        const int32_t kept_status = tol::read_name(context, name, known, &kept);
+        const tol::Value by_name = read(context, name, &st);
+        EXPECT_EQ(kept_status, st) << name;
+        EXPECT_EQ(kept.type, by_name.type) << name;
+        EXPECT_EQ(kept.integer, by_name.integer) << name;
+        EXPECT_EQ(kept.real, by_name.real) << name;
+        return kept;
+    };
+    const int32_t index = tol::key_index("DDSPANUL");
+    for (int pass = 0; pass < 2; ++pass) {
+        EXPECT_EQ(same(copy, "DDSPANUL", &key).real, 1000.0 + index);
+        EXPECT_EQ(same(root_, "DDSPANUL", &key).real, -(1e9 + index));
+        same(root_, "SFDIVDST", &group);
+        same(root_, "NOSUCHKY", &none);
+    }
+    EXPECT_EQ(key.index, index);
+    EXPECT_EQ(group.index, 0);
+    EXPECT_EQ(none.index, 0);
+    tol::set_cached_real(index, 0.5);
+    EXPECT_EQ(same(root_, "DDSPANUL", &key).real, 0.5);
+    scxucl(&st);
+    same(root_, "DDSPANUL", &key);
+    EXPECT_EQ(st, 700305);
+    scxuop(&root_, &st);
+    ASSERT_EQ(st, 0);
+    EXPECT_EQ(same(root_, "DDSPANUL", &key).real, -(1e9 + index));
+}
+
 // A failed load leaves nothing loaded: no context label, -1 included, reads the cache it left.
 TEST_F(ContextStore, AFailedLoadLeavesNoContextLoaded) {
     int32_t st = 0;

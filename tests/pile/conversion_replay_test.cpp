@@ -4,9 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <sstream>
+#include <tuple>
 #include <vector>
 
 #include "conversion_fixture.h"
@@ -14,8 +16,10 @@
 #include "pile/images.h"
 #include "pile/marks.h"
 #include "pile/memo.h"
+#include "pile/readers.h"
 #include "pile/records.h"
 #include "pile/store.h"
+#include "pile/writers.h"
 #include "platform/database/images.h"
 #include "platform/database/messages.h"
 #include "platform/database/objects.h"
@@ -47,15 +51,16 @@ void PrintTo(const Converted& c, std::ostream* out) {
         *out << ' ' << w;
 }
 
-// The conversion of source after what before does, in one memo, under a name mark: what the
-// conversion wrote, and the whole memo.
-template <class Before> Converted convert_with(Before before, int32_t source) {
+// The conversion of source by a converter (wlzall's by default) after what before does, in one
+// memo, under a name mark: what the conversion wrote, and the whole memo.
+template <class Before>
+Converted convert_with(Before before, int32_t source, int32_t (*converter)(int32_t*) = wlzall) {
     Converted c;
     EXPECT_EQ(pile::push_mark("REPLAY"), 0);
     before();
     const int32_t top = pile::top();
     c.label = source;
-    c.result = wlzall(&c.label);
+    c.result = converter(&c.label);
     c.kind = c.result > 0 ? pile::record_kind(c.result) : 0;
     c.records.resize(static_cast<std::size_t>(pile::top() - top));
     EXPECT_TRUE(pile::read_bytes(top, pile::top() - top, c.records.data()));
@@ -341,6 +346,97 @@ TEST_F(ConversionReplay, AReferenceKeepsTheReplayAndAChangeAtEachCallConvertsAfr
         EXPECT_EQ(convert_in_mark(curve_), settled);
     EXPECT_GT(pile::conversions_replayed(), replayed + 1);
     EXPECT_EQ(fresh(curve_), settled);
+}
+
+// A point of three coordinates without images converted by wlzall writes the records and memo
+// entries, and gives the answer, that the general conversion (wlzone) gives it, whatever the memo
+// holds already, and its record holds the point.
+TEST_F(ConversionReplay, AFreshPointConvertsAsTheGeneralConversionDoes) {
+    const std::vector<double> x{-2.5, 0.75, 1e-3};
+    const int32_t point = db_point(x), numbered = db_point({4.0, -1.0, 0.5});
+    db_set(numbered, W_ARR_APLNUM, 9);
+    const int32_t sharing = db_point({7.0, 7.0, 7.0});
+    db_set(sharing, W_PTR_HERDAT, db_int(point, W_PTR_HERDAT));
+    const int32_t plane = db_point({1.0, 2.0});
+    const auto converting = [](int32_t label) {
+        return [label] {
+            int32_t l = label;
+            EXPECT_GT(wlzall(&l), 0);
+        };
+    };
+    const auto reversed = [] {
+        int32_t l = 1;
+        const int32_t mode = 1, type = pile::PNT;
+        wzmemo(&l, &mode, &type);
+        wzchng();
+    };
+    const std::vector<std::tuple<const char*, int32_t, std::function<void()>>> cases{
+        {"alone", point, [] {}},
+        {"after the curve", point, converting(curve_)},
+        {"numbered", numbered, [] {}},
+        {"its equation converted already", sharing, converting(point)},
+        {"met already", point, converting(point)},
+        {"in a reversed memo", point, reversed},
+        {"of two coordinates", plane, [] {}},
+    };
+    for (const auto& [name, source, before] : cases) {
+        SCOPED_TRACE(name);
+        const Converted general = convert_with(before, source, wlzone);
+        ASSERT_GT(general.result, 0);
+        EXPECT_EQ(convert_with(before, source), general);
+    }
+    const Converted alone = convert_with([] {}, point);
+    ASSERT_EQ(alone.kind, pile::PNT);
+    EXPECT_EQ(db_coordinates(point), x);
+}
+
+// The memo never answers a fresh point's conversion with a record a release freed or one of an
+// object gone: a point converted again after a mark release (its pile labels re-used) or after its
+// coordinates changed, and a new point after one given back, each get a record of what they hold.
+TEST_F(ConversionReplay, AFreshPointConvertedAgainGetsARecordOfWhatItHolds) {
+    const auto coordinates_of = [](int32_t pnt) {
+        std::array<double, 3> c{};
+        int32_t dim = 0;
+        EXPECT_EQ(pile::read_coordinates(pnt, 3, &dim, c.data()), 0);
+        return std::vector<double>(c.begin(), c.begin() + dim);
+    };
+    const auto convert = [](int32_t label) {
+        int32_t l = label;
+        const int32_t r = wlzall(&l);
+        EXPECT_EQ(l, label);
+        return r;
+    };
+    wzclos();
+    const int32_t point = db_point({0.5, -1.5, 2.0});
+    ASSERT_EQ(pile::push_mark("FRESH"), 0);
+    const int32_t first = convert(point);
+    ASSERT_EQ(pile::release_mark("FRESH"), 0);
+    // What the release freed holds other records now.
+    int32_t filler = 0;
+    ASSERT_EQ(pile::write_equation(std::vector<double>{9.0, 9.0, 9.0}, &filler), 0);
+    const int32_t again = convert(point);
+    EXPECT_NE(again, first);
+    EXPECT_EQ(pile::record_kind(again), pile::PNT);
+    EXPECT_EQ(coordinates_of(again), (std::vector<double>{0.5, -1.5, 2.0}));
+    EXPECT_EQ(convert(point), again);
+    // Changed in the database, in the next operator's memo it gets its new coordinates.
+    const std::vector<double> moved{3.0, 0.25, -4.0};
+    const int32_t attr = W_EQU_PARAME, three = 3;
+    int32_t equation = db_int(point, W_PTR_HERDAT);
+    wudaat(&equation, &attr, &three, moved.data());
+    wzclos();
+    EXPECT_EQ(coordinates_of(convert(point)), moved);
+    // Given back, the point converts to an error, and a new one to a record of its own, in the
+    // memo that held the first.
+    const int32_t held = convert(point);
+    LabelHandling::DeleteObject(point);
+    int32_t gone = point;
+    EXPECT_EQ(wlzall(&gone), 0);
+    EXPECT_EQ(wdnerrc(gone), 2);
+    const int32_t next = db_point({-8.0, 1.0, 0.125});
+    const int32_t record = convert(next);
+    EXPECT_NE(record, held);
+    EXPECT_EQ(coordinates_of(record), (std::vector<double>{-8.0, 1.0, 0.125}));
 }
 
 } // namespace

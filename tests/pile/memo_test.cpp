@@ -147,6 +147,14 @@ TEST_F(MemoTest, AddedEntriesLandWhereTheirSavesWould) {
     EXPECT_EQ(pile::memo_image().words, all.words);
     for (const auto& [source, result] : made)
         EXPECT_EQ(lookup(source, 1, pile::EPT), result);
+    // The upper half held, the lower half added below all of it.
+    wzclos();
+    lookup(1, 1, pile::EPT);
+    const auto half = static_cast<std::ptrdiff_t>(all.words.size() / 2);
+    for (std::size_t w = all.words.size() / 2; w < all.words.size(); w += 3)
+        EXPECT_TRUE(save(all.words[w], all.words[w + 1], 1));
+    ASSERT_TRUE(pile::add_memo_entries(1, {all.words.begin(), all.words.begin() + half}));
+    EXPECT_EQ(pile::memo_image().words, all.words);
     wzclos();
     ASSERT_TRUE(pile::add_memo_entries(1, all.words));
     EXPECT_EQ(pile::memo_direction(), 1);
@@ -280,10 +288,22 @@ TEST_F(MemoTest, ReversalMapsInputRecordsBackOntoTheirLabels) {
     EXPECT_EQ(lookup(rc, -1, type + 1), 0);
 }
 
-// Reversed, a memo of a few entries and one of many are ordered on their new sources alike: every
-// result maps back, and of two database labels converted to one record the first saved answers.
+// Reversed, a memo of a few entries and one of many are ordered on their new sources alike, the
+// results shuffled or in two ascending runs (objects converted in turn), the second below the first
+// or among it, one source shared across them: every result maps back, and of two database labels
+// converted to one record the first saved answers.
 TEST_F(MemoTest, ReversalOrdersFewAndManyEntriesStably) {
-    for (const int32_t n : {5, 40}) {
+    struct Shape {
+        int32_t n, stride, shift, shared;
+    };
+    for (const Shape& shape : {Shape{5, 7, 3, 3}, Shape{40, 7, 3, 3}, Shape{5, 1, 2, 3},
+                               Shape{12, 1, 2, 3}, Shape{8, 1, 5, 4}, Shape{8, 1, 5, 5}}) {
+        const int32_t n = shape.n, stride = shape.stride, shift = shape.shift;
+        const auto shared = static_cast<std::size_t>(shape.shared);
+        SCOPED_TRACE(testing::Message() << n << " " << stride << " " << shift);
+        const auto mapped = [&](int32_t k) {
+            return static_cast<std::size_t>((stride * k + shift) % n);
+        };
         wzclos();
         std::vector<int32_t> sources, results;
         for (int32_t k = 0; k < n; ++k) {
@@ -291,29 +311,31 @@ TEST_F(MemoTest, ReversalOrdersFewAndManyEntriesStably) {
             results.push_back(pile_point());
         }
         // Sources saved in increasing order map to results in a shuffled one (a stride prime to
-        // n), and one more source to a result already taken.
+        // n) or a rotated one, and one more source to a result already taken.
         lookup(sources[0], 1, pile::EPT);
         for (int32_t k = 0; k < n; ++k)
-            ASSERT_TRUE(save(sources[static_cast<std::size_t>(k)],
-                             results[static_cast<std::size_t>((7 * k + 3) % n)], 1));
+            ASSERT_TRUE(save(sources[static_cast<std::size_t>(k)], results[mapped(k)], 1));
         const int32_t extra = db_point(-1.0);
-        ASSERT_TRUE(save(extra, results[3], 1));
+        ASSERT_TRUE(save(extra, results[shared], 1));
         ASSERT_EQ(wzchng(), 1);
         const int32_t type = wdntyp(&sources[0]);
         for (int32_t k = 0; k < n; ++k)
-            EXPECT_EQ(lookup(results[static_cast<std::size_t>((7 * k + 3) % n)], -1, type),
-                      sources[static_cast<std::size_t>(k)])
-                << n << " " << k;
+            EXPECT_EQ(lookup(results[mapped(k)], -1, type), sources[static_cast<std::size_t>(k)])
+                << k;
         const pile::MemoImage image = pile::memo_image();
         ASSERT_EQ(image.words.size(), 3 * static_cast<std::size_t>(n + 1));
         for (std::size_t k = 3; k < image.words.size(); k += 3)
             EXPECT_LE(image.words[k - 3], image.words[k]) << n;
-        // results[3] was saved for sources[0] first, then for extra.
+        // results[shared] was saved for the source mapped to it first, then for extra.
+        int32_t first = 0;
+        for (int32_t k = 0; k < n; ++k)
+            if (mapped(k) == shared)
+                first = sources[static_cast<std::size_t>(k)];
         std::vector<int32_t> of_shared;
         for (std::size_t k = 0; k < image.words.size(); k += 3)
-            if (image.words[k] == results[3])
+            if (image.words[k] == results[shared])
                 of_shared.push_back(image.words[k + 1]);
-        EXPECT_EQ(of_shared, (std::vector<int32_t>{sources[0], extra})) << n;
+        EXPECT_EQ(of_shared, (std::vector<int32_t>{first, extra}));
     }
 }
 
