@@ -10,10 +10,34 @@
 namespace qrk::db {
 namespace {
 
+// One report of the ring. A name that fits is kept in the slot's own bytes, so that a report
+// copies a few bytes and builds no string; a longer one goes to the slot's string.
+struct TraceSlot {
+    static constexpr std::size_t room = 56;
+    int32_t status = 0;
+    uint32_t length = 0; // of the name in text; above room when it is in long_name
+    std::array<char, room> text{};
+    std::string long_name;
+
+    void keep(std::string_view name, int32_t code) {
+        status = code;
+        if (name.size() <= room) {
+            std::copy(name.begin(), name.end(), text.begin());
+            length = static_cast<uint32_t>(name.size());
+        } else {
+            long_name.assign(name);
+            length = room + 1;
+        }
+    }
+    MessageReport report() const {
+        return {length <= room ? std::string(text.data(), length) : long_name, status};
+    }
+};
+
 struct MessageState {
-    // A ring of the last reports: a report rewrites the oldest slot's name in the storage that
-    // slot already holds, so the reports made at every call allocate nothing.
-    std::array<MessageReport, trace_capacity> trace;
+    // A ring of the last reports: a report rewrites the oldest slot in place, so the reports
+    // made at every call allocate nothing.
+    std::array<TraceSlot, trace_capacity> trace;
     std::size_t first = 0; // oldest report's slot
     std::size_t count = 0;
     int32_t debug_level = 0;
@@ -22,9 +46,11 @@ struct MessageState {
     uint64_t reports = 0;
 };
 
+// Built before any code runs, so that a report tests no first-use guard.
+constinit MessageState message_state;
+
 MessageState& state() {
-    static MessageState s;
-    return s;
+    return message_state;
 }
 
 // Exceptions stopped at the exported entries are reported here, as any failure.
@@ -58,7 +84,7 @@ std::vector<MessageReport> last_reports(std::size_t n) {
     std::vector<MessageReport> out;
     out.reserve(held);
     for (std::size_t k = s.count - held; k < s.count; ++k)
-        out.push_back(s.trace[(s.first + k) % trace_capacity]);
+        out.push_back(s.trace[(s.first + k) % trace_capacity].report());
     return out;
 }
 
@@ -80,17 +106,16 @@ void count_reports(uint64_t n) {
 }
 
 void report(std::string_view name, int32_t status) {
-    ++state().reports;
-    if (state().reporting == 0)
-        return;
     MessageState& s = state();
-    MessageReport& slot = s.trace[(s.first + s.count) % trace_capacity];
+    ++s.reports;
+    if (s.reporting == 0)
+        return;
+    TraceSlot& slot = s.trace[(s.first + s.count) % trace_capacity];
     if (s.count == trace_capacity)
         s.first = (s.first + 1) % trace_capacity;
     else
         ++s.count;
-    slot.name.assign(rt::trim_right(name));
-    slot.status = status;
+    slot.keep(rt::trim_right(name), status);
 }
 
 RoutineTrace::RoutineTrace(std::string_view name) : name_(name) {

@@ -189,10 +189,17 @@ std::byte* new_chunk(std::size_t size) {
     return chunk;
 }
 
-// Never destroyed: objects still held by the store at exit return here after it is gone.
+// Never destroyed: objects still held by the store at exit return here after it is gone. Built
+// before any code runs, so that taking a block tests no first-use guard.
+union PoolStorage {
+    ObjectPool pool;
+    constexpr PoolStorage() : pool() {}
+    ~PoolStorage() {}
+};
+constinit PoolStorage pool_storage;
+
 ObjectPool& pool() {
-    static ObjectPool* p = new ObjectPool;
-    return *p;
+    return pool_storage.pool;
 }
 
 std::size_t pool_class(std::size_t size) {
@@ -242,7 +249,32 @@ std::size_t live_objects = 0;
 } // namespace
 
 // Built before any code runs, so a label lookup tests no first-use guard.
-constinit std::vector<std::unique_ptr<QrkObject>> Store::objects_;
+constinit Store::Slots Store::objects_;
+
+Store::Slots::~Slots() {
+    clear();
+    delete[] slots;
+}
+
+// Each object is taken out of its slot before it goes, so that its destructor finds no label
+// naming it.
+void Store::Slots::clear() noexcept {
+    for (std::size_t k = 1; k < count; ++k)
+        if (QrkObject* o = std::exchange(slots[k], nullptr))
+            delete o;
+    count = 0;
+}
+
+void Store::Slots::grow() {
+    const std::size_t grown = std::max<std::size_t>(64, 2 * capacity);
+    auto* fresh = new QrkObject*[grown];
+    fresh[0] = nullptr;
+    if (count != 0)
+        std::memcpy(fresh, slots, count * sizeof(QrkObject*));
+    delete[] slots;
+    slots = fresh;
+    capacity = grown;
+}
 
 void AttributeTable::release_spill() noexcept {
     std::destroy_n(spill_, size_);
@@ -255,10 +287,7 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
     // Made first, so that a copy that cannot get its storage leaves the table as it was.
     Attribute fresh = initial != nullptr ? *initial : Attribute::of_kind(number, real);
     if (!spilled() && size_ < inline_count) {
-        // The slot past the last holds nothing of its own: the shift leaves it moved from.
-        std::move_backward(local_.begin() + i, local_.begin() + size_, local_.begin() + size_ + 1);
-        local_[i] = std::move(fresh);
-        ++size_;
+        insert_in_room(local_, i, std::move(fresh));
         return &local_[i];
     }
     if (!spilled() || size_ == capacity_) {
@@ -270,24 +299,33 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
         std::uninitialized_move_n(old, i, block);
         ::new (static_cast<void*>(block + i)) Attribute(std::move(fresh));
         std::uninitialized_move_n(old + i, size_ - i, block + i + 1);
-        if (spilled()) {
-            std::destroy_n(old, size_);
-            pool_release(old, capacity_ * sizeof(Attribute));
-        }
+        give_up(old);
         spill_ = block;
         capacity_ = static_cast<uint32_t>(grown);
         ++size_;
         return &spill_[i];
     }
+    insert_in_room(spill_, i, std::move(fresh));
+    return &spill_[i];
+}
+
+// The slots past the last hold no attribute: the last is moved into the first of them.
+void AttributeTable::insert_in_room(Attribute* slots, std::size_t i, Attribute&& fresh) {
     if (i == size_) {
-        ::new (static_cast<void*>(spill_ + size_)) Attribute(std::move(fresh));
+        ::new (static_cast<void*>(slots + size_)) Attribute(std::move(fresh));
     } else {
-        ::new (static_cast<void*>(spill_ + size_)) Attribute(std::move(spill_[size_ - 1]));
-        std::move_backward(spill_ + i, spill_ + size_ - 1, spill_ + size_);
-        spill_[i] = std::move(fresh);
+        ::new (static_cast<void*>(slots + size_)) Attribute(std::move(slots[size_ - 1]));
+        std::move_backward(slots + i, slots + size_ - 1, slots + size_);
+        slots[i] = std::move(fresh);
     }
     ++size_;
-    return &spill_[i];
+}
+
+// The attributes at old, moved out: their storage goes, the pool's block with them.
+void AttributeTable::give_up(Attribute* old) noexcept {
+    std::destroy_n(old, size_);
+    if (spilled())
+        pool_release(old, capacity_ * sizeof(Attribute));
 }
 
 void AttributeTable::grow_to(std::size_t n) {
@@ -295,10 +333,7 @@ void AttributeTable::grow_to(std::size_t n) {
     auto* block = static_cast<Attribute*>(pool_allocate(grown * sizeof(Attribute)));
     Attribute* const old = begin();
     std::uninitialized_move_n(old, size_, block);
-    if (spilled()) {
-        std::destroy_n(old, size_);
-        pool_release(old, capacity_ * sizeof(Attribute));
-    }
+    give_up(old);
     spill_ = block;
     capacity_ = static_cast<uint32_t>(grown);
 }
@@ -494,28 +529,30 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     return true;
 }
 
-// Out of line, so that registering into room already there saves no registers.
-[[gnu::noinline]] int32_t Store::add_growing(std::unique_ptr<QrkObject> object) {
-    objects_.push_back(std::move(object));
-    ++live_objects;
-    return static_cast<int32_t>(objects_.size());
-}
-
 int32_t Store::add(std::unique_ptr<QrkObject> object) {
-    if (!object || objects_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+    if (!object)
         return 0;
-    object->label_ = static_cast<int32_t>(objects_.size() + 1);
-    object->base_ = kernel_base;
-    if (objects_.size() == objects_.capacity()) [[unlikely]]
-        return add_growing(std::move(object));
-    // The room is there, so the append cannot throw and lose the released object.
-    objects_.emplace_back(object.release());
+    Slots& t = objects_;
+    // Slot 0 stands for label 0 from the first object on.
+    const std::size_t k = t.count != 0 ? t.count : 1;
+    if (k > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+        return 0;
+    if (k >= t.capacity) [[unlikely]]
+        t.grow();
+    QrkObject* o = object.release();
+    o->label_ = static_cast<int32_t>(k);
+    o->base_ = kernel_base;
+    t.slots[k] = o;
+    t.count = k + 1;
     ++live_objects;
-    return static_cast<int32_t>(objects_.size());
+    return static_cast<int32_t>(k);
 }
 
 int32_t Store::create(int32_t type) {
-    return add(make_object(type));
+    std::unique_ptr<QrkObject> object = make_object(type);
+    // Its type's defaults are found here, in line, rather than at its first write.
+    object->defaults_ = &defaults_of(type);
+    return add(std::move(object));
 }
 
 void Store::erase(int32_t label) {
@@ -523,7 +560,8 @@ void Store::erase(int32_t label) {
     if (o == nullptr)
         return;
     o->changed();
-    objects_[static_cast<std::size_t>(label) - 1].reset();
+    objects_.slots[static_cast<std::size_t>(label)] = nullptr;
+    delete o;
     --live_objects;
 }
 
@@ -532,7 +570,8 @@ bool Store::erase_unheld(int32_t label) {
     if (o == nullptr || o->ref_count() > 0)
         return false;
     o->changed();
-    objects_[static_cast<std::size_t>(label) - 1].reset();
+    objects_.slots[static_cast<std::size_t>(label)] = nullptr;
+    delete o;
     --live_objects;
     return true;
 }

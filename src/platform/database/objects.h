@@ -270,12 +270,24 @@ class Attribute {
     template <typename T> void append(const T* values, std::size_t n) {
         static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, double>);
         reserve_bytes((size_ + n) * sizeof(T));
-        T* d = data<T>();
-        // Most attributes are one value: a plain store, not a call to copy.
-        if (n == 1)
-            d[size_] = *values;
-        else
-            std::copy_n(values, n, d + size_);
+        T* d = data<T>() + size_;
+        // Most attributes are one to three values (a code, a box, a point): plain stores, not a
+        // call to copy.
+        switch (n) {
+        case 3:
+            d[2] = values[2];
+            [[fallthrough]];
+        case 2:
+            d[1] = values[1];
+            [[fallthrough]];
+        case 1:
+            d[0] = values[0];
+            [[fallthrough]];
+        case 0:
+            break;
+        default:
+            std::copy_n(values, n, d);
+        }
         size_ += static_cast<uint32_t>(n);
     }
     // Removes integer index (0-based), which the caller knows is there.
@@ -364,18 +376,21 @@ void pool_release(void* block, std::size_t bytes) noexcept;
 // more, all move to a block of their own, which grows by doubling.
 class AttributeTable {
   public:
-    AttributeTable() = default;
+    // The inline room is left unbuilt: only the attributes held there are ever made.
+    AttributeTable() {}
     AttributeTable(const AttributeTable&) = delete;
     AttributeTable& operator=(const AttributeTable&) = delete;
     // Inline: most objects keep their attributes inside and give back no block.
     ~AttributeTable() {
         if (spilled())
             release_spill();
+        else
+            std::destroy_n(local_, size_);
     }
 
-    Attribute* begin() { return spilled() ? spill_ : local_.data(); }
+    Attribute* begin() { return spilled() ? spill_ : local_; }
     Attribute* end() { return begin() + size_; }
-    const Attribute* begin() const { return spilled() ? spill_ : local_.data(); }
+    const Attribute* begin() const { return spilled() ? spill_ : local_; }
     const Attribute* end() const { return begin() + size_; }
     std::size_t size() const { return size_; }
     // Inserts a copy of initial, or an empty attribute of that number and kind when initial is
@@ -389,9 +404,10 @@ class AttributeTable {
     // is a few stores.
     Attribute* append_empty(int32_t number, bool real) {
         if (!spilled() && size_ < inline_count) {
-            Attribute& a = local_[size_++];
-            a.reset(number, real);
-            return &a;
+            auto* a = ::new (static_cast<void*>(local_ + size_)) Attribute();
+            a->reset(number, real);
+            ++size_;
+            return a;
         }
         if (spilled() && size_ < capacity_) {
             // The block's slots past the last hold no attribute yet.
@@ -435,11 +451,16 @@ class AttributeTable {
     static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
     void grow_to(std::size_t n);
+    void insert_in_room(Attribute* slots, std::size_t i, Attribute&& fresh);
+    void give_up(Attribute* old) noexcept;
     static constexpr std::size_t inline_count = 3;
     static constexpr std::size_t first_spill = 8;
     bool spilled() const { return spill_ != nullptr; }
 
-    std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
+    // The first size_ attributes while not spilled; none once they have moved out.
+    union {
+        Attribute local_[inline_count];
+    };
     // Every attribute, once there are more than fit inline: capacity_ of them, from the pool.
     Attribute* spill_ = nullptr;
     uint32_t size_ = 0;
@@ -701,9 +722,11 @@ class Store {
     static int32_t create(int32_t type);
     // The object a label names, or null. Inline: a call makes dozens of these lookups.
     static QrkObject* find(int32_t label) {
-        if (label <= 0 || static_cast<std::size_t>(label) > objects_.size())
+        // A negative label reads as one beyond any table: one test refuses both.
+        const auto k = static_cast<uint32_t>(label);
+        if (k >= objects_.count)
             return nullptr;
-        QrkObject* o = objects_[static_cast<std::size_t>(label) - 1].get();
+        QrkObject* o = objects_.slots[k];
         if (watch_state::watching && o != nullptr) [[unlikely]]
             note_found(*o, label);
         return o;
@@ -729,7 +752,9 @@ class Store {
     // Number of live objects.
     static std::size_t size();
     // The label the next object will get (labels are handed out in order).
-    static int32_t next_label() { return static_cast<int32_t>(objects_.size()) + 1; }
+    static int32_t next_label() {
+        return objects_.count != 0 ? static_cast<int32_t>(objects_.count) : 1;
+    }
 
     // While watching, every object found is marked, and any change to an object moves the
     // generation; afterwards a marked object's changes and its removal still move it. What was
@@ -744,9 +769,10 @@ class Store {
     // How many changes the object a label names has taken (false when it names none), read
     // without marking it; and how many times the store was cleared, which gives labels again.
     static bool version_of(int32_t label, uint64_t* version) {
-        if (label <= 0 || static_cast<std::size_t>(label) > objects_.size())
+        const auto k = static_cast<uint32_t>(label);
+        if (k >= objects_.count)
             return false;
-        const QrkObject* o = objects_[static_cast<std::size_t>(label) - 1].get();
+        const QrkObject* o = objects_.slots[k];
         if (o == nullptr)
             return false;
         *version = o->version_;
@@ -761,8 +787,20 @@ class Store {
             list_found(o, label);
     }
     static void list_found(QrkObject& o, int32_t label) noexcept;
-    static int32_t add_growing(std::unique_ptr<QrkObject> object);
-    static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
+    // The objects by label, owned: slot k holds label k's (slot 0, for label 0, none). Plain
+    // pointers, so that the table grows by one copy of its words.
+    struct Slots {
+        QrkObject** slots = nullptr;
+        std::size_t count = 0; // slots in use, slot 0 with them (0 before the first object)
+        std::size_t capacity = 0;
+        constexpr Slots() = default;
+        Slots(const Slots&) = delete;
+        Slots& operator=(const Slots&) = delete;
+        ~Slots();
+        void clear() noexcept;
+        void grow();
+    };
+    static Slots objects_;
 };
 
 // True when the label names an object of the type.
