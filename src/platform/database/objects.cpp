@@ -253,7 +253,8 @@ constinit Store::Slots Store::objects_;
 
 Store::Slots::~Slots() {
     clear();
-    delete[] slots;
+    if (slots != none_yet)
+        delete[] slots;
 }
 
 // Each object is taken out of its slot before it goes, so that its destructor finds no label
@@ -262,18 +263,22 @@ void Store::Slots::clear() noexcept {
     for (std::size_t k = 1; k < count; ++k)
         if (QrkObject* o = std::exchange(slots[k], nullptr))
             delete o;
-    count = 0;
+    count = 1;
 }
 
-void Store::Slots::grow() {
-    const std::size_t grown = std::max<std::size_t>(64, 2 * capacity);
+bool Store::Slots::grow() {
+    // Labels run to the largest int32_t: slot k for label k.
+    constexpr std::size_t most = std::size_t{std::numeric_limits<int32_t>::max()} + 1;
+    if (capacity >= most)
+        return false;
+    const std::size_t grown = std::min(std::max<std::size_t>(64, 2 * capacity), most);
     auto* fresh = new QrkObject*[grown];
-    fresh[0] = nullptr;
-    if (count != 0)
-        std::memcpy(fresh, slots, count * sizeof(QrkObject*));
-    delete[] slots;
+    std::memcpy(fresh, slots, count * sizeof(QrkObject*));
+    if (slots != none_yet)
+        delete[] slots;
     slots = fresh;
     capacity = grown;
+    return true;
 }
 
 void AttributeTable::release_spill() noexcept {
@@ -533,12 +538,10 @@ int32_t Store::add(std::unique_ptr<QrkObject> object) {
     if (!object)
         return 0;
     Slots& t = objects_;
-    // Slot 0 stands for label 0 from the first object on.
-    const std::size_t k = t.count != 0 ? t.count : 1;
-    if (k > static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
-        return 0;
+    const std::size_t k = t.count;
     if (k >= t.capacity) [[unlikely]]
-        t.grow();
+        if (!t.grow())
+            return 0;
     QrkObject* o = object.release();
     o->label_ = static_cast<int32_t>(k);
     o->base_ = kernel_base;
@@ -548,11 +551,17 @@ int32_t Store::add(std::unique_ptr<QrkObject> object) {
     return static_cast<int32_t>(k);
 }
 
-int32_t Store::create(int32_t type) {
+QrkObject* Store::create_object(int32_t type) {
     std::unique_ptr<QrkObject> object = make_object(type);
     // Its type's defaults are found here, in line, rather than at its first write.
     object->defaults_ = &defaults_of(type);
-    return add(std::move(object));
+    QrkObject* o = object.get();
+    return add(std::move(object)) != 0 ? o : nullptr;
+}
+
+int32_t Store::create(int32_t type) {
+    const QrkObject* o = create_object(type);
+    return o != nullptr ? o->label() : 0;
 }
 
 void Store::erase(int32_t label) {

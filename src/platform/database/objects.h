@@ -453,7 +453,7 @@ class AttributeTable {
     void grow_to(std::size_t n);
     void insert_in_room(Attribute* slots, std::size_t i, Attribute&& fresh);
     void give_up(Attribute* old) noexcept;
-    static constexpr std::size_t inline_count = 3;
+    static constexpr std::size_t inline_count = 7;
     static constexpr std::size_t first_spill = 8;
     bool spilled() const { return spill_ != nullptr; }
 
@@ -720,6 +720,8 @@ class Store {
     static int32_t add(std::unique_ptr<QrkObject> object);
     // A new object of the type, of the registry class that type has; 0 when the store is full.
     static int32_t create(int32_t type);
+    // The same, the new object itself; null when the store is full.
+    static QrkObject* create_object(int32_t type);
     // The object a label names, or null. Inline: a call makes dozens of these lookups.
     static QrkObject* find(int32_t label) {
         // A negative label reads as one beyond any table: one test refuses both.
@@ -752,9 +754,7 @@ class Store {
     // Number of live objects.
     static std::size_t size();
     // The label the next object will get (labels are handed out in order).
-    static int32_t next_label() {
-        return objects_.count != 0 ? static_cast<int32_t>(objects_.count) : 1;
-    }
+    static int32_t next_label() { return static_cast<int32_t>(objects_.count); }
 
     // While watching, every object found is marked, and any change to an object moves the
     // generation; afterwards a marked object's changes and its removal still move it. What was
@@ -790,15 +790,18 @@ class Store {
     // The objects by label, owned: slot k holds label k's (slot 0, for label 0, none). Plain
     // pointers, so that the table grows by one copy of its words.
     struct Slots {
-        QrkObject** slots = nullptr;
-        std::size_t count = 0; // slots in use, slot 0 with them (0 before the first object)
-        std::size_t capacity = 0;
+        // Before the first object, the table is the lone slot 0 of none_yet.
+        static inline QrkObject* none_yet[1] = {nullptr};
+        QrkObject** slots = none_yet;
+        std::size_t count = 1; // slots in use, slot 0 with them
+        std::size_t capacity = 1;
         constexpr Slots() = default;
         Slots(const Slots&) = delete;
         Slots& operator=(const Slots&) = delete;
         ~Slots();
         void clear() noexcept;
-        void grow();
+        // False when the labels are all given out.
+        bool grow();
     };
     static Slots objects_;
 };
