@@ -458,7 +458,7 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
     Attribute* held = attributes_.find(number);
     if (held != nullptr && held->real == real) {
         const int32_t count = count_attribute_of(number);
-        Attribute* c = count != 0 ? attributes_.find(count) : nullptr;
+        Attribute* c = count != 0 ? attributes_.find_before(held, count) : nullptr;
         if (count == 0 || (c != nullptr && !c->real)) {
             changed_attribute(number);
             held->append(values.data(), values.size());
@@ -483,8 +483,9 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
         Attribute* a = attributes_.append_empty(number, real);
         a->append(values.data(), values.size());
         changed_attribute(count);
+        // The count went in just before the array: it stands right below it.
         const auto n = static_cast<int32_t>(a->size());
-        attributes_.find(count)->assign(&n, 1);
+        (a - 1)->assign(&n, 1);
         return;
     }
     Attribute& a = slot(number, real, true);
@@ -517,7 +518,9 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     // An array the object holds, with its count, loses the element in place: a support gives
     // back an image or connection at each deletion.
     const int32_t count = count_attribute_of(number);
-    Attribute* c = count != 0 ? attributes_.find(count) : nullptr;
+    Attribute* c = count == 0 ? nullptr
+                   : held != nullptr ? attributes_.find_before(held, count)
+                                     : attributes_.find(count);
     if (held != nullptr && !held->real && (count == 0 || (c != nullptr && !c->real))) {
         changed_attribute(number);
         held->erase_int(index);
@@ -534,29 +537,37 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     return true;
 }
 
-int32_t Store::add(std::unique_ptr<QrkObject> object) {
-    if (!object)
-        return 0;
+// The object takes the next label, given room for it in the table.
+void Store::enter(QrkObject* o) noexcept {
     Slots& t = objects_;
     const std::size_t k = t.count;
-    if (k >= t.capacity) [[unlikely]]
-        if (!t.grow())
-            return 0;
-    QrkObject* o = object.release();
     o->label_ = static_cast<int32_t>(k);
     o->base_ = kernel_base;
     t.slots[k] = o;
     t.count = k + 1;
     ++live_objects;
-    return static_cast<int32_t>(k);
+}
+
+int32_t Store::add(std::unique_ptr<QrkObject> object) {
+    if (!object)
+        return 0;
+    if (objects_.count >= objects_.capacity) [[unlikely]]
+        if (!objects_.grow())
+            return 0;
+    QrkObject* o = object.release();
+    enter(o);
+    return o->label_;
 }
 
 QrkObject* Store::create_object(int32_t type) {
-    std::unique_ptr<QrkObject> object = make_object(type);
+    if (objects_.count >= objects_.capacity) [[unlikely]]
+        if (!objects_.grow())
+            return nullptr;
+    QrkObject* o = make_object(type).release();
     // Its type's defaults are found here, in line, rather than at its first write.
-    object->defaults_ = &defaults_of(type);
-    QrkObject* o = object.get();
-    return add(std::move(object)) != 0 ? o : nullptr;
+    o->defaults_ = &defaults_of(type);
+    enter(o);
+    return o;
 }
 
 int32_t Store::create(int32_t type) {

@@ -51,6 +51,26 @@ inline constexpr int32_t kernel_base = 1;
 // Highest attribute number the store accepts.
 inline constexpr int32_t max_attribute = 200;
 
+// Copies n values; the usual one to three (a code, a box, a point) as plain moves, not a call to
+// copy.
+template <typename T> void copy_few(const T* from, std::size_t n, T* to) {
+    switch (n) {
+    case 3:
+        to[2] = from[2];
+        [[fallthrough]];
+    case 2:
+        to[1] = from[1];
+        [[fallthrough]];
+    case 1:
+        to[0] = from[0];
+        [[fallthrough]];
+    case 0:
+        break;
+    default:
+        std::copy_n(from, n, to);
+    }
+}
+
 // A contiguous array of trivially copyable values that keeps up to N of them inside itself, so
 // that a short working list (a conversion's records, an object's images) takes no heap block.
 // The heap pointer shares the inline room, which a spilled array no longer uses.
@@ -270,24 +290,7 @@ class Attribute {
     template <typename T> void append(const T* values, std::size_t n) {
         static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, double>);
         reserve_bytes((size_ + n) * sizeof(T));
-        T* d = data<T>() + size_;
-        // Most attributes are one to three values (a code, a box, a point): plain stores, not a
-        // call to copy.
-        switch (n) {
-        case 3:
-            d[2] = values[2];
-            [[fallthrough]];
-        case 2:
-            d[1] = values[1];
-            [[fallthrough]];
-        case 1:
-            d[0] = values[0];
-            [[fallthrough]];
-        case 0:
-            break;
-        default:
-            std::copy_n(values, n, d);
-        }
+        copy_few(values, n, data<T>() + size_);
         size_ += static_cast<uint32_t>(n);
     }
     // Removes integer index (0-based), which the caller knows is there.
@@ -404,14 +407,14 @@ class AttributeTable {
     // is a few stores.
     Attribute* append_empty(int32_t number, bool real) {
         if (!spilled() && size_ < inline_count) {
-            auto* a = ::new (static_cast<void*>(local_ + size_)) Attribute();
+            auto* a = ::new (static_cast<void*>(local_ + size_)) Attribute;
             a->reset(number, real);
             ++size_;
             return a;
         }
         if (spilled() && size_ < capacity_) {
             // The block's slots past the last hold no attribute yet.
-            auto* a = ::new (static_cast<void*>(spill_ + size_)) Attribute();
+            auto* a = ::new (static_cast<void*>(spill_ + size_)) Attribute;
             a->reset(number, real);
             ++size_;
             return a;
@@ -433,6 +436,13 @@ class AttributeTable {
     }
     Attribute* find(int32_t number) {
         return const_cast<Attribute*>(std::as_const(*this).find(number));
+    }
+    // The same for an attribute that may stand just before one held (an array's count, which
+    // is numbered one below it): that place is tried first.
+    Attribute* find_before(Attribute* held, int32_t number) {
+        if (held != begin() && (held - 1)->number == number)
+            return held - 1;
+        return find(number);
     }
     // Room for n attributes in all.
     void reserve(std::size_t n) {
@@ -787,6 +797,7 @@ class Store {
             list_found(o, label);
     }
     static void list_found(QrkObject& o, int32_t label) noexcept;
+    static void enter(QrkObject* o) noexcept;
     // The objects by label, owned: slot k holds label k's (slot 0, for label 0, none). Plain
     // pointers, so that the table grows by one copy of its words.
     struct Slots {
