@@ -518,7 +518,7 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     // An array the object holds, with its count, loses the element in place: a support gives
     // back an image or connection at each deletion.
     const int32_t count = count_attribute_of(number);
-    Attribute* c = count == 0 ? nullptr
+    Attribute* c = count == 0        ? nullptr
                    : held != nullptr ? attributes_.find_before(held, count)
                                      : attributes_.find(count);
     if (held != nullptr && !held->real && (count == 0 || (c != nullptr && !c->real))) {
