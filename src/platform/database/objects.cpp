@@ -479,7 +479,7 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
         changed_attribute(number);
         // The count follows the values in, so that a refused append leaves the two agreeing.
         const int32_t none = 0;
-        attributes_.append_empty(count, false)->assign(&none, 1);
+        attributes_.append_int(count, none);
         Attribute* a = attributes_.append_empty(number, real);
         a->append(values.data(), values.size());
         changed_attribute(count);
@@ -538,7 +538,7 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
 }
 
 // The object takes the next label, given room for it in the table.
-void Store::enter(QrkObject* o) noexcept {
+inline void Store::enter(QrkObject* o) noexcept {
     Slots& t = objects_;
     const std::size_t k = t.count;
     o->label_ = static_cast<int32_t>(k);

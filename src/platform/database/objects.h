@@ -267,6 +267,14 @@ class Attribute {
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
+    // Makes an attribute just built, which holds nothing, the one integer value under that
+    // number: a few stores.
+    void start_int(int32_t new_number, int32_t value) {
+        number = static_cast<int16_t>(new_number);
+        real = false;
+        size_ = 1;
+        store_.ints[0] = value;
+    }
     // Empties the attribute and gives it that number and kind.
     void reset(int32_t new_number, bool as_real) {
         number = static_cast<int16_t>(new_number);
@@ -420,6 +428,19 @@ class AttributeTable {
             return a;
         }
         return insert_shifting(end(), number, real, nullptr);
+    }
+
+    // A new last attribute of one integer.
+    Attribute* append_int(int32_t number, int32_t value) {
+        if (size_ < (spilled() ? std::size_t{capacity_} : inline_count)) {
+            auto* a = ::new (static_cast<void*>(begin() + size_)) Attribute;
+            a->start_int(number, value);
+            ++size_;
+            return a;
+        }
+        Attribute* a = insert_shifting(end(), number, false, nullptr);
+        a->assign(&value, 1);
+        return a;
     }
 
     // The attribute of that number the object holds, or null. The usual object's few attributes
@@ -600,10 +621,13 @@ class QrkObject {
     // W_NBR_IMAGES...) keeps its count attribute equal to its size.
     void set_ints(int32_t number, std::span<const int32_t> values);
     void set_int(int32_t number, int32_t value) {
-        if (Attribute* a = new_last(number, false))
-            a->assign(&value, 1);
-        else
+        if (count_attribute_of(number) == 0 && attributes_.takes_last(number)) {
+            changed();
+            (void)defaults();
+            attributes_.append_int(number, value);
+        } else {
             set_ints(number, {&value, 1});
+        }
     }
     void set_reals(int32_t number, std::span<const double> values);
     void set_real(int32_t number, double value) {
@@ -615,7 +639,11 @@ class QrkObject {
     // A creator's writes on the object it has just made, in increasing number and none an array
     // with a count attribute: each value lands last, where set_int and set_reals put it, without
     // their test of where it goes.
-    void set_new_int(int32_t number, int32_t value) { new_slot(number, false)->assign(&value, 1); }
+    void set_new_int(int32_t number, int32_t value) {
+        changed();
+        (void)defaults();
+        attributes_.append_int(number, value);
+    }
     void set_new_reals(int32_t number, std::span<const double> values) {
         new_slot(number, true)->assign(values.data(), values.size());
     }
@@ -632,7 +660,7 @@ class QrkObject {
         changed();
         (void)defaults();
         for (const NewInt& v : values)
-            attributes_.append_empty(v.number, false)->assign(&v.value, 1);
+            attributes_.append_int(v.number, v.value);
     }
     // Room for n attributes, so that a creator that knows how many it writes moves none.
     void reserve_attributes(std::size_t n) { attributes_.reserve(n); }
@@ -685,7 +713,7 @@ class QrkObject {
     }
     void add_last_count(int32_t array, std::size_t size) {
         const int32_t n = static_cast<int32_t>(size);
-        attributes_.append_empty(count_attribute_of(array), false)->assign(&n, 1);
+        attributes_.append_int(count_attribute_of(array), n);
     }
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.
