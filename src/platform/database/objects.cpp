@@ -264,6 +264,7 @@ void Store::Slots::clear() noexcept {
         if (QrkObject* o = std::exchange(slots[k], nullptr))
             delete o;
     count = 1;
+    quick = watch_state::watching ? 0 : 1;
 }
 
 bool Store::Slots::grow() {
@@ -544,7 +545,7 @@ inline void Store::enter(QrkObject* o) noexcept {
     o->label_ = static_cast<int32_t>(k);
     o->base_ = kernel_base;
     t.slots[k] = o;
-    t.count = k + 1;
+    set_count(k + 1);
     ++live_objects;
 }
 
@@ -606,6 +607,17 @@ void Store::watch(bool on) {
         watch_state::found_overflow = false;
     }
     watch_state::watching = on;
+    set_count(objects_.count);
+}
+
+QrkObject* Store::find_beyond_quick(int32_t label) noexcept {
+    const auto k = static_cast<uint32_t>(label);
+    if (k >= objects_.count)
+        return nullptr;
+    QrkObject* o = objects_.slots[k];
+    if (watch_state::watching && o != nullptr)
+        note_found(*o, label);
+    return o;
 }
 
 void Store::list_found(QrkObject& o, int32_t label) noexcept {

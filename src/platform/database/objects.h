@@ -762,14 +762,12 @@ class Store {
     static QrkObject* create_object(int32_t type);
     // The object a label names, or null. Inline: a call makes dozens of these lookups.
     static QrkObject* find(int32_t label) {
-        // A negative label reads as one beyond any table: one test refuses both.
+        // A negative label reads as one beyond any table, and while the store watches no label
+        // is quick: one test sends all of them to the full lookup.
         const auto k = static_cast<uint32_t>(label);
-        if (k >= objects_.count)
-            return nullptr;
-        QrkObject* o = objects_.slots[k];
-        if (watch_state::watching && o != nullptr) [[unlikely]]
-            note_found(*o, label);
-        return o;
+        if (k < objects_.quick) [[likely]]
+            return objects_.slots[k];
+        return find_beyond_quick(label);
     }
     // The object when it has one of the types; otherwise null, and status 101 on an object
     // that exists. Inline, so that the caller's few types are compared in place.
@@ -825,6 +823,11 @@ class Store {
             list_found(o, label);
     }
     static void list_found(QrkObject& o, int32_t label) noexcept;
+    static QrkObject* find_beyond_quick(int32_t label) noexcept;
+    static void set_count(std::size_t count) noexcept {
+        objects_.count = count;
+        objects_.quick = watch_state::watching ? 0 : count;
+    }
     static void enter(QrkObject* o) noexcept;
     // The objects by label, owned: slot k holds label k's (slot 0, for label 0, none). Plain
     // pointers, so that the table grows by one copy of its words.
@@ -834,6 +837,7 @@ class Store {
         QrkObject** slots = none_yet;
         std::size_t count = 1; // slots in use, slot 0 with them
         std::size_t capacity = 1;
+        std::size_t quick = 1; // count, or 0 while the store watches (see find)
         constexpr Slots() = default;
         Slots(const Slots&) = delete;
         Slots& operator=(const Slots&) = delete;
