@@ -396,8 +396,8 @@ TEST_F(Watching, ObjectsFoundAreListedAndTheirChangesMoveTheGeneration) {
     EXPECT_EQ(again, 2); // its equation took label 1
     EXPECT_NE(Store::find(again), nullptr);
     Store::watch(false);
-    EXPECT_EQ(std::count(Store::found_while_watching().begin(),
-                         Store::found_while_watching().end(), again),
+    EXPECT_EQ(std::count(Store::found_while_watching().begin(), Store::found_while_watching().end(),
+                         again),
               1);
     EXPECT_NE(Store::find(again), nullptr);
     EXPECT_EQ(Store::find(again + 1), nullptr);
