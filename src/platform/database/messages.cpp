@@ -10,27 +10,33 @@
 namespace qrk::db {
 namespace {
 
+// The names too long for their slot's own bytes, by slot: few, so kept apart from the state,
+// which is then built before any code runs.
+std::string& long_name(std::size_t slot) {
+    static std::array<std::string, trace_capacity> names;
+    return names[slot];
+}
+
 // One report of the ring. A name that fits is kept in the slot's own bytes, so that a report
-// copies a few bytes and builds no string; a longer one goes to the slot's string.
+// copies a few bytes and builds no string; a longer one goes to the slot's long name.
 struct TraceSlot {
     static constexpr std::size_t room = 56;
     int32_t status = 0;
-    uint32_t length = 0; // of the name in text; above room when it is in long_name
+    uint32_t length = 0; // of the name in text; above room when it is the slot's long name
     std::array<char, room> text{};
-    std::string long_name;
 
-    void keep(std::string_view name, int32_t code) {
+    void keep(std::size_t slot, std::string_view name, int32_t code) {
         status = code;
         if (name.size() <= room) {
             std::copy(name.begin(), name.end(), text.begin());
             length = static_cast<uint32_t>(name.size());
         } else {
-            long_name.assign(name);
+            long_name(slot).assign(name);
             length = room + 1;
         }
     }
-    MessageReport report() const {
-        return {length <= room ? std::string(text.data(), length) : long_name, status};
+    MessageReport report(std::size_t slot) const {
+        return {length <= room ? std::string(text.data(), length) : long_name(slot), status};
     }
 };
 
@@ -83,8 +89,10 @@ std::vector<MessageReport> last_reports(std::size_t n) {
     const std::size_t held = std::min(n, s.count);
     std::vector<MessageReport> out;
     out.reserve(held);
-    for (std::size_t k = s.count - held; k < s.count; ++k)
-        out.push_back(s.trace[(s.first + k) % trace_capacity].report());
+    for (std::size_t k = s.count - held; k < s.count; ++k) {
+        const std::size_t slot = (s.first + k) % trace_capacity;
+        out.push_back(s.trace[slot].report(slot));
+    }
     return out;
 }
 
@@ -110,12 +118,12 @@ void report(std::string_view name, int32_t status) {
     ++s.reports;
     if (s.reporting == 0)
         return;
-    TraceSlot& slot = s.trace[(s.first + s.count) % trace_capacity];
+    const std::size_t slot = (s.first + s.count) % trace_capacity;
     if (s.count == trace_capacity)
         s.first = (s.first + 1) % trace_capacity;
     else
         ++s.count;
-    slot.keep(rt::trim_right(name), status);
+    s.trace[slot].keep(slot, rt::trim_right(name), status);
 }
 
 RoutineTrace::RoutineTrace(std::string_view name) : name_(name) {
