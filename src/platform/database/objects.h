@@ -449,11 +449,17 @@ class AttributeTable {
         const std::size_t n = size_;
         if (n > scanned)
             return find_sorted(number);
+        if (n == 0)
+            return nullptr;
         const Attribute* const first = begin();
-        for (std::size_t k = 0; k < n; ++k)
-            if (first[k].number >= number)
-                return first[k].number == number ? &first[k] : nullptr;
-        return nullptr;
+        // The last first: the array an application appends to and the defaults numbered past
+        // what an object holds are found without the walk.
+        const Attribute* const last = first + (n - 1);
+        if (last->number <= number)
+            return last->number == number ? last : nullptr;
+        for (const Attribute* a = first;; ++a)
+            if (a->number >= number)
+                return a->number == number ? a : nullptr;
     }
     Attribute* find(int32_t number) {
         return const_cast<Attribute*>(std::as_const(*this).find(number));
