@@ -38,8 +38,8 @@ struct Made {
 };
 
 Made make(int32_t type) {
-    const int32_t label = Store::create(type);
-    return {label, Store::find(label)};
+    QrkObject* o = Store::create_object(type);
+    return {o != nullptr ? o->label() : 0, o};
 }
 
 // In increasing number, so that each lands last in the object's table.
@@ -81,14 +81,13 @@ int32_t make_point(int32_t dim, const double* coordinates) {
         return error_label(101);
     const Made e = make(KTDEQ0);
     if (e.object != nullptr) {
-        set_new_dims(*e.object, dim, 0);
+        e.object->set_new_ints({{W_INT_PARDIM, 0}, {W_INT_SPADIM, dim}});
         e.object->set_new_reals(W_EQU_PARAME, {coordinates, static_cast<std::size_t>(dim)});
     }
     const Made m = make(KTDXYZ);
     if (m.object == nullptr || e.object == nullptr)
         return error_label(write_failure);
-    set_new_dims(*m.object, dim, 0);
-    m.object->set_new_int(W_PTR_HERDAT, e.label);
+    m.object->set_new_ints({{W_INT_PARDIM, 0}, {W_INT_SPADIM, dim}, {W_PTR_HERDAT, e.label}});
     e.object->change_ref_count(1);
     return m.label;
 }

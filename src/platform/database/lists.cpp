@@ -108,10 +108,10 @@ int32_t make_grid(int32_t rows, int32_t columns, const int32_t* labels) {
         return error_label(101);
     if (columns < 1 || static_cast<int64_t>(rows) * columns > (1 << 30))
         return error_label(102);
-    const int32_t label = Store::create(KTDMXL);
-    QrkObject* o = Store::find(label);
+    QrkObject* o = Store::create_object(KTDMXL);
     if (o == nullptr)
         return error_label(write_failure);
+    const int32_t label = o->label();
     o->set_open(true);
     // The empty labels, the sizes and the labels' count, in increasing number: each lands last,
     // in room taken for all five.

@@ -10,10 +10,40 @@
 namespace qrk::db {
 namespace {
 
+// The names too long for their slot's own bytes, by slot: few, so kept apart from the state,
+// which is then built before any code runs.
+std::string& long_name(std::size_t slot) {
+    static std::array<std::string, trace_capacity> names;
+    return names[slot];
+}
+
+// One report of the ring. A name that fits is kept in the slot's own bytes, so that a report
+// copies a few bytes and builds no string; a longer one goes to the slot's long name.
+struct TraceSlot {
+    static constexpr std::size_t room = 56;
+    int32_t status = 0;
+    uint32_t length = 0; // of the name in text; above room when it is the slot's long name
+    std::array<char, room> text{};
+
+    void keep(std::size_t slot, std::string_view name, int32_t code) {
+        status = code;
+        if (name.size() <= room) {
+            std::copy(name.begin(), name.end(), text.begin());
+            length = static_cast<uint32_t>(name.size());
+        } else {
+            long_name(slot).assign(name);
+            length = room + 1;
+        }
+    }
+    MessageReport report(std::size_t slot) const {
+        return {length <= room ? std::string(text.data(), length) : long_name(slot), status};
+    }
+};
+
 struct MessageState {
-    // A ring of the last reports: a report rewrites the oldest slot's name in the storage that
-    // slot already holds, so the reports made at every call allocate nothing.
-    std::array<MessageReport, trace_capacity> trace;
+    // A ring of the last reports: a report rewrites the oldest slot in place, so the reports
+    // made at every call allocate nothing.
+    std::array<TraceSlot, trace_capacity> trace;
     std::size_t first = 0; // oldest report's slot
     std::size_t count = 0;
     int32_t debug_level = 0;
@@ -22,9 +52,11 @@ struct MessageState {
     uint64_t reports = 0;
 };
 
+// Built before any code runs, so that a report tests no first-use guard.
+constinit MessageState message_state;
+
 MessageState& state() {
-    static MessageState s;
-    return s;
+    return message_state;
 }
 
 // Exceptions stopped at the exported entries are reported here, as any failure.
@@ -57,8 +89,10 @@ std::vector<MessageReport> last_reports(std::size_t n) {
     const std::size_t held = std::min(n, s.count);
     std::vector<MessageReport> out;
     out.reserve(held);
-    for (std::size_t k = s.count - held; k < s.count; ++k)
-        out.push_back(s.trace[(s.first + k) % trace_capacity]);
+    for (std::size_t k = s.count - held; k < s.count; ++k) {
+        const std::size_t slot = (s.first + k) % trace_capacity;
+        out.push_back(s.trace[slot].report(slot));
+    }
     return out;
 }
 
@@ -80,17 +114,16 @@ void count_reports(uint64_t n) {
 }
 
 void report(std::string_view name, int32_t status) {
-    ++state().reports;
-    if (state().reporting == 0)
-        return;
     MessageState& s = state();
-    MessageReport& slot = s.trace[(s.first + s.count) % trace_capacity];
+    ++s.reports;
+    if (s.reporting == 0)
+        return;
+    const std::size_t slot = (s.first + s.count) % trace_capacity;
     if (s.count == trace_capacity)
         s.first = (s.first + 1) % trace_capacity;
     else
         ++s.count;
-    slot.name.assign(rt::trim_right(name));
-    slot.status = status;
+    s.trace[slot].keep(slot, rt::trim_right(name), status);
 }
 
 RoutineTrace::RoutineTrace(std::string_view name) : name_(name) {

@@ -189,10 +189,17 @@ std::byte* new_chunk(std::size_t size) {
     return chunk;
 }
 
-// Never destroyed: objects still held by the store at exit return here after it is gone.
+// Never destroyed: objects still held by the store at exit return here after it is gone. Built
+// before any code runs, so that taking a block tests no first-use guard.
+union PoolStorage {
+    ObjectPool pool;
+    constexpr PoolStorage() : pool() {}
+    ~PoolStorage() {}
+};
+constinit PoolStorage pool_storage;
+
 ObjectPool& pool() {
-    static ObjectPool* p = new ObjectPool;
-    return *p;
+    return pool_storage.pool;
 }
 
 std::size_t pool_class(std::size_t size) {
@@ -242,7 +249,38 @@ std::size_t live_objects = 0;
 } // namespace
 
 // Built before any code runs, so a label lookup tests no first-use guard.
-constinit std::vector<std::unique_ptr<QrkObject>> Store::objects_;
+constinit Store::Slots Store::objects_;
+
+Store::Slots::~Slots() {
+    clear();
+    if (slots != none_yet)
+        delete[] slots;
+}
+
+// Each object is taken out of its slot before it goes, so that its destructor finds no label
+// naming it.
+void Store::Slots::clear() noexcept {
+    for (std::size_t k = 1; k < count; ++k)
+        if (QrkObject* o = std::exchange(slots[k], nullptr))
+            delete o;
+    count = 1;
+    quick = watch_state::watching ? 0 : 1;
+}
+
+bool Store::Slots::grow() {
+    // Labels run to the largest int32_t: slot k for label k.
+    constexpr std::size_t most = std::size_t{std::numeric_limits<int32_t>::max()} + 1;
+    if (capacity >= most)
+        return false;
+    const std::size_t grown = std::min(std::max<std::size_t>(64, 2 * capacity), most);
+    auto* fresh = new QrkObject*[grown];
+    std::memcpy(fresh, slots, count * sizeof(QrkObject*));
+    if (slots != none_yet)
+        delete[] slots;
+    slots = fresh;
+    capacity = grown;
+    return true;
+}
 
 void AttributeTable::release_spill() noexcept {
     std::destroy_n(spill_, size_);
@@ -255,10 +293,7 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
     // Made first, so that a copy that cannot get its storage leaves the table as it was.
     Attribute fresh = initial != nullptr ? *initial : Attribute::of_kind(number, real);
     if (!spilled() && size_ < inline_count) {
-        // The slot past the last holds nothing of its own: the shift leaves it moved from.
-        std::move_backward(local_.begin() + i, local_.begin() + size_, local_.begin() + size_ + 1);
-        local_[i] = std::move(fresh);
-        ++size_;
+        insert_in_room(local_, i, std::move(fresh));
         return &local_[i];
     }
     if (!spilled() || size_ == capacity_) {
@@ -270,24 +305,33 @@ Attribute* AttributeTable::insert_shifting(Attribute* at, int32_t number, bool r
         std::uninitialized_move_n(old, i, block);
         ::new (static_cast<void*>(block + i)) Attribute(std::move(fresh));
         std::uninitialized_move_n(old + i, size_ - i, block + i + 1);
-        if (spilled()) {
-            std::destroy_n(old, size_);
-            pool_release(old, capacity_ * sizeof(Attribute));
-        }
+        give_up(old);
         spill_ = block;
         capacity_ = static_cast<uint32_t>(grown);
         ++size_;
         return &spill_[i];
     }
+    insert_in_room(spill_, i, std::move(fresh));
+    return &spill_[i];
+}
+
+// The slots past the last hold no attribute: the last is moved into the first of them.
+void AttributeTable::insert_in_room(Attribute* slots, std::size_t i, Attribute&& fresh) {
     if (i == size_) {
-        ::new (static_cast<void*>(spill_ + size_)) Attribute(std::move(fresh));
+        ::new (static_cast<void*>(slots + size_)) Attribute(std::move(fresh));
     } else {
-        ::new (static_cast<void*>(spill_ + size_)) Attribute(std::move(spill_[size_ - 1]));
-        std::move_backward(spill_ + i, spill_ + size_ - 1, spill_ + size_);
-        spill_[i] = std::move(fresh);
+        ::new (static_cast<void*>(slots + size_)) Attribute(std::move(slots[size_ - 1]));
+        std::move_backward(slots + i, slots + size_ - 1, slots + size_);
+        slots[i] = std::move(fresh);
     }
     ++size_;
-    return &spill_[i];
+}
+
+// The attributes at old, moved out: their storage goes, the pool's block with them.
+void AttributeTable::give_up(Attribute* old) noexcept {
+    std::destroy_n(old, size_);
+    if (spilled())
+        pool_release(old, capacity_ * sizeof(Attribute));
 }
 
 void AttributeTable::grow_to(std::size_t n) {
@@ -295,10 +339,7 @@ void AttributeTable::grow_to(std::size_t n) {
     auto* block = static_cast<Attribute*>(pool_allocate(grown * sizeof(Attribute)));
     Attribute* const old = begin();
     std::uninitialized_move_n(old, size_, block);
-    if (spilled()) {
-        std::destroy_n(old, size_);
-        pool_release(old, capacity_ * sizeof(Attribute));
-    }
+    give_up(old);
     spill_ = block;
     capacity_ = static_cast<uint32_t>(grown);
 }
@@ -418,7 +459,7 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
     Attribute* held = attributes_.find(number);
     if (held != nullptr && held->real == real) {
         const int32_t count = count_attribute_of(number);
-        Attribute* c = count != 0 ? attributes_.find(count) : nullptr;
+        Attribute* c = count != 0 ? attributes_.find_before(held, count) : nullptr;
         if (count == 0 || (c != nullptr && !c->real)) {
             changed_attribute(number);
             held->append(values.data(), values.size());
@@ -439,12 +480,13 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
         changed_attribute(number);
         // The count follows the values in, so that a refused append leaves the two agreeing.
         const int32_t none = 0;
-        attributes_.append_empty(count, false)->assign(&none, 1);
+        attributes_.append_int(count, none);
         Attribute* a = attributes_.append_empty(number, real);
         a->append(values.data(), values.size());
         changed_attribute(count);
+        // The count went in just before the array: it stands right below it.
         const auto n = static_cast<int32_t>(a->size());
-        attributes_.find(count)->assign(&n, 1);
+        (a - 1)->assign(&n, 1);
         return;
     }
     Attribute& a = slot(number, real, true);
@@ -477,7 +519,9 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     // An array the object holds, with its count, loses the element in place: a support gives
     // back an image or connection at each deletion.
     const int32_t count = count_attribute_of(number);
-    Attribute* c = count != 0 ? attributes_.find(count) : nullptr;
+    Attribute* c = count == 0        ? nullptr
+                   : held != nullptr ? attributes_.find_before(held, count)
+                                     : attributes_.find(count);
     if (held != nullptr && !held->real && (count == 0 || (c != nullptr && !c->real))) {
         changed_attribute(number);
         held->erase_int(index);
@@ -494,28 +538,42 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
     return true;
 }
 
-// Out of line, so that registering into room already there saves no registers.
-[[gnu::noinline]] int32_t Store::add_growing(std::unique_ptr<QrkObject> object) {
-    objects_.push_back(std::move(object));
+// The object takes the next label, given room for it in the table.
+inline void Store::enter(QrkObject* o) noexcept {
+    Slots& t = objects_;
+    const std::size_t k = t.count;
+    o->label_ = static_cast<int32_t>(k);
+    o->base_ = kernel_base;
+    t.slots[k] = o;
+    set_count(k + 1);
     ++live_objects;
-    return static_cast<int32_t>(objects_.size());
 }
 
 int32_t Store::add(std::unique_ptr<QrkObject> object) {
-    if (!object || objects_.size() >= static_cast<std::size_t>(std::numeric_limits<int32_t>::max()))
+    if (!object)
         return 0;
-    object->label_ = static_cast<int32_t>(objects_.size() + 1);
-    object->base_ = kernel_base;
-    if (objects_.size() == objects_.capacity()) [[unlikely]]
-        return add_growing(std::move(object));
-    // The room is there, so the append cannot throw and lose the released object.
-    objects_.emplace_back(object.release());
-    ++live_objects;
-    return static_cast<int32_t>(objects_.size());
+    if (objects_.count >= objects_.capacity) [[unlikely]]
+        if (!objects_.grow())
+            return 0;
+    QrkObject* o = object.release();
+    enter(o);
+    return o->label_;
+}
+
+QrkObject* Store::create_object(int32_t type) {
+    if (objects_.count >= objects_.capacity) [[unlikely]]
+        if (!objects_.grow())
+            return nullptr;
+    QrkObject* o = make_object(type).release();
+    // Its type's defaults are found here, in line, rather than at its first write.
+    o->defaults_ = &defaults_of(type);
+    enter(o);
+    return o;
 }
 
 int32_t Store::create(int32_t type) {
-    return add(make_object(type));
+    const QrkObject* o = create_object(type);
+    return o != nullptr ? o->label() : 0;
 }
 
 void Store::erase(int32_t label) {
@@ -523,7 +581,8 @@ void Store::erase(int32_t label) {
     if (o == nullptr)
         return;
     o->changed();
-    objects_[static_cast<std::size_t>(label) - 1].reset();
+    objects_.slots[static_cast<std::size_t>(label)] = nullptr;
+    delete o;
     --live_objects;
 }
 
@@ -532,7 +591,8 @@ bool Store::erase_unheld(int32_t label) {
     if (o == nullptr || o->ref_count() > 0)
         return false;
     o->changed();
-    objects_[static_cast<std::size_t>(label) - 1].reset();
+    objects_.slots[static_cast<std::size_t>(label)] = nullptr;
+    delete o;
     --live_objects;
     return true;
 }
@@ -547,6 +607,17 @@ void Store::watch(bool on) {
         watch_state::found_overflow = false;
     }
     watch_state::watching = on;
+    set_count(objects_.count);
+}
+
+QrkObject* Store::find_beyond_quick(int32_t label) noexcept {
+    const auto k = static_cast<uint32_t>(label);
+    if (k >= objects_.count)
+        return nullptr;
+    QrkObject* o = objects_.slots[k];
+    if (watch_state::watching && o != nullptr)
+        note_found(*o, label);
+    return o;
 }
 
 void Store::list_found(QrkObject& o, int32_t label) noexcept {

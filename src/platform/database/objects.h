@@ -51,6 +51,26 @@ inline constexpr int32_t kernel_base = 1;
 // Highest attribute number the store accepts.
 inline constexpr int32_t max_attribute = 200;
 
+// Copies n values; the usual one to three (a code, a box, a point) as plain moves, not a call to
+// copy.
+template <typename T> void copy_few(const T* from, std::size_t n, T* to) {
+    switch (n) {
+    case 3:
+        to[2] = from[2];
+        [[fallthrough]];
+    case 2:
+        to[1] = from[1];
+        [[fallthrough]];
+    case 1:
+        to[0] = from[0];
+        [[fallthrough]];
+    case 0:
+        break;
+    default:
+        std::copy_n(from, n, to);
+    }
+}
+
 // A contiguous array of trivially copyable values that keeps up to N of them inside itself, so
 // that a short working list (a conversion's records, an object's images) takes no heap block.
 // The heap pointer shares the inline room, which a spilled array no longer uses.
@@ -247,6 +267,14 @@ class Attribute {
     std::size_t size() const { return size_; }
     bool empty() const { return size_ == 0; }
 
+    // Makes an attribute just built, which holds nothing, the one integer value under that
+    // number: a few stores.
+    void start_int(int32_t new_number, int32_t value) {
+        number = static_cast<int16_t>(new_number);
+        real = false;
+        size_ = 1;
+        store_.ints[0] = value;
+    }
     // Empties the attribute and gives it that number and kind.
     void reset(int32_t new_number, bool as_real) {
         number = static_cast<int16_t>(new_number);
@@ -270,12 +298,7 @@ class Attribute {
     template <typename T> void append(const T* values, std::size_t n) {
         static_assert(std::is_same_v<T, int32_t> || std::is_same_v<T, double>);
         reserve_bytes((size_ + n) * sizeof(T));
-        T* d = data<T>();
-        // Most attributes are one value: a plain store, not a call to copy.
-        if (n == 1)
-            d[size_] = *values;
-        else
-            std::copy_n(values, n, d + size_);
+        copy_few(values, n, data<T>() + size_);
         size_ += static_cast<uint32_t>(n);
     }
     // Removes integer index (0-based), which the caller knows is there.
@@ -364,18 +387,21 @@ void pool_release(void* block, std::size_t bytes) noexcept;
 // more, all move to a block of their own, which grows by doubling.
 class AttributeTable {
   public:
-    AttributeTable() = default;
+    // The inline room is left unbuilt: only the attributes held there are ever made.
+    AttributeTable() {}
     AttributeTable(const AttributeTable&) = delete;
     AttributeTable& operator=(const AttributeTable&) = delete;
     // Inline: most objects keep their attributes inside and give back no block.
     ~AttributeTable() {
         if (spilled())
             release_spill();
+        else
+            std::destroy_n(local_, size_);
     }
 
-    Attribute* begin() { return spilled() ? spill_ : local_.data(); }
+    Attribute* begin() { return spilled() ? spill_ : local_; }
     Attribute* end() { return begin() + size_; }
-    const Attribute* begin() const { return spilled() ? spill_ : local_.data(); }
+    const Attribute* begin() const { return spilled() ? spill_ : local_; }
     const Attribute* end() const { return begin() + size_; }
     std::size_t size() const { return size_; }
     // Inserts a copy of initial, or an empty attribute of that number and kind when initial is
@@ -389,18 +415,32 @@ class AttributeTable {
     // is a few stores.
     Attribute* append_empty(int32_t number, bool real) {
         if (!spilled() && size_ < inline_count) {
-            Attribute& a = local_[size_++];
-            a.reset(number, real);
-            return &a;
+            auto* a = ::new (static_cast<void*>(local_ + size_)) Attribute;
+            a->reset(number, real);
+            ++size_;
+            return a;
         }
         if (spilled() && size_ < capacity_) {
             // The block's slots past the last hold no attribute yet.
-            auto* a = ::new (static_cast<void*>(spill_ + size_)) Attribute();
+            auto* a = ::new (static_cast<void*>(spill_ + size_)) Attribute;
             a->reset(number, real);
             ++size_;
             return a;
         }
         return insert_shifting(end(), number, real, nullptr);
+    }
+
+    // A new last attribute of one integer.
+    Attribute* append_int(int32_t number, int32_t value) {
+        if (size_ < (spilled() ? std::size_t{capacity_} : inline_count)) {
+            auto* a = ::new (static_cast<void*>(begin() + size_)) Attribute;
+            a->start_int(number, value);
+            ++size_;
+            return a;
+        }
+        Attribute* a = insert_shifting(end(), number, false, nullptr);
+        a->assign(&value, 1);
+        return a;
     }
 
     // The attribute of that number the object holds, or null. The usual object's few attributes
@@ -409,14 +449,27 @@ class AttributeTable {
         const std::size_t n = size_;
         if (n > scanned)
             return find_sorted(number);
+        if (n == 0)
+            return nullptr;
         const Attribute* const first = begin();
-        for (std::size_t k = 0; k < n; ++k)
-            if (first[k].number >= number)
-                return first[k].number == number ? &first[k] : nullptr;
-        return nullptr;
+        // The last first: the array an application appends to and the defaults numbered past
+        // what an object holds are found without the walk.
+        const Attribute* const last = first + (n - 1);
+        if (last->number <= number)
+            return last->number == number ? last : nullptr;
+        for (const Attribute* a = first;; ++a)
+            if (a->number >= number)
+                return a->number == number ? a : nullptr;
     }
     Attribute* find(int32_t number) {
         return const_cast<Attribute*>(std::as_const(*this).find(number));
+    }
+    // The same for an attribute that may stand just before one held (an array's count, which
+    // is numbered one below it): that place is tried first.
+    Attribute* find_before(Attribute* held, int32_t number) {
+        if (held != begin() && (held - 1)->number == number)
+            return held - 1;
+        return find(number);
     }
     // Room for n attributes in all.
     void reserve(std::size_t n) {
@@ -435,11 +488,16 @@ class AttributeTable {
     static constexpr std::size_t scanned = 8;
     Attribute* insert_shifting(Attribute* at, int32_t number, bool real, const Attribute* initial);
     void grow_to(std::size_t n);
-    static constexpr std::size_t inline_count = 3;
+    void insert_in_room(Attribute* slots, std::size_t i, Attribute&& fresh);
+    void give_up(Attribute* old) noexcept;
+    static constexpr std::size_t inline_count = 7;
     static constexpr std::size_t first_spill = 8;
     bool spilled() const { return spill_ != nullptr; }
 
-    std::array<Attribute, inline_count> local_; // default-initialised: no zeroing of the values
+    // The first size_ attributes while not spilled; none once they have moved out.
+    union {
+        Attribute local_[inline_count];
+    };
     // Every attribute, once there are more than fit inline: capacity_ of them, from the pool.
     Attribute* spill_ = nullptr;
     uint32_t size_ = 0;
@@ -569,10 +627,13 @@ class QrkObject {
     // W_NBR_IMAGES...) keeps its count attribute equal to its size.
     void set_ints(int32_t number, std::span<const int32_t> values);
     void set_int(int32_t number, int32_t value) {
-        if (Attribute* a = new_last(number, false))
-            a->assign(&value, 1);
-        else
+        if (count_attribute_of(number) == 0 && attributes_.takes_last(number)) {
+            changed();
+            (void)defaults();
+            attributes_.append_int(number, value);
+        } else {
             set_ints(number, {&value, 1});
+        }
     }
     void set_reals(int32_t number, std::span<const double> values);
     void set_real(int32_t number, double value) {
@@ -584,7 +645,11 @@ class QrkObject {
     // A creator's writes on the object it has just made, in increasing number and none an array
     // with a count attribute: each value lands last, where set_int and set_reals put it, without
     // their test of where it goes.
-    void set_new_int(int32_t number, int32_t value) { new_slot(number, false)->assign(&value, 1); }
+    void set_new_int(int32_t number, int32_t value) {
+        changed();
+        (void)defaults();
+        attributes_.append_int(number, value);
+    }
     void set_new_reals(int32_t number, std::span<const double> values) {
         new_slot(number, true)->assign(values.data(), values.size());
     }
@@ -601,7 +666,7 @@ class QrkObject {
         changed();
         (void)defaults();
         for (const NewInt& v : values)
-            attributes_.append_empty(v.number, false)->assign(&v.value, 1);
+            attributes_.append_int(v.number, v.value);
     }
     // Room for n attributes, so that a creator that knows how many it writes moves none.
     void reserve_attributes(std::size_t n) { attributes_.reserve(n); }
@@ -654,7 +719,7 @@ class QrkObject {
     }
     void add_last_count(int32_t array, std::size_t size) {
         const int32_t n = static_cast<int32_t>(size);
-        attributes_.append_empty(count_attribute_of(array), false)->assign(&n, 1);
+        attributes_.append_int(count_attribute_of(array), n);
     }
     // The attribute to write, made when absent: from the type's default when from_default (an
     // append or removal keeps what the default holds), empty otherwise.
@@ -699,14 +764,16 @@ class Store {
     static int32_t add(std::unique_ptr<QrkObject> object);
     // A new object of the type, of the registry class that type has; 0 when the store is full.
     static int32_t create(int32_t type);
+    // The same, the new object itself; null when the store is full.
+    static QrkObject* create_object(int32_t type);
     // The object a label names, or null. Inline: a call makes dozens of these lookups.
     static QrkObject* find(int32_t label) {
-        if (label <= 0 || static_cast<std::size_t>(label) > objects_.size())
-            return nullptr;
-        QrkObject* o = objects_[static_cast<std::size_t>(label) - 1].get();
-        if (watch_state::watching && o != nullptr) [[unlikely]]
-            note_found(*o, label);
-        return o;
+        // A negative label reads as one beyond any table, and while the store watches no label
+        // is quick: one test sends all of them to the full lookup.
+        const auto k = static_cast<uint32_t>(label);
+        if (k < objects_.quick) [[likely]]
+            return objects_.slots[k];
+        return find_beyond_quick(label);
     }
     // The object when it has one of the types; otherwise null, and status 101 on an object
     // that exists. Inline, so that the caller's few types are compared in place.
@@ -729,7 +796,7 @@ class Store {
     // Number of live objects.
     static std::size_t size();
     // The label the next object will get (labels are handed out in order).
-    static int32_t next_label() { return static_cast<int32_t>(objects_.size()) + 1; }
+    static int32_t next_label() { return static_cast<int32_t>(objects_.count); }
 
     // While watching, every object found is marked, and any change to an object moves the
     // generation; afterwards a marked object's changes and its removal still move it. What was
@@ -744,9 +811,10 @@ class Store {
     // How many changes the object a label names has taken (false when it names none), read
     // without marking it; and how many times the store was cleared, which gives labels again.
     static bool version_of(int32_t label, uint64_t* version) {
-        if (label <= 0 || static_cast<std::size_t>(label) > objects_.size())
+        const auto k = static_cast<uint32_t>(label);
+        if (k >= objects_.count)
             return false;
-        const QrkObject* o = objects_[static_cast<std::size_t>(label) - 1].get();
+        const QrkObject* o = objects_.slots[k];
         if (o == nullptr)
             return false;
         *version = o->version_;
@@ -761,8 +829,30 @@ class Store {
             list_found(o, label);
     }
     static void list_found(QrkObject& o, int32_t label) noexcept;
-    static int32_t add_growing(std::unique_ptr<QrkObject> object);
-    static std::vector<std::unique_ptr<QrkObject>> objects_; // label k at index k - 1
+    static QrkObject* find_beyond_quick(int32_t label) noexcept;
+    static void set_count(std::size_t count) noexcept {
+        objects_.count = count;
+        objects_.quick = watch_state::watching ? 0 : count;
+    }
+    static void enter(QrkObject* o) noexcept;
+    // The objects by label, owned: slot k holds label k's (slot 0, for label 0, none). Plain
+    // pointers, so that the table grows by one copy of its words.
+    struct Slots {
+        // Before the first object, the table is the lone slot 0 of none_yet.
+        static inline QrkObject* none_yet[1] = {nullptr};
+        QrkObject** slots = none_yet;
+        std::size_t count = 1; // slots in use, slot 0 with them
+        std::size_t capacity = 1;
+        std::size_t quick = 1; // count, or 0 while the store watches (see find)
+        constexpr Slots() = default;
+        Slots(const Slots&) = delete;
+        Slots& operator=(const Slots&) = delete;
+        ~Slots();
+        void clear() noexcept;
+        // False when the labels are all given out.
+        bool grow();
+    };
+    static Slots objects_;
 };
 
 // True when the label names an object of the type.

@@ -19,11 +19,7 @@ bool read_run(const QrkObject& o, int32_t attr, int32_t first, int32_t count, T*
     const auto start = static_cast<std::size_t>(first) - 1;
     if (start + static_cast<std::size_t>(count) > stored.size())
         return false;
-    // Most reads take one value: a plain load, not a call to copy.
-    if (count == 1)
-        *values = stored[start];
-    else
-        std::copy_n(stored.begin() + static_cast<std::ptrdiff_t>(start), count, values);
+    copy_few(stored.data() + start, static_cast<std::size_t>(count), values);
     return true;
 }
 

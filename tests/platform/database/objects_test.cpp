@@ -1,5 +1,7 @@
 // Status words, error labels, queries on labels and attributes by W_ number.
+#include <algorithm>
 #include <array>
+#include <limits>
 #include <new>
 
 #include "platform/database/attributes.h"
@@ -354,6 +356,51 @@ TEST_F(Attributes, ObjectsMadeAfterADeletionStartClean) {
     wdrcooc(equation, &dim, xyz.data());
     EXPECT_EQ(dim, 2);
     EXPECT_EQ(xyz[0], 9.0);
+}
+
+using Watching = Database;
+
+// While the store watches, every object found is listed once, objects made meanwhile too, and
+// labels naming nothing stay null; afterwards lookups list nothing more, and only the changes of
+// what was found move the generation. Clearing the store while it watches keeps it watching.
+TEST_F(Watching, ObjectsFoundAreListedAndTheirChangesMoveTheGeneration) {
+    const int32_t a = point({1.0}), b = point({2.0}), unseen = point({3.0});
+    Store::watch(true);
+    EXPECT_NE(Store::find(a), nullptr);
+    EXPECT_NE(Store::find(b), nullptr);
+    EXPECT_NE(Store::find(a), nullptr);
+    const int32_t made = point({4.0});
+    EXPECT_NE(Store::find(made), nullptr);
+    for (const int32_t none : {0, -1, made + 100, std::numeric_limits<int32_t>::min()})
+        EXPECT_EQ(Store::find(none), nullptr) << none;
+    Store::watch(false);
+    EXPECT_NE(Store::find(unseen), nullptr);
+    const auto found = Store::found_while_watching();
+    const auto times = [&](int32_t label) { return std::count(found.begin(), found.end(), label); };
+    EXPECT_EQ(times(a), 1);
+    EXPECT_EQ(times(b), 1);
+    EXPECT_EQ(times(made), 1);
+    EXPECT_EQ(times(unseen), 0);
+    EXPECT_TRUE(Store::found_all_listed());
+
+    const int32_t attr = 190, value = 5;
+    const uint64_t before = Store::generation();
+    wuiatt(&unseen, &attr, &value);
+    EXPECT_EQ(Store::generation(), before);
+    wuiatt(&b, &attr, &value);
+    EXPECT_GT(Store::generation(), before);
+
+    Store::watch(true);
+    Store::clear();
+    const int32_t again = point({5.0});
+    EXPECT_EQ(again, 2); // its equation took label 1
+    EXPECT_NE(Store::find(again), nullptr);
+    Store::watch(false);
+    EXPECT_EQ(std::count(Store::found_while_watching().begin(), Store::found_while_watching().end(),
+                         again),
+              1);
+    EXPECT_NE(Store::find(again), nullptr);
+    EXPECT_EQ(Store::find(again + 1), nullptr);
 }
 
 // Several first integers read at once answer what one read of each answers: stored values,
