@@ -263,19 +263,24 @@ TEST_F(Registry, AnExceptionInsideAMemberSetsTheCurrentErrorAndStaysInside) {
         coordinates->Complete_W_ARR_IMAGES(q);
     struct Case {
         std::string name;
-        long succeeding; // allocations that succeed before the refused one
+        long succeeding; // allocations that may succeed before the refused one
+        // Whether the member may need no allocation at all (what it reads once a process was
+        // read already): then it must answer whole, without error.
+        bool may_take_nothing;
         std::function<void()> call;
         std::function<void()> check; // the refusal the member gives
     };
     std::vector<double> read{9.0};
     std::unique_ptr<ParametricImage> made;
     const Case cases[] = {
-        {"Coordinates::Complete_W_ARR_IMAGES", 0, [&] { coordinates->Complete_W_ARR_IMAGES(q); },
+        {"Coordinates::Complete_W_ARR_IMAGES", 0, false, [&] { coordinates->Complete_W_ARR_IMAGES(q); },
          [&] { EXPECT_EQ(coordinates->Read_W_NBR_IMAGES(), 4); }},
-        {"Coordinates::Read_W_EQU_PARAME", 0, [&] { read = coordinates->Read_W_EQU_PARAME(); },
+        {"Coordinates::Read_W_EQU_PARAME", 0, false, [&] { read = coordinates->Read_W_EQU_PARAME(); },
          [&] { EXPECT_TRUE(read.empty()); }},
-        // The object's own block is allocated first; its first attribute is refused.
-        {"ParametricImage::ParametricImage", 1,
+        // The object's own block comes from the heap or from blocks the store kept: a refusal
+        // of it escapes before the constructor runs, and the next allocation is a member's. The
+        // constructor allocates only to read its type's defaults the first time.
+        {"ParametricImage::ParametricImage", 1, true,
          [&] { made = std::make_unique<ParametricImage>(q, p, support); },
          [&] { ASSERT_NE(made, nullptr); }},
     };
@@ -284,10 +289,21 @@ TEST_F(Registry, AnExceptionInsideAMemberSetsTheCurrentErrorAndStaysInside) {
         clear_message_trace();
         const int64_t stopped = rt::stopped_exceptions();
         bool fired = false;
-        {
-            const qrk::test::HeapFault fault(c.succeeding);
-            c.call();
+        for (long k = 0; k <= c.succeeding && !fired; ++k) {
+            const qrk::test::HeapFault fault(k);
+            try {
+                c.call();
+            } catch (const std::bad_alloc&) {
+                continue;
+            }
             fired = qrk::test::HeapFault::fired();
+        }
+        if (!fired && c.may_take_nothing) {
+            EXPECT_EQ(rt::stopped_exceptions() - stopped, 0) << c.name;
+            EXPECT_EQ(ErrorHandling::CurrentError(), 0) << c.name;
+            ASSERT_NE(made, nullptr);
+            EXPECT_EQ(made->Support(), support);
+            continue;
         }
         ASSERT_TRUE(fired) << c.name;
         EXPECT_EQ(rt::stopped_exceptions() - stopped, 1) << c.name;
