@@ -220,7 +220,7 @@ class Search {
                     const auto found = piece_of_.find(point);
                     return found == piece_of_.end() ? -1 : found->second.kind;
                 },
-                mode_ == 2 ? &sorted : nullptr);
+                mode_ == 2 ? &sorted : nullptr, &lists_);
         }
         if (st != 0)
             return passed_on(st);
@@ -1196,8 +1196,11 @@ class Search {
                 known.records[k] = &on.records;
             }
             known.written = &written_;
+            if (routine == vdsu01)
+                known.ends = {ends_written_.data(), ends_written_.size()};
             for (auto& points : written_.points)
                 points.clear();
+            written_.codes.clear();
             (routine == vdsu00 ? point_point_of_kinds : point_curve_of_kinds)(
                 known, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
         } else {
@@ -1213,6 +1216,10 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
+        if (sure && mode_ == 2 && l1 != 0)
+            note_written(l1, q1.d, d,
+                         routine == vdsu00 ? std::array<const Piece*, 2>{&q1, &q2}
+                                           : std::array<const Piece*, 2>{});
         for (std::size_t k = 0; k < 2 && !sure; ++k) {
             if (st = members(k == 0 ? l1 : l2, &noted_); st != 0)
                 return st;
@@ -1220,6 +1227,32 @@ class Search {
         }
         note_pieces(written_.points, {&q1, &q2}, kinds);
         return 0;
+    }
+
+    // What a point routine wrote, for the sort; and a point pair's solution, for the curve
+    // pairs of either point.
+    void note_written(int32_t list, int32_t space, double d,
+                      std::array<const Piece*, 2> point_pair) {
+        const std::size_t n = written_.codes.size();
+        if (space < 1 || space > 3 || n == 0 || written_.points[0].size() != n ||
+            written_.points[1].size() != n || written_.x[0].size() != n ||
+            written_.x[1].size() != n)
+            return;
+        db::SmallVector<WrittenSolution, 4> solutions;
+        for (std::size_t k = 0; k < n; ++k) {
+            const WrittenSolution s{{written_.points[0][k], written_.points[1][k]},
+                                    written_.codes[k],
+                                    space,
+                                    {written_.x[0][k], written_.x[1][k]}};
+            solutions.append(&s, &s + 1);
+        }
+        lists_.note(list, {solutions.data(), n});
+        if (point_pair[0] == nullptr)
+            return;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const WrittenEnd e{point_pair[k]->label, written_.x[1 - k][0], d};
+            ends_written_.append(&e, &e + 1);
+        }
     }
 
     // What the lists of one call take, given back whole when the search ends.
@@ -1242,6 +1275,8 @@ class Search {
     std::pmr::vector<KnownPiece> known_{&room_};
     // The points of the last pair, on operands 1 and 2, and a list read.
     pairs::WrittenPoints written_;
+    db::SmallVector<WrittenEnd, 4> ends_written_;
+    WrittenLists lists_;
     std::vector<int32_t> noted_;
     std::array<std::pair<const PieceList*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;

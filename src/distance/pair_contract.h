@@ -82,19 +82,15 @@ template <class T> class Band {
 
     // Offers a candidate at distance d; returns 2 when keeping it goes beyond the capacity.
     int32_t offer(double d, const T& item) {
-        if (d > bound_ + band_ || d > best_ + band_)
+        if (!count(d))
             return 0;
-        if (d < best_ - band_) {
-            clear();
-            best_ = d;
-        } else if (d < best_) {
-            best_ = d;
-        }
         if (count_ >= capacity_)
             return 2;
         keep(item);
         return 0;
     }
+    // A candidate whose distance counts but that another pair has written already.
+    void offer_distance(double d) { count(d); }
     double distance() const { return best_; }
     std::span<const T> kept() const {
         return spilled_.empty() ? std::span<const T>(few_.data(), count_)
@@ -102,6 +98,18 @@ template <class T> class Band {
     }
 
   private:
+    // Whether d lies within the band, which it then lowers.
+    bool count(double d) {
+        if (d > bound_ + band_ || d > best_ + band_)
+            return false;
+        if (d < best_ - band_) {
+            clear();
+            best_ = d;
+        } else if (d < best_) {
+            best_ = d;
+        }
+        return true;
+    }
     // Most pairs keep one or two candidates: those take no heap block.
     void keep(const T& item) {
         if (spilled_.empty() && count_ < few_.size()) {
@@ -200,6 +208,9 @@ struct PieceSide {
 // read the lists back; a few take no heap block.
 struct WrittenPoints {
     std::array<db::SmallVector<int32_t, 4>, 2> points;
+    // The solutions' codes and the points' coordinates (0 beyond the space), in the same order.
+    db::SmallVector<int32_t, 4> codes;
+    std::array<db::SmallVector<std::array<double, 3>, 4>, 2> x;
 };
 
 // Writes the kept solutions (points, with images when mode is 2 or more, one HNL per piece)
