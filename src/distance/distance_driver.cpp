@@ -171,8 +171,10 @@ class Search {
         // The point routines keep a few pieces, with images: a lone point and an end, most often.
         if (mode != 0)
             piece_of_.reserve(8);
-        if (images_ == 2)
+        if (images_ == 2) {
             known_.reserve(4);
+            written_so_far_.emplace();
+        }
     }
 
     int32_t run(Step12 step12) {
@@ -220,7 +222,8 @@ class Search {
                     const auto found = piece_of_.find(point);
                     return found == piece_of_.end() ? -1 : found->second.kind;
                 },
-                mode_ == 2 ? &sorted : nullptr, &lists_);
+                mode_ == 2 ? &sorted : nullptr,
+                written_so_far_ ? &written_so_far_->lists : nullptr);
         }
         if (st != 0)
             return passed_on(st);
@@ -1196,8 +1199,8 @@ class Search {
                 known.records[k] = &on.records;
             }
             known.written = &written_;
-            if (routine == vdsu01)
-                known.ends = {ends_written_.data(), ends_written_.size()};
+            if (routine == vdsu01 && written_so_far_)
+                known.ends = {written_so_far_->ends.data(), written_so_far_->ends.size()};
             for (auto& points : written_.points)
                 points.clear();
             written_.codes.clear();
@@ -1216,7 +1219,7 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
-        if (sure && mode_ == 2 && l1 != 0)
+        if (sure && written_so_far_ && l1 != 0)
             note_written(l1, q1.d, d,
                          routine == vdsu00 ? std::array<const Piece*, 2>{&q1, &q2}
                                            : std::array<const Piece*, 2>{});
@@ -1246,12 +1249,12 @@ class Search {
                                     {written_.x[0][k], written_.x[1][k]}};
             solutions.append(&s, &s + 1);
         }
-        lists_.note(list, {solutions.data(), n});
+        written_so_far_->lists.note(list, {solutions.data(), n});
         if (point_pair[0] == nullptr)
             return;
         for (std::size_t k = 0; k < 2; ++k) {
             const WrittenEnd e{point_pair[k]->label, written_.x[1 - k][0], d};
-            ends_written_.append(&e, &e + 1);
+            written_so_far_->ends.append(&e, &e + 1);
         }
     }
 
@@ -1275,8 +1278,12 @@ class Search {
     std::pmr::vector<KnownPiece> known_{&room_};
     // The points of the last pair, on operands 1 and 2, and a list read.
     pairs::WrittenPoints written_;
-    db::SmallVector<WrittenEnd, 4> ends_written_;
-    WrittenLists lists_;
+    // With images, what the point routines wrote, for the curve pairs and the sort.
+    struct WrittenSoFar {
+        db::SmallVector<WrittenEnd, 4> ends;
+        WrittenLists lists;
+    };
+    std::optional<WrittenSoFar> written_so_far_;
     std::vector<int32_t> noted_;
     std::array<std::pair<const PieceList*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;

@@ -233,11 +233,9 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
 
 // Whether a point pair against the point has written the solution at x already, at a distance
 // no greater: the candidate store then keeps that one wherever it would keep this one.
-bool written_already(const PairKinds* known, int32_t point, const std::array<double, 3>& x,
+bool written_already(const PairKinds& known, int32_t point, const std::array<double, 3>& x,
                      double distance) {
-    if (known == nullptr)
-        return false;
-    return std::any_of(known->ends.begin(), known->ends.end(), [&](const WrittenEnd& e) {
+    return std::any_of(known.ends.begin(), known.ends.end(), [&](const WrittenEnd& e) {
         return e.point == point && e.at == x && e.distance <= distance;
     });
 }
@@ -284,13 +282,14 @@ int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
         return st;
     Band<Solution> band(r, tol[1], 50);
     const int32_t continuum = curve_is_p1 ? 2 : 3;
+    const bool screened = known != nullptr && !known->ends.empty();
     for (const Candidate& k : candidates) {
         SolutionSide on_curve, on_point{p.x, {}};
         mpocrb(&c.d, &c.n, c.c.data(), &c.d, &k.t, on_curve.x.data());
         on_curve.params[0] = k.t;
         double dist = 0.0;
         dsptpt(&c.d, on_curve.x.data(), p.x.data(), &dist);
-        if (k.end && written_already(known, point_label, on_curve.x, dist)) {
+        if (screened && k.end && written_already(*known, point_label, on_curve.x, dist)) {
             band.offer_distance(dist);
             continue;
         }

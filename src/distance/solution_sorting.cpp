@@ -59,7 +59,6 @@ template <typename T, std::size_t N> class Short {
     const T* begin() const { return heap_.empty() ? local_.data() : heap_.data(); }
     const T* end() const { return begin() + size_; }
     const T& operator[](std::size_t i) const { return begin()[i]; }
-    T& at(std::size_t i) { return (heap_.empty() ? local_.data() : heap_.data())[i]; }
 
   private:
     std::array<T, N> local_{};
@@ -219,11 +218,10 @@ int32_t merge_images(int32_t representative, int32_t joining, MergeRoom& room) {
 using Solutions = Room<Solution>;
 using Points = Short<SolutionPoints, 2>;
 
-// The solutions of the store's records, and, where the writer's lists give them, their points
-// (points_known then counts them; the others are read).
+// The solutions of the store's records, and, where the writer's lists give them, the first of
+// them as written (the others are read).
 int32_t read_candidates(int32_t store, const WrittenLists* written, Solutions& solutions,
-                        Points& points, std::size_t* points_known) {
-    *points_known = 0;
+                        Room<const WrittenSolution*>& known_points) {
     int32_t records = 0, st = 0;
     qgmuin(&store, "TOPDATA", &records, &st, 7);
     if (st != 0)
@@ -243,12 +241,11 @@ int32_t read_candidates(int32_t store, const WrittenLists* written, Solutions& s
         // The writer's points are taken while every record before took them, so that they
         // stay in the solutions' order.
         if (const auto known = written != nullptr ? written->find(lists[0]) : std::nullopt;
-            known && *points_known == solutions.size()) {
+            known && known_points.size() == solutions.size()) {
             for (const WrittenSolution& w : *known) {
                 push(solutions, Solution{{w.label[0], w.label[1]}, w.code});
-                points.push({w.label, w.x, w.dimension, 0.0});
+                push(known_points, &w);
             }
-            *points_known = solutions.size();
             continue;
         }
         const pile::BlockReader pile;
@@ -268,19 +265,17 @@ int32_t read_candidates(int32_t store, const WrittenLists* written, Solutions& s
     return 0;
 }
 
-// The points of each solution, read once for both operands' merges (but the first known of
-// them), with the distance between them where contacts are looked for (the merges compare it
+// The points of each solution, read once for both operands' merges (but the first, known as
+// written), with the distance between them where contacts are looked for (the merges compare it
 // only then).
-int32_t read_points(const Solutions& solutions, std::size_t known, bool distances, Points& out) {
-    for (std::size_t i = 0; i < known && distances; ++i) {
-        SolutionPoints& p = out.at(i);
-        const int32_t three = 3;
-        dsptpt(&three, p.x[0].data(), p.x[1].data(), &p.distance);
-    }
-    for (std::size_t i = known; i < solutions.size(); ++i) {
+int32_t read_points(const Solutions& solutions, const Room<const WrittenSolution*>& known,
+                    bool distances, Points& out) {
+    for (std::size_t i = 0; i < solutions.size(); ++i) {
         const Solution& s = solutions[i];
         SolutionPoints p;
-        for (std::size_t k = 0; k < 2; ++k) {
+        if (i < known.size())
+            p = {known[i]->label, known[i]->x, known[i]->dimension, 0.0};
+        for (std::size_t k = 0; k < 2 && i >= known.size(); ++k) {
             int32_t d = 0;
             p.label[k] = s.p[k];
             if (pile::read_coordinates(s.p[k], 3, &d, p.x[k].data()) != 0 || d < 1)
@@ -479,9 +474,8 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
                        const SupportDimension& known, SortedPoints* written,
                        const WrittenLists* lists) {
     Solutions solutions;
-    Points points;
-    std::size_t points_known = 0;
-    if (const int32_t st = read_candidates(store, lists, solutions, points, &points_known); st != 0)
+    Room<const WrittenSolution*> known_points;
+    if (const int32_t st = read_candidates(store, lists, solutions, known_points); st != 0)
         return st;
     const auto n = static_cast<int32_t>(solutions.size());
     // The triples and the sort's three work arrays in one block; the lists are then gathered
@@ -491,7 +485,8 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
     std::array<int32_t*, 3> out{work.data() + 3 * n, work.data() + 4 * n, work.data() + 5 * n};
     int32_t m = 0;
     if (n > 0) {
-        if (const int32_t st = read_points(solutions, points_known,
+        Points points;
+        if (const int32_t st = read_points(solutions, known_points,
                                            contacts_possible(tol[0], radius, one_contact), points);
             st != 0)
             return st;
