@@ -84,13 +84,22 @@ template <class T> class Band {
     int32_t offer(double d, const T& item) {
         if (!count(d))
             return 0;
-        if (count_ >= capacity_)
+        if (count_ + unwritten_ >= capacity_)
             return 2;
         keep(item);
         return 0;
     }
     // A candidate whose distance counts but that another pair has written already.
     void offer_distance(double d) { count(d); }
+    // A candidate counted as kept, and so against the capacity, where none is written.
+    int32_t offer_unwritten(double d) {
+        if (!count(d))
+            return 0;
+        if (count_ + unwritten_ >= capacity_)
+            return 2;
+        ++unwritten_;
+        return 0;
+    }
     double distance() const { return best_; }
     std::span<const T> kept() const {
         return spilled_.empty() ? std::span<const T>(few_.data(), count_)
@@ -123,6 +132,7 @@ template <class T> class Band {
     }
     void clear() {
         count_ = 0;
+        unwritten_ = 0;
         spilled_.clear();
     }
 
@@ -133,6 +143,7 @@ template <class T> class Band {
     std::array<T, 4> few_{};
     std::vector<T> spilled_;
     std::size_t count_ = 0;
+    std::size_t unwritten_ = 0;
 };
 
 // One side of a kept solution: its point in space and its parameters on the piece.

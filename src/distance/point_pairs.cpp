@@ -293,6 +293,12 @@ int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
             band.offer_distance(dist);
             continue;
         }
+        // MODE 0 writes no solution: only its distance and its count matter.
+        if (mode == 0) {
+            if (const int32_t st = band.offer_unwritten(dist); st != 0)
+                return st;
+            continue;
+        }
         const int32_t code = k.continuum ? continuum : 1;
         const Solution s =
             curve_is_p1 ? Solution{code, on_curve, on_point} : Solution{code, on_point, on_curve};

@@ -60,6 +60,17 @@ TEST(PairBand, AppendingBeyondTheCapacityIsStatusTwo) {
     EXPECT_EQ(band.offer(1.0, 3), 2);
     EXPECT_EQ(band.offer(0.5, 4), 0);
     EXPECT_EQ(std::vector<int>(band.kept().begin(), band.kept().end()), std::vector<int>{4});
+    // Candidates counted where none is written take their places too, until a restart.
+    Band<int> counted(10.0, 0.1, 2);
+    EXPECT_EQ(counted.offer_unwritten(1.0), 0);
+    EXPECT_EQ(counted.offer(1.0, 1), 0);
+    EXPECT_EQ(counted.offer_unwritten(1.0), 2);
+    EXPECT_EQ(counted.offer(1.0, 2), 2);
+    EXPECT_EQ(counted.offer_unwritten(0.5), 0);
+    EXPECT_EQ(counted.offer(0.5, 3), 0);
+    EXPECT_EQ(counted.offer(0.5, 4), 2);
+    EXPECT_EQ(std::vector<int>(counted.kept().begin(), counted.kept().end()), std::vector<int>{3});
+    EXPECT_EQ(counted.distance(), 0.5);
 }
 
 // A continuum of more than three feet keeps, in its order, the first pair at the widest gap and
