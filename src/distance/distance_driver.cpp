@@ -169,10 +169,10 @@ class Search {
         : e1_(e1), e2_(e2), tol_{tol[0], tol[1]}, dmax_(dmax), mode_(mode),
           images_(mode == 2 ? 2 : 1), out_(out) {
         // The point routines keep a few pieces, with images: a lone point and an end, most often.
-        if (mode != 0)
+        if (mode != 0) {
             piece_of_.reserve(8);
-        if (mode != 0)
-            written_.emplace();
+            written_ = std::make_unique<Written>();
+        }
         if (images_ == 2)
             known_.reserve(4);
     }
@@ -1276,13 +1276,14 @@ class Search {
     // What the point routines keep of the pieces they took.
     std::pmr::vector<KnownPiece> known_{&room_};
     // Beyond MODE 0, the points of the last pair, on operands 1 and 2; with images, what the
-    // point routines wrote, for the curve pairs and the sort.
+    // point routines wrote, for the curve pairs and the sort. A block of its own: the search of
+    // the distance alone keeps its frame as small as it was.
     struct Written {
         pairs::WrittenPoints last;
         db::SmallVector<WrittenEnd, 4> ends;
         WrittenLists lists;
     };
-    std::optional<Written> written_;
+    std::unique_ptr<Written> written_;
     // A list read.
     std::vector<int32_t> noted_;
     std::array<std::pair<const PieceList*, const PieceTree*>, 6> trees_{};
