@@ -169,8 +169,10 @@ class Search {
         : e1_(e1), e2_(e2), tol_{tol[0], tol[1]}, dmax_(dmax), mode_(mode),
           images_(mode == 2 ? 2 : 1), out_(out) {
         // The point routines keep a few pieces, with images: a lone point and an end, most often.
-        if (mode != 0)
+        if (mode != 0) {
             piece_of_.reserve(8);
+            written_ = std::make_unique<Written>();
+        }
         if (images_ == 2)
             known_.reserve(4);
     }
@@ -220,7 +222,7 @@ class Search {
                     const auto found = piece_of_.find(point);
                     return found == piece_of_.end() ? -1 : found->second.kind;
                 },
-                mode_ == 2 ? &sorted : nullptr);
+                mode_ == 2 ? &sorted : nullptr, images_ == 2 ? &written_->lists : nullptr);
         }
         if (st != 0)
             return passed_on(st);
@@ -1195,9 +1197,12 @@ class Search {
                     known.curve = c;
                 known.records[k] = &on.records;
             }
-            known.written = &written_;
-            for (auto& points : written_.points)
+            known.written = &written_->last;
+            if (routine == vdsu01)
+                known.ends = {written_->ends.data(), written_->ends.size()};
+            for (auto& points : written_->last.points)
                 points.clear();
+            written_->last.codes.clear();
             (routine == vdsu00 ? point_point_of_kinds : point_curve_of_kinds)(
                 known, &p1, &p2, tol_, &r, &iopt, &mode_, &d, &l1, &l2, &lc, &st);
         } else {
@@ -1213,13 +1218,43 @@ class Search {
         vdsaj0(store_.handle(), &bound_, &tol_[1], &d, &l1, &l2, &lc, &st);
         if (st != 0)
             return passed_on(st);
+        if (sure && l1 != 0)
+            note_written(l1, q1.d, d,
+                         routine == vdsu00 ? std::array<const Piece*, 2>{&q1, &q2}
+                                           : std::array<const Piece*, 2>{});
         for (std::size_t k = 0; k < 2 && !sure; ++k) {
             if (st = members(k == 0 ? l1 : l2, &noted_); st != 0)
                 return st;
-            written_.points[k].assign(noted_.begin(), noted_.end());
+            written_->last.points[k].assign(noted_.begin(), noted_.end());
         }
-        note_pieces(written_.points, {&q1, &q2}, kinds);
+        note_pieces(written_->last.points, {&q1, &q2}, kinds);
         return 0;
+    }
+
+    // What a point routine wrote, for the sort; and a point pair's solution, for the curve
+    // pairs of either point.
+    void note_written(int32_t list, int32_t space, double d,
+                      std::array<const Piece*, 2> point_pair) {
+        const pairs::WrittenPoints& last = written_->last;
+        const std::size_t n = last.codes.size();
+        if (space < 1 || space > 3 || n == 0 || last.points[0].size() != n ||
+            last.points[1].size() != n || last.x[0].size() != n || last.x[1].size() != n)
+            return;
+        db::SmallVector<WrittenSolution, 4> solutions;
+        for (std::size_t k = 0; k < n; ++k) {
+            const WrittenSolution s{{last.points[0][k], last.points[1][k]},
+                                    last.codes[k],
+                                    space,
+                                    {last.x[0][k], last.x[1][k]}};
+            solutions.append(&s, &s + 1);
+        }
+        written_->lists.note(list, {solutions.data(), n});
+        if (point_pair[0] == nullptr)
+            return;
+        for (std::size_t k = 0; k < 2; ++k) {
+            const WrittenEnd e{point_pair[k]->label, last.x[1 - k][0], d};
+            written_->ends.append(&e, &e + 1);
+        }
     }
 
     // What the lists of one call take, given back whole when the search ends.
@@ -1240,8 +1275,16 @@ class Search {
     PointsFoundOn piece_of_{&room_};
     // What the point routines keep of the pieces they took.
     std::pmr::vector<KnownPiece> known_{&room_};
-    // The points of the last pair, on operands 1 and 2, and a list read.
-    pairs::WrittenPoints written_;
+    // Beyond MODE 0, the points of the last pair, on operands 1 and 2; with images, what the
+    // point routines wrote, for the curve pairs and the sort. A block of its own: the search of
+    // the distance alone keeps its frame as small as it was.
+    struct Written {
+        pairs::WrittenPoints last;
+        db::SmallVector<WrittenEnd, 4> ends;
+        WrittenLists lists;
+    };
+    std::unique_ptr<Written> written_;
+    // A list read.
     std::vector<int32_t> noted_;
     std::array<std::pair<const PieceList*, const PieceTree*>, 6> trees_{};
     std::size_t tree_count_ = 0;

@@ -377,9 +377,13 @@ int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, con
                         std::span<const Solution> kept, bool always, int32_t* l1, int32_t* l2,
                         int32_t* lc, WrittenPoints* written) {
     *l1 = *l2 = *lc = 0;
-    if (written != nullptr)
+    if (written != nullptr) {
         for (auto& side : written->points)
             side.clear();
+        written->codes.clear();
+        for (auto& side : written->x)
+            side.clear();
+    }
     if (kept.empty() || (mode == 0 && !always))
         return 0;
     SideWriter w1(side1, mode, space), w2(side2, mode, space);
@@ -406,6 +410,11 @@ int32_t write_solutions(int32_t mode, int32_t space, const PieceSide& side1, con
     if (written != nullptr) {
         written->points[0].assign(points1, points1 + count);
         written->points[1].assign(points2, points2 + count);
+        written->codes.assign(codes, codes + count);
+        for (const Solution& s : kept) {
+            written->x[0].append(&s.s1.x, &s.s1.x + 1);
+            written->x[1].append(&s.s2.x, &s.s2.x + 1);
+        }
     }
     return 0;
 }

@@ -82,17 +82,22 @@ template <class T> class Band {
 
     // Offers a candidate at distance d; returns 2 when keeping it goes beyond the capacity.
     int32_t offer(double d, const T& item) {
-        if (d > bound_ + band_ || d > best_ + band_)
+        if (!count(d))
             return 0;
-        if (d < best_ - band_) {
-            clear();
-            best_ = d;
-        } else if (d < best_) {
-            best_ = d;
-        }
-        if (count_ >= capacity_)
+        if (count_ + unwritten_ >= capacity_)
             return 2;
         keep(item);
+        return 0;
+    }
+    // A candidate whose distance counts but that another pair has written already.
+    void offer_distance(double d) { count(d); }
+    // A candidate counted as kept, and so against the capacity, where none is written.
+    int32_t offer_unwritten(double d) {
+        if (!count(d))
+            return 0;
+        if (count_ + unwritten_ >= capacity_)
+            return 2;
+        ++unwritten_;
         return 0;
     }
     double distance() const { return best_; }
@@ -102,6 +107,18 @@ template <class T> class Band {
     }
 
   private:
+    // Whether d lies within the band, which it then lowers.
+    bool count(double d) {
+        if (d > bound_ + band_ || d > best_ + band_)
+            return false;
+        if (d < best_ - band_) {
+            clear();
+            best_ = d;
+        } else if (d < best_) {
+            best_ = d;
+        }
+        return true;
+    }
     // Most pairs keep one or two candidates: those take no heap block.
     void keep(const T& item) {
         if (spilled_.empty() && count_ < few_.size()) {
@@ -115,6 +132,7 @@ template <class T> class Band {
     }
     void clear() {
         count_ = 0;
+        unwritten_ = 0;
         spilled_.clear();
     }
 
@@ -125,6 +143,7 @@ template <class T> class Band {
     std::array<T, 4> few_{};
     std::vector<T> spilled_;
     std::size_t count_ = 0;
+    std::size_t unwritten_ = 0;
 };
 
 // One side of a kept solution: its point in space and its parameters on the piece.
@@ -200,6 +219,9 @@ struct PieceSide {
 // read the lists back; a few take no heap block.
 struct WrittenPoints {
     std::array<db::SmallVector<int32_t, 4>, 2> points;
+    // The solutions' codes and the points' coordinates (0 beyond the space), in the same order.
+    db::SmallVector<int32_t, 4> codes;
+    std::array<db::SmallVector<std::array<double, 3>, 4>, 2> x;
 };
 
 // Writes the kept solutions (points, with images when mode is 2 or more, one HNL per piece)

@@ -158,6 +158,8 @@ double polished_foot(const CurvePiece& c, const std::array<double, 3>& p,
 struct Candidate {
     double t;
     bool continuum;
+    // An end met by the slope test, not by the projection.
+    bool end;
 };
 // A few feet and ends: no heap block.
 using Candidates = db::SmallVector<Candidate, 8>;
@@ -178,7 +180,7 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
     if (st > 0)
         return passed_on(st);
     if (flag != 0) {
-        push(out, {limits[0], true});
+        push(out, {limits[0], true, false});
         return 0;
     }
     constexpr int32_t capacity = 50;
@@ -191,12 +193,12 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
     if (st > 0)
         return passed_on(st);
     if (st == -2) {
-        push(out, {limits[0], true});
+        push(out, {limits[0], true, false});
         return 0;
     }
     for (int32_t k = 0; k < ni; ++k) {
         isolated[k] = polished_foot(c, p, limits, isolated[k]);
-        push(out, {isolated[k], false});
+        push(out, {isolated[k], false, false});
     }
     // The projection gives perpendicular feet only: an end where the distance does not
     // decrease into the piece is a closest point too.
@@ -219,14 +221,23 @@ int32_t point_curve_candidates(const CurvePiece& c, const std::array<double, 3>&
         return false;
     };
     if (squared_distance_slope(c, p, limits[0]) >= 0.0 && !returned(limits[0]))
-        push(out, {limits[0], false});
+        push(out, {limits[0], false, true});
     if (squared_distance_slope(c, p, limits[1]) <= 0.0 && !returned(limits[1]))
-        push(out, {limits[1], false});
+        push(out, {limits[1], false, true});
     for (int32_t k = 0; k < nf; ++k)
-        push(out, {first[2 * k], true});
+        push(out, {first[2 * k], true, false});
     for (int32_t k = 0; k < ns; ++k)
-        push(out, {second[2 * k], true});
+        push(out, {second[2 * k], true, false});
     return 0;
+}
+
+// Whether a point pair against the point has written the solution at x already, at a distance
+// no greater: the candidate store then keeps that one wherever it would keep this one.
+bool written_already(const PairKinds& known, int32_t point, const std::array<double, 3>& x,
+                     double distance) {
+    return std::any_of(known.ends.begin(), known.ends.end(), [&](const WrittenEnd& e) {
+        return e.point == point && e.at == x && e.distance <= distance;
+    });
 }
 
 int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t iopt, int32_t mode,
@@ -271,12 +282,23 @@ int32_t point_curve(int32_t p1, int32_t p2, const double* tol, double r, int32_t
         return st;
     Band<Solution> band(r, tol[1], 50);
     const int32_t continuum = curve_is_p1 ? 2 : 3;
+    const bool screened = known != nullptr && !known->ends.empty();
     for (const Candidate& k : candidates) {
         SolutionSide on_curve, on_point{p.x, {}};
         mpocrb(&c.d, &c.n, c.c.data(), &c.d, &k.t, on_curve.x.data());
         on_curve.params[0] = k.t;
         double dist = 0.0;
         dsptpt(&c.d, on_curve.x.data(), p.x.data(), &dist);
+        if (screened && k.end && written_already(*known, point_label, on_curve.x, dist)) {
+            band.offer_distance(dist);
+            continue;
+        }
+        // MODE 0 writes no solution: only its distance and its count matter.
+        if (mode == 0) {
+            if (const int32_t st = band.offer_unwritten(dist); st != 0)
+                return st;
+            continue;
+        }
         const int32_t code = k.continuum ? continuum : 1;
         const Solution s =
             curve_is_p1 ? Solution{code, on_curve, on_point} : Solution{code, on_point, on_curve};

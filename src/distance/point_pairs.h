@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 #include "distance/pair_contract.h"
 
@@ -22,6 +23,16 @@ namespace qrk::distance {
 // as read_point reads it; the curve piece as read_curve reads it; the image records on each piece
 // (PieceSide::kept); and where the labels of the points written go, so that it need not read
 // the lists back.
+//
+// With images, the solutions of point pairs already written against a point (its label, the
+// other point, their distance): an end of the curve at that very point, no nearer the point, is
+// the same solution, which the sort would represent by the point pair's (its image support of
+// lower dimension); the curve pair counts its distance but writes no second solution there.
+struct WrittenEnd {
+    int32_t point;
+    std::array<double, 3> at;
+    double distance;
+};
 struct PairKinds {
     int32_t kind1 = 0;
     int32_t space = 0;
@@ -29,6 +40,7 @@ struct PairKinds {
     const pairs::CurvePiece* curve = nullptr;
     std::array<pairs::PieceRecords*, 2> records{};
     pairs::WrittenPoints* written = nullptr;
+    std::span<const WrittenEnd> ends{};
 };
 
 // vdsu00 and vdsu01 on pieces whose kinds the caller knows: the same results, statuses and

@@ -216,8 +216,12 @@ int32_t merge_images(int32_t representative, int32_t joining, MergeRoom& room) {
 }
 
 using Solutions = Room<Solution>;
+using Points = Short<SolutionPoints, 2>;
 
-int32_t read_candidates(int32_t store, Solutions& solutions) {
+// The solutions of the store's records, and, where the writer's lists give them, the first of
+// them as written (the others are read).
+int32_t read_candidates(int32_t store, const WrittenLists* written, Solutions& solutions,
+                        Room<const WrittenSolution*>& known_points) {
     int32_t records = 0, st = 0;
     qgmuin(&store, "TOPDATA", &records, &st, 7);
     if (st != 0)
@@ -234,6 +238,16 @@ int32_t read_candidates(int32_t store, Solutions& solutions) {
                                            static_cast<int32_t>(record[2])};
         if (lists[0] == 0)
             continue;
+        // The writer's points are taken while every record before took them, so that they
+        // stay in the solutions' order.
+        if (const auto known = written != nullptr ? written->find(lists[0]) : std::nullopt;
+            known && known_points.size() == solutions.size()) {
+            for (const WrittenSolution& w : *known) {
+                push(solutions, Solution{{w.label[0], w.label[1]}, w.code});
+                push(known_points, &w);
+            }
+            continue;
+        }
         const pile::BlockReader pile;
         int32_t n = 0;
         if (read_word(pile, lists[0], "NBR_CONST", &n) != 0 || n < 0)
@@ -251,14 +265,17 @@ int32_t read_candidates(int32_t store, Solutions& solutions) {
     return 0;
 }
 
-using Points = Short<SolutionPoints, 2>;
-
-// The points of each solution, read once for both operands' merges, with the distance between
-// them where contacts are looked for (the merges compare it only then).
-int32_t read_points(const Solutions& solutions, bool distances, Points& out) {
-    for (const Solution& s : solutions) {
+// The points of each solution, read once for both operands' merges (but the first, known as
+// written), with the distance between them where contacts are looked for (the merges compare it
+// only then).
+int32_t read_points(const Solutions& solutions, const Room<const WrittenSolution*>& known,
+                    bool distances, Points& out) {
+    for (std::size_t i = 0; i < solutions.size(); ++i) {
+        const Solution& s = solutions[i];
         SolutionPoints p;
-        for (std::size_t k = 0; k < 2; ++k) {
+        if (i < known.size())
+            p = {known[i]->label, known[i]->x, known[i]->dimension, 0.0};
+        for (std::size_t k = 0; k < 2 && i >= known.size(); ++k) {
             int32_t d = 0;
             p.label[k] = s.p[k];
             if (pile::read_coordinates(s.p[k], 3, &d, p.x[k].data()) != 0 || d < 1)
@@ -434,11 +451,31 @@ int32_t write_list(int32_t n, const int32_t* labels, int32_t* out) {
 
 } // namespace
 
+void WrittenLists::note(int32_t list, std::span<const WrittenSolution> solutions) {
+    // Lists are written, and so noted, in rising labels; one out of that order is read.
+    if (!entries_.empty() && entries_[entries_.size() - 1].list >= list)
+        return;
+    const Entry e{list, static_cast<uint32_t>(solutions_.size()),
+                  static_cast<uint32_t>(solutions.size())};
+    entries_.append(&e, &e + 1);
+    solutions_.append(solutions.data(), solutions.data() + solutions.size());
+}
+
+std::optional<std::span<const WrittenSolution>> WrittenLists::find(int32_t list) const {
+    const auto at = std::lower_bound(entries_.begin(), entries_.end(), list,
+                                     [](const Entry& e, int32_t l) { return e.list < l; });
+    if (at == entries_.end() || at->list != list)
+        return std::nullopt;
+    return std::span<const WrittenSolution>(solutions_.data() + at->first, at->count);
+}
+
 int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
                        const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod,
-                       const SupportDimension& known, SortedPoints* written) {
+                       const SupportDimension& known, SortedPoints* written,
+                       const WrittenLists* lists) {
     Solutions solutions;
-    if (const int32_t st = read_candidates(store, solutions); st != 0)
+    Room<const WrittenSolution*> known_points;
+    if (const int32_t st = read_candidates(store, lists, solutions, known_points); st != 0)
         return st;
     const auto n = static_cast<int32_t>(solutions.size());
     // The triples and the sort's three work arrays in one block; the lists are then gathered
@@ -449,17 +486,32 @@ int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double ra
     int32_t m = 0;
     if (n > 0) {
         Points points;
-        if (const int32_t st =
-                read_points(solutions, contacts_possible(tol[0], radius, one_contact), points);
+        if (const int32_t st = read_points(solutions, known_points,
+                                           contacts_possible(tol[0], radius, one_contact), points);
             st != 0)
             return st;
-        const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);
+        // A lone solution of finite points is its own group on both operands: it is only
+        // checked as its merges would check it.
+        const auto finite = [](const std::array<double, 3>& x) {
+            return std::all_of(x.begin(), x.end(), [](double c) { return std::isfinite(c); });
+        };
+        const bool lone = n == 1 && tol[0] >= 0.0 && std::isfinite(tol[0]) &&
+                          finite(points[0].x[0]) && finite(points[0].x[1]);
         MergeRoom room;
-        for (int k = 0; k < 2; ++k)
-            if (const int32_t st = merge_operand(solutions, points, contacts, k, tol[0], radius,
-                                                 mode == 2, known, room);
-                st != 0)
-                return st;
+        if (lone && mode == 2) {
+            for (const int32_t point : solutions[0].p)
+                if (int32_t dimension = known ? known(point) : -1; dimension < 0)
+                    if (const int32_t st = support_dimension(point, &dimension, room.images);
+                        st != 0)
+                        return st;
+        } else if (!lone) {
+            const Contacts contacts = contacts_across(points, tol[0], radius, one_contact);
+            for (int k = 0; k < 2; ++k)
+                if (const int32_t st = merge_operand(solutions, points, contacts, k, tol[0], radius,
+                                                     mode == 2, known, room);
+                    st != 0)
+                    return st;
+        }
         int32_t* const triples = work.data();
         for (int32_t i = 0; i < n; ++i) {
             const Solution& s = solutions[static_cast<std::size_t>(i)];

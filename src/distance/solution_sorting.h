@@ -10,6 +10,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <span>
 
 #include "platform/database/objects.h"
@@ -41,15 +42,42 @@ struct SortedPoints {
     }
 };
 
+// What the pair routines of a search wrote into the store's records, so that the sort need not
+// read it back: per record, by its list of points on operand 1, the solutions of its lists in
+// order (their points, code, and the points' coordinates, 0 beyond their dimension). Only for
+// lists and points that stand unchanged until the sort.
+struct WrittenSolution {
+    std::array<int32_t, 2> label;
+    int32_t code;
+    int32_t dimension;
+    std::array<std::array<double, 3>, 2> x;
+};
+class WrittenLists {
+  public:
+    void note(int32_t list, std::span<const WrittenSolution> solutions);
+    // The solutions of the record whose list of points on operand 1 is list, or none.
+    std::optional<std::span<const WrittenSolution>> find(int32_t list) const;
+
+  private:
+    struct Entry {
+        int32_t list;
+        uint32_t first;
+        uint32_t count;
+    };
+    db::SmallVector<Entry, 4> entries_;
+    db::SmallVector<WrittenSolution, 4> solutions_;
+};
+
 // vdstri's sorting and merging, where besides points within TOL(1) two solutions whose points
 // lie within radius (>= TOL(1)) of each other on both operands and that one_contact takes as one
 // contact are merged, the points of the lower one representing both (unless MODE 2 keeps a
 // point of lower parametric dimension). An empty one_contact merges as vdstri does; the support
-// dimensions known are not read again; written, when given, receives the points of the lists.
-// Statuses as vdstri's.
+// dimensions known are not read again, nor the records' lists that lists holds; written, when
+// given, receives the points of the lists. Statuses as vdstri's.
 int32_t sort_solutions(int32_t store, const double* tol, int32_t mode, double radius,
                        const OneContact& one_contact, int32_t* lpt1, int32_t* lpt2, int32_t* lcod,
-                       const SupportDimension& known = {}, SortedPoints* written = nullptr);
+                       const SupportDimension& known = {}, SortedPoints* written = nullptr,
+                       const WrittenLists* lists = nullptr);
 
 } // namespace qrk::distance
 

@@ -188,6 +188,7 @@ TEST_F(KeptPiecesTest, WithImagesAKeptEntityAnswersAsItsDecomposition) {
         // At the end of the reversed piece, and at the vertex where nested's lists meet.
         {"reversed end", point3(turned({2, 1, 0})), reversed, 1.0},
         {"nested junction", point3(turned({0, -1, 0})), nested, 1.0},
+        {"reversed junction", point3(turned({0, -1, 0})), reversed, 1.0},
         {"two curves", three, across, std::hypot(0.5 - sqrt_half * sqrt_half, 0.3)},
         {"ends", corner, point3(turned({0, 0, 0})), 0.0},
         {"itself", across, across, 0.0},

@@ -33,6 +33,26 @@ TEST(PairBand, KeepsTheCandidatesWithinTheBandOfTheBestSinceTheLastRestart) {
     }
 }
 
+// A distance only counted (met here as its negative) moves the band as a kept one does, and is
+// not kept.
+TEST(PairBand, ACountedDistanceMovesTheBandButIsNotKept) {
+    using Case = std::tuple<std::vector<double>, double, std::vector<double>, double>;
+    for (const auto& [met, bound, kept, best] :
+         {Case{{1.0, -0.85}, 10.0, {}, 0.85}, Case{{1.0, -0.95, 0.9}, 10.0, {1.0, 0.9}, 0.9},
+          Case{{-0.5, 0.58, 0.65}, 10.0, {0.58}, 0.5}, Case{{-0.5}, 0.3, {}, no_distance()},
+          Case{{0.35, -0.3}, 0.25, {0.35}, 0.3}}) {
+        Band<double> band(bound, 0.1, 50);
+        for (const double d : met) {
+            if (d < 0.0)
+                band.offer_distance(-d);
+            else
+                ASSERT_EQ(band.offer(d, d), 0);
+        }
+        EXPECT_EQ(std::vector<double>(band.kept().begin(), band.kept().end()), kept);
+        EXPECT_EQ(band.distance(), best);
+    }
+}
+
 TEST(PairBand, AppendingBeyondTheCapacityIsStatusTwo) {
     Band<int> band(10.0, 0.1, 2);
     EXPECT_EQ(band.offer(1.0, 1), 0);
@@ -40,6 +60,17 @@ TEST(PairBand, AppendingBeyondTheCapacityIsStatusTwo) {
     EXPECT_EQ(band.offer(1.0, 3), 2);
     EXPECT_EQ(band.offer(0.5, 4), 0);
     EXPECT_EQ(std::vector<int>(band.kept().begin(), band.kept().end()), std::vector<int>{4});
+    // Candidates counted where none is written take their places too, until a restart.
+    Band<int> counted(10.0, 0.1, 2);
+    EXPECT_EQ(counted.offer_unwritten(1.0), 0);
+    EXPECT_EQ(counted.offer(1.0, 1), 0);
+    EXPECT_EQ(counted.offer_unwritten(1.0), 2);
+    EXPECT_EQ(counted.offer(1.0, 2), 2);
+    EXPECT_EQ(counted.offer_unwritten(0.5), 0);
+    EXPECT_EQ(counted.offer(0.5, 3), 0);
+    EXPECT_EQ(counted.offer(0.5, 4), 2);
+    EXPECT_EQ(std::vector<int>(counted.kept().begin(), counted.kept().end()), std::vector<int>{3});
+    EXPECT_EQ(counted.distance(), 0.5);
 }
 
 // A continuum of more than three feet keeps, in its order, the first pair at the widest gap and

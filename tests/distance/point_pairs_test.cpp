@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <string>
 #include <string_view>
 #include <tuple>
 
@@ -14,6 +15,7 @@
 #include "pile/store.h"
 #include "platform/database/messages.h"
 #include "platform/database/scratch.h"
+#include "platform/math/vector.h"
 
 namespace qrk::test {
 namespace {
@@ -214,6 +216,68 @@ TEST_F(PointPairTest, WhatTheSearchKeepsGivesWhatTheRoutinesRead) {
     EXPECT_EQ(answer(again), answer(call(vdsu00, q, p)));
     EXPECT_EQ(kept_p.label, q);
     EXPECT_EQ(kept_q.label, p);
+}
+
+// An end of the curve that a point pair has written against the same point, no nearer, is
+// counted in the distance but not written again; an end elsewhere by one unit in the last place,
+// written farther, or against another point is written. On the parabola (t, t^2) turned by 30
+// degrees in the plane z = 0.5, reversed, over [-1, 0.8], from half a unit beyond its end along
+// the tangent there: the end at distance 0.5 is the only solution.
+TEST_F(PointPairTest, AnEndAPointPairWroteIsCountedButNotWrittenAgain) {
+    const double c = std::cos(0.5235987755982988), s = std::sin(0.5235987755982988);
+    const int32_t parabola = curve(3, {0, 0, 0.5, c, s, 0, -s, c, 0}, -1.0, 0.8, -1);
+    distance::pairs::CurvePiece block;
+    ASSERT_EQ(distance::pairs::read_curve(parabola, &block), 0);
+    std::array<double, 3> end{};
+    const double t = 0.8;
+    mpocrb(&block.d, &block.n, block.c.data(), &block.d, &t, end.data());
+    const double tx = c - 1.6 * s, ty = s + 1.6 * c, tangent = std::hypot(tx, ty);
+    const int32_t p = pnt({end[0] + 0.5 * tx / tangent, end[1] + 0.5 * ty / tangent, 0.5});
+    const int32_t other = pnt({0, 0, 0});
+    const std::vector<double> at = coords(p);
+    double d = 0.0;
+    const int32_t three = 3;
+    dsptpt(&three, end.data(), at.data(), &d);
+    ASSERT_NEAR(d, 0.5, 1e-14);
+    std::array<double, 3> moved = end;
+    moved[0] = std::nextafter(moved[0], 2.0);
+    struct Case {
+        const char* name;
+        distance::WrittenEnd end;
+        bool written;
+    };
+    const Case cases[] = {
+        {"the end", {p, end, d}, false},
+        {"the end, written farther", {p, end, std::nextafter(d, 1.0)}, true},
+        {"next to the end", {p, moved, d}, true},
+        {"another point", {other, end, d}, true},
+    };
+    for (const bool curve_first : {true, false})
+        for (const Case& k : cases) {
+            SCOPED_TRACE(std::string(k.name) + (curve_first ? ", curve first" : ", point first"));
+            const int32_t p1 = curve_first ? parabola : p, p2 = curve_first ? p : parabola;
+            distance::pairs::WrittenPoints written;
+            distance::PairKinds known{curve_first ? 1 : 0, 3, {}, &block, {}, &written};
+            known.ends = {&k.end, 1};
+            PairResult res;
+            const int32_t iopt = 0, mode = 2;
+            const double r = 1e30, tol[2] = {1e-6, 1e-3};
+            distance::point_curve_of_kinds(known, &p1, &p2, tol, &r, &iopt, &mode, &res.d, &res.l1,
+                                           &res.l2, &res.lc, &res.status);
+            ASSERT_EQ(res.status, 0);
+            EXPECT_EQ(res.d, d);
+            if (!k.written) {
+                EXPECT_EQ(res.l1, 0);
+                EXPECT_EQ(res.l2, 0);
+                EXPECT_EQ(res.lc, 0);
+                EXPECT_TRUE(written.points[0].empty());
+                continue;
+            }
+            ASSERT_EQ(items(res.lc), std::vector<int32_t>{1});
+            const int32_t on_curve = items(curve_first ? res.l1 : res.l2)[0];
+            EXPECT_EQ(coords(on_curve), std::vector<double>(end.begin(), end.end()));
+            EXPECT_NEAR(image(on_curve)[0], t, 1e-15);
+        }
 }
 
 // A pile that cannot grow stops a pair's writing at the record that does not fit: that record's

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "solutions_fixture.h"
@@ -165,6 +166,75 @@ TEST_F(SortingTest, ImagesOnPointsMergeByTheirRootsAndTheListsAreHandedBack) {
             EXPECT_EQ(std::vector<int32_t>(written.points[k].begin(), written.points[k].end()),
                       k == 0 ? first : second);
     }
+}
+
+// The writer's lists stand for the records they were written for, whichever of them it notes:
+// the lists, and the points' images, are those read from the pile. Three records on a tilted
+// line: a point on a curve and one within TOL(1) of it on a point (which represents both, its
+// support of lower dimension), the second record holding two solutions, and a point far off.
+TEST_F(SortingTest, TheWritersListsStandForTheRecordsTheyWereWrittenFor) {
+    const int32_t edge = line({0, 0, 0}, {1, 1, 1});
+    const double step = 0.4e-3 / std::sqrt(3.0);
+    const std::vector<std::array<double, 3>> x{
+        {0.5, 0.5, 0.5}, {0.5 + step, 0.5 + step, 0.5 + step}, {3, -2, 1}, {-1, 4, 2}};
+    const auto vec = [](const std::array<double, 3>& a) {
+        return std::vector<double>(a.begin(), a.end());
+    };
+    const int32_t q = pnt_on({2, 2, -1}, img(pnt({2, 2, -1}), {}, {2, 2, -1}));
+    const std::vector<int32_t> on1{pnt_on(vec(x[0]), img(edge, {}, {0.5})),
+                                   pnt_on(vec(x[1]), img(pnt(vec(x[1])), {}, vec(x[1]))),
+                                   pnt_on(vec(x[2]), img(edge, {}, {3.0})),
+                                   pnt_on(vec(x[3]), img(edge, {}, {-1.0}))};
+    const std::array<double, 3> at_q{2, 2, -1};
+    struct Record {
+        std::vector<std::size_t> members;
+        std::vector<int32_t> codes;
+    };
+    const std::vector<Record> records{{{0}, {1}}, {{1, 3}, {2, 1}}, {{2}, {1}}};
+    // Which records the writer notes, in the order it notes them.
+    const std::vector<std::vector<std::size_t>> notes{{}, {0, 1, 2}, {1, 2}, {0, 2}, {2, 0}};
+    std::vector<std::array<std::vector<int32_t>, 3>> answers;
+    std::vector<std::size_t> groups;
+    for (const auto& noted : notes) {
+        store_.close();
+        std::vector<int32_t> firsts;
+        for (const Record& r : records) {
+            std::vector<int32_t> points, others;
+            for (const std::size_t m : r.members) {
+                points.push_back(on1[m]);
+                others.push_back(q);
+            }
+            firsts.push_back(0);
+            offer(points, others, r.codes, 1.0, &firsts.back());
+        }
+        distance::WrittenLists lists;
+        for (const std::size_t n : noted) {
+            std::vector<distance::WrittenSolution> solutions;
+            for (std::size_t k = 0; k < records[n].members.size(); ++k)
+                solutions.push_back({{on1[records[n].members[k]], q},
+                                     records[n].codes[k],
+                                     3,
+                                     {x[records[n].members[k]], at_q}});
+            lists.note(firsts[n], solutions);
+        }
+        const std::array<double, 2> tol{1e-3, 1e-3};
+        std::array<int32_t, 3> out{};
+        ASSERT_EQ(distance::sort_solutions(*store_.handle(), tol.data(), 2, tol[0], {}, &out[0],
+                                           &out[1], &out[2], {}, nullptr, &lists),
+                  0);
+        answers.push_back({members(out[0]), members(out[1]), members(out[2])});
+    }
+    // The point on a point represents the one on the curve, with the larger code.
+    const auto& first = answers.front();
+    ASSERT_EQ(first[0].size(), 3u);
+    EXPECT_EQ(std::count(first[0].begin(), first[0].end(), on1[1]), 1);
+    EXPECT_EQ(std::count(first[0].begin(), first[0].end(), on1[0]), 0);
+    for (std::size_t k = 0; k < first[0].size(); ++k)
+        if (first[0][k] == on1[1])
+            EXPECT_EQ(first[2][k], 2);
+    for (std::size_t a = 1; a < answers.size(); ++a)
+        for (std::size_t l = 0; l < 3; ++l)
+            EXPECT_EQ(answers[a][l], first[l]) << "notes " << a << " list " << l;
 }
 
 TEST_F(SortingTest, ImageOverflowAndMissingStore) {

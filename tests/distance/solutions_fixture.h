@@ -47,14 +47,17 @@ class SolutionsTest : public DistanceTest {
         return p;
     }
     int32_t first_image(int32_t point) { return int_of(point, "IDEN_IMA1"); }
-    // A candidate of the store: its three lists and its distance.
+    // A candidate of the store: its three lists and its distance; first, when given, gets the
+    // list of points on operand 1.
     void offer(const std::vector<int32_t>& p1, const std::vector<int32_t>& p2,
-               const std::vector<int32_t>& codes, double d) {
+               const std::vector<int32_t>& codes, double d, int32_t* first = nullptr) {
         if (*store_.handle() == 0) {
             ASSERT_EQ(store_.open(32, 2000), 0);
         }
-        const std::array<double, 4> record{static_cast<double>(list(p1)),
-                                           static_cast<double>(list(p2)),
+        const int32_t on1 = list(p1);
+        if (first != nullptr)
+            *first = on1;
+        const std::array<double, 4> record{static_cast<double>(on1), static_cast<double>(list(p2)),
                                            static_cast<double>(list(codes)), d};
         const int32_t length = 32;
         int32_t number = 0, st = 0;
