@@ -443,6 +443,22 @@ class AttributeTable {
         return a;
     }
 
+    // New last attributes of one integer each, from pairs of number and value in increasing
+    // number: a creator's usual writes, made in one pass when they fit.
+    template <typename Pair> void append_int_run(std::initializer_list<Pair> values) {
+        if (!has_room(values.size())) {
+            for (const Pair& v : values)
+                append_int(v.number, v.value);
+            return;
+        }
+        // The place and the size are kept aside: the stores into the new attributes would
+        // otherwise make each step read them again.
+        Attribute* at = begin() + size_;
+        for (const Pair& v : values)
+            (::new (static_cast<void*>(at++)) Attribute)->start_int(v.number, v.value);
+        size_ += static_cast<uint32_t>(values.size());
+    }
+
     // The attribute of that number the object holds, or null. The usual object's few attributes
     // are scanned inline; a long table is bisected.
     const Attribute* find(int32_t number) const {
@@ -679,8 +695,7 @@ class QrkObject {
     void set_new_ints(std::initializer_list<NewInt> values) {
         changed();
         (void)defaults();
-        for (const NewInt& v : values)
-            attributes_.append_int(v.number, v.value);
+        attributes_.append_int_run(values);
     }
     // Puts one label in each of several counted arrays the object does not hold yet, in
     // increasing number, each count numbered below its array: counts and arrays land last in
