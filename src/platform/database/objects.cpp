@@ -432,7 +432,7 @@ void QrkObject::sync_count(int32_t number) {
     const Attribute& array = *std::as_const(attributes_).find(number);
     const auto n = static_cast<int32_t>(array.size());
     Attribute& c = slot(count, false, false);
-    c.assign(&n, 1);
+    c.set_one_int(n);
 }
 
 template <typename T> void QrkObject::write_values(int32_t number, std::span<const T> values) {
@@ -472,7 +472,7 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
             if (c != nullptr) {
                 changed_attribute(count);
                 const auto n = static_cast<int32_t>(held->size());
-                c->assign(&n, 1);
+                c->set_one_int(n);
             }
             return;
         }
@@ -492,7 +492,7 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
         changed_attribute(count);
         // The count went in just before the array: it stands right below it.
         const auto n = static_cast<int32_t>(a->size());
-        (a - 1)->assign(&n, 1);
+        (a - 1)->set_one_int(n);
         return;
     }
     Attribute& a = slot(number, real, true);
@@ -555,7 +555,7 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
         if (c != nullptr) {
             changed_attribute(count);
             const auto n = static_cast<int32_t>(held->size());
-            c->assign(&n, 1);
+            c->set_one_int(n);
         }
         return true;
     }

@@ -275,6 +275,16 @@ class Attribute {
         size_ = 1;
         store_.ints[0] = value;
     }
+    // Makes the attribute the one integer value: a few stores while its values are inline.
+    void set_one_int(int32_t value) {
+        if (on_heap_) {
+            assign(&value, 1);
+            return;
+        }
+        real = false;
+        size_ = 1;
+        store_.ints[0] = value;
+    }
     // Empties the attribute and gives it that number and kind.
     void reset(int32_t new_number, bool as_real) {
         number = static_cast<int16_t>(new_number);
@@ -659,7 +669,7 @@ class QrkObject {
             // where it stands, as the general writer would.
             if (Attribute* a = attributes_.find(number)) {
                 changed_attribute(number);
-                a->assign(&value, 1);
+                a->set_one_int(value);
                 return;
             }
         }
