@@ -274,16 +274,14 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
         }
     int32_t support = root;
     for (int32_t r = 0; r < count; ++r) {
-        // A rank past a container's end is the caller's error, not the container's.
-        QrkObject* container = LabelHandling::GiveObject(support);
-        const int32_t saved = container != nullptr ? container->status() : 0;
-        support = LocalWdnlis(support, ranks[r]);
-        if (wdnerrc(support) > 0) {
-            if (container != nullptr)
-                container->set_status(saved);
+        // A rank past a container's end is the caller's error, not the container's: the read
+        // leaves no status on it.
+        int32_t child = 0;
+        if (!read_element(support, W_ARR_LABELS, ranks[r], &child) || wdnerrc(child) > 0) {
             fail(bad_rank);
             return;
         }
+        support = child;
     }
     if (!check_image_kinds(element, image, root, support))
         return;
@@ -310,7 +308,10 @@ void write_image_on_hierarchy(int32_t element, int32_t image, int32_t root, int3
         LabelHandling::UpdateCountRef(image_point, 1);
     }
     if (point) {
-        if (Coordinates::is(*element_object)) {
+        // A point's first image and connection go in together.
+        if (Coordinates::is(*element_object) &&
+            !element_object->start_counted_labels(
+                {{W_ARR_IMAGES, pim_label}, {W_ARR_CONNEC, connection}})) {
             auto* p = static_cast<Coordinates*>(element_object);
             p->Complete_W_ARR_IMAGES(pim_label);
             p->Complete_W_ARR_CONNEC(connection);

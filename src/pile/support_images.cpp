@@ -45,14 +45,17 @@ struct CurveRank {
     int32_t orientation = 1;
 };
 
-// The span [lo, hi] at rank of an aggregate curve, as canonical parameters.
-bool read_curve_span(const QrkObject& a, int32_t rank, CurveRank* c) {
+// The span [lo, hi] at rank of an aggregate curve, as canonical parameters; the label of its
+// break list in breaks when asked.
+bool read_curve_span(const QrkObject& a, int32_t rank, CurveRank* c, int32_t* breaks = nullptr) {
     // Both integers in one walk of the aggregate's attributes.
     int32_t ints[2] = {0, 0};
     if (a.type() != KTDACV || (!a.first_ints({W_LBL_U_PARA, W_COD_PARAME}, ints) &&
                                (!read_elements(a, W_LBL_U_PARA, 1, 1, &ints[0]) ||
                                 !read_elements(a, W_COD_PARAME, 1, 1, &ints[1]))))
         return false;
+    if (breaks != nullptr)
+        *breaks = ints[0];
     return read_elements(ints[0], W_ARR_FLOAT, rank, 2, c->span) && ints[1] == W_CST_CANONI;
 }
 
@@ -64,6 +67,48 @@ bool read_constituent_range(CurveRank* c) {
         !read_elements(*k, W_COD_ORIENT, 1, 1, &orientation))
         return false;
     c->orientation = orientation == W_CST_SAME ? 1 : -1;
+    return true;
+}
+
+// The counts of changes of the objects the labels name, each found as a read finds it; false
+// when one names nothing.
+template <std::size_t N>
+bool versions_of(const std::array<int32_t, N>& labels, std::array<uint64_t, N>* versions) {
+    for (std::size_t k = 0; k < N; ++k)
+        if (Store::find(labels[k]) == nullptr || !Store::version_of(labels[k], &(*versions)[k]))
+            return false;
+    return true;
+}
+
+// The span and range at rank of an aggregate curve and of c's constituent, as read_curve_span and
+// read_constituent_range read them. The last answer is kept with what it was read from (the
+// aggregate, its break list, the constituent), each at its count of changes, in a store not
+// cleared since: labels are given again only after a clear, and every change of an object but
+// of its back references (which these reads do not see) moves its count. The points an operator
+// keeps on a curve are mapped through the same rank in turn.
+bool read_kept_curve_rank(const QrkObject& aggregate, int32_t rank, CurveRank* c) {
+    struct Kept {
+        std::array<int32_t, 3> labels{};
+        std::array<uint64_t, 3> versions{};
+        int32_t rank = 0;
+        uint64_t clears = 0;
+        CurveRank c;
+    };
+    static Kept kept;
+    std::array<uint64_t, 3> versions{};
+    if (kept.labels[0] == aggregate.label() && kept.rank == rank &&
+        kept.labels[2] == c->constituent && kept.clears == Store::clears() &&
+        versions_of(kept.labels, &versions) && versions == kept.versions) {
+        *c = kept.c;
+        return true;
+    }
+    kept.labels = {};
+    int32_t breaks = 0;
+    if (!read_curve_span(aggregate, rank, c, &breaks) || !read_constituent_range(c))
+        return false;
+    const std::array<int32_t, 3> labels{aggregate.label(), breaks, c->constituent};
+    if (versions_of(labels, &versions))
+        kept = {labels, versions, rank, Store::clears(), *c};
     return true;
 }
 
@@ -755,8 +800,7 @@ bool curve_point_to_composite(int32_t root, int32_t rank, int32_t image, int32_t
             !read_point_parameters(*point, dimension, &x))
             return false;
     }
-    if (aggregate == nullptr || rank < 1 || !read_curve_span(*aggregate, rank, &c) ||
-        !read_constituent_range(&c))
+    if (aggregate == nullptr || rank < 1 || !read_kept_curve_rank(*aggregate, rank, &c))
         return false;
     double global[2] = {0.0, 0.0};
     int32_t flag = 0;

@@ -128,6 +128,22 @@ TEST_F(Connections, AnImageOnAConstituentConnectsAtItsGlobalParameter) {
             wdrimac(p, 1, &image, &support);
             EXPECT_EQ(image, local);
             EXPECT_EQ(db_int(support, W_ARR_BRANCH), c.rank);
+            // The counts agree with their arrays and the image names its connection, for the
+            // point's first image and for one added after it.
+            const int32_t other = db_point({c.x});
+            wdwimhc(p, other, aggregate, 1, ranks.data());
+            ASSERT_EQ(ErrorHandling::CurrentError(), 0);
+            ASSERT_EQ(on->Read_W_NBR_IMAGES(), 2);
+            ASSERT_EQ(on->Read_W_NBR_CONNEC(), 2);
+            EXPECT_EQ(db_int(p, W_NBR_IMAGES), 2);
+            EXPECT_EQ(db_int(p, W_NBR_CONNEC), 2);
+            for (int32_t k = 0; k < 2; ++k) {
+                const auto* pim =
+                    LabelHandling::GiveObjectAs<ParametricImage>(on->Read_W_ARR_IMAGES(k));
+                ASSERT_NE(pim, nullptr);
+                EXPECT_EQ(pim->Geometry(), k == 0 ? local : other);
+                EXPECT_EQ(pim->Connection(), on->Read_W_ARR_CONNEC(k));
+            }
         }
     }
 }

@@ -325,6 +325,51 @@ TEST_F(SupportServices, ElementaryToCompositeAnswersAlikeOnEveryRoad) {
     }
 }
 
+// The road that takes the constituent reads the curve's span and the constituent's range again
+// once either changes, and once the store has given the same labels to other objects: each
+// answer is the closed form of the geometry as it stands, and the general road's.
+TEST_F(SupportServices, ElementaryToCompositeFollowsWhatItReads) {
+    // Local x on a range [a, b] of a span [lo, hi], reversed when s is -1.
+    const auto global_of = [](double x, double a, double b, double lo, double hi, double s) {
+        return ((x - a) / (b - a) - 0.5) * (hi - lo) * s + (lo + hi) / 2.0;
+    };
+    const auto both_roads = [&](int32_t aggregate, int32_t constituent, double x, double expected,
+                                const char* step) {
+        for (const int road : {2, 0}) {
+            ErrorHandling::ResetError();
+            int32_t composite = 0;
+            ASSERT_TRUE(ElementaryToComposite(aggregate, 2, db_point({x}), &composite,
+                                              road > 0 ? constituent : 0, road > 0 ? &x : nullptr))
+                << step;
+            const std::vector<double> global = db_coordinates(composite);
+            ASSERT_EQ(global.size(), 1u) << step;
+            EXPECT_NEAR(global[0], expected, tol) << step << ", road " << road;
+        }
+    };
+    const double x = 5.8;
+    both_roads(curve, second, x, global_of(x, 5, 6, 1, 3, -1), "as made");
+    both_roads(curve, second, x, global_of(x, 5, 6, 1, 3, -1), "read again");
+    // A cleared store gives the same labels to a curve made alike over another range.
+    int32_t st = 0;
+    wdkend(&st);
+    wdkini(&st);
+    const int32_t again_first = db_segment({0, 0, 0}, {1, 0, 0}, 0.0, 2.0);
+    const int32_t again_second = db_segment({1, 0, 0}, {1, 2, 0}, 5.5, 6.5, W_CST_REVERS);
+    const int32_t again = db_aggregate_curve({again_first, again_second}, {0.0, 1.0, 3.0});
+    ASSERT_EQ(again_second, second);
+    ASSERT_EQ(again, curve);
+    both_roads(curve, second, x, global_of(x, 5.5, 6.5, 1, 3, -1), "labels given again");
+    const int32_t breaks = db_int(curve, W_LBL_U_PARA), n = 3, two = 2;
+    const std::array<double, 3> moved{0.0, 2.0, 7.0};
+    wudaat(&breaks, &W_ARR_FLOAT, &n, moved.data());
+    both_roads(curve, second, x, global_of(x, 5.5, 6.5, 2, 7, -1), "breaks moved");
+    db_set(second, W_COD_ORIENT, W_CST_SAME);
+    both_roads(curve, second, x, global_of(x, 5.5, 6.5, 2, 7, 1), "orientation turned");
+    const std::array<double, 2> range{4.0, 9.0};
+    wudaat(&second, &W_ARR_U_BOX, &two, range.data());
+    both_roads(curve, second, x, global_of(x, 4, 9, 2, 7, 1), "range widened");
+}
+
 TEST_F(SupportServices, PatchPointsBothWays) {
     const double inside[2] = {1.5, 5.0}, corner[2] = {1.0, 10.0}, none[2] = {0.0, 0.0};
     int32_t index[2] = {}, flags[2] = {}, constituent = 0;

@@ -74,8 +74,7 @@ void close_list(int32_t label, std::initializer_list<int32_t> types) {
     o->set_open(false);
 }
 
-void append_to(int32_t label, int32_t count, const int32_t* labels) {
-    QrkObject* o = Store::find(label);
+void append_to(QrkObject* o, int32_t count, const int32_t* labels) {
     if (o == nullptr)
         return;
     if (count < 0) {
@@ -201,15 +200,17 @@ bool append_elements(QrkObject& container, std::span<const int32_t> labels) {
         fits = e != nullptr && (patches ? e->type() == KTDOPA || e->type() == KTDLPA
                                         : wanted == 0 || e->type() == wanted);
     }
+    // The labels held, read once for the bound and the component type.
+    const std::size_t held = container.ints(W_ARR_LABELS).size();
     if (fits && (container.type() == KTDMXL || patches))
-        fits = container.ints(W_ARR_LABELS).size() + labels.size() <=
-               static_cast<std::size_t>(container.int_value(W_NBR_ROWS)) *
-                   static_cast<std::size_t>(container.int_value(W_NBR_COLUMN));
+        fits =
+            held + labels.size() <= static_cast<std::size_t>(container.int_value(W_NBR_ROWS)) *
+                                        static_cast<std::size_t>(container.int_value(W_NBR_COLUMN));
     if (!fits) {
         container.report_failure(write_failure);
         return false;
     }
-    int32_t common = container.ints(W_ARR_LABELS).empty() ? -1 : container.int_value(W_TYP_COMPON);
+    int32_t common = held == 0 ? -1 : container.int_value(W_TYP_COMPON);
     for (const int32_t label : labels) {
         QrkObject* e = Store::find(label);
         e->change_ref_count(1);
@@ -256,12 +257,12 @@ int32_t wdolisc(int32_t type) {
 
 void wdwlis(const int32_t* list, const int32_t* count, const int32_t* labels) {
     qrk::db::guard_object("WDWLIS", *list, qrk::db::write_failure,
-                          [&] { append_to(*list, *count, labels); });
+                          [&] { append_to(Store::find(*list), *count, labels); });
 }
 
 void wdwlisc(int32_t list, int32_t count, const int32_t* labels) {
     qrk::db::guard_object("WDWLISC", list, qrk::db::write_failure,
-                          [&] { append_to(list, count, labels); });
+                          [&] { append_to(Store::find(list), count, labels); });
 }
 
 void wdxlis(const int32_t* list) {
@@ -341,8 +342,7 @@ void wdwmxl(const int32_t* grid, const int32_t* count, const int32_t* labels) {
 
 void wdwmxlc(int32_t grid, int32_t count, const int32_t* labels) {
     qrk::db::guard_object("WDWMXLC", grid, qrk::db::write_failure, [&] {
-        if (Store::find_typed(grid, {KTDMXL, KTDAPA}) != nullptr)
-            append_to(grid, count, labels);
+        append_to(Store::find_typed(grid, {KTDMXL, KTDAPA}), count, labels);
     });
 }
 

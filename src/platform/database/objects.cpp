@@ -370,10 +370,16 @@ const TypeDefaults& QrkObject::first_defaults() const {
     return *defaults_;
 }
 
+// Halves towards the last attribute numbered at most number, without a branch on the
+// comparison: the lookups a call repeats on a long table (an aggregate's, a curve's).
 const Attribute* AttributeTable::find_sorted(int32_t number) const {
-    const Attribute* it = std::lower_bound(
-        begin(), end(), number, [](const Attribute& a, int32_t n) { return a.number < n; });
-    return it != end() && it->number == number ? it : nullptr;
+    const Attribute* at = begin();
+    for (std::size_t n = size_; n > 1;) {
+        const std::size_t half = n / 2;
+        at = at[half].number <= number ? at + half : at;
+        n -= half;
+    }
+    return at->number == number ? at : nullptr;
 }
 
 bool QrkObject::first_ints(std::initializer_list<int32_t> numbers, int32_t* values) const {
@@ -426,7 +432,7 @@ void QrkObject::sync_count(int32_t number) {
     const Attribute& array = *std::as_const(attributes_).find(number);
     const auto n = static_cast<int32_t>(array.size());
     Attribute& c = slot(count, false, false);
-    c.assign(&n, 1);
+    c.set_one_int(n);
 }
 
 template <typename T> void QrkObject::write_values(int32_t number, std::span<const T> values) {
@@ -466,7 +472,7 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
             if (c != nullptr) {
                 changed_attribute(count);
                 const auto n = static_cast<int32_t>(held->size());
-                c->assign(&n, 1);
+                c->set_one_int(n);
             }
             return;
         }
@@ -486,12 +492,33 @@ template <typename T> void QrkObject::append_values(int32_t number, std::span<co
         changed_attribute(count);
         // The count went in just before the array: it stands right below it.
         const auto n = static_cast<int32_t>(a->size());
-        (a - 1)->assign(&n, 1);
+        (a - 1)->set_one_int(n);
         return;
     }
     Attribute& a = slot(number, real, true);
     a.append(values.data(), values.size());
     sync_count(number);
+}
+
+bool QrkObject::start_counted_labels(std::initializer_list<NewInt> arrays) {
+    if (!attributes_.has_room(2 * arrays.size()))
+        return false;
+    int32_t last = attributes_.size() == 0 ? 0 : (attributes_.end() - 1)->number;
+    for (const NewInt& a : arrays) {
+        const int32_t count = count_attribute_of(a.number);
+        if (count <= last || count >= a.number)
+            return false;
+        const Attribute* initial = default_of(a.number);
+        if (initial != nullptr && !initial->empty())
+            return false;
+        last = a.number;
+    }
+    for (const NewInt& a : arrays) {
+        changed_attribute(a.number);
+        attributes_.append_int(count_attribute_of(a.number), 1);
+        attributes_.append_int(a.number, a.value);
+    }
+    return true;
 }
 
 void QrkObject::set_ints(int32_t number, std::span<const int32_t> values) {
@@ -528,7 +555,7 @@ bool QrkObject::remove_int_at(int32_t number, std::size_t index) {
         if (c != nullptr) {
             changed_attribute(count);
             const auto n = static_cast<int32_t>(held->size());
-            c->assign(&n, 1);
+            c->set_one_int(n);
         }
         return true;
     }

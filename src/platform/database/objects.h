@@ -275,6 +275,16 @@ class Attribute {
         size_ = 1;
         store_.ints[0] = value;
     }
+    // Makes the attribute the one integer value: a few stores while its values are inline.
+    void set_one_int(int32_t value) {
+        if (on_heap_) {
+            assign(&value, 1);
+            return;
+        }
+        real = false;
+        size_ = 1;
+        store_.ints[0] = value;
+    }
     // Empties the attribute and gives it that number and kind.
     void reset(int32_t new_number, bool as_real) {
         number = static_cast<int16_t>(new_number);
@@ -443,6 +453,22 @@ class AttributeTable {
         return a;
     }
 
+    // New last attributes of one integer each, from pairs of number and value in increasing
+    // number: a creator's usual writes, made in one pass when they fit.
+    template <typename Pair> void append_int_run(std::initializer_list<Pair> values) {
+        if (!has_room(values.size())) {
+            for (const Pair& v : values)
+                append_int(v.number, v.value);
+            return;
+        }
+        // The place and the size are kept aside: the stores into the new attributes would
+        // otherwise make each step read them again.
+        Attribute* at = begin() + size_;
+        for (const Pair& v : values)
+            (::new (static_cast<void*>(at++)) Attribute)->start_int(v.number, v.value);
+        size_ += static_cast<uint32_t>(values.size());
+    }
+
     // The attribute of that number the object holds, or null. The usual object's few attributes
     // are scanned inline; a long table is bisected.
     const Attribute* find(int32_t number) const {
@@ -471,6 +497,10 @@ class AttributeTable {
             return held - 1;
         return find(number);
     }
+    // True when n more attributes fit without moving the table.
+    bool has_room(std::size_t n) const {
+        return size_ + n <= (spilled() ? std::size_t{capacity_} : inline_count);
+    }
     // Room for n attributes in all.
     void reserve(std::size_t n) {
         if (n > (spilled() ? std::size_t{capacity_} : inline_count))
@@ -482,6 +512,7 @@ class AttributeTable {
     }
 
   private:
+    // On a table of at least one attribute.
     const Attribute* find_sorted(int32_t number) const;
     void release_spill() noexcept;
     // Most objects hold a few attributes: a scan beats the bisection's unpredictable branches.
@@ -627,13 +658,22 @@ class QrkObject {
     // W_NBR_IMAGES...) keeps its count attribute equal to its size.
     void set_ints(int32_t number, std::span<const int32_t> values);
     void set_int(int32_t number, int32_t value) {
-        if (count_attribute_of(number) == 0 && attributes_.takes_last(number)) {
-            changed();
-            (void)defaults();
-            attributes_.append_int(number, value);
-        } else {
-            set_ints(number, {&value, 1});
+        if (count_attribute_of(number) == 0) {
+            if (attributes_.takes_last(number)) {
+                changed();
+                (void)defaults();
+                attributes_.append_int(number, value);
+                return;
+            }
+            // One held already (an image's connection, a list's component type) is rewritten
+            // where it stands, as the general writer would.
+            if (Attribute* a = attributes_.find(number)) {
+                changed_attribute(number);
+                a->set_one_int(value);
+                return;
+            }
         }
+        set_ints(number, {&value, 1});
     }
     void set_reals(int32_t number, std::span<const double> values);
     void set_real(int32_t number, double value) {
@@ -665,9 +705,14 @@ class QrkObject {
     void set_new_ints(std::initializer_list<NewInt> values) {
         changed();
         (void)defaults();
-        for (const NewInt& v : values)
-            attributes_.append_int(v.number, v.value);
+        attributes_.append_int_run(values);
     }
+    // Puts one label in each of several counted arrays the object does not hold yet, in
+    // increasing number, each count numbered below its array: counts and arrays land last in
+    // turn, as append_ints would place them (a point's first image and connection). False,
+    // having written nothing, when one is held, would not land last, has a default that holds
+    // values or the table has no room left: the caller then appends one by one.
+    bool start_counted_labels(std::initializer_list<NewInt> arrays);
     // Room for n attributes, so that a creator that knows how many it writes moves none.
     void reserve_attributes(std::size_t n) { attributes_.reserve(n); }
     void append_ints(int32_t number, std::span<const int32_t> values);
