@@ -232,11 +232,20 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
             return 1;
     *sup = s;
     int32_t dim = 0;
-    if (pile::read_int(s, "UNIT_MULT", &mult) != 0)
+    static const int32_t mult_number = pile::attribute_number("UNIT_MULT");
+    static const int32_t dim_number = pile::attribute_number("DIM_PARAM");
+    // Both words read in one pass where the support holds them; one by one otherwise, with the
+    // reports of the reads that fail.
+    int32_t both[2] = {0, 0};
+    const bool together =
+        pile::read_own_ints_with(pile::BlockReader{}, s, {mult_number, dim_number}, both);
+    if (!together && pile::read_int(s, "UNIT_MULT", &mult) != 0)
         return 1;
-    if (mult == 2)
+    if ((together ? both[0] : mult) == 2)
         return 0;
-    if (pile::read_int(s, "DIM_PARAM", &dim) != 0)
+    if (together)
+        dim = both[1];
+    else if (pile::read_int(s, "DIM_PARAM", &dim) != 0)
         return 1;
     int32_t st = 0;
     if (dim == 1) {
@@ -399,9 +408,15 @@ void image_list(const pile::BlockReader& reader, int32_t point, pile::KnownImage
     static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
     static const int32_t count_number = pile::attribute_number("NBR_CONST");
     int32_t list = 0, n = 0;
+    if (!pile::read_own_ints_with(reader, point, {list_number}, &list) || list <= 0)
+        return;
+    const auto room = static_cast<int32_t>(known.listed.size());
+    if (pile::read_own_list_with(reader, list, pile::LIM, room, &n, known.listed.data())) {
+        known.count = n;
+        return;
+    }
     // An image list's count is the one its length gives.
-    if (pile::read_own_ints_with(reader, point, {list_number}, &list) && list > 0 &&
-        pile::record_kind(list) == pile::LIM &&
+    if (pile::record_kind(list) == pile::LIM &&
         pile::read_own_ints_with(reader, list, {count_number}, &n) && n >= 1 &&
         static_cast<std::size_t>(n) <= known.listed.size() &&
         pile::read_constituents_with(reader, list, 1, n, known.listed.data()) == 0)
