@@ -480,8 +480,22 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     int32_t lpt1 = 0, lpt2 = 0, lcod = 0, st = 0;
     vdsmg2(&o.p1, &o.p2, o.tol, &none, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &st);
     refuse_if(st != 0, 15000);
-    const int32_t n = member_count(lpt1);
-    refuse_if(member_count(lpt2) != n || member_count(lcod) != n, 15000);
+    // The three lists read whole in one pass each where they hold a few members alike; counted,
+    // then read, otherwise.
+    constexpr int32_t few = 4;
+    std::array<int32_t, 3 * few> listed{};
+    std::array<int32_t, 3> counts{};
+    const bool whole = [&] {
+        const pile::BlockReader reader;
+        const int32_t lists[3] = {lpt1, lpt2, lcod};
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!pile::read_own_list_with(reader, lists[k], pile::LST, few, &counts[k],
+                                          &listed[few * k]))
+                return false;
+        return counts[1] == counts[0] && counts[2] == counts[0];
+    }();
+    const int32_t n = whole ? counts[0] : member_count(lpt1);
+    refuse_if(!whole && (member_count(lpt2) != n || member_count(lcod) != n), 15000);
     // The solutions' labels, codes and warnings, and the grid's points, in one block.
     // A call finds one or a few solutions: their block stays off the heap.
     const auto size = static_cast<std::size_t>(n);
@@ -493,11 +507,19 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     // One warning per solution, however many the search found.
     int32_t* const warnings = codes + size;
     int32_t* const points = warnings + size;
-    // Nothing is written while the three lists are read.
-    const pile::BlockReader reader;
-    read_members(reader, lpt1, n, pts1);
-    read_members(reader, lpt2, n, pts2);
-    read_members(reader, lcod, n, codes);
+    if (whole) {
+        for (std::size_t i = 0; i < size; ++i) {
+            pts1[i] = listed[i];
+            pts2[i] = listed[few + i];
+            codes[i] = listed[2 * few + i];
+        }
+    } else {
+        // Nothing is written while the three lists are read.
+        const pile::BlockReader reader;
+        read_members(reader, lpt1, n, pts1);
+        read_members(reader, lpt2, n, pts2);
+        read_members(reader, lcod, n, codes);
+    }
     // A call usually finds one solution: its two images stay off the heap.
     std::array<KeptImage, 2> one_pair;
     std::vector<KeptImage> pairs;
