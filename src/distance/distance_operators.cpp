@@ -408,7 +408,7 @@ void image_list(const pile::BlockReader& reader, int32_t point, pile::KnownImage
     static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
     static const int32_t count_number = pile::attribute_number("NBR_CONST");
     int32_t list = 0, n = 0;
-    if (!pile::read_own_int_with(reader, point, list_number, &list) || list <= 0)
+    if (!pile::read_own_ints_with(reader, point, {list_number}, &list) || list <= 0)
         return;
     const auto room = static_cast<int32_t>(known.listed.size());
     if (pile::read_own_list_with(reader, list, pile::LIM, room, &n, known.listed.data())) {
@@ -436,7 +436,7 @@ void keep_first_image(int32_t point, KeptImage& kept) {
         image = known.listed[0];
     else
         refuse_if(pile::read_int(point, "IDEN_IMA1", &image) != 0, 15000);
-    if (!pile::read_own_int_with(reader, image, mult_number, &mult))
+    if (!pile::read_own_ints_with(reader, image, {mult_number}, &mult))
         refuse_if(pile::read_int(image, "UNIT_MULT", &mult) != 0, 15000);
     kept.single = mult != 2;
     if (kept.single) {

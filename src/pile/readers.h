@@ -13,7 +13,6 @@
 #include <string_view>
 
 #include "pile/layout.h"
-#include "pile/store.h"
 
 extern "C" {
 // An integer (vrdint) or real (vrddbl) attribute by its key.
@@ -108,24 +107,6 @@ bool read_own_curve_equation_with(const BlockReader& pile, int32_t label, std::s
 // does not read, so that the caller reads them one by one with their reports.
 bool read_own_ints_with(const BlockReader& pile, int32_t label,
                         std::initializer_list<int32_t> numbers, int32_t* values);
-// read_own_ints_with for one attribute: a word the record stores as it is read in line, any
-// other way there.
-inline bool read_own_int_with(const BlockReader& pile, int32_t label, int32_t number,
-                              int32_t* value) {
-    const RecordView view = pile.records();
-    int32_t word = 0;
-    if (view.header_word(label, &word)) [[likely]] {
-        const int32_t kind = word >> 24;
-        const LayoutEntry e = layout(kind, number);
-        // Local edges and volumes pack their words.
-        if (e.value_kind == stored && kind != ARE && kind != EVL_LOCAL && e.offset >= 5 &&
-            e.offset + 3 <= (word & length_mask) + 4) {
-            *value = view.word(label + e.offset - 1);
-            return true;
-        }
-    }
-    return read_own_ints_with(pile, label, {number}, value);
-}
 // The limits (DEB_PARAU, FIN_PARAU) of a record that reaches both through one label to a record
 // holding them, and an integer attribute (by number) the record holds itself, in one pass: true
 // when each reads as read_limits and read_int give it; false, reporting nothing, otherwise, so

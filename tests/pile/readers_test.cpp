@@ -286,18 +286,6 @@ TEST_F(ReadersTest, OwnWordsInOnePass) {
             EXPECT_EQ(st, 0);
         }
     }
-    // The read of one word in line agrees with the one-pass read of it alone, packed words and
-    // words past a shortened record included.
-    for (const Case& c : cases)
-        for (const int32_t number : c.numbers) {
-            const std::size_t reports = db::message_trace().size();
-            int32_t one = -9, alone = -9;
-            EXPECT_EQ(read_own_int_with(BlockReader{}, c.label, number, &one),
-                      read_own_ints_with(BlockReader{}, c.label, {number}, &alone))
-                << c.label << " " << attribute_key(number);
-            EXPECT_EQ(one, alone) << c.label << " " << attribute_key(number);
-            EXPECT_EQ(db::message_trace().size(), reports) << c.label;
-        }
 }
 
 // The one-pass read of a list's count and values gives what read_int and read_parameters give;
