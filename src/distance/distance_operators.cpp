@@ -232,11 +232,20 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
             return 1;
     *sup = s;
     int32_t dim = 0;
-    if (pile::read_int(s, "UNIT_MULT", &mult) != 0)
+    static const int32_t mult_number = pile::attribute_number("UNIT_MULT");
+    static const int32_t dim_number = pile::attribute_number("DIM_PARAM");
+    // Both words read in one pass where the support holds them; one by one otherwise, with the
+    // reports of the reads that fail.
+    int32_t both[2] = {0, 0};
+    const bool together =
+        pile::read_own_ints_with(pile::BlockReader{}, s, {mult_number, dim_number}, both);
+    if (!together && pile::read_int(s, "UNIT_MULT", &mult) != 0)
         return 1;
-    if (mult == 2)
+    if ((together ? both[0] : mult) == 2)
         return 0;
-    if (pile::read_int(s, "DIM_PARAM", &dim) != 0)
+    if (together)
+        dim = both[1];
+    else if (pile::read_int(s, "DIM_PARAM", &dim) != 0)
         return 1;
     int32_t st = 0;
     if (dim == 1) {
@@ -399,9 +408,15 @@ void image_list(const pile::BlockReader& reader, int32_t point, pile::KnownImage
     static const int32_t list_number = pile::attribute_number("IDEN_IMAG");
     static const int32_t count_number = pile::attribute_number("NBR_CONST");
     int32_t list = 0, n = 0;
+    if (!pile::read_own_ints_with(reader, point, {list_number}, &list) || list <= 0)
+        return;
+    const auto room = static_cast<int32_t>(known.listed.size());
+    if (pile::read_own_list_with(reader, list, pile::LIM, room, &n, known.listed.data())) {
+        known.count = n;
+        return;
+    }
     // An image list's count is the one its length gives.
-    if (pile::read_own_ints_with(reader, point, {list_number}, &list) && list > 0 &&
-        pile::record_kind(list) == pile::LIM &&
+    if (pile::record_kind(list) == pile::LIM &&
         pile::read_own_ints_with(reader, list, {count_number}, &n) && n >= 1 &&
         static_cast<std::size_t>(n) <= known.listed.size() &&
         pile::read_constituents_with(reader, list, 1, n, known.listed.data()) == 0)
@@ -465,8 +480,22 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     int32_t lpt1 = 0, lpt2 = 0, lcod = 0, st = 0;
     vdsmg2(&o.p1, &o.p2, o.tol, &none, &iopt, &mode, &dmin, &lpt1, &lpt2, &lcod, &st);
     refuse_if(st != 0, 15000);
-    const int32_t n = member_count(lpt1);
-    refuse_if(member_count(lpt2) != n || member_count(lcod) != n, 15000);
+    // The three lists read whole in one pass each where they hold a few members alike; counted,
+    // then read, otherwise.
+    constexpr int32_t few = 4;
+    std::array<int32_t, 3 * few> listed{};
+    std::array<int32_t, 3> counts{};
+    const bool whole = [&] {
+        const pile::BlockReader reader;
+        const int32_t lists[3] = {lpt1, lpt2, lcod};
+        for (std::size_t k = 0; k < 3; ++k)
+            if (!pile::read_own_list_with(reader, lists[k], pile::LST, few, &counts[k],
+                                          &listed[few * k]))
+                return false;
+        return counts[1] == counts[0] && counts[2] == counts[0];
+    }();
+    const int32_t n = whole ? counts[0] : member_count(lpt1);
+    refuse_if(!whole && (member_count(lpt2) != n || member_count(lcod) != n), 15000);
     // The solutions' labels, codes and warnings, and the grid's points, in one block.
     // A call finds one or a few solutions: their block stays off the heap.
     const auto size = static_cast<std::size_t>(n);
@@ -478,11 +507,19 @@ int32_t closest_points(int32_t l1, int32_t l2, int32_t opts) {
     // One warning per solution, however many the search found.
     int32_t* const warnings = codes + size;
     int32_t* const points = warnings + size;
-    // Nothing is written while the three lists are read.
-    const pile::BlockReader reader;
-    read_members(reader, lpt1, n, pts1);
-    read_members(reader, lpt2, n, pts2);
-    read_members(reader, lcod, n, codes);
+    if (whole) {
+        for (std::size_t i = 0; i < size; ++i) {
+            pts1[i] = listed[i];
+            pts2[i] = listed[few + i];
+            codes[i] = listed[2 * few + i];
+        }
+    } else {
+        // Nothing is written while the three lists are read.
+        const pile::BlockReader reader;
+        read_members(reader, lpt1, n, pts1);
+        read_members(reader, lpt2, n, pts2);
+        read_members(reader, lcod, n, codes);
+    }
     // A call usually finds one solution: its two images stay off the heap.
     std::array<KeptImage, 2> one_pair;
     std::vector<KeptImage> pairs;

@@ -708,9 +708,13 @@ bool fresh_point(int32_t* label, int32_t* result) {
         pile::memo_logging() || pile::memo_direction() < 0 ||
         pile::memo_holds_any(std::span(label, 1)))
         return false;
-    int32_t equation = 0, number = 0;
-    if (!read_attr(*o, W_PTR_HERDAT, &equation) || !read_attr(*o, W_ARR_APLNUM, &number))
+    // Both read as read_attr reads them, in one walk of the point's attributes.
+    int32_t words[2] = {0, 0};
+    static_assert(W_ARR_APLNUM < W_PTR_HERDAT);
+    if (!o->first_ints({W_ARR_APLNUM, W_PTR_HERDAT}, words))
         return false;
+    const int32_t number = words[0];
+    int32_t equation = words[1];
     const QrkObject* e = Store::find(equation);
     const Attribute* dimension = e != nullptr ? e->attribute(W_INT_SPADIM) : nullptr;
     std::array<double, 3> xyz{};

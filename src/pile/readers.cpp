@@ -710,6 +710,21 @@ bool real_word(int32_t kind) {
     return kind == stored || kind == constant;
 }
 
+// read_own_ints_with's way for a record outside the view, out of line: the usual read then
+// saves the registers this one needs.
+[[gnu::noinline]] bool general_own_ints(const BlockReader& pile, int32_t label,
+                                        std::initializer_list<int32_t> numbers, int32_t* values) {
+    Found own;
+    if (!own_record(pile, label, &own))
+        return false;
+    for (const int32_t number : numbers) {
+        own.entry = layout(own.kind, number);
+        if (!int_word(own.entry.value_kind) || int_at(pile, own, number, values++) != 0)
+            return false;
+    }
+    return true;
+}
+
 } // namespace
 
 bool read_own_ints_with(const BlockReader& pile, int32_t label,
@@ -733,14 +748,31 @@ bool read_own_ints_with(const BlockReader& pile, int32_t label,
         if (read)
             return true;
     }
-    Found own;
-    if (!own_record(pile, label, &own))
+    return general_own_ints(pile, label, numbers, values);
+}
+
+bool read_own_list_with(const BlockReader& pile, int32_t label, int32_t kind, int32_t room,
+                        int32_t* members, int32_t* labels) {
+    const RecordView view = pile.records();
+    int32_t word = 0;
+    // Kinds that pack their words take the general way.
+    if (kind == FRN || kind == ARE || kind == EVL_LOCAL || !view.header_word(label, &word) ||
+        word >> 24 != kind)
         return false;
-    for (const int32_t number : numbers) {
-        own.entry = layout(own.kind, number);
-        if (!int_word(own.entry.value_kind) || int_at(pile, own, number, values++) != 0)
-            return false;
-    }
+    const int32_t length = word & length_mask;
+    const LayoutEntry c = layout(kind, constituent_count), a = layout(kind, constituent_labels);
+    int32_t n = 0;
+    if (c.value_kind == count)
+        n = count_of(length, c.offset);
+    else if (c.value_kind == stored && c.offset >= 5 && c.offset + 3 <= length + 4)
+        n = view.word(label + c.offset - 1);
+    else
+        return false;
+    if (n < 1 || n > room || a.value_kind != array || a.offset < 1 ||
+        static_cast<int64_t>(a.offset) + 4 * static_cast<int64_t>(n) - 1 > length + 4)
+        return false;
+    view.bytes(label + a.offset - 1, 4 * n, labels);
+    *members = n;
     return true;
 }
 

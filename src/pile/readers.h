@@ -124,6 +124,11 @@ bool read_held_int_with(const BlockReader& pile, int32_t label, int32_t number, 
 // reporting nothing, otherwise.
 bool read_own_constituent_with(const BlockReader& pile, int32_t label, int32_t k,
                                int32_t* constituent);
+// The count (NBR_CONST) and constituent labels of a record of the kind given (no frontier) that
+// holds both itself, in one pass, when the count is 1 to room: true when they read as read_int
+// and read_constituents give them; false, reporting nothing and writing nothing, otherwise.
+bool read_own_list_with(const BlockReader& pile, int32_t label, int32_t kind, int32_t room,
+                        int32_t* members, int32_t* labels);
 // The parameter count (NBR_PARAM) of a list record that holds its count and values itself and,
 // when the count is 2 to room, its values from the first, in one pass: true when each reads as
 // read_int and read_parameters give it; false, reporting nothing, otherwise, so that the caller

@@ -461,6 +461,43 @@ TEST_F(ReadersTest, OwnConstituentInOnePass) {
     }
 }
 
+// The one-pass read of a list's count and labels gives what read_int and read_constituents give,
+// and declines, reporting nothing and writing nothing, on another kind, a count past the room, or
+// a record without such a list.
+TEST_F(ReadersTest, OwnListInOnePass) {
+    const int32_t lim = put(LIM, Data().i(11).i(12).i(13));
+    const int32_t lst = put(LST, Data().i(7).i(8));
+    const int32_t crb = curve();
+    struct Case {
+        int32_t label, kind, room;
+        bool read;
+    };
+    const Case cases[] = {
+        {lim, LIM, 4, true},  {lim, LIM, 3, true}, {lim, LIM, 2, false},
+        {lim, LST, 4, false}, {lst, LST, 2, true}, {lst, LIM, 2, false},
+        {crb, CRB, 4, false}, {0, LIM, 4, false},  {pile::top() + 8, LIM, 4, false},
+    };
+    for (const Case& c : cases) {
+        const std::size_t reports = db::message_trace().size();
+        std::array<int32_t, 5> labels;
+        labels.fill(-9);
+        int32_t n = -9;
+        EXPECT_EQ(read_own_list_with(BlockReader{}, c.label, c.kind, c.room, &n, labels.data()),
+                  c.read)
+            << c.label << " " << c.kind << " " << c.room;
+        EXPECT_EQ(db::message_trace().size(), reports) << c.label;
+        std::array<int32_t, 5> expected;
+        expected.fill(-9);
+        int32_t count = -9;
+        if (c.read) {
+            EXPECT_EQ(read_int(c.label, "NBR_CONST", &count), 0);
+            EXPECT_EQ(read_constituents(c.label, 1, count, expected.data()), 0);
+        }
+        EXPECT_EQ(n, count) << c.label;
+        EXPECT_EQ(labels, expected) << c.label << " " << c.kind << " " << c.room;
+    }
+}
+
 // The one-pass read of an equation record gives what read_curve_equation gives, and declines,
 // reporting nothing and writing nothing, when the coefficients do not fit the room or the record
 // reaches its equation through a label.
