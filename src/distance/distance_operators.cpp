@@ -45,12 +45,6 @@ using namespace qrk::db;
 
 constexpr int32_t kiicrv = -11105, kiicar = -11106, kiiint = -11107;
 
-// wdnerr's answer without its two barriers, for the checks at each step: a lookup cannot throw.
-int32_t status_of(int32_t label) {
-    const QrkObject* o = Store::find(label);
-    return o != nullptr ? o->status() : read_failure;
-}
-
 // The common space dimension of an aggregate curve's curves when every object on the way reads
 // cleanly and they agree, as the readers below would find it without setting a status; false
 // otherwise, for the readers to say what fails.
@@ -169,20 +163,6 @@ int32_t car_face(int32_t patch) {
     return st == 0 ? face : 0;
 }
 
-// The length vlnmg0 gives a single curve that holds its length measured already, with the report
-// its call makes; false, for vlnmg0 to measure (and report) it.
-bool measured_length(int32_t curve, double* length) {
-    const int32_t kind = pile::record_kind(curve);
-    double stored = 0.0;
-    if ((kind != pile::CRB && kind != pile::CBL && kind != pile::ARE) ||
-        pile::read_real(curve, "DBL__LONG", &stored) != 0 || !(stored >= 0.0) ||
-        !std::isfinite(stored))
-        return false;
-    *length = stored;
-    db::report("VLNMG0", 0);
-    return true;
-}
-
 // What vrdspt reads of its entity, the same for every image on it.
 struct SupportEntity {
     bool read = false;
@@ -251,11 +231,9 @@ int32_t support_code(int32_t e, SupportEntity* entity, int32_t img, bool single,
     if (dim == 1) {
         double length = 0.0, error = 0.0;
         int32_t flag = 0;
-        if (!measured_length(s, &length)) {
-            vlnmg0(&s, tol, &length, &error, &flag, &st);
-            if (st != 0)
-                return 1;
-        }
+        vlnmg0(&s, tol, &length, &error, &flag, &st);
+        if (st != 0)
+            return 1;
         *code = length < tol[0] ? 1 : 0;
         return 0;
     }

@@ -19,8 +19,6 @@
 #include "pile/local_topology.h"
 #include "pile/memo.h"
 #include "pile/readers.h"
-#include "pile/records.h"
-#include "pile/store.h"
 #include "pile/writers.h"
 #include "platform/database/codes.h"
 #include "platform/database/conversion_support.h"
@@ -688,17 +686,6 @@ int32_t convert_all(int32_t* label) {
     }
 }
 
-// What write_int(pnt, "IDEN_IMAG", lim) writes on a point record whose layout stores the word,
-// found by its number; false, nothing written, for write_int to write it or say why not.
-bool set_image_list(int32_t pnt, int32_t lim) {
-    constexpr int32_t number = pile::attribute_number("IDEN_IMAG");
-    const pile::LayoutEntry e = pile::layout(pile::PNT, number);
-    int32_t kind = 0, length = 0;
-    return e.value_kind == pile::stored && pile::record_header(pnt, &kind, &length) &&
-           kind == pile::PNT && e.offset >= 5 && e.offset + 3 <= length + 4 &&
-           pile::write_word(pnt + e.offset - 1, lim);
-}
-
 // A point of three coordinates without images that the memo has not met, converted outside any
 // recording: wlzone's records, memo entries, reports and failures, without its dispatch or the
 // recording that such a point never gets. False, having done nothing, for any other object.
@@ -744,7 +731,7 @@ bool fresh_point(int32_t* label, int32_t* result) {
                 return fail(label, write_failed, "WLZXYZ");
             int32_t lim = 0;
             if (pile::write_image_list({}, &lim) != 0 ||
-                (!set_image_list(pnt, lim) && pile::write_int(pnt, "IDEN_IMAG", lim) != 0))
+                pile::write_int(pnt, "IDEN_IMAG", lim) != 0)
                 return fail(label, write_failed, "WLZXYZ");
             return save(label, pnt, 1) ? pnt : 0;
         });

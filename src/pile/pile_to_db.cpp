@@ -630,17 +630,10 @@ namespace qrk::pile {
 
 bool header_int(int32_t label, int32_t number, int32_t* value, int32_t* kind) {
     int32_t length = 0, word = 0;
-    // A constant is the layout's own value: the header word alone gives it.
-    if (record_view().header_word(label, &word)) [[likely]] {
-        *kind = word >> 24;
-        const LayoutEntry entry = layout(*kind, number);
-        if (entry.value_kind == constant) {
-            *value = entry.offset;
-            return true;
-        }
-    }
     *kind = 0;
-    if (!record_header(label, kind, &length))
+    if (record_view().header_word(label, &word)) [[likely]]
+        *kind = word >> 24;
+    else if (!record_header(label, kind, &length))
         return false;
     const int32_t way = layout(*kind, number).value_kind;
     return (way == constant || way == count) &&

@@ -128,15 +128,14 @@ int32_t write_on(std::string_view name, int32_t kind, int32_t on, std::string_vi
     return reported(name, append(data, kind, label));
 }
 
-int32_t update(int32_t label, std::string_view key, const void* value, int32_t width) {
+int32_t update(int32_t label, int32_t number, const void* value, int32_t width) {
     if (label < 1)
         return 1;
-    const int32_t number = attribute_number(key);
     if (number == 0)
         return 3;
     // Keys name their numbers one to one, so the image keys are recognised by number.
-    static const int32_t first_image = attribute_number("IDEN_IMA1");
-    static const int32_t second_image = attribute_number("IDEN_IMA2");
+    constexpr int32_t first_image = attribute_number("IDEN_IMA1");
+    constexpr int32_t second_image = attribute_number("IDEN_IMA2");
     const bool image = width == 4 && (number == first_image || number == second_image);
     int32_t current = label;
     for (int hop = 0; hop < max_hops; ++hop) {
@@ -336,11 +335,15 @@ int32_t write_list(std::span<const int32_t> labels, int32_t* label) {
 }
 
 int32_t write_int(int32_t label, std::string_view key, int32_t value) {
-    return reported("VWRINT", update(label, key, &value, 4));
+    return write_int_number(label, attribute_number(key), value);
+}
+
+int32_t write_int_number(int32_t label, int32_t number, int32_t value) {
+    return reported("VWRINT", update(label, number, &value, 4));
 }
 
 int32_t write_real(int32_t label, std::string_view key, double value) {
-    return reported("VWRDBL", update(label, key, &value, 8));
+    return reported("VWRDBL", update(label, attribute_number(key), &value, 8));
 }
 
 int32_t write_label_list(int32_t kind, std::span<const int32_t> labels, int32_t* label) {

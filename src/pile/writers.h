@@ -196,6 +196,12 @@ int32_t write_list(std::span<const int32_t> labels, int32_t* label);
 // C++ forms of the updaters: same statuses and reports.
 int32_t write_int(int32_t label, std::string_view key, int32_t value);
 int32_t write_real(int32_t label, std::string_view key, double value);
+// write_int by attribute number (attribute_number of the key: 0, an invalid key, gives 3).
+int32_t write_int_number(int32_t label, int32_t number, int32_t value);
+// A key written as a literal: its number is found where it is written, not at every write.
+template <std::size_t N> int32_t write_int(int32_t label, const char (&key)[N], int32_t value) {
+    return write_int_number(label, attribute_number(std::string_view(key)), value);
+}
 
 // Writes a list of labels with the writer of its kind (LPT, LCB, LCA, LST or LIM); the writer's
 // status, or 1 for another kind.

@@ -2,6 +2,7 @@
 #include "platform/database/errors.h"
 
 #include "platform/database/objects.h"
+#include "platform/database/quiet_reads.h"
 #include "platform/runtime/entry_barrier.h"
 
 using namespace qrk::db;
@@ -15,12 +16,7 @@ int32_t wdnerr(const int32_t* label) {
 
 int32_t wdnerrc(int32_t label) {
     return qrk::rt::guard(
-        "WDNERRC", qrk::db::read_failure,
-        [&] {
-            const QrkObject* o = Store::find(label);
-            return o != nullptr ? o->status() : read_failure;
-        },
-        qrk::db::read_failure);
+        "WDNERRC", qrk::db::read_failure, [&] { return status_of(label); }, qrk::db::read_failure);
 }
 
 void wdwerr(const int32_t* label, const int32_t* code) {

@@ -17,6 +17,12 @@ inline int32_t type_of(int32_t label) {
     return o != nullptr ? o->type() : 0;
 }
 
+// The object's status word, as wdnerr gives it (read_failure for a label naming no object).
+inline int32_t status_of(int32_t label) {
+    const QrkObject* o = Store::find(label);
+    return o != nullptr ? o->status() : read_failure;
+}
+
 // True when the object's status word is an error (above 0), or the label names no object.
 inline bool has_error(int32_t label) {
     const QrkObject* o = Store::find(label);
